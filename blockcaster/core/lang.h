@@ -1,0 +1,50 @@
+// blockcaster's interface language: the language table, its files and the settings file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "showdoc/text.h"
+
+namespace blockcaster {
+
+using showdoc::Arg;
+using showdoc::Args;
+
+// The language codes the chooser offers, in order; "de" is the default.
+inline constexpr std::string_view kLanguageCodes[] = {"de", "en", "fr", "es"};
+inline constexpr std::string_view kDefaultLanguage = "de";
+
+struct Lang {
+    std::map<std::string, std::string, std::less<>> data;  // message key -> text
+    std::string code;                                      // the code that was asked for
+
+    // The text under key (the key itself when missing), with its named fields filled. Formatting
+    // runs on every call, so doubled braces always collapse; a text that can't be formatted is
+    // returned unformatted.
+    std::string t(std::string_view key, const Args& args = {}) const;
+};
+
+// The table used when no language file can be read.
+Lang fallback_lang(std::string_view code);
+
+// <program_dir>/lang/<code>.json, else <program_dir>/lang/<code>.cfg when the former doesn't
+// exist; the fallback table when neither exists or the chosen file can't be read, parsed, or
+// isn't an object. code is always the requested code.
+Lang load_lang(const std::filesystem::path& program_dir, std::string_view code = kDefaultLanguage);
+
+// <program_dir>/config.cfg
+std::filesystem::path config_path(const std::filesystem::path& program_dir);
+
+// The code of the first "language=" line with a non-empty value (key trimmed and compared
+// without regard to case; value trimmed and lower-cased), else default_code.
+std::string read_config_lang(const std::filesystem::path& program_dir,
+                             std::string_view default_code = kDefaultLanguage);
+
+// Replaces the settings file with the one line "language=<code>" and the platform's line end.
+// Failures are ignored.
+void write_config_lang(const std::filesystem::path& program_dir, std::string_view code);
+
+}  // namespace blockcaster

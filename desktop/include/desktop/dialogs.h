@@ -1,0 +1,75 @@
+// The one seam through which both programs reach native dialogs and the web browser.
+// The programs get a Dialogs object injected; tests pass a FakeDialogs that answers from a script.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace desktop {
+
+struct FileFilter {
+    QString name;     // "JSON files"
+    QString pattern;  // "*.json"
+};
+
+// Feedback for a long batch run. Created by Dialogs::start_progress; destroyed when the run ends.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // Reports that `done` of `total` items are finished and names the item now being worked on.
+    virtual void update(int done, const QString& current) = 0;
+    // True once the user asked to stop.
+    virtual bool cancelled() = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // File-open chooser. Returns the chosen path, or an empty string when cancelled.
+    virtual QString open_file(QWidget* parent, const QString& title,
+                              const QList<FileFilter>& filters) = 0;
+    // Folder chooser. Returns the chosen folder, or an empty string when cancelled.
+    virtual QString choose_folder(QWidget* parent, const QString& title) = 0;
+
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Yes/no question; true for yes.
+    virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    // Hands an address to the system's web browser. Returns false when it couldn't.
+    virtual bool open_url(const QString& url) = 0;
+
+    // Progress feedback for a batch of `total` items; shown only once the run has taken longer
+    // than `show_after_ms`.
+    virtual std::unique_ptr<Progress> start_progress(QWidget* parent, const QString& title,
+                                                     const QString& cancel_text, int total,
+                                                     int show_after_ms) = 0;
+};
+
+// Native dialogs (QFileDialog, QMessageBox), QDesktopServices and QProgressDialog.
+// Message texts are always shown as plain text.
+class QtDialogs : public Dialogs {
+public:
+    QString open_file(QWidget* parent, const QString& title,
+                      const QList<FileFilter>& filters) override;
+    QString choose_folder(QWidget* parent, const QString& title) override;
+    void error(QWidget* parent, const QString& title, const QString& text) override;
+    void warning(QWidget* parent, const QString& title, const QString& text) override;
+    void information(QWidget* parent, const QString& title, const QString& text) override;
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+    bool open_url(const QString& url) override;
+    std::unique_ptr<Progress> start_progress(QWidget* parent, const QString& title,
+                                             const QString& cancel_text, int total,
+                                             int show_after_ms) override;
+};
+
+// True for an absolute http:// or https:// address with a host; the only addresses the programs
+// hand to the browser.
+bool is_web_address(const QString& url);
+
+}  // namespace desktop

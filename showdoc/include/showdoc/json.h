@@ -1,0 +1,50 @@
+// Reading and writing show documents in the one layout both programs write.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "showdoc/value.h"
+
+namespace showdoc {
+
+// Deepest nesting of arrays and objects the reader accepts; deeper input is a read failure.
+inline constexpr std::size_t kMaxDepth = 1000;
+
+struct ReadResult {
+    bool ok = false;
+    Value value;        // the document when ok
+    std::string error;  // description when not ok, e.g. "line 12, column 5: expected ',' or '}' ..."
+};
+
+struct WriteResult {
+    bool ok = false;
+    std::string error;  // description when not ok
+};
+
+// Parses a whole document from text (UTF-8, strict).
+ReadResult parse_json(std::string_view text);
+
+// Reads and parses a whole file.
+ReadResult read_json(const std::filesystem::path& path);
+
+// The writer's layout with the given line end between lines, without a final line end.
+std::string to_json_text(const Value& value, std::string_view line_end);
+
+// The writer's layout with line feeds, without a final line end (used for previews).
+std::string pretty_json(const Value& value);
+
+// The platform's text line end: "\r\n" on Windows, "\n" elsewhere.
+std::string_view platform_line_end();
+
+enum class FinalLineEnd { Yes, No };
+
+// Writes the document in the writer's layout with the platform's line ends, followed by one line
+// end (or none with FinalLineEnd::No). The file is replaced safely: the text goes to a temporary
+// file in the same folder, which is then renamed over the target; a failure leaves the target
+// as it was.
+WriteResult write_json(const std::filesystem::path& path, const Value& value,
+                       FinalLineEnd final_line_end = FinalLineEnd::Yes);
+
+}  // namespace showdoc

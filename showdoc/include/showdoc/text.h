@@ -1,0 +1,38 @@
+// Text helpers shared by both programs' language tables.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace showdoc {
+
+// One named value for a replacement field, already rendered as text.
+struct Arg {
+    std::string name;
+    std::string text;
+
+    Arg(std::string n, std::string v) : name(std::move(n)), text(std::move(v)) {}
+    Arg(std::string n, std::string_view v) : name(std::move(n)), text(v) {}
+    Arg(std::string n, const char* v) : name(std::move(n)), text(v) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    Arg(std::string n, I v) : name(std::move(n)), text(std::to_string(v)) {}
+};
+
+using Args = std::vector<Arg>;
+
+// Fills replacement fields "{name}" with the named values; "{{" and "}}" stand for single braces.
+// Returns nullopt when a field names a value that wasn't passed, a field is not a bare name, or
+// a brace has no partner.
+std::optional<std::string> format_named(std::string_view text, const Args& args);
+
+// Lower-cases ASCII letters; other bytes are kept.
+std::string ascii_lower(std::string_view s);
+
+// Removes surrounding whitespace (space, tab, CR, LF, vertical tab, form feed).
+std::string_view trim(std::string_view s);
+
+}  // namespace showdoc
