@@ -1,1 +1,79 @@
-// placeholder
+#include "showdoc/text.h"
+
+namespace showdoc {
+
+namespace {
+
+const Arg* find_arg(const Args& args, std::string_view name) {
+    for (const auto& a : args) {
+        if (a.name == name)
+            return &a;
+    }
+    return nullptr;
+}
+
+// A bare field name: not empty and free of the characters that start an index, an attribute,
+// a conversion or format options.
+bool is_bare_name(std::string_view name) {
+    return !name.empty() && name.find_first_of("{}!:.[]") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> format_named(std::string_view text, const Args& args) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '{') {
+            if (i + 1 < text.size() && text[i + 1] == '{') {
+                out += '{';
+                i += 2;
+                continue;
+            }
+            const std::size_t close = text.find('}', i + 1);
+            if (close == std::string_view::npos)
+                return std::nullopt;
+            const std::string_view name = text.substr(i + 1, close - i - 1);
+            if (!is_bare_name(name))
+                return std::nullopt;
+            const Arg* arg = find_arg(args, name);
+            if (arg == nullptr)
+                return std::nullopt;
+            out += arg->text;
+            i = close + 1;
+        } else if (c == '}') {
+            if (i + 1 < text.size() && text[i + 1] == '}') {
+                out += '}';
+                i += 2;
+                continue;
+            }
+            return std::nullopt;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string_view trim(std::string_view s) {
+    constexpr std::string_view ws = " \t\r\n\v\f";
+    const std::size_t first = s.find_first_not_of(ws);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = s.find_last_not_of(ws);
+    return s.substr(first, last - first + 1);
+}
+
+}  // namespace showdoc
