@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Times whole processes side by side on the same generated show file of about 20 MB.
+
+Each contender reads the file and writes it to another file in the two-space layout:
+  showdoc-format       this project's reader and writer
+  python json          json.load, then json.dump(indent=2, ensure_ascii=False)
+  rapidjson            RapidJSON's Document and PrettyWriter (indent of two spaces)
+  plain copy           reading and writing the bytes without parsing (copy_bytes)
+For each the best wall time of several runs, the CPU time of that run and the peak resident memory
+(the kernel's maximum resident set size, as /usr/bin/time -v reports it) are printed, followed by
+the ratios the project aims for.
+
+Usage: compare_processes.py BIN_DIR [--megabytes N] [--runs N] [--keep FOLDER]
+  BIN_DIR holds showdoc-format, make_show_file, copy_bytes and (if built) rapidjson_roundtrip,
+  normally the bin/ folder of a Release build.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+PYTHON_ROUND_TRIP = (
+    "import json, sys\n"
+    "with open(sys.argv[1], encoding='utf-8') as f:\n"
+    "    doc = json.load(f)\n"
+    "with open(sys.argv[2], 'w', encoding='utf-8') as f:\n"
+    "    json.dump(doc, f, indent=2, ensure_ascii=False)\n"
+    "    f.write('\\n')\n"
+)
+
+
+def run_once(command):
+    """Wall seconds, CPU seconds and peak resident kilobytes of one run of command."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    err = proc.stderr.read().decode(errors="replace")
+    proc.stderr.close()
+    if proc.returncode != 0:
+        raise RuntimeError("%s failed (%d): %s" % (command[0], proc.returncode, err))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss  # ru_maxrss: KiB on Linux
+
+
+def measure(command, runs):
+    results = [run_once(command) for _ in range(runs)]
+    best = min(results, key=lambda r: r[0])
+    peak = max(r[2] for r in results)
+    return best[0], best[1], peak
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("bin_dir")
+    parser.add_argument("--megabytes", type=float, default=20.0)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--keep", help="folder for the files (kept); default: a temporary one")
+    args = parser.parse_args()
+
+    bin_dir = os.path.abspath(args.bin_dir)
+    exe = lambda name: os.path.join(bin_dir, name + (".exe" if os.name == "nt" else ""))
+    folder = args.keep or tempfile.mkdtemp(prefix="showdoc-compare-")
+    os.makedirs(folder, exist_ok=True)
+    try:
+        show = os.path.join(folder, "show.json")
+        subprocess.run([exe("make_show_file"), show, str(args.megabytes)], check=True,
+                       stdout=subprocess.DEVNULL)
+        size = os.path.getsize(show)
+        out = lambda name: os.path.join(folder, "out-" + name + ".json")
+
+        contenders = [
+            ("showdoc-format", [exe("showdoc-format"), show, out("showdoc")]),
+            ("python json", [sys.executable, "-c", PYTHON_ROUND_TRIP, show, out("python")]),
+        ]
+        if os.path.exists(exe("rapidjson_roundtrip")):
+            contenders.append(("rapidjson", [exe("rapidjson_roundtrip"), show, out("rapidjson")]))
+        contenders.append(("plain copy", [exe("copy_bytes"), show, out("copy")]))
+
+        print("file: %s, %d bytes; best of %d runs each" % (show, size, args.runs))
+        print("%-16s %10s %10s %12s %10s" % ("", "wall s", "cpu s", "peak MiB", "peak/file"))
+        figures = {}
+        for name, command in contenders:
+            wall, cpu, peak_kib = measure(command, args.runs)
+            figures[name] = (wall, cpu, peak_kib)
+            print("%-16s %10.3f %10.3f %12.1f %10.2f" %
+                  (name, wall, cpu, peak_kib / 1024.0, peak_kib * 1024.0 / size))
+
+        with open(show, "rb") as f:
+            original = f.read()
+        for name in ("showdoc", "python"):
+            with open(out(name), "rb") as f:
+                if f.read() != original:
+                    print("NOTE: the output of %s differs from the generated file" % name)
+
+        ours = figures["showdoc-format"]
+        print()
+        print("python json / showdoc-format wall time: %.2fx (target at least 5)" %
+              (figures["python json"][0] / ours[0]))
+        if "rapidjson" in figures:
+            print("rapidjson / showdoc-format wall time:   %.2fx (target at least 1)" %
+                  (figures["rapidjson"][0] / ours[0]))
+        print("showdoc-format peak memory / file size: %.2fx (target at most 4.5)" %
+              (ours[2] * 1024.0 / size))
+    finally:
+        if not args.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,25 @@
+// copy_bytes IN OUT: reads IN whole and writes its bytes to OUT, without parsing; the baseline of
+// the process comparison.
+#include <cstdio>
+#include <string>
+
+#include "showdoc/files.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: copy_bytes IN OUT\n");
+        return 2;
+    }
+    std::string error;
+    const auto bytes = showdoc::read_file_bytes(showdoc::path_from_utf8(argv[1]), error);
+    if (!bytes) {
+        std::fprintf(stderr, "copy_bytes: %s\n", error.c_str());
+        return 1;
+    }
+    error = showdoc::write_file_bytes(showdoc::path_from_utf8(argv[2]), *bytes);
+    if (!error.empty()) {
+        std::fprintf(stderr, "copy_bytes: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+// make_show_file OUT [MEGABYTES]: writes a generated realistic show file of about that size
+// (default 20 MB) in the writer's layout.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "show_generator.h"
+#include "showdoc/files.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: make_show_file OUT [MEGABYTES]\n");
+        return 2;
+    }
+    const double megabytes = argc == 3 ? std::atof(argv[2]) : 20.0;
+    if (!(megabytes > 0)) {
+        std::fprintf(stderr, "make_show_file: the size must be a positive number of megabytes\n");
+        return 2;
+    }
+    const std::string text =
+        showdoc::bench::make_show_text(static_cast<std::size_t>(megabytes * 1000 * 1000));
+    const std::string error = showdoc::write_file_bytes(showdoc::path_from_utf8(argv[1]), text);
+    if (!error.empty()) {
+        std::fprintf(stderr, "make_show_file: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu bytes\n", argv[1], text.size());
+    return 0;
+}

@@ -1,0 +1,122 @@
+// Reading, writing and the read-change-write round trip of a generated show file of about 20 MB.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "show_generator.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kShowBytes = 20 * 1000 * 1000;
+
+// The generated show, once as text and once as a file in a folder of its own.
+struct ShowFile {
+    std::string text;
+    fs::path folder;
+    fs::path path;
+
+    ShowFile() {
+        text = showdoc::bench::make_show_text(kShowBytes);
+        folder = fs::temp_directory_path() /
+                 ("showdoc-bench-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(folder);
+        path = folder / "show.json";
+        const std::string error = showdoc::write_file_bytes(path, text);
+        if (!error.empty())
+            throw std::runtime_error(error);
+    }
+    ~ShowFile() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+const ShowFile& show_file() {
+    static const ShowFile file;
+    return file;
+}
+
+void BM_ParseJson(benchmark::State& state) {
+    const std::string& text = show_file().text;
+    for (auto _ : state) {
+        showdoc::ReadResult r = showdoc::parse_json(text);
+        if (!r.ok)
+            state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseJson)->Unit(benchmark::kMillisecond);
+
+void BM_ReadJson(benchmark::State& state) {
+    const ShowFile& file = show_file();
+    for (auto _ : state) {
+        showdoc::ReadResult r = showdoc::read_json(file.path);
+        if (!r.ok)
+            state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
+}
+BENCHMARK(BM_ReadJson)->Unit(benchmark::kMillisecond);
+
+void BM_PrettyJson(benchmark::State& state) {
+    const showdoc::Value doc = showdoc::parse_json(show_file().text).value;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = showdoc::pretty_json(doc);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_PrettyJson)->Unit(benchmark::kMillisecond);
+
+void BM_WriteJson(benchmark::State& state) {
+    const ShowFile& file = show_file();
+    const showdoc::Value doc = showdoc::parse_json(file.text).value;
+    const fs::path out = file.folder / "written.json";
+    for (auto _ : state) {
+        const showdoc::WriteResult w = showdoc::write_json(out, doc);
+        if (!w.ok)
+            state.SkipWithError(w.error.c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
+}
+BENCHMARK(BM_WriteJson)->Unit(benchmark::kMillisecond);
+
+// Reads the show, changes its name and one group block of every cue, writes it back.
+void BM_RoundTrip(benchmark::State& state) {
+    const ShowFile& file = show_file();
+    const fs::path out = file.folder / "round_trip.json";
+    for (auto _ : state) {
+        showdoc::ReadResult r = showdoc::read_json(file.path);
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        showdoc::Object& show = r.value.as_object().find("show")->as_object();
+        show.set("name", "Changed");
+        showdoc::Array& cues = show.find("patternCue")->as_array();
+        const showdoc::Value block = showdoc::deep_copy(*cues[0].as_object().find("params"));
+        for (showdoc::Value& cue : cues)
+            cue.as_object().set("quaternaryParams", showdoc::deep_copy(block));
+        const showdoc::WriteResult w = showdoc::write_json(out, r.value);
+        if (!w.ok)
+            state.SkipWithError(w.error.c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
+}
+BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

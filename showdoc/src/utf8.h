@@ -1,0 +1,43 @@
+// Strict UTF-8 decoding shared by the reader and its file helpers.
+#pragma once
+
+#include <cstddef>
+
+namespace showdoc {
+
+// Length of the well-formed UTF-8 sequence starting at p (1 to 4), or 0 when the bytes there are
+// not one: overlong forms, encoded surrogates, code points above U+10FFFF, stray continuation
+// bytes and sequences cut off by end are all rejected.
+inline std::size_t utf8_sequence_length(const char* p, const char* end) {
+    const auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    const unsigned char b0 = byte(p[0]);
+    if (b0 < 0x80)
+        return 1;
+    const std::ptrdiff_t avail = end - p;
+    const auto cont = [&](std::ptrdiff_t i) { return i < avail && (byte(p[i]) & 0xC0) == 0x80; };
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (avail < 2)
+            return 0;
+        const unsigned char b1 = byte(p[1]);
+        if (b0 == 0xE0 && b1 < 0xA0)
+            return 0;  // overlong
+        if (b0 == 0xED && b1 > 0x9F)
+            return 0;  // surrogate
+        return cont(1) && cont(2) ? 3 : 0;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (avail < 2)
+            return 0;
+        const unsigned char b1 = byte(p[1]);
+        if (b0 == 0xF0 && b1 < 0x90)
+            return 0;  // overlong
+        if (b0 == 0xF4 && b1 > 0x8F)
+            return 0;  // above U+10FFFF
+        return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace showdoc

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "showdoc/json.h"
+
+namespace showdoc {
+namespace {
+
+Value read(std::string_view text) {
+    ReadResult r = parse_json(text);
+    EXPECT_TRUE(r.ok) << r.error;
+    return std::move(r.value);
+}
+
+// --- Layout: each expected output line is one string literal -----------------------------------
+
+struct LayoutCase {
+    const char* name;
+    const char* input;
+    const char* expected;
+};
+
+class WriterLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(WriterLayout, WritesTheFixedLayout) {
+    const auto& c = GetParam();
+    EXPECT_EQ(pretty_json(read(c.input)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterLayout,
+    ::testing::Values(
+        LayoutCase{"scalar_top_level", "  3 ", "3"}, LayoutCase{"empty_array", "[ ]", "[]"},
+        LayoutCase{"empty_object", "{ }", "{}"},
+        LayoutCase{"array", "[1,\"a\",null,true,false]",
+                   "[\n"
+                   "  1,\n"
+                   "  \"a\",\n"
+                   "  null,\n"
+                   "  true,\n"
+                   "  false\n"
+                   "]"},
+        LayoutCase{"show",
+                   R"({"show":{"name":"Gala","ID":7,"patternCue":[{"name":"Intro",)"
+                   R"("params":{"level":0.5,"colors":[],"fx":{}},"secondaryParams":[[1],[]]}]}})",
+                   "{\n"
+                   "  \"show\": {\n"
+                   "    \"name\": \"Gala\",\n"
+                   "    \"ID\": 7,\n"
+                   "    \"patternCue\": [\n"
+                   "      {\n"
+                   "        \"name\": \"Intro\",\n"
+                   "        \"params\": {\n"
+                   "          \"level\": 0.5,\n"
+                   "          \"colors\": [],\n"
+                   "          \"fx\": {}\n"
+                   "        },\n"
+                   "        \"secondaryParams\": [\n"
+                   "          [\n"
+                   "            1\n"
+                   "          ],\n"
+                   "          []\n"
+                   "        ]\n"
+                   "      }\n"
+                   "    ]\n"
+                   "  }\n"
+                   "}"},
+        LayoutCase{"keys_are_escaped", R"({"a\"b\\c\nd":1,"\u0001":2})",
+                   "{\n"
+                   "  \"a\\\"b\\\\c\\nd\": 1,\n"
+                   "  \"\\u0001\": 2\n"
+                   "}"},
+        LayoutCase{"string_escapes",
+                   R"(["tab\there","\"q\"","back\\slash","\b\f\n\r","\u0000\u001f\u001b",)"
+                   R"("a/b","\u007f","é€😀"])",
+                   "[\n"
+                   "  \"tab\\there\",\n"
+                   "  \"\\\"q\\\"\",\n"
+                   "  \"back\\\\slash\",\n"
+                   "  \"\\b\\f\\n\\r\",\n"
+                   "  \"\\u0000\\u001f\\u001b\",\n"
+                   "  \"a/b\",\n"
+                   "  \"\x7F\",\n"
+                   "  \"é€😀\"\n"
+                   "]"}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(WriterLayout, LineEndIsAParameter) {
+    const Value v = read(R"({"a":[1,{}],"b":"x"})");
+    EXPECT_EQ(to_json_text(v, "\r\n"),
+              "{\r\n"
+              "  \"a\": [\r\n"
+              "    1,\r\n"
+              "    {}\r\n"
+              "  ],\r\n"
+              "  \"b\": \"x\"\r\n"
+              "}");
+    EXPECT_EQ(to_json_text(v, "\n"), pretty_json(v));
+}
+
+TEST(WriterLayout, NoLineEndsWithASpace) {
+    const Value v = read(R"({"a":[1,[[]],{"b":{"c":[null]}}],"d":""})");
+    const std::string text = pretty_json(v);
+    EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" ,"), std::string::npos) << text;
+    EXPECT_NE(text.back(), '\n');
+}
+
+TEST(WriterLayout, WritesDeepDocumentsWithoutRecursion) {
+    // Built by hand, deeper than the reader accepts (the indentation grows with the square of the
+    // depth, which keeps this moderate).
+    constexpr std::size_t kDepth = 3'000;
+    Value v = Array{};
+    for (std::size_t i = 0; i < kDepth; ++i) {
+        Array a;
+        a.push_back(std::move(v));
+        v = Value(std::move(a));
+    }
+    const std::string text = pretty_json(v);
+    EXPECT_EQ(text.substr(0, 4), "[\n  ");
+    EXPECT_EQ(text.substr(text.size() - 2), "\n]");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(2 * kDepth));
+}
+
+// --- Numbers -----------------------------------------------------------------------------------
+
+struct NumberCase {
+    const char* input;
+    const char* written;
+};
+
+class WriterNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(WriterNumbers, WritesTheShortestForm) {
+    const auto& c = GetParam();
+    EXPECT_EQ(pretty_json(read(c.input)), c.written) << "read from " << c.input;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterNumbers,
+    ::testing::Values(
+        NumberCase{"1.10", "1.1"}, NumberCase{"1E2", "100.0"}, NumberCase{"0.00001", "1e-05"},
+        NumberCase{"0.0001", "0.0001"}, NumberCase{"0.000123", "0.000123"},
+        NumberCase{"1e15", "1000000000000000.0"}, NumberCase{"1e16", "1e+16"},
+        NumberCase{"1.5e16", "1.5e+16"}, NumberCase{"123456789012345.6", "123456789012345.6"},
+        NumberCase{"1234567890123456.7", "1234567890123456.8"}, NumberCase{"1e300", "1e+300"},
+        NumberCase{"-2.5E-7", "-2.5e-07"}, NumberCase{"1e100", "1e+100"},
+        NumberCase{"1000.0", "1000.0"}, NumberCase{"0.1", "0.1"},
+        NumberCase{"0.30000000000000004", "0.30000000000000004"},
+        NumberCase{"1.7976931348623157e308", "1.7976931348623157e+308"},
+        NumberCase{"12345678901234567890", "12345678901234567890"}, NumberCase{"-0", "0"},
+        NumberCase{"-0.0", "-0.0"}, NumberCase{"0.0", "0.0"}, NumberCase{"0e10", "0.0"},
+        NumberCase{"1e400", "Infinity"}, NumberCase{"-1e400", "-Infinity"},
+        NumberCase{"1e-400", "0.0"}, NumberCase{"5e-324", "5e-324"},
+        NumberCase{"4.9406564584124654e-324", "5e-324"},
+        NumberCase{"2.2250738585072014e-308", "2.2250738585072014e-308"},
+        NumberCase{"1e-310", "1e-310"}, NumberCase{"NaN", "NaN"},
+        NumberCase{"Infinity", "Infinity"}, NumberCase{"-Infinity", "-Infinity"}));
+
+TEST(WriterNumbers, DoublesMadeInCode) {
+    EXPECT_EQ(pretty_json(Value(-std::numeric_limits<double>::quiet_NaN())), "NaN");
+    EXPECT_EQ(pretty_json(Value(-0.0)), "-0.0");
+    EXPECT_EQ(pretty_json(Value(3.0)), "3.0");
+    EXPECT_EQ(pretty_json(Value(std::numeric_limits<double>::denorm_min())), "5e-324");
+    EXPECT_EQ(pretty_json(Value(-1234)), "-1234");
+}
+
+TEST(WriterLineEnd, PlatformLineEnd) {
+#if defined(_WIN32)
+    EXPECT_EQ(platform_line_end(), "\r\n");
+#else
+    EXPECT_EQ(platform_line_end(), "\n");
+#endif
+}
+
+}  // namespace
+}  // namespace showdoc
