@@ -1,1 +1,189 @@
-// placeholder
+#include "blockcaster/core/cuelist.h"
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "showdoc/json.h"
+
+namespace blockcaster {
+
+namespace {
+
+// The search visits at most this many containers and looks at no more than the first
+// kMaxScannedElements elements of any array.
+constexpr std::size_t kMaxVisits = 20000;
+constexpr std::size_t kMaxScannedElements = 200;
+
+constexpr std::string_view kTopLevelKeys[] = {"cues", "cue", "patternCue"};
+
+bool is_container(const showdoc::Value& value) {
+    return value.is_object() || value.is_array();
+}
+
+showdoc::Array* qualifying_member(showdoc::Object& object, std::string_view key) {
+    showdoc::Value* member = object.find(key);
+    if (member != nullptr && is_qualifying_list(*member))
+        return &member->as_array();
+    return nullptr;
+}
+
+std::optional<CueListLocation> find_at_fixed_paths(showdoc::Value& doc) {
+    if (!doc.is_object())
+        return std::nullopt;
+    showdoc::Object& root = doc.as_object();
+    if (showdoc::Value* show = root.find("show"); show != nullptr && show->is_object()) {
+        if (showdoc::Array* cues = qualifying_member(show->as_object(), "patternCue"))
+            return CueListLocation{cues, "show.patternCue"};
+    }
+    for (const std::string_view key : kTopLevelKeys) {
+        if (showdoc::Array* cues = qualifying_member(root, key))
+            return CueListLocation{cues, std::string(key)};
+    }
+    return std::nullopt;
+}
+
+std::optional<CueListLocation> scan(showdoc::Value& doc) {
+    struct Entry {
+        showdoc::Value* value;
+        std::string path;
+    };
+    std::vector<Entry> stack;
+    stack.push_back({&doc, "root"});
+    std::size_t visits = 0;
+    while (!stack.empty() && visits < kMaxVisits) {
+        ++visits;
+        Entry entry = std::move(stack.back());
+        stack.pop_back();
+        if (entry.value->is_object()) {
+            for (auto& [key, member] : entry.value->as_object()) {
+                std::string path = entry.path + "." + key;
+                if (is_qualifying_list(member))
+                    return CueListLocation{&member.as_array(), std::move(path)};
+                if (is_container(member))
+                    stack.push_back({&member, std::move(path)});
+            }
+        } else if (entry.value->is_array()) {
+            showdoc::Array& elements = entry.value->as_array();
+            const std::size_t n = std::min(elements.size(), kMaxScannedElements);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (is_container(elements[i]))
+                    stack.push_back({&elements[i], entry.path + "[" + std::to_string(i) + "]"});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A name or identifier as shown in a label: texts as they are, numbers as the writer writes them,
+// arrays and objects as one line of compact JSON.
+void append_label_value(std::string& out, const showdoc::Value& value, bool quote_strings) {
+    switch (value.type()) {
+        case showdoc::Value::Type::String:
+            out += quote_strings ? showdoc::pretty_json(value) : value.as_string();
+            return;
+        case showdoc::Value::Type::Array: {
+            out += '[';
+            bool first = true;
+            for (const showdoc::Value& element : value.as_array()) {
+                if (!first)
+                    out += ", ";
+                first = false;
+                append_label_value(out, element, true);
+            }
+            out += ']';
+            return;
+        }
+        case showdoc::Value::Type::Object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, member] : value.as_object()) {
+                if (!first)
+                    out += ", ";
+                first = false;
+                out += showdoc::pretty_json(showdoc::Value(key));
+                out += ": ";
+                append_label_value(out, member, true);
+            }
+            out += '}';
+            return;
+        }
+        default:
+            out += showdoc::pretty_json(value);
+            return;
+    }
+}
+
+// The first of the keys whose value is present and not empty in the broad sense, as label text.
+std::string first_truthy(const showdoc::Value& cue, std::initializer_list<std::string_view> keys) {
+    if (!cue.is_object())
+        return {};
+    for (const std::string_view key : keys) {
+        const showdoc::Value* value = cue.as_object().find(key);
+        if (value != nullptr && showdoc::is_truthy(*value)) {
+            std::string text;
+            append_label_value(text, *value, false);
+            return text;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string_view group_key(int g) {
+    if (g < 1 || g > static_cast<int>(GROUP_KEY_BY_NUM.size()))
+        return {};
+    return GROUP_KEY_BY_NUM[static_cast<std::size_t>(g - 1)];
+}
+
+bool is_cue_like(const showdoc::Value& value) {
+    if (!value.is_object())
+        return false;
+    for (const std::string_view key : GROUP_KEY_BY_NUM) {
+        if (value.as_object().contains(key))
+            return true;
+    }
+    return false;
+}
+
+bool is_qualifying_list(const showdoc::Value& value) {
+    if (!value.is_array() || value.as_array().empty())
+        return false;
+    bool any_cue = false;
+    for (const showdoc::Value& element : value.as_array()) {
+        if (!element.is_object())
+            return false;
+        any_cue = any_cue || is_cue_like(element);
+    }
+    return any_cue;
+}
+
+std::optional<CueListLocation> find_cue_list(showdoc::Value& doc) {
+    try {
+        if (auto found = find_at_fixed_paths(doc))
+            return found;
+        return scan(doc);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string get_cue_label(const showdoc::Value& cue, std::size_t index) {
+    std::string label = std::to_string(index + 1);
+    if (label.size() < 3)
+        label.insert(0, 3 - label.size(), '0');
+    const std::string name = first_truthy(cue, {"name", "title", "label"});
+    const std::string id = first_truthy(cue, {"uuid", "id", "cueId"});
+    if (!name.empty() && !id.empty())
+        return label + "  " + name + "   (" + id + ")";
+    if (!name.empty())
+        return label + "  " + name;
+    if (!id.empty())
+        return label + "  (" + id + ")";
+    return label + "  <cue>";
+}
+
+}  // namespace blockcaster

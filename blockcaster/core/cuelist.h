@@ -15,7 +15,7 @@ namespace blockcaster {
 inline constexpr std::array<std::string_view, 4> GROUP_KEY_BY_NUM = {
     "params", "secondaryParams", "tertiaryParams", "quaternaryParams"};
 
-// The key of group number g; g must lie in 1..4.
+// The key of group number g (1 to 4); any other number gives an empty key.
 std::string_view group_key(int g);
 
 // An object holding at least one of the four group keys, whatever the value.

@@ -1,1 +1,188 @@
-// placeholder
+#include "blockcaster/core/lang.h"
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "showdoc/value.h"
+
+namespace blockcaster {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence starting at s[i], or 0 when the bytes there don't
+// form one (a stray continuation byte, an overlong form, a surrogate, a value above U+10FFFF or a
+// truncated sequence).
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80)
+        return 1;
+    std::size_t len = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        if (b0 == 0xE0)
+            lo = 0xA0;
+        if (b0 == 0xED)
+            hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        if (b0 == 0xF0)
+            lo = 0x90;
+        if (b0 == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b1 < lo || b1 > hi)
+        return 0;
+    for (std::size_t k = 2; k < len; ++k) {
+        if (!is_continuation(static_cast<unsigned char>(s[i + k])))
+            return 0;
+    }
+    return len;
+}
+
+// The text with every byte that doesn't belong to a well-formed UTF-8 sequence removed.
+std::string drop_invalid_utf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t len = utf8_sequence_length(s, i);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        out.append(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+// The code in a "language=" line, or nullopt when the line isn't one or its value is empty.
+std::optional<std::string> language_of_line(std::string_view line) {
+    const std::string_view stripped = showdoc::trim(line);
+    if (stripped.empty() || stripped.front() == '#')
+        return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    if (showdoc::ascii_lower(showdoc::trim(line.substr(0, eq))) != "language")
+        return std::nullopt;
+    std::string value = showdoc::ascii_lower(showdoc::trim(line.substr(eq + 1)));
+    if (value.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> language_of_text(std::string_view text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (auto code = language_of_line(text.substr(start, end - start)))
+            return code;
+        if (end == text.size())
+            break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path language_file(const fs::path& program_dir, std::string_view code) {
+    const fs::path folder = program_dir / showdoc::path_from_utf8("lang");
+    const fs::path json = folder / showdoc::path_from_utf8(std::string(code) + ".json");
+    std::error_code ec;
+    if (fs::status(json, ec).type() != fs::file_type::not_found)
+        return json;
+    return folder / showdoc::path_from_utf8(std::string(code) + ".cfg");
+}
+
+}  // namespace
+
+std::string Lang::t(std::string_view key, const Args& args) const {
+    const auto it = data.find(key);
+    const std::string_view text = it != data.end() ? std::string_view(it->second) : key;
+    if (auto formatted = showdoc::format_named(text, args))
+        return std::move(*formatted);
+    return std::string(text);
+}
+
+Lang fallback_lang(std::string_view code) {
+    Lang lang;
+    lang.code = std::string(code);
+    lang.data.emplace("app_title", "Orvanto Group Propagation Tool");
+    lang.data.emplace("language", "Language:");
+    return lang;
+}
+
+Lang load_lang(const std::filesystem::path& program_dir, std::string_view code) {
+    try {
+        showdoc::ReadResult read = showdoc::read_json(language_file(program_dir, code));
+        if (!read.ok || !read.value.is_object())
+            return fallback_lang(code);
+        Lang lang;
+        lang.code = std::string(code);
+        for (auto& [key, value] : read.value.as_object()) {
+            // Only texts are messages; anything else under a key is left out, so the key shows.
+            if (value.is_string())
+                lang.data.insert_or_assign(key, std::move(value.as_string()));
+        }
+        return lang;
+    } catch (const std::exception&) {
+        return fallback_lang(code);
+    }
+}
+
+std::filesystem::path config_path(const std::filesystem::path& program_dir) {
+    return program_dir / showdoc::path_from_utf8("config.cfg");
+}
+
+std::string read_config_lang(const std::filesystem::path& program_dir,
+                             std::string_view default_code) {
+    try {
+        std::string error;
+        const std::optional<std::string> bytes =
+            showdoc::read_file_bytes(config_path(program_dir), error);
+        if (bytes) {
+            if (auto code = language_of_text(drop_invalid_utf8(*bytes)))
+                return std::move(*code);
+        }
+    } catch (const std::exception&) {
+        // An unreadable settings file means the default language.
+    }
+    return std::string(default_code);
+}
+
+void write_config_lang(const std::filesystem::path& program_dir, std::string_view code) {
+    try {
+        std::string line = "language=";
+        line += showdoc::ascii_lower(showdoc::trim(code));
+        line += showdoc::platform_line_end();
+        (void)showdoc::write_file_bytes(config_path(program_dir), line);
+    } catch (const std::exception&) {
+        // The settings file is a convenience; failing to write it changes nothing else.
+    }
+}
+
+}  // namespace blockcaster

@@ -1,1 +1,163 @@
-// placeholder
+#include "blockcaster/core/propagate.h"
+
+#include <algorithm>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+#include "blockcaster/core/cuelist.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "showdoc/text.h"
+
+namespace blockcaster {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has_json_extension(const fs::path& name) {
+    const std::string text = showdoc::path_to_utf8(name);
+    constexpr std::string_view kExtension = ".json";
+    if (text.size() < kExtension.size())
+        return false;
+    const std::string_view tail = std::string_view(text).substr(text.size() - kExtension.size());
+#ifdef _WIN32
+    return showdoc::ascii_lower(tail) == kExtension;
+#else
+    return tail == kExtension;
+#endif
+}
+
+#ifdef _WIN32
+std::wstring folded(const fs::path& path) {
+    std::wstring text = path.native();
+    if (!text.empty())
+        CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+#endif
+
+bool path_before(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+    const std::wstring fa = folded(a);
+    const std::wstring fb = folded(b);
+    if (fa != fb)
+        return fa < fb;
+#endif
+    return a < b;
+}
+
+// A failure's description, never empty.
+std::string described(std::string description, std::string_view otherwise) {
+    if (description.empty())
+        return std::string(otherwise);
+    return description;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> list_target_files(const std::filesystem::path& folder) {
+    std::vector<fs::path> files;
+    try {
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec)
+            return {};
+        for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec)
+                return {};
+            std::error_code type_ec;
+            if (!it->is_regular_file(type_ec) || type_ec)
+                continue;
+            if (has_json_extension(it->path().filename()))
+                files.push_back(it->path());
+        }
+        if (ec)
+            return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::sort(files.begin(), files.end(), path_before);
+    return files;
+}
+
+std::string now_ts() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &now) != 0)
+        return "00000000-000000";
+#else
+    if (localtime_r(&now, &local) == nullptr)
+        return "00000000-000000";
+#endif
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return std::string(text, n);
+}
+
+std::filesystem::path backup_path(const std::filesystem::path& file, std::string_view timestamp) {
+    fs::path backup = file;
+    backup += showdoc::path_from_utf8(std::string(".bak.") + std::string(timestamp));
+    return backup;
+}
+
+FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Value& block,
+                           std::string_view target_key, bool make_backup,
+                           std::string_view timestamp) {
+    FileOutcome outcome;
+    try {
+        // The bytes are read once: the backup is a copy of exactly what was parsed.
+        std::string error;
+        const std::optional<std::string> bytes = showdoc::read_file_bytes(file, error);
+        if (!bytes) {
+            outcome.error = described(error, "could not read the file");
+            return outcome;
+        }
+        showdoc::ReadResult read = showdoc::parse_json(*bytes);
+        if (!read.ok) {
+            outcome.error = described(read.error, "not a valid JSON document");
+            return outcome;
+        }
+        const std::optional<CueListLocation> location = find_cue_list(read.value);
+        if (!location) {
+            outcome.status = FileOutcome::Status::NoCueList;
+            return outcome;
+        }
+        std::size_t changed = 0;
+        for (showdoc::Value& cue : *location->cues) {
+            if (!cue.is_object())
+                continue;
+            cue.as_object().set(target_key, showdoc::deep_copy(block));
+            ++changed;
+        }
+        if (make_backup)
+            outcome.backup_error = showdoc::write_file_bytes(backup_path(file, timestamp), *bytes);
+        const showdoc::WriteResult written = showdoc::write_json(file, read.value);
+        if (!written.ok) {
+            outcome.error = described(written.error, "could not write the file");
+            return outcome;
+        }
+        outcome.status = FileOutcome::Status::Written;
+        outcome.cues = changed;
+        outcome.cuepath = location->path;
+    } catch (const std::exception& e) {
+        outcome.status = FileOutcome::Status::Failed;
+        outcome.error = e.what();
+    } catch (...) {
+        outcome.status = FileOutcome::Status::Failed;
+        outcome.error = "unexpected failure";
+    }
+    return outcome;
+}
+
+}  // namespace blockcaster

@@ -1,0 +1,139 @@
+// The propagation run without the window: propagate_file over a folder of generated shows of
+// about 1 MB each, the target group replaced in every cue, with and without backups.
+//
+// PROPAGATE_BENCH_FILES (default 200) and PROPAGATE_BENCH_KB (default 1024) change the folder.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/propagate.h"
+#include "show_generator.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t env_size(const char* name, std::size_t fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+}
+
+// The generated folder with every file's original bytes, shared by all runs of the process.
+struct Folder {
+    fs::path dir;
+    std::vector<fs::path> files;
+    std::vector<std::string> originals;
+    std::size_t total_bytes = 0;
+    showdoc::Value block;
+    std::string error;
+
+    Folder() {
+        const std::size_t count = env_size("PROPAGATE_BENCH_FILES", 200);
+        const std::size_t kb = env_size("PROPAGATE_BENCH_KB", 1024);
+        dir = fs::temp_directory_path() /
+              ("propagate-bench-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        files = propagate_bench::generate_folder(dir, count, kb * 1024, 1, error);
+        for (const fs::path& f : files) {
+            std::optional<std::string> bytes = showdoc::read_file_bytes(f, error);
+            if (!bytes)
+                return;
+            total_bytes += bytes->size();
+            originals.push_back(std::move(*bytes));
+        }
+        // The block of group 4 of the first cue of another show.
+        showdoc::Value source = propagate_bench::make_show(64 * 1024, 9999);
+        const auto cues = blockcaster::find_cue_list(source);
+        if (!cues) {
+            error = "the source show has no cue list";
+            return;
+        }
+        block = *cues->cues->front().as_object().find("quaternaryParams");
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Puts every file back as generated and removes the backups of the last run.
+    void restore() {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            if (entry.path().extension() != ".json")
+                fs::remove(entry.path(), ec);
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string e = showdoc::write_file_bytes(files[i], originals[i]);
+            if (!e.empty())
+                error = e;
+        }
+#ifndef _WIN32
+        ::sync();  // the restored files don't wait on the disk inside the timed run
+#endif
+    }
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+void BM_PropagateFolder(benchmark::State& state) {
+    Folder& f = folder();
+    if (!f.error.empty() || f.files.empty()) {
+        state.SkipWithError(("cannot generate the folder: " + f.error).c_str());
+        return;
+    }
+    const bool backup = state.range(0) != 0;
+    const std::string ts = blockcaster::now_ts();
+    std::size_t cues = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.restore();
+        state.ResumeTiming();
+        for (const fs::path& file : f.files) {
+            const blockcaster::FileOutcome outcome =
+                blockcaster::propagate_file(file, f.block, "params", backup, ts);
+            if (outcome.status != blockcaster::FileOutcome::Status::Written ||
+                !outcome.backup_error.empty()) {
+                state.SkipWithError((outcome.error + outcome.backup_error).c_str());
+                return;
+            }
+            cues += outcome.cues;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.total_bytes));
+    state.counters["files"] = static_cast<double>(f.files.size());
+    state.counters["MB"] = static_cast<double>(f.total_bytes) / (1024.0 * 1024.0);
+    state.counters["cues/s"] =
+        benchmark::Counter(static_cast<double>(cues), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_PropagateFolder)
+    ->ArgName("backup")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
