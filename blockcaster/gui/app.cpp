@@ -1,0 +1,794 @@
+#include "app.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTime>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtMath>
+#include <exception>
+#include <iostream>
+#include <utility>
+
+#include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/propagate.h"
+#include "desktop/app_setup.h"
+#include "desktop/dialogs.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace blockcaster {
+
+namespace {
+
+constexpr int kOuterSpace = 8;  // around every section
+constexpr int kInnerSpace = 6;  // between a section's border and its contents
+constexpr int kListLines = 10;  // cue list height
+constexpr int kPreviewLines = 22;
+constexpr int kLogLines = 6;
+constexpr int kFilesCanvasHeight = 300;
+constexpr int kSourceLineWrap = 440;
+constexpr int kWheelNotch = 120;
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QString path_text(const std::filesystem::path& p) {
+    return QString::fromStdString(showdoc::path_to_utf8(p));
+}
+
+// Button, check box and frame titles treat '&' as a mnemonic marker; texts from files must show
+// it as written.
+QString literal(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return out;
+}
+
+// A widget whose preferred height is given in pixels; it may still shrink or grow with the layout.
+template <class Base>
+class WithHeightHint : public Base {
+  public:
+    using Base::Base;
+    void set_height_hint(int height) {
+        height_hint_ = height;
+        this->updateGeometry();
+    }
+    QSize sizeHint() const override {
+        QSize size = Base::sizeHint();
+        if (height_hint_ > 0) {
+            size.setHeight(height_hint_);
+        }
+        return size;
+    }
+
+  private:
+    int height_hint_ = 0;
+};
+
+// Height of a text area showing `lines` lines of its font.
+int text_area_height(const QPlainTextEdit* edit, int lines) {
+    // Text lines are laid out at whole pixels: a line spacing of 15.1 takes 16.
+    const int line = qCeil(QFontMetricsF(edit->font()).lineSpacing());
+    const int margins = qCeil(edit->document()->documentMargin() * 2);
+    return line * lines + margins + edit->frameWidth() * 2;
+}
+
+// The named font at the given size, or the system's font of the given kind when it isn't there.
+QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback) {
+    QFont font =
+        QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
+    font.setPointSize(point_size);
+    return font;
+}
+
+QLabel* plain_label(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    desktop::make_plain(label);
+    return label;
+}
+
+QGroupBox* section(QWidget* parent, const char* name) {
+    auto* box = new QGroupBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+}  // namespace
+
+App::App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, Lang initial_lang,
+         QWidget* parent)
+    : QWidget(parent),
+      program_dir_(std::move(program_dir)),
+      dialogs_(dialogs),
+      lang(std::move(initial_lang)) {
+    setObjectName(QStringLiteral("App"));
+    _build_ui();
+    _set_enabled(false);
+    // Open at the natural size of the contents, which may be taller than a default-sized window.
+    resize(sizeHint().expandedTo(minimumSize()));
+    if (auto* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
+
+App::~App() {
+    if (auto* application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
+}
+
+QString App::t(std::string_view key, const Args& args) const {
+    return qs(lang.t(key, args));
+}
+
+// ----------------------------------------------------------------------------------------------
+// Layout
+
+void App::_build_ui() {
+    setWindowTitle(t("app_title"));
+    setMinimumSize(980, 640);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(kOuterSpace, kOuterSpace, kOuterSpace, kOuterSpace);
+    grid->setHorizontalSpacing(2 * kOuterSpace);
+    grid->setVerticalSpacing(kOuterSpace);
+
+    grid->addWidget(_build_top_bar(), 0, 0, 1, 2);
+    grid->addWidget(_build_source_frame(), 1, 0);
+    grid->addWidget(_build_preview_frame(), 1, 1);
+    grid->addWidget(_build_target_frame(), 2, 0, 1, 2);
+    grid->addWidget(_build_log_frame(), 3, 0, 1, 2);
+    grid->addWidget(_build_footer(), 4, 0, 1, 2);
+
+    // Two columns of equal weight that share the width equally whatever their contents want.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    for (QWidget* half : {static_cast<QWidget*>(lf_src), static_cast<QWidget*>(lf_prev)}) {
+        QSizePolicy policy = half->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        half->setSizePolicy(policy);
+    }
+    // Only the log takes extra height.
+    for (int row = 0; row < 5; ++row) {
+        grid->setRowStretch(row, row == 3 ? 1 : 0);
+    }
+}
+
+QWidget* App::_build_top_bar() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kInnerSpace);
+
+    lbl_lang = plain_label(bar, "lbl_lang");
+    lbl_lang->setText(t("language"));
+
+    cmb_lang = new QComboBox(bar);
+    cmb_lang->setObjectName(QStringLiteral("cmb_lang"));
+    cmb_lang->setEditable(false);
+    cmb_lang->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmb_lang->setMinimumContentsLength(5);
+    for (std::string_view code : kLanguageCodes) {
+        cmb_lang->addItem(qs(std::string(code)));
+    }
+    // A code read from a hand-edited settings file that the chooser doesn't offer is shown as
+    // the chooser's text without adding an entry.
+    const QString code = qs(std::string(lang.code.empty() ? kDefaultLanguage : lang.code));
+    const int index = cmb_lang->findText(code);
+    cmb_lang->setPlaceholderText(code);
+    cmb_lang->setCurrentIndex(index);
+    connect(cmb_lang, &QComboBox::activated, this, [this](int) { on_language_changed(); });
+
+    row->addWidget(lbl_lang);
+    row->addWidget(cmb_lang);
+    row->addStretch(1);
+    return bar;
+}
+
+QGroupBox* App::_build_source_frame() {
+    lf_src = section(this, "lf_src");
+    lf_src->setTitle(literal(t("src_frame")));
+    auto* grid = new QGridLayout(lf_src);
+    grid->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
+    grid->setSpacing(kInnerSpace);
+
+    btn_load_source = new QPushButton(literal(t("load_source_btn")), lf_src);
+    btn_load_source->setObjectName(QStringLiteral("btn_load_source"));
+    connect(btn_load_source, &QPushButton::clicked, this, &App::load_source);
+
+    lbl_source = plain_label(lf_src, "lbl_source");
+    lbl_source->setText(source_line());
+    lbl_source->setWordWrap(true);
+    lbl_source->setMaximumWidth(kSourceLineWrap);
+    lbl_source->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_source->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Wrapped at 440 pixels (or the column's width when narrower), held at the left.
+    auto* source_row = new QHBoxLayout();
+    source_row->setContentsMargins(0, 0, 0, 0);
+    source_row->addWidget(lbl_source, 1);
+    source_row->addStretch(0);
+
+    auto* list = new WithHeightHint<QListWidget>(lf_src);
+    lst_cues = list;
+    lst_cues->setObjectName(QStringLiteral("lst_cues"));
+    lst_cues->setSelectionMode(QAbstractItemView::SingleSelection);
+    lst_cues->setUniformItemSizes(true);
+    QPalette palette = lst_cues->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    lst_cues->setPalette(palette);
+    {
+        const QFontMetrics metrics(lst_cues->font());
+        list->set_height_hint(metrics.height() * kListLines + lst_cues->frameWidth() * 2 + 4);
+    }
+    connect(lst_cues, &QListWidget::itemSelectionChanged, this, &App::on_source_cue_selected);
+
+    auto* groups = new QHBoxLayout();
+    groups->setSpacing(4);
+    lbl_source_group = plain_label(lf_src, "lbl_source_group");
+    lbl_source_group->setText(t("source_group"));
+    groups->addWidget(lbl_source_group);
+    groups->addSpacing(kInnerSpace - 4);
+    var_source_group = new QButtonGroup(lf_src);
+    var_source_group->setObjectName(QStringLiteral("var_source_group"));
+    for (int g = 1; g <= 4; ++g) {
+        auto* radio = new QRadioButton(QString::number(g), lf_src);
+        radio->setObjectName(QStringLiteral("rb_source_group_%1").arg(g));
+        var_source_group->addButton(radio, g);
+        groups->addWidget(radio);
+    }
+    groups->addStretch(1);
+    var_source_group->button(4)->setChecked(true);
+    connect(var_source_group, &QButtonGroup::idClicked, this, [this](int) { refresh_preview(); });
+
+    grid->addWidget(btn_load_source, 0, 0);
+    grid->addLayout(source_row, 1, 0);
+    grid->addWidget(lst_cues, 2, 0);
+    grid->addLayout(groups, 3, 0);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(0, 1);
+    return lf_src;
+}
+
+QGroupBox* App::_build_preview_frame() {
+    lf_prev = section(this, "lf_prev");
+    lf_prev->setTitle(literal(t("preview_frame")));
+    auto* box = new QVBoxLayout(lf_prev);
+    box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
+
+    auto* preview = new WithHeightHint<QPlainTextEdit>(lf_prev);
+    txt_preview = preview;
+    txt_preview->setObjectName(QStringLiteral("txt_preview"));
+    txt_preview->setReadOnly(true);
+    txt_preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txt_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txt_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_preview->setFont(
+        font_or_system(QStringLiteral("Courier New"), 10, QFontDatabase::FixedFont));
+    preview->set_height_hint(text_area_height(txt_preview, kPreviewLines) +
+                             txt_preview->horizontalScrollBar()->sizeHint().height());
+    box->addWidget(txt_preview);
+    return lf_prev;
+}
+
+QGroupBox* App::_build_target_frame() {
+    lf_tgt = section(this, "lf_tgt");
+    lf_tgt->setTitle(literal(t("target_frame")));
+    auto* grid = new QGridLayout(lf_tgt);
+    grid->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
+    grid->setHorizontalSpacing(kInnerSpace);
+    grid->setVerticalSpacing(kInnerSpace);
+
+    // Column 0: target group, backup, selection buttons and the apply button.
+    auto* stack = new QVBoxLayout();
+    stack->setSpacing(0);
+    lbl_target_group = plain_label(lf_tgt, "lbl_target_group");
+    lbl_target_group->setText(t("target_group"));
+    stack->addWidget(lbl_target_group);
+    var_target_group = new QButtonGroup(lf_tgt);
+    var_target_group->setObjectName(QStringLiteral("var_target_group"));
+    for (int g = 1; g <= 4; ++g) {
+        auto* radio = new QRadioButton(QString::number(g), lf_tgt);
+        radio->setObjectName(QStringLiteral("rb_target_group_%1").arg(g));
+        var_target_group->addButton(radio, g);
+        stack->addWidget(radio);
+    }
+    var_target_group->button(4)->setChecked(true);
+
+    chk_backup = new QCheckBox(literal(t("make_backup")), lf_tgt);
+    chk_backup->setObjectName(QStringLiteral("chk_backup"));
+    chk_backup->setChecked(true);
+    stack->addSpacing(8);
+    stack->addWidget(chk_backup);
+
+    auto* separator = new QFrame(lf_tgt);
+    separator->setObjectName(QStringLiteral("sep_target"));
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    stack->addSpacing(10);
+    stack->addWidget(separator);
+    stack->addSpacing(10);
+
+    btn_all_on = new QPushButton(literal(t("select_all")), lf_tgt);
+    btn_all_on->setObjectName(QStringLiteral("btn_all_on"));
+    connect(btn_all_on, &QPushButton::clicked, this, [this] { set_all_files(true); });
+    btn_all_off = new QPushButton(literal(t("select_none")), lf_tgt);
+    btn_all_off->setObjectName(QStringLiteral("btn_all_off"));
+    connect(btn_all_off, &QPushButton::clicked, this, [this] { set_all_files(false); });
+    btn_apply = new QPushButton(literal(t("apply_btn")), lf_tgt);
+    btn_apply->setObjectName(QStringLiteral("btn_apply"));
+    connect(btn_apply, &QPushButton::clicked, this, &App::apply_changes);
+    stack->addWidget(btn_all_on);
+    stack->addSpacing(6);
+    stack->addWidget(btn_all_off);
+    stack->addSpacing(14);
+    stack->addWidget(btn_apply);
+    stack->addStretch(1);
+
+    // Column 1: folder button, folder line and the scrollable file list.
+    btn_folder = new QPushButton(literal(t("choose_folder_btn")), lf_tgt);
+    btn_folder->setObjectName(QStringLiteral("btn_folder"));
+    connect(btn_folder, &QPushButton::clicked, this, &App::choose_folder);
+
+    ent_folder = new QLineEdit(lf_tgt);
+    ent_folder->setObjectName(QStringLiteral("ent_folder"));
+    ent_folder->setReadOnly(true);
+    ent_folder->setText(folder_line());
+
+    auto* canvas = new WithHeightHint<QScrollArea>(lf_tgt);
+    files_canvas = canvas;
+    files_canvas->setObjectName(QStringLiteral("files_canvas"));
+    files_canvas->setWidgetResizable(true);
+    files_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    files_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    canvas->set_height_hint(kFilesCanvasHeight);
+    files_scroll = files_canvas->verticalScrollBar();
+    files_scroll->setObjectName(QStringLiteral("files_scroll"));
+    // One scroll step is one file row, for the wheel and the scroll bar's arrows alike; the
+    // scroll area would otherwise derive it from the list's length.
+    {
+        const QCheckBox probe(QStringLiteral("x"));
+        files_step_ = probe.sizeHint().height() + 4;
+    }
+    files_scroll->setSingleStep(files_step_);
+    connect(files_scroll, &QScrollBar::rangeChanged, this,
+            [this] { files_scroll->setSingleStep(files_step_); });
+
+    files_frame = new QWidget();
+    files_frame->setObjectName(QStringLiteral("files_frame"));
+    files_layout = new QVBoxLayout(files_frame);
+    files_layout->setContentsMargins(2, 2, 2, 2);
+    files_layout->setSpacing(4);
+    files_layout->addStretch(1);
+    files_canvas->setWidget(files_frame);
+
+    grid->addLayout(stack, 0, 0, 3, 1);
+    grid->addWidget(btn_folder, 0, 1, Qt::AlignRight);
+    grid->addWidget(ent_folder, 1, 1);
+    grid->addWidget(files_canvas, 2, 1);
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    return lf_tgt;
+}
+
+QGroupBox* App::_build_log_frame() {
+    lf_log = section(this, "lf_log");
+    lf_log->setTitle(literal(t("log_frame")));
+    auto* box = new QVBoxLayout(lf_log);
+    box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
+
+    auto* log_area = new WithHeightHint<QPlainTextEdit>(lf_log);
+    txt_log = log_area;
+    txt_log->setObjectName(QStringLiteral("txt_log"));
+    txt_log->setReadOnly(true);
+    txt_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txt_log->setWordWrapMode(QTextOption::WordWrap);
+    txt_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_log->setFont(font_or_system(QStringLiteral("Segoe UI"), 10, QFontDatabase::GeneralFont));
+    log_area->set_height_hint(text_area_height(txt_log, kLogLines));
+    box->addWidget(txt_log);
+    return lf_log;
+}
+
+QWidget* App::_build_footer() {
+    auto* footer = new QWidget(this);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kInnerSpace);
+
+    lbl_footer = plain_label(footer, "lbl_footer");
+    lbl_footer->setText(t("footer_author_duration"));
+    lbl_help = plain_label(footer, "lbl_help");
+    lbl_help->setText(t("help_link_label"));
+    lbl_help->setCursor(Qt::PointingHandCursor);
+    QPalette palette = lbl_help->palette();
+    palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#0000EE")));
+    lbl_help->setPalette(palette);
+
+    row->addWidget(lbl_footer, 1);
+    row->addWidget(lbl_help, 0);
+    return footer;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Window state
+
+void App::_set_enabled(bool on) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(lst_cues), static_cast<QWidget*>(btn_all_on),
+          static_cast<QWidget*>(btn_all_off), static_cast<QWidget*>(btn_apply)}) {
+        control->setEnabled(on);
+    }
+}
+
+void App::log(const QString& message) {
+    const QString line =
+        QStringLiteral("[%1] %2\n")
+            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), message);
+    QTextCursor end(txt_log->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(line);
+    txt_log->verticalScrollBar()->setValue(txt_log->verticalScrollBar()->maximum());
+}
+
+QString App::source_line() const {
+    if (source_path) {
+        return t("source_loaded", {{"path", showdoc::path_to_utf8(*source_path)},
+                                   {"cuepath", source_cues_path},
+                                   {"n", source_cues != nullptr ? source_cues->size() : 0}});
+    }
+    return t("no_source_loaded");
+}
+
+QString App::folder_line() const {
+    if (target_folder) {
+        return t("folder_selected", {{"path", showdoc::path_to_utf8(*target_folder)}});
+    }
+    return t("no_folder_selected");
+}
+
+void App::on_language_changed() {
+    QString code = cmb_lang->currentText().trimmed().toLower();
+    if (code.isEmpty()) {
+        code = QStringLiteral("de");
+    }
+    lang = load_lang(program_dir_, code.toStdString());
+    write_config_lang(program_dir_, lang.code);
+    desktop::install_qt_translations(qs(lang.code));
+    _apply_language_to_ui();
+    refresh_preview();
+}
+
+void App::_apply_language_to_ui() {
+    setWindowTitle(t("app_title"));
+    lf_src->setTitle(literal(t("src_frame")));
+    btn_load_source->setText(literal(t("load_source_btn")));
+    lbl_source->setText(source_line());
+    lf_prev->setTitle(literal(t("preview_frame")));
+    lf_tgt->setTitle(literal(t("target_frame")));
+    lf_log->setTitle(literal(t("log_frame")));
+    ent_folder->setText(folder_line());
+    chk_backup->setText(literal(t("make_backup")));
+    btn_folder->setText(literal(t("choose_folder_btn")));
+    btn_all_on->setText(literal(t("select_all")));
+    btn_all_off->setText(literal(t("select_none")));
+    btn_apply->setText(literal(t("apply_btn")));
+    lbl_lang->setText(t("language"));
+    lbl_footer->setText(t("footer_author_duration"));
+    lbl_help->setText(t("help_link_label"));
+    // Nothing stays in the old language: the group captions and the no-files notice too.
+    lbl_source_group->setText(t("source_group"));
+    lbl_target_group->setText(t("target_group"));
+    if (lbl_no_files != nullptr) {
+        lbl_no_files->setText(t("no_json_found"));
+    }
+}
+
+void App::_open_help_link() {
+    const QString url = t("help_link_url");
+    // Only web addresses go to the browser: a local path or another scheme could start a program.
+    if (desktop::is_web_address(url)) {
+        dialogs_.open_url(url.trimmed());
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Events: the help link and the wheel binding of the file list
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched == lbl_help) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            _open_help_link();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        return _scroll_files_on_wheel(static_cast<QWidget*>(watched), event);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A wheel turn anywhere in the window scrolls the file list by trunc(-delta / 120) steps, in
+// addition to the control under the pointer. Qt hands one turn to the widget under the pointer
+// and then to each parent that doesn't take it, and scroll areas forward it to their scroll bars;
+// the application filter sees every one of those deliveries. Only the delivery to the widget
+// under the pointer counts, so one turn scrolls once.
+bool App::_scroll_files_on_wheel(QWidget* receiver, QEvent* event) {
+    if (receiver->window() != window()) {
+        return false;
+    }
+    const auto* wheel = static_cast<const QWheelEvent*>(event);
+    const QPointF local = wheel->position();
+    const QPoint point = local.toPoint();
+    if (!receiver->rect().contains(point) || receiver->childAt(point) != nullptr) {
+        return false;  // passed up from a child
+    }
+    if ((receiver->mapToGlobal(local) - wheel->globalPosition()).manhattanLength() > 1.0) {
+        return false;  // forwarded from another widget with that widget's position
+    }
+    const int steps = static_cast<int>(-wheel->angleDelta().y() / kWheelNotch);  // toward zero
+    if (steps != 0) {
+        files_scroll->setValue(files_scroll->value() + steps * files_step_);
+    }
+    // Over the file list itself the turn above is its scrolling: keep the list from scrolling
+    // a second time on its own.
+    return receiver == files_canvas || files_canvas->isAncestorOf(receiver);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Source show and preview
+
+void App::load_source() {
+    const QString chosen = dialogs_.open_file(
+        this, t("load_source_title"),
+        {{t("json_files"), QStringLiteral("*.json")}, {t("all_files"), QStringLiteral("*.*")}});
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const std::filesystem::path path = showdoc::path_from_utf8(chosen.toStdString());
+    try {
+        showdoc::ReadResult read = showdoc::read_json(path);
+        if (!read.ok) {
+            std::cerr << "blockcaster: loading the source " << showdoc::path_to_utf8(path)
+                      << " failed: " << read.error << std::endl;
+            dialogs_.error(this, t("error"),
+                           t("failed_load") + QStringLiteral("\n\n") + qs(read.error));
+            return;
+        }
+        auto doc = std::make_unique<showdoc::Value>(std::move(read.value));
+        const std::optional<CueListLocation> found = find_cue_list(*doc);
+        if (!found || found->cues == nullptr) {
+            dialogs_.error(this, t("error"), t("no_cues_found"));
+            return;
+        }
+
+        source_path = path;
+        source_doc = std::move(doc);
+        source_cues = found->cues;
+        source_cues_path = found->path;
+        lbl_source->setText(source_line());
+
+        {
+            const QSignalBlocker quiet(lst_cues);
+            lst_cues->setEnabled(true);
+            lst_cues->clear();
+            for (std::size_t i = 0; i < source_cues->size(); ++i) {
+                lst_cues->addItem(qs(get_cue_label((*source_cues)[i], i)));
+            }
+            lst_cues->clearSelection();
+            lst_cues->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        }
+        selected_source_cue_index = 0;
+        refresh_preview();
+        _set_enabled(true);
+        log(t("log_loaded_source",
+              {{"n", source_cues->size()}, {"path", showdoc::path_to_utf8(path)}}));
+    } catch (const std::exception& e) {
+        std::cerr << "blockcaster: loading the source " << showdoc::path_to_utf8(path)
+                  << " failed: " << e.what() << std::endl;
+        dialogs_.error(this, t("error"), t("failed_load") + QStringLiteral("\n\n") + qs(e.what()));
+    }
+}
+
+void App::on_source_cue_selected() {
+    selected_source_cue_index.reset();
+    const QList<QListWidgetItem*> selected = lst_cues->selectedItems();
+    if (!selected.isEmpty()) {
+        const int row = lst_cues->row(selected.front());
+        if (row >= 0) {
+            selected_source_cue_index = static_cast<std::size_t>(row);
+        }
+    }
+    refresh_preview();
+}
+
+void App::refresh_preview() {
+    txt_preview->clear();
+    if (!selected_source_cue_index || source_cues == nullptr || source_cues->empty() ||
+        *selected_source_cue_index >= source_cues->size()) {
+        txt_preview->setPlainText(t("preview_no_selection"));
+        return;
+    }
+    const int g = var_source_group->checkedId();
+    const std::string_view key = group_key(g);
+    const std::size_t index = *selected_source_cue_index;
+    const showdoc::Value& cue = (*source_cues)[index];
+    const showdoc::Value* block = cue.is_object() ? cue.as_object().find(key) : nullptr;
+    if (block == nullptr || block->is_null()) {
+        txt_preview->setPlainText(t("preview_group_missing", {{"g", g}, {"group_key", key}}));
+        return;
+    }
+    const QString header =
+        t("preview_header", {{"cue", get_cue_label(cue, index)}, {"g", g}, {"group_key", key}});
+    txt_preview->setPlainText(header + QStringLiteral("\n\n") + qs(showdoc::pretty_json(*block)));
+}
+
+// ----------------------------------------------------------------------------------------------
+// Target folder, file list and the propagation run
+
+void App::choose_folder() {
+    const QString chosen = dialogs_.choose_folder(this, t("choose_folder_title"));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    target_folder = showdoc::path_from_utf8(chosen.toStdString());
+    ent_folder->setText(folder_line());
+    _load_target_files();
+}
+
+void App::_load_target_files() {
+    while (QLayoutItem* item = files_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    lbl_no_files = nullptr;
+    file_vars.clear();
+    target_files.clear();
+    if (!target_folder) {
+        files_layout->addStretch(1);
+        return;
+    }
+    target_files = list_target_files(*target_folder);
+    const std::string folder = showdoc::path_to_utf8(*target_folder);
+    if (target_files.empty()) {
+        lbl_no_files = plain_label(files_frame, "lbl_no_files");
+        lbl_no_files->setText(t("no_json_found"));
+        files_layout->addWidget(lbl_no_files);
+        files_layout->addStretch(1);
+        log(t("log_no_json", {{"path", folder}}));
+        return;
+    }
+    for (const auto& file : target_files) {
+        auto* box = new QCheckBox(literal(path_text(file.filename())), files_frame);
+        box->setObjectName(QStringLiteral("chk_file"));
+        files_layout->addWidget(box);
+        file_vars.push_back(box);
+    }
+    files_layout->addStretch(1);
+    log(t("log_found_files", {{"n", target_files.size()}, {"path", folder}}));
+}
+
+void App::set_all_files(bool on) {
+    for (QCheckBox* box : file_vars) {
+        box->setChecked(on);
+    }
+}
+
+std::vector<std::filesystem::path> App::_get_selected_target_files() const {
+    std::vector<std::filesystem::path> selected;
+    for (std::size_t i = 0; i < file_vars.size() && i < target_files.size(); ++i) {
+        if (file_vars[i]->isChecked()) {
+            selected.push_back(target_files[i]);
+        }
+    }
+    return selected;
+}
+
+void App::apply_changes() {
+    if (!source_doc || !source_path || source_cues == nullptr || source_cues->empty()) {
+        dialogs_.error(this, t("error"), t("no_source_loaded"));
+        return;
+    }
+    if (!selected_source_cue_index || *selected_source_cue_index >= source_cues->size()) {
+        dialogs_.error(this, t("error"), t("no_cue_selected"));
+        return;
+    }
+    if (!target_folder) {
+        dialogs_.error(this, t("error"), t("no_folder"));
+        return;
+    }
+    const std::vector<std::filesystem::path> targets = _get_selected_target_files();
+    if (targets.empty()) {
+        dialogs_.error(this, t("error"), t("no_targets_selected"));
+        return;
+    }
+    const int sg = var_source_group->checkedId();
+    const int tg = var_target_group->checkedId();
+    const std::string_view sk = group_key(sg);
+    const std::string_view tk = group_key(tg);
+    const showdoc::Value& cue = (*source_cues)[*selected_source_cue_index];
+    const showdoc::Value* found = cue.is_object() ? cue.as_object().find(sk) : nullptr;
+    if (found == nullptr || found->is_null()) {
+        dialogs_.error(this, t("error"), t("source_group_missing", {{"g", sg}}));
+        return;
+    }
+    const int total = static_cast<int>(targets.size());
+    if (!dialogs_.ask_yes_no(
+            this, t("confirm_title"),
+            t("confirm_text", {{"n", total}, {"sg", sg}, {"tg", tg}, {"sk", sk}, {"tk", tk}}))) {
+        return;
+    }
+
+    // The block as loaded; the run may rewrite the source file on disk, never this copy.
+    const showdoc::Value block = showdoc::deep_copy(*found);
+    const bool make_backup = chk_backup->isChecked();
+    int ok = 0;
+    int skip = 0;
+    std::size_t cues = 0;
+    int done = 0;
+    std::unique_ptr<desktop::Progress> progress =
+        dialogs_.start_progress(this, t("progress_title"), t("progress_cancel"), total, 500);
+    for (const auto& file : targets) {
+        const std::string name = showdoc::path_to_utf8(file.filename());
+        progress->update(done, qs(name));
+        try {
+            const FileOutcome outcome = propagate_file(file, block, tk, make_backup, now_ts());
+            switch (outcome.status) {
+                case FileOutcome::Status::Written:
+                    if (!outcome.backup_error.empty()) {
+                        log(t("log_backup_failed",
+                              {{"file", name}, {"err", outcome.backup_error}}));
+                    }
+                    log(t("log_modified_file",
+                          {{"file", name}, {"cues", outcome.cues}, {"cuepath", outcome.cuepath}}));
+                    ++ok;
+                    cues += outcome.cues;
+                    break;
+                case FileOutcome::Status::NoCueList:
+                    log(t("log_skip_no_cues", {{"file", name}}));
+                    ++skip;
+                    break;
+                case FileOutcome::Status::Failed:
+                    log(t("log_error_file", {{"file", name}, {"err", outcome.error}}));
+                    ++skip;
+                    break;
+            }
+        } catch (const std::exception& e) {
+            log(t("log_error_file", {{"file", name}, {"err", std::string(e.what())}}));
+            ++skip;
+        }
+        ++done;
+        if (done < total && progress->cancelled()) {
+            log(t("log_run_cancelled", {{"done", done}, {"total", total}}));
+            break;
+        }
+    }
+    progress.reset();
+    dialogs_.information(this, t("done_title"),
+                         t("done_text", {{"ok", ok}, {"skip", skip}, {"cues", cues}}));
+}
+
+}  // namespace blockcaster

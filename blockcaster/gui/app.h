@@ -1,0 +1,132 @@
+// blockcaster's main window: the source show with its cue list and group block preview, the
+// target folder with its file list, the propagation run, the log panel and the language chooser.
+#pragma once
+
+#include <QWidget>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "blockcaster/core/lang.h"
+#include "showdoc/value.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class QVBoxLayout;
+
+namespace desktop {
+class Dialogs;
+}
+
+namespace blockcaster {
+
+class App : public QWidget {
+    Q_OBJECT
+
+  public:
+    // program_dir holds config.cfg and the "lang" folder; dialogs is used for every chooser,
+    // message box, progress dialog and the browser. The window also installs itself as an
+    // application-wide event filter, which binds wheel turns anywhere in it to the file list.
+    App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, Lang lang,
+        QWidget* parent = nullptr);
+    ~App() override;
+
+    const Lang& language() const { return lang; }
+
+    // Appends "[HH:MM:SS] message" and a line feed to the log panel and scrolls to its end.
+    void log(const QString& message);
+
+    // Actions behind the controls.
+    void load_source();
+    void on_source_cue_selected();
+    void refresh_preview();
+    void choose_folder();
+    void set_all_files(bool on);
+    void apply_changes();
+    void on_language_changed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void _build_ui();
+    QWidget* _build_top_bar();
+    QGroupBox* _build_source_frame();
+    QGroupBox* _build_preview_frame();
+    QGroupBox* _build_target_frame();
+    QGroupBox* _build_log_frame();
+    QWidget* _build_footer();
+
+    void _set_enabled(bool on);
+    void _apply_language_to_ui();
+    void _load_target_files();
+    std::vector<std::filesystem::path> _get_selected_target_files() const;
+    void _open_help_link();
+    bool _scroll_files_on_wheel(QWidget* receiver, QEvent* event);
+
+    // The text under key in the current table, with its named values filled.
+    QString t(std::string_view key, const Args& args = {}) const;
+    QString source_line() const;
+    QString folder_line() const;
+
+    std::filesystem::path program_dir_;
+    desktop::Dialogs& dialogs_;
+    Lang lang;
+
+    // Source state.
+    std::optional<std::filesystem::path> source_path;
+    std::unique_ptr<showdoc::Value> source_doc;
+    showdoc::Array* source_cues = nullptr;  // inside *source_doc
+    std::string source_cues_path;
+    std::optional<std::size_t> selected_source_cue_index;
+
+    // Target state. file_vars holds one check box per entry of target_files, same order.
+    std::optional<std::filesystem::path> target_folder;
+    std::vector<std::filesystem::path> target_files;
+    std::vector<QCheckBox*> file_vars;
+
+    // Controls.
+    QLabel* lbl_lang = nullptr;
+    QComboBox* cmb_lang = nullptr;
+    QGroupBox* lf_src = nullptr;
+    QPushButton* btn_load_source = nullptr;
+    QLabel* lbl_source = nullptr;
+    QListWidget* lst_cues = nullptr;
+    QLabel* lbl_source_group = nullptr;
+    QButtonGroup* var_source_group = nullptr;
+    QGroupBox* lf_prev = nullptr;
+    QPlainTextEdit* txt_preview = nullptr;
+    QGroupBox* lf_tgt = nullptr;
+    QLabel* lbl_target_group = nullptr;
+    QButtonGroup* var_target_group = nullptr;
+    QCheckBox* chk_backup = nullptr;
+    QPushButton* btn_all_on = nullptr;
+    QPushButton* btn_all_off = nullptr;
+    QPushButton* btn_apply = nullptr;
+    QPushButton* btn_folder = nullptr;
+    QLineEdit* ent_folder = nullptr;
+    QScrollArea* files_canvas = nullptr;
+    QScrollBar* files_scroll = nullptr;
+    QWidget* files_frame = nullptr;
+    QVBoxLayout* files_layout = nullptr;
+    int files_step_ = 20;            // one scroll step of the file list, in pixels
+    QLabel* lbl_no_files = nullptr;  // the no-files notice, while shown
+    QGroupBox* lf_log = nullptr;
+    QPlainTextEdit* txt_log = nullptr;
+    QLabel* lbl_footer = nullptr;
+    QLabel* lbl_help = nullptr;
+};
+
+}  // namespace blockcaster

@@ -1,0 +1,113 @@
+// Renders blockcaster's window with a small demo show and folder to a PNG file.
+// Usage: QT_QPA_PLATFORM=offscreen blockcaster_screenshot OUT.png [LANGUAGE]
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app.h"
+#include "blockcaster/core/lang.h"
+#include "desktop/app_setup.h"
+#include "fake_dialogs.h"
+#include "showdoc/files.h"
+
+namespace {
+
+constexpr const char* kDemoShow = R"({
+  "show": {
+    "name": "Harbour Lights 2026",
+    "ID": "hl-2026",
+    "description": "Main stage, evening programme",
+    "patternCue": [
+      {"name": "Intro", "uuid": "c1", "params": {"dimmer": 40},
+       "quaternaryParams": {"color": {"r": 255, "g": 180, "b": 40}, "strobe": 0,
+                            "movement": {"pan": 12.5, "tilt": -30.0, "speed": 80}}},
+      {"name": "Verse", "uuid": "c2", "params": {"dimmer": 60}, "quaternaryParams": null},
+      {"name": "Chorus", "uuid": "c3", "params": {"dimmer": 100}},
+      {"title": "Bridge", "params": {"dimmer": 70}},
+      {"name": "Finale", "uuid": "c5", "params": {"dimmer": 100}},
+      {"params": {"dimmer": 0}}
+    ]
+  }
+}
+)";
+
+bool write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (argc < 2) {
+        std::cerr << "usage: blockcaster_screenshot OUT.png [LANGUAGE]\n";
+        return 2;
+    }
+    const std::string out_png = argv[1];
+    const std::string code = argc > 2 ? argv[2] : "en";
+
+    QApplication application(argc, argv);
+    desktop::use_fusion_style();
+
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/Orvanto shows-XXXXXX"));
+    if (!temp.isValid()) {
+        std::cerr << "cannot create a temporary folder\n";
+        return 1;
+    }
+    const auto root = showdoc::path_from_utf8(temp.path().toStdString());
+    const auto folder = root / "Main stage 2026";
+    std::filesystem::create_directories(folder);
+    const auto source = root / "harbour_lights.json";
+    bool ok = write_text(source, kDemoShow);
+    for (const char* name : {"01_opening.json", "02_parade.json", "03_fireworks.json",
+                             "04_late_set.json", "05_encore.json"}) {
+        ok = ok && write_text(folder / name, kDemoShow);
+    }
+    if (!ok) {
+        std::cerr << "cannot write the demo files\n";
+        return 1;
+    }
+
+    // The language files beside this program, as for blockcaster itself; the settings file of the
+    // demo stays in the temporary folder.
+    const auto program_dir = showdoc::executable_dir(true);
+    blockcaster::Lang lang = blockcaster::load_lang(program_dir, code);
+
+    desktop::FakeDialogs dialogs;
+    dialogs.file_answers.push_back(QString::fromStdString(showdoc::path_to_utf8(source)));
+    dialogs.folder_answers.push_back(QString::fromStdString(showdoc::path_to_utf8(folder)));
+
+    blockcaster::App window(root, dialogs, std::move(lang));
+    window.resize(1100, window.height());
+    window.show();
+    window.load_source();
+    window.choose_folder();
+    const auto boxes = window.findChildren<QCheckBox*>(QStringLiteral("chk_file"));
+    for (int i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setChecked(i != 2);
+    }
+    if (auto* radio = window.findChild<QRadioButton*>(QStringLiteral("rb_target_group_1"))) {
+        radio->setChecked(true);
+    }
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();  // new check boxes show, the list takes its size
+    }
+
+    const QPixmap picture = window.grab();
+    if (!picture.save(QString::fromStdString(out_png), "PNG")) {
+        std::cerr << "cannot write " << out_png << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << out_png << " (" << picture.width() << "x" << picture.height() << ")\n";
+    return 0;
+}

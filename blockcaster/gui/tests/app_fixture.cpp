@@ -1,0 +1,308 @@
+#include "app_fixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace bctest {
+
+const char* const kSourceShow = R"({
+  "show": {
+    "name": "Source",
+    "patternCue": [
+      {"name": "Intro", "uuid": "a1", "params": {"dimmer": 10},
+       "quaternaryParams": {"color": "red", "level": 1.5}},
+      {"name": "Empty", "params": {}, "quaternaryParams": {}},
+      {"uuid": "n3", "params": null},
+      {"label": "<b>Finale</b>", "cueId": 7, "secondaryParams": {"x": true}}
+    ]
+  }
+}
+)";
+
+TempDir::TempDir() {
+    std::random_device device;
+    const auto base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("blockcaster_gui_test_" + std::to_string(device()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Read-only files and folders left by a test must not keep the folder alive.
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::string platform_text(std::string_view lf_text) {
+    std::string out;
+    for (char c : lf_text) {
+        if (c == '\n') {
+            out += showdoc::platform_line_end();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString path_qs(const fs::path& p) {
+    return qs(showdoc::path_to_utf8(p));
+}
+
+std::vector<fs::path> files_starting_with(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (showdoc::path_to_utf8(entry.path().filename()).rfind(prefix, 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+AppTest::AppTest() : program_dir(tmp.path() / "program"), work(tmp.path() / "work") {
+    fs::create_directories(program_dir / "lang");
+    fs::create_directories(work);
+    for (const auto& entry : fs::directory_iterator(fs::path(BLOCKCASTER_LANG_SOURCE_DIR))) {
+        fs::copy_file(entry.path(), program_dir / "lang" / entry.path().filename());
+    }
+    set_config("language=en\n");
+}
+
+AppTest::~AppTest() {
+    app.reset();
+}
+
+void AppTest::set_config(std::string_view content) {
+    write_file(program_dir / "config.cfg", content);
+}
+
+void AppTest::remove_language_files() {
+    fs::remove_all(program_dir / "lang");
+}
+
+void AppTest::patch_language(std::string_view code, const showdoc::Args& changes) {
+    const fs::path file = program_dir / "lang" / (std::string(code) + ".json");
+    showdoc::ReadResult table =
+        showdoc::read_json(fs::path(BLOCKCASTER_LANG_SOURCE_DIR) / (std::string(code) + ".json"));
+    ASSERT_TRUE(table.ok) << table.error;
+    ASSERT_TRUE(table.value.is_object());
+    for (const auto& change : changes) {
+        table.value.as_object().set(change.name, showdoc::Value(change.text));
+    }
+    const showdoc::WriteResult written = showdoc::write_json(file, table.value);
+    ASSERT_TRUE(written.ok) << written.error;
+}
+
+blockcaster::App& AppTest::start() {
+    const std::string code = blockcaster::read_config_lang(program_dir);
+    app = std::make_unique<blockcaster::App>(program_dir, dialogs,
+                                             blockcaster::load_lang(program_dir, code));
+    app->show();  // at its natural size, as the program opens it
+    QApplication::processEvents();
+    return *app;
+}
+
+QString AppTest::t(std::string_view key, const showdoc::Args& args) const {
+    const auto lang =
+        blockcaster::load_lang(program_dir, blockcaster::read_config_lang(program_dir));
+    return qs(lang.t(key, args));
+}
+
+void AppTest::click(QWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void AppTest::click_indicator(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    const QRect mark = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::KeyboardModifiers(), mark.center());
+}
+
+void AppTest::pick_language(const QString& code) {
+    auto* combo = w<QComboBox>("cmb_lang");
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(code);
+    ASSERT_GE(index, 0) << code.toStdString();
+    // Open the drop-down list with a click and click the entry.
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(view->isVisible());
+    const QModelIndex item = view->model()->index(index, 0);
+    const QPoint at = view->visualRect(item).center();
+    QTest::mouseMove(view->viewport(), at);
+    view->setCurrentIndex(item);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(), at);
+    ASSERT_FALSE(view->isVisible()) << "the drop-down list didn't take the click";
+    ASSERT_EQ(combo->currentText(), code);
+}
+
+void AppTest::load_source(const fs::path& file) {
+    dialogs.file_answers.push_back(path_qs(file));
+    click(w<QPushButton>("btn_load_source"));
+}
+
+void AppTest::choose_folder(const fs::path& folder) {
+    dialogs.folder_answers.push_back(path_qs(folder));
+    click(w<QPushButton>("btn_folder"));
+    // New check boxes show themselves and the list takes its new size in the next event rounds.
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+    }
+}
+
+void AppTest::select_cue(int row) {
+    auto* list = w<QListWidget>("lst_cues");
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(row, list->count());
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(),
+                      list->visualItemRect(item).center());
+}
+
+void AppTest::choose_source_group(int g) {
+    click_indicator(w<QRadioButton>(QStringLiteral("rb_source_group_%1").arg(g).toLatin1().data()));
+}
+
+void AppTest::choose_target_group(int g) {
+    click_indicator(w<QRadioButton>(QStringLiteral("rb_target_group_%1").arg(g).toLatin1().data()));
+}
+
+void AppTest::tick_files(const QList<int>& rows) {
+    const auto boxes = file_boxes();
+    for (int row : rows) {
+        ASSERT_LT(row, boxes.size());
+        // Bring the box into view so that the click lands on it.
+        if (auto* area = app->findChild<QScrollArea*>(QStringLiteral("files_canvas"))) {
+            area->ensureWidgetVisible(boxes[row]);
+        }
+        click_indicator(boxes[row]);
+        ASSERT_TRUE(boxes[row]->isChecked()) << "row " << row;
+    }
+}
+
+void AppTest::apply_yes() {
+    dialogs.yes_no_answers.push_back(true);
+    click(w<QPushButton>("btn_apply"));
+}
+
+QString AppTest::title() const {
+    return app->windowTitle();
+}
+
+QStringList AppTest::cue_lines() const {
+    QStringList lines;
+    auto* list = w<QListWidget>("lst_cues");
+    for (int i = 0; i < list->count(); ++i) {
+        lines << list->item(i)->text();
+    }
+    return lines;
+}
+
+int AppTest::selected_cue_row() const {
+    auto* list = w<QListWidget>("lst_cues");
+    const auto selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.front());
+}
+
+QString AppTest::preview() const {
+    return w<QPlainTextEdit>("txt_preview")->toPlainText();
+}
+
+QStringList AppTest::log_lines() const {
+    static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] "));
+    QStringList lines = w<QPlainTextEdit>("txt_log")->toPlainText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) {
+        lines.pop_back();  // every line ends with a line feed
+    }
+    for (auto& line : lines) {
+        const auto match = stamp.match(line);
+        if (match.hasMatch()) {
+            line = line.mid(match.capturedLength());
+        } else {
+            line = QStringLiteral("<no time stamp> ") + line;
+        }
+    }
+    return lines;
+}
+
+QString AppTest::last_log_line() const {
+    const QStringList lines = log_lines();
+    return lines.isEmpty() ? QString() : lines.back();
+}
+
+QList<QCheckBox*> AppTest::file_boxes() const {
+    auto* frame = w<QWidget>("files_frame");
+    return frame->findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QStringList AppTest::file_box_texts() const {
+    QStringList texts;
+    for (auto* box : file_boxes()) {
+        texts << box->text();
+    }
+    return texts;
+}
+
+QString AppTest::error_text() const {
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("error"));
+    EXPECT_EQ(box.title, t("error"));
+    return box.text;
+}
+
+}  // namespace bctest

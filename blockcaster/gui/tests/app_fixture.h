@@ -1,0 +1,121 @@
+// Shared set-up of blockcaster's window tests: a temporary program directory with the language
+// files and a settings file, the window built as the program builds it, scripted dialogs, and
+// helpers that act and look at the window as a user does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app.h"
+#include "blockcaster/core/lang.h"
+#include "fake_dialogs.h"
+#include "showdoc/files.h"
+
+namespace bctest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string read_file(const fs::path& path);
+void write_file(const fs::path& path, std::string_view bytes);
+// Text with line feeds turned into the platform's line ends, as the show writer writes them.
+std::string platform_text(std::string_view lf_text);
+QString qs(std::string_view s);
+QString path_qs(const fs::path& p);
+// The files directly in folder whose names start with prefix.
+std::vector<fs::path> files_starting_with(const fs::path& folder, const std::string& prefix);
+
+class AppTest : public ::testing::Test {
+  protected:
+    AppTest();
+    ~AppTest() override;
+
+    // The settings file holds "language=<code>" and the language folder holds copies of the
+    // program's language files. Call before start().
+    void set_config(std::string_view content);
+    void remove_language_files();
+    // Writes lang/<code>.json with the program's texts for code, changed by the given members.
+    void patch_language(std::string_view code, const showdoc::Args& changes);
+
+    // Starts the window as the program does: settings file, language table, window.
+    blockcaster::App& start();
+
+    // The expected text under key in the language that the settings file names now.
+    QString t(std::string_view key, const showdoc::Args& args = {}) const;
+
+    template <class T>
+    T* w(const char* name) const {
+        T* widget = app->findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            ADD_FAILURE() << "no control named " << name;
+        }
+        return widget;
+    }
+
+    // User actions.
+    void click(QWidget* widget);
+    void click_indicator(QAbstractButton* button);  // a check box or radio button at its mark
+    void pick_language(const QString& code);        // through the chooser's drop-down list
+    void load_source(const fs::path& file);         // answers the chooser with file, clicks
+    void choose_folder(const fs::path& folder);
+    void select_cue(int row);
+    void choose_source_group(int g);
+    void choose_target_group(int g);
+    void tick_files(const QList<int>& rows);
+    // Answers the confirmation with yes and clicks the apply button.
+    void apply_yes();
+
+    // What the user sees.
+    QString title() const;
+    QStringList cue_lines() const;
+    int selected_cue_row() const;  // -1 without a selection
+    QString preview() const;
+    QStringList log_lines() const;  // without the time stamps
+    QString last_log_line() const;
+    QList<QCheckBox*> file_boxes() const;
+    QStringList file_box_texts() const;
+    QString error_text() const;  // text of the last error box; fails when the last box isn't one
+
+    TempDir tmp;
+    fs::path program_dir;
+    fs::path work;  // show files and folders of the test
+    desktop::FakeDialogs dialogs;
+    std::unique_ptr<blockcaster::App> app;
+};
+
+// A small source show: four cues with blocks of each kind.
+//  001  Intro   (a1)   params {"dimmer": 10}, quaternaryParams {"color": "red", "level": 1.5}
+//  002  Empty          params {}, quaternaryParams {}
+//  003  (n3)           params null, no quaternaryParams
+//  004  <b>Finale</b>   (7)   no group blocks but secondaryParams {"x": true}
+extern const char* const kSourceShow;
+
+// A file name that looks like markup and holds an ampersand ('<' and '>' can't be in a name on
+// Windows).
+#ifdef _WIN32
+inline constexpr const char* kMarkupFileName = "[b]Finale[b] & more.json";
+#else
+inline constexpr const char* kMarkupFileName = "<b>Finale<b> & more.json";
+#endif
+
+}  // namespace bctest

@@ -1,0 +1,584 @@
+// The target folder, its file list and the propagation run.
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+#include <map>
+
+#include "app_fixture.h"
+#include "blockcaster/core/propagate.h"
+#include "showdoc/json.h"
+
+namespace bctest {
+namespace {
+
+// Two cues: A has the target key, B doesn't.
+constexpr const char* kShowA =
+    R"({"show": {"name": "One", "patternCue": [
+  {"name": "A", "params": {"old": 1}, "secondaryParams": {"x": 1}},
+  {"name": "B", "secondaryParams": {}}
+]}})";
+
+constexpr const char* kShowAAfter = R"({
+  "show": {
+    "name": "One",
+    "patternCue": [
+      {
+        "name": "A",
+        "params": {
+          "color": "red",
+          "level": 1.5
+        },
+        "secondaryParams": {
+          "x": 1
+        }
+      },
+      {
+        "name": "B",
+        "secondaryParams": {},
+        "params": {
+          "color": "red",
+          "level": 1.5
+        }
+      }
+    ]
+  }
+}
+)";
+
+// A cue list that only the scan finds.
+constexpr const char* kShowB =
+    R"({"data": {"cues": [{"name": "C", "params": 1, "tertiaryParams": [1, 2]}]},
+ "meta": {"version": 3}})";
+
+constexpr const char* kShowBAfter = R"({
+  "data": {
+    "cues": [
+      {
+        "name": "C",
+        "params": {
+          "color": "red",
+          "level": 1.5
+        },
+        "tertiaryParams": [
+          1,
+          2
+        ]
+      }
+    ]
+  },
+  "meta": {
+    "version": 3
+  }
+}
+)";
+
+constexpr const char* kShowC = R"({"show": {"patternCue": [{"name": "D", "params": {}}]}})";
+
+class TargetTest : public AppTest {
+  protected:
+    TargetTest() : shows(work / "shows") {
+        write_file(work / "source.json", kSourceShow);
+        fs::create_directories(shows / "sub");
+        write_file(shows / "a.json", kShowA);
+        write_file(shows / "b.json", kShowB);
+        write_file(shows / "c.json", kShowC);
+        write_file(shows / "notes.txt", "not a show");
+        write_file(shows / "a.json.bak.20250101-000000", kShowA);
+        write_file(shows / "sub" / "deep.json", kShowA);
+    }
+
+    // Loads the source, chooses the folder and the groups.
+    void prepare(int source_group = 4, int target_group = 1) {
+        start();
+        load_source(work / "source.json");
+        choose_folder(shows);
+        choose_source_group(source_group);
+        choose_target_group(target_group);
+    }
+
+    QString done_text(int ok, int skip, int cues) const {
+        return t("done_text", {{"ok", ok}, {"skip", skip}, {"cues", cues}});
+    }
+    QString modified(const char* file, int cues, const char* cuepath) const {
+        return t("log_modified_file", {{"file", file}, {"cues", cues}, {"cuepath", cuepath}});
+    }
+    // True when line is the error line of file with some non-empty description.
+    bool is_error_line(const QString& line, const char* file) const {
+        const QString marker = QStringLiteral("\x01");
+        const QString pattern = t("log_error_file", {{"file", file}, {"err", "\x01"}});
+        const qsizetype at = pattern.indexOf(marker);
+        if (at < 0) {
+            return false;
+        }
+        const QString before = pattern.left(at);
+        const QString after = pattern.mid(at + 1);
+        return line.startsWith(before) && line.endsWith(after) &&
+               line.size() > before.size() + after.size();
+    }
+    QStringList run_log(const QStringList& before) const { return log_lines().mid(before.size()); }
+
+    fs::path shows;
+};
+
+// ----------------------------------------------------------------------------------------------
+// Folder and file list
+
+TEST_F(TargetTest, ChoosingAFolderListsItsShowFilesUnticked) {
+    start();
+    choose_folder(shows);
+    const auto choosers = dialogs.calls_of(QStringLiteral("choose_folder"));
+    ASSERT_EQ(choosers.size(), 1);
+    EXPECT_EQ(choosers.front().title, t("choose_folder_title"));
+    EXPECT_EQ(w<QLineEdit>("ent_folder")->text(),
+              t("folder_selected", {{"path", showdoc::path_to_utf8(shows)}}));
+    EXPECT_EQ(file_box_texts(), (QStringList{"a.json", "b.json", "c.json"}));
+    for (auto* box : file_boxes()) {
+        EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+    }
+    EXPECT_EQ(log_lines(), QStringList{t("log_found_files",
+                                         {{"n", 3}, {"path", showdoc::path_to_utf8(shows)}})});
+}
+
+TEST_F(TargetTest, ListIsSortedByPathAndMatchesOnlyShowFiles) {
+    const fs::path mixed = work / "mixed";
+    fs::create_directories(mixed / "folder.json");
+    for (const char* name : {"c.json", "a.json", "B.json", "UPPER.JSON",
+                             "a.json.bak.20250101-000000", "x.json.txt", "b.jso"}) {
+        write_file(mixed / name, kShowC);
+    }
+    start();
+    choose_folder(mixed);
+#ifdef _WIN32
+    const QStringList expected = {"a.json", "B.json", "c.json", "UPPER.JSON"};
+#else
+    const QStringList expected = {"B.json", "a.json", "c.json"};
+#endif
+    EXPECT_EQ(file_box_texts(), expected);
+}
+
+TEST_F(TargetTest, CancelledFolderChooserChangesNothing) {
+    start();
+    choose_folder(shows);
+    tick_files({1});
+    click(w<QPushButton>("btn_folder"));  // no answer: cancelled
+    EXPECT_EQ(w<QLineEdit>("ent_folder")->text(),
+              t("folder_selected", {{"path", showdoc::path_to_utf8(shows)}}));
+    EXPECT_EQ(file_box_texts(), (QStringList{"a.json", "b.json", "c.json"}));
+    EXPECT_TRUE(file_boxes()[1]->isChecked());
+    EXPECT_EQ(log_lines().size(), 1);
+}
+
+TEST_F(TargetTest, FolderWithoutShowFilesShowsTheNotice) {
+    const fs::path empty = work / "empty";
+    fs::create_directories(empty / "inner.json");  // a folder named like a show file
+    write_file(empty / "show.json.bak.20250101-000000", kShowA);
+    start();
+    choose_folder(empty);
+    EXPECT_TRUE(file_boxes().isEmpty());
+    auto* notice = w<QLabel>("lbl_no_files");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), t("no_json_found"));
+    EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+    EXPECT_EQ(last_log_line(), t("log_no_json", {{"path", showdoc::path_to_utf8(empty)}}));
+}
+
+TEST_F(TargetTest, ANewFolderReplacesTheListAndItsTicks) {
+    const fs::path other = work / "other";
+    fs::create_directories(other);
+    write_file(other / "z.json", kShowC);
+    start();
+    choose_folder(work);
+    EXPECT_EQ(file_box_texts(), QStringList{"source.json"});
+    choose_folder(shows);
+    tick_files({0, 2});
+    choose_folder(other);
+    EXPECT_EQ(file_box_texts(), QStringList{"z.json"});
+    EXPECT_FALSE(file_boxes()[0]->isChecked());
+    EXPECT_EQ(app->findChild<QLabel*>(QStringLiteral("lbl_no_files")), nullptr);
+}
+
+TEST_F(TargetTest, SelectAllAndNoneTickEveryFile) {
+    prepare();
+    click(w<QPushButton>("btn_all_on"));
+    for (auto* box : file_boxes()) {
+        EXPECT_TRUE(box->isChecked());
+    }
+    click(w<QPushButton>("btn_all_off"));
+    for (auto* box : file_boxes()) {
+        EXPECT_FALSE(box->isChecked());
+    }
+}
+
+TEST_F(TargetTest, FileNamesAreShownAsWritten) {
+    const fs::path odd = work / "odd";
+    fs::create_directories(odd);
+    write_file(odd / kMarkupFileName, kShowC);
+    start();
+    choose_folder(odd);
+    ASSERT_EQ(file_boxes().size(), 1);
+    // "&&" is how a check box shows one '&'; no mnemonic comes from a file name.
+    EXPECT_EQ(
+        file_boxes()[0]->text(),
+        QString::fromLatin1(kMarkupFileName).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    EXPECT_TRUE(file_boxes()[0]->shortcut().isEmpty());
+}
+
+// ----------------------------------------------------------------------------------------------
+// The run
+
+TEST_F(TargetTest, Group4Into1ChangesEveryCueOfEveryTickedFileAndNothingElse) {
+    prepare(4, 1);
+    tick_files({0, 1});
+    const QStringList before = log_lines();
+    apply_yes();
+
+    const auto questions = dialogs.calls_of(QStringLiteral("ask_yes_no"));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.front().title, t("confirm_title"));
+    EXPECT_EQ(questions.front().text,
+              t("confirm_text",
+                {{"n", 2}, {"sg", 4}, {"tg", 1}, {"sk", "quaternaryParams"}, {"tk", "params"}}));
+    EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
+    EXPECT_EQ(read_file(shows / "b.json"), platform_text(kShowBAfter));
+    EXPECT_EQ(read_file(shows / "c.json"), kShowC);
+    EXPECT_EQ(read_file(shows / "sub" / "deep.json"), kShowA);
+    EXPECT_EQ(read_file(work / "source.json"), kSourceShow);
+
+    EXPECT_EQ(run_log(before), (QStringList{modified("a.json", 2, "show.patternCue"),
+                                            modified("b.json", 1, "root.data.cues")}));
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("information"));
+    EXPECT_EQ(box.title, t("done_title"));
+    EXPECT_EQ(box.text, done_text(2, 0, 3));
+
+    const auto progress = dialogs.calls_of(QStringLiteral("progress"));
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.front().title, t("progress_title"));
+    EXPECT_EQ(dialogs.progress_updates, (QStringList{"0/2 a.json", "1/2 b.json"}));
+}
+
+TEST_F(TargetTest, ARunLeavesTheListTheTicksAndTheSourceAsTheyWere) {
+    prepare(4, 1);
+    tick_files({0, 2});
+    const QStringList lines = cue_lines();
+    const QString shown = preview();
+    apply_yes();
+    EXPECT_EQ(file_box_texts(), (QStringList{"a.json", "b.json", "c.json"}));
+    EXPECT_TRUE(file_boxes()[0]->isChecked());
+    EXPECT_FALSE(file_boxes()[1]->isChecked());
+    EXPECT_TRUE(file_boxes()[2]->isChecked());
+    EXPECT_EQ(cue_lines(), lines);
+    EXPECT_EQ(selected_cue_row(), 0);
+    EXPECT_EQ(preview(), shown);
+}
+
+TEST_F(TargetTest, SameSourceAndTargetGroupAndUnchangedBlocksAreStillWritten) {
+    const std::string compact =
+        R"({"show": {"patternCue": [{"quaternaryParams": {"color": "red", "level": 1.5}}]}})";
+    write_file(shows / "a.json", compact);
+    prepare(4, 4);
+    tick_files({0});
+    apply_yes();
+    EXPECT_EQ(read_file(shows / "a.json"), platform_text(R"({
+  "show": {
+    "patternCue": [
+      {
+        "quaternaryParams": {
+          "color": "red",
+          "level": 1.5
+        }
+      }
+    ]
+  }
+}
+)"));
+    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1));
+    EXPECT_EQ(files_starting_with(shows, "a.json.bak.").size(), 2u);  // the old one and this run's
+}
+
+// The preconditions, in their order: each row satisfies those above it.
+TEST_F(TargetTest, PreconditionsAreCheckedInOrder) {
+    start();
+    const auto expect_error = [&](const QString& text, const char* step) {
+        const auto before = dialogs.calls.size();
+        app->apply_changes();  // also reachable while the button is disabled
+        ASSERT_EQ(dialogs.calls.size(), before + 1) << step;
+        EXPECT_EQ(error_text(), text) << step;
+        EXPECT_TRUE(dialogs.calls_of(QStringLiteral("ask_yes_no")).isEmpty()) << step;
+    };
+
+    // Folder chosen and a file ticked, but no source.
+    choose_folder(shows);
+    tick_files({0});
+    expect_error(t("no_source_loaded"), "no source");
+
+    // Source loaded, folder and tick as before, but no cue selected.
+    load_source(work / "source.json");
+    auto deselect = [&] {
+        auto* list = w<QListWidget>("lst_cues");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(0)).center());
+        ASSERT_EQ(selected_cue_row(), -1);
+    };
+    deselect();
+    expect_error(t("no_cue_selected"), "no cue");
+
+    // A new window: source loaded, no cue selected and no folder.
+    app.reset();
+    start();
+    load_source(work / "source.json");
+    deselect();
+    expect_error(t("no_cue_selected"), "no cue, no folder");
+
+    select_cue(0);
+    expect_error(t("no_folder"), "no folder");
+
+    choose_folder(shows);
+    expect_error(t("no_targets_selected"), "no ticked file");
+    click(w<QPushButton>("btn_apply"));  // the same through the button
+    EXPECT_EQ(error_text(), t("no_targets_selected"));
+
+    tick_files({0});
+    select_cue(2);  // no quaternaryParams
+    expect_error(t("source_group_missing", {{"g", 4}}), "group missing");
+    choose_source_group(1);  // null params
+    expect_error(t("source_group_missing", {{"g", 1}}), "group null");
+
+    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
+    EXPECT_TRUE(dialogs.calls_of(QStringLiteral("information")).isEmpty());
+}
+
+TEST_F(TargetTest, AnsweringNoChangesNothing) {
+    prepare();
+    tick_files({0, 1, 2});
+    const QStringList before = log_lines();
+    dialogs.yes_no_answers.push_back(false);
+    click(w<QPushButton>("btn_apply"));
+    EXPECT_EQ(dialogs.calls_of(QStringLiteral("ask_yes_no")).size(), 1);
+    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
+    EXPECT_EQ(read_file(shows / "b.json"), kShowB);
+    EXPECT_EQ(read_file(shows / "c.json"), kShowC);
+    EXPECT_EQ(files_starting_with(shows, "a.json.bak.").size(), 1u);  // the old one only
+    EXPECT_EQ(log_lines(), before);
+    EXPECT_TRUE(dialogs.calls_of(QStringLiteral("information")).isEmpty());
+    EXPECT_TRUE(dialogs.calls_of(QStringLiteral("progress")).isEmpty());
+}
+
+TEST_F(TargetTest, BackupsAreByteCopiesOfTheFilesBeforeTheRun) {
+    write_file(shows / "c.json", "{\r\n  \"show\": {\"patternCue\": [{\"params\": 1.10}]}}\r\n");
+    const std::string c_before = read_file(shows / "c.json");
+    prepare();
+    tick_files({0, 2});
+    apply_yes();
+    static const QRegularExpression name(QStringLiteral("^(a|c)\\.json\\.bak\\.\\d{8}-\\d{6}$"));
+    for (const auto& [file, original] :
+         {std::pair{"a.json", std::string(kShowA)}, std::pair{"c.json", c_before}}) {
+        auto backups = files_starting_with(shows, std::string(file) + ".bak.");
+        std::erase_if(backups, [](const fs::path& p) {
+            return p.filename().string().find("20250101") != std::string::npos;
+        });
+        ASSERT_EQ(backups.size(), 1u) << file;
+        EXPECT_TRUE(name.match(path_qs(backups[0].filename())).hasMatch());
+        EXPECT_EQ(read_file(backups[0]), original) << file;
+    }
+    EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
+}
+
+TEST_F(TargetTest, NoBackupsWhenTheBoxIsCleared) {
+    prepare();
+    click_indicator(w<QCheckBox>("chk_backup"));
+    ASSERT_FALSE(w<QCheckBox>("chk_backup")->isChecked());
+    tick_files({2});
+    apply_yes();
+    EXPECT_TRUE(files_starting_with(shows, "c.json.bak.").empty());
+    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1));
+}
+
+TEST_F(TargetTest, ABackupThatCantBeWrittenIsLoggedAndTheFileIsStillRewritten) {
+    prepare(4, 1);
+    tick_files({0});
+    // Folders in the way of every backup name the run can pick in the next seconds.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 30; ++s) {
+        const QString stamp = now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        fs::create_directories(shows / ("a.json.bak." + stamp.toStdString()) / "in the way");
+    }
+    const QStringList before = log_lines();
+    apply_yes();
+    const QStringList lines = run_log(before);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    const QString marker = QStringLiteral("\x01");
+    const QString pattern = t("log_backup_failed", {{"file", "a.json"}, {"err", "\x01"}});
+    const qsizetype at = pattern.indexOf(marker);
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(lines[0].startsWith(pattern.left(at))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(pattern.mid(at + 1))) << lines[0].toStdString();
+    EXPECT_GT(lines[0].size(), pattern.size() - 1);
+    EXPECT_EQ(lines[1], modified("a.json", 2, "show.patternCue"));
+    EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
+    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 2));
+}
+
+TEST_F(TargetTest, TwoRunsWithinOneSecondLeaveOneBackup) {
+    prepare();
+    tick_files({2});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const auto& old : files_starting_with(shows, "c.json.bak.")) {
+            fs::remove(old);
+        }
+        write_file(shows / "c.json", kShowC);
+        // Start right after a second begins so that both runs fall into the same second.
+        const std::string start_second = blockcaster::now_ts();
+        while (blockcaster::now_ts() == start_second) {
+            QTest::qWait(2);
+        }
+        const std::string second = blockcaster::now_ts();
+        apply_yes();
+        const std::string after_first = read_file(shows / "c.json");
+        apply_yes();
+        if (blockcaster::now_ts() != second) {
+            continue;  // the machine was too slow this time; try again
+        }
+        const auto backups = files_starting_with(shows, "c.json.bak.");
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(backups[0].filename().string(), "c.json.bak." + second);
+        EXPECT_EQ(read_file(backups[0]), after_first);
+        return;
+    }
+    FAIL() << "two runs never fitted into one second";
+}
+
+// Files that can't be changed are logged, counted as skipped and left as they were; the others
+// are still processed.
+TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
+    const fs::path mixed = work / "mixed";
+    fs::create_directories(mixed);
+    const std::map<std::string, std::string> content = {
+        {"1_good.json", kShowC},
+        {"2_invalid.json", "{\"show\": "},
+        {"3_bom.json", std::string("\xEF\xBB\xBF") + kShowC},
+        {"4_nocues.json", R"({"show": {"name": "no cues"}})"},
+        {"5_readonly.json", kShowC},
+        {"6_vanished.json", kShowC},
+        {"7_now_a_folder.json", kShowC},
+        {"8_good.json", kShowA},
+    };
+    for (const auto& [name, bytes] : content) {
+        write_file(mixed / name, bytes);
+    }
+    fs::permissions(mixed / "5_readonly.json",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    start();
+    load_source(work / "source.json");
+    choose_folder(mixed);
+    choose_target_group(1);
+    click(w<QPushButton>("btn_all_on"));
+    fs::remove(mixed / "6_vanished.json");
+    fs::remove(mixed / "7_now_a_folder.json");
+    fs::create_directory(mixed / "7_now_a_folder.json");
+    const QStringList before = log_lines();
+    apply_yes();
+
+    const QStringList lines = run_log(before);
+    ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], modified("1_good.json", 1, "show.patternCue"));
+    EXPECT_EQ(lines[1],
+              t("log_error_file", {{"file", "2_invalid.json"},
+                                   {"err", showdoc::read_json(mixed / "2_invalid.json").error}}));
+    EXPECT_EQ(lines[2],
+              t("log_error_file",
+                {{"file", "3_bom.json"}, {"err", showdoc::read_json(mixed / "3_bom.json").error}}));
+    EXPECT_EQ(lines[3], t("log_skip_no_cues", {{"file", "4_nocues.json"}}));
+    EXPECT_TRUE(is_error_line(lines[4], "5_readonly.json")) << lines[4].toStdString();
+    EXPECT_EQ(lines[5],
+              t("log_error_file", {{"file", "6_vanished.json"},
+                                   {"err", showdoc::read_json(mixed / "6_vanished.json").error}}));
+    EXPECT_TRUE(is_error_line(lines[6], "7_now_a_folder.json")) << lines[6].toStdString();
+    EXPECT_EQ(lines[7], modified("8_good.json", 2, "show.patternCue"));
+
+    for (const char* name : {"2_invalid.json", "3_bom.json", "4_nocues.json", "5_readonly.json"}) {
+        EXPECT_EQ(read_file(mixed / name), content.at(name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(mixed / "6_vanished.json"));
+    EXPECT_EQ(read_file(mixed / "8_good.json"), platform_text(kShowAAfter));
+    EXPECT_EQ(dialogs.last_box().kind, QStringLiteral("information"));
+    EXPECT_EQ(dialogs.last_box().text, done_text(2, 6, 3));
+}
+
+TEST_F(TargetTest, TheSourceTickedAsATargetIsRewrittenFromDiskWhileTheLoadedSourceStays) {
+    const fs::path both = work / "both";
+    fs::create_directories(both);
+    write_file(both / "source.json", kSourceShow);
+    start();
+    load_source(both / "source.json");
+    choose_folder(both);
+    choose_target_group(1);
+    // The file on disk changes after the load; the run reads it fresh.
+    write_file(both / "source.json",
+               R"({"show": {"patternCue": [{"name": "New", "params": {"dimmer": 99}}]}})");
+    tick_files({0});
+    const QString line = w<QLabel>("lbl_source")->text();
+    apply_yes();
+    EXPECT_EQ(read_file(both / "source.json"), platform_text(R"({
+  "show": {
+    "patternCue": [
+      {
+        "name": "New",
+        "params": {
+          "color": "red",
+          "level": 1.5
+        }
+      }
+    ]
+  }
+}
+)"));
+    EXPECT_EQ(cue_lines().size(), 4);
+    EXPECT_EQ(w<QLabel>("lbl_source")->text(), line);
+    choose_source_group(1);
+    EXPECT_TRUE(preview().endsWith(QStringLiteral("{\n  \"dimmer\": 10\n}")))
+        << preview().toStdString();
+}
+
+TEST_F(TargetTest, CancelAfterTheFirstFileStopsTheRunAndReportsWhatWasDone) {
+    prepare(4, 1);
+    tick_files({0, 1, 2});
+    dialogs.cancel_after_updates = 1;
+    const QStringList before = log_lines();
+    apply_yes();
+    EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
+    EXPECT_EQ(read_file(shows / "b.json"), kShowB);
+    EXPECT_EQ(read_file(shows / "c.json"), kShowC);
+    EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
+    EXPECT_EQ(run_log(before), (QStringList{modified("a.json", 2, "show.patternCue"),
+                                            t("log_run_cancelled", {{"done", 1}, {"total", 3}})}));
+    EXPECT_EQ(dialogs.last_box().kind, QStringLiteral("information"));
+    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 2));
+    EXPECT_EQ(dialogs.progress_updates, QStringList{"0/3 a.json"});
+}
+
+TEST_F(TargetTest, NonAsciiFolderAndFileNamesWork) {
+    const fs::path stage = work / showdoc::path_from_utf8("Bühne 2026");
+    fs::create_directories(stage);
+    write_file(stage / showdoc::path_from_utf8("Überraschung.json"), kShowA);
+    start();
+    load_source(work / "source.json");
+    choose_folder(stage);
+    EXPECT_EQ(file_box_texts(), QStringList{QStringLiteral("Überraschung.json")});
+    choose_target_group(1);
+    tick_files({0});
+    apply_yes();
+    EXPECT_EQ(read_file(stage / showdoc::path_from_utf8("Überraschung.json")),
+              platform_text(kShowAAfter));
+    EXPECT_EQ(last_log_line(), modified("Überraschung.json", 2, "show.patternCue"));
+}
+
+}  // namespace
+}  // namespace bctest
