@@ -1,0 +1,215 @@
+#include "showsplicer/core/lang.h"
+
+#include <algorithm>
+
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace showsplicer {
+
+namespace {
+
+// The file's text when it exists, can be read and is valid UTF-8.
+std::optional<std::string> read_utf8_text(const std::filesystem::path& path) {
+    std::string error;
+    auto bytes = showdoc::read_file_bytes(path, error);
+    if (!bytes || !is_valid_utf8(*bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// A trimmed line split at its first '=' into trimmed key and value; nothing for lines that are
+// empty, start with '#' or hold no '='.
+struct Entry {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<Entry> parse_line(std::string_view raw) {
+    const std::string_view line = showdoc::trim(raw);
+    if (line.empty() || line.front() == '#') {
+        return std::nullopt;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Entry{showdoc::trim(line.substr(0, eq)), showdoc::trim(line.substr(eq + 1))};
+}
+
+}  // namespace
+
+std::vector<LangFile> lang_files(const std::filesystem::path& program_dir) {
+    std::vector<LangFile> files;
+    for (const auto code : kLanguageCodes) {
+        files.push_back(
+            {std::string(code), program_dir / showdoc::path_from_utf8(std::string(code) + ".cfg")});
+    }
+    return files;
+}
+
+std::filesystem::path config_path(const std::filesystem::path& program_dir) {
+    return program_dir / "config.cfg";
+}
+
+Table load_language_file(const std::filesystem::path& path) {
+    Table table;
+    const auto text = read_utf8_text(path);
+    if (!text) {
+        return table;
+    }
+    for (const auto raw : split_lines(*text)) {
+        if (const auto entry = parse_line(raw)) {
+            table.insert_or_assign(std::string(entry->key), std::string(entry->value));
+        }
+    }
+    return table;
+}
+
+std::vector<Language> load_languages(const std::vector<LangFile>& files) {
+    std::vector<Language> languages;
+    for (const auto& file : files) {
+        languages.push_back({file.code, load_language_file(file.path)});
+    }
+    return languages;
+}
+
+std::optional<std::string> load_last_language(const std::filesystem::path& config_path) {
+    const auto text = read_utf8_text(config_path);
+    if (!text) {
+        return std::nullopt;
+    }
+    for (const auto raw : split_lines(*text)) {
+        const auto entry = parse_line(raw);
+        if (entry && showdoc::ascii_lower(entry->key) == "language") {
+            return std::string(entry->value);
+        }
+    }
+    return std::nullopt;
+}
+
+bool is_language_code(std::string_view code) {
+    return std::find(kLanguageCodes.begin(), kLanguageCodes.end(), code) != kLanguageCodes.end();
+}
+
+std::string start_language(const std::optional<std::string>& saved) {
+    if (saved && is_language_code(*saved)) {
+        return *saved;
+    }
+    return std::string(kDefaultLanguage);
+}
+
+void save_last_language(const std::filesystem::path& config_path, std::string_view code) {
+    std::string line = "language=";
+    line += code;
+    line += showdoc::platform_line_end();
+    (void)showdoc::replace_file_safely(config_path, line);  // a failed write is ignored
+}
+
+std::string t(const Table& tr, std::string_view key, const showdoc::Args& values) {
+    const auto it = tr.find(key);
+    const std::string_view raw = it != tr.end() ? std::string_view(it->second) : key;
+
+    std::string text;
+    text.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+            text += '\n';
+            ++i;
+        } else {
+            text += raw[i];
+        }
+    }
+
+    if (values.empty()) {
+        return text;
+    }
+    if (auto formatted = showdoc::format_named(text, values)) {
+        return std::move(*formatted);
+    }
+    return text;
+}
+
+std::string indices_text(const std::vector<std::size_t>& indices) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (i > 0) {
+            out += ", ";
+        }
+        out += std::to_string(indices[i]);
+    }
+    out += ']';
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            len = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            len = 3;
+            if (b0 == 0xE0) {
+                lo = 0xA0;  // no overlong forms
+            } else if (b0 == 0xED) {
+                hi = 0x9F;  // no surrogates
+            }
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            len = 4;
+            if (b0 == 0xF0) {
+                lo = 0x90;
+            } else if (b0 == 0xF4) {
+                hi = 0x8F;  // nothing beyond U+10FFFF
+            }
+        } else {
+            return false;
+        }
+        if (i + len > n) {
+            return false;
+        }
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        if (b1 < lo || b1 > hi) {
+            return false;
+        }
+        for (std::size_t k = 2; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            if (b < 0x80 || b > 0xBF) {
+                return false;
+            }
+        }
+        i += len;
+    }
+    return true;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            lines.push_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
+}
+
+}  // namespace showsplicer

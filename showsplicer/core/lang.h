@@ -1,0 +1,78 @@
+// showsplicer's interface language: the key=value language files beside the program, the
+// settings file config.cfg and the text lookup.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "showdoc/text.h"
+
+namespace showsplicer {
+
+// The language codes the menu offers, in this order; "de" is the default.
+inline constexpr std::array<std::string_view, 4> kLanguageCodes = {"de", "en", "fr", "es"};
+inline constexpr std::string_view kDefaultLanguage = "de";
+
+// Message key -> text.
+using Table = std::map<std::string, std::string, std::less<>>;
+
+struct LangFile {
+    std::string code;
+    std::filesystem::path path;  // <program_dir>/<code>.cfg
+};
+
+struct Language {
+    std::string code;
+    Table table;
+};
+
+// The four codes in order, each with its file in the program directory.
+std::vector<LangFile> lang_files(const std::filesystem::path& program_dir);
+
+// <program_dir>/config.cfg
+std::filesystem::path config_path(const std::filesystem::path& program_dir);
+
+// Reads a key=value language file: lines trimmed; empty lines, lines starting with '#' and lines
+// without '=' skipped; split at the first '='; key and value trimmed; a later key replaces an
+// earlier one. A file that is missing, unreadable or not valid UTF-8 gives an empty table.
+Table load_language_file(const std::filesystem::path& path);
+
+// One table per language file, in the files' order.
+std::vector<Language> load_languages(const std::vector<LangFile>& files);
+
+// The value of the first line of the settings file whose trimmed key is "language" (any case):
+// trimmed, case kept, possibly empty. Nothing when the file is missing, unreadable, not valid
+// UTF-8 or has no such line.
+std::optional<std::string> load_last_language(const std::filesystem::path& config_path);
+
+// True for exactly one of the four codes (case counts).
+bool is_language_code(std::string_view code);
+
+// The saved code when it is exactly one of the four codes, else "de".
+std::string start_language(const std::optional<std::string>& saved);
+
+// Replaces the settings file with "language=<code>" and the platform's line end. Failures are
+// ignored.
+void save_last_language(const std::filesystem::path& config_path, std::string_view code);
+
+// The key's text in the table (the key itself when missing) with every backslash-n pair turned
+// into a line feed. Only when values are passed is the text formatted with them ("{name}" fields,
+// doubled braces for single ones); a text that can't be formatted is returned unformatted.
+std::string t(const Table& tr, std::string_view key, const showdoc::Args& values = {});
+
+// "[0, 2, 5]"
+std::string indices_text(const std::vector<std::size_t>& indices);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+
+// Splits text into lines at LF, CR LF or CR; a final line end doesn't start another line.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+}  // namespace showsplicer

@@ -1,0 +1,203 @@
+#include "showsplicer/core/show.h"
+
+#include <algorithm>
+
+#include "showdoc/json.h"
+#include "showdoc/text.h"
+
+namespace showsplicer {
+
+namespace {
+
+// The first of "ID" and "id" that is present and not empty in the broad sense.
+const showdoc::Value* first_id(const showdoc::Object& show) {
+    for (const auto key : {"ID", "id"}) {
+        const showdoc::Value* v = show.find(key);
+        if (v != nullptr && showdoc::is_truthy(*v)) {
+            return v;
+        }
+    }
+    return nullptr;
+}
+
+void append_json_line(std::string& out, const showdoc::Value& value) {
+    switch (value.type()) {
+        case showdoc::Value::Type::Array: {
+            out += '[';
+            bool first = true;
+            for (const auto& element : value.as_array()) {
+                if (!first) {
+                    out += ", ";
+                }
+                first = false;
+                append_json_line(out, element);
+            }
+            out += ']';
+            break;
+        }
+        case showdoc::Value::Type::Object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, member] : value.as_object()) {
+                if (!first) {
+                    out += ", ";
+                }
+                first = false;
+                out += showdoc::pretty_json(showdoc::Value(key));
+                out += ": ";
+                append_json_line(out, member);
+            }
+            out += '}';
+            break;
+        }
+        default:
+            out += showdoc::pretty_json(value);  // scalars take one line
+            break;
+    }
+}
+
+std::string member_text(const showdoc::Value& cue, std::string_view key, std::string_view missing) {
+    const showdoc::Value* v = cue.is_object() ? cue.as_object().find(key) : nullptr;
+    return v != nullptr ? display_text(*v) : std::string(missing);
+}
+
+}  // namespace
+
+LoadedShow load_show(const std::filesystem::path& path) {
+    LoadedShow loaded;
+    auto read = showdoc::read_json(path);
+    if (!read.ok) {
+        loaded.problem = LoadProblem::Unreadable;
+        loaded.error = std::move(read.error);
+        return loaded;
+    }
+    loaded.problem = prepare_show(read.value);
+    if (loaded.problem == LoadProblem::None) {
+        loaded.document = std::move(read.value);
+    }
+    return loaded;
+}
+
+LoadProblem prepare_show(showdoc::Value& document) {
+    if (!document.is_object()) {
+        return LoadProblem::NotAShow;
+    }
+    showdoc::Value* show = document.as_object().find("show");
+    if (show == nullptr || !show->is_object()) {
+        return LoadProblem::NotAShow;
+    }
+    showdoc::Object& members = show->as_object();
+    const showdoc::Value* cues = members.find("patternCue");
+    if (cues == nullptr || !cues->is_array()) {
+        members.set("patternCue", showdoc::Array{});
+    }
+    return LoadProblem::None;
+}
+
+showdoc::Object& show_of(showdoc::Value& document) {
+    return document.as_object().find("show")->as_object();
+}
+
+const showdoc::Object& show_of(const showdoc::Value& document) {
+    return document.as_object().find("show")->as_object();
+}
+
+showdoc::Array& cues_of(showdoc::Value& document) {
+    return show_of(document).find("patternCue")->as_array();
+}
+
+const showdoc::Array& cues_of(const showdoc::Value& document) {
+    return show_of(document).find("patternCue")->as_array();
+}
+
+std::string display_text(const showdoc::Value& value) {
+    if (value.is_string()) {
+        return value.as_string();
+    }
+    std::string out;
+    append_json_line(out, value);
+    return out;
+}
+
+std::string source_show_name(const showdoc::Object& show) {
+    const showdoc::Value* name = show.find("name");
+    return name != nullptr ? display_text(*name) : std::string(kNoShowName);
+}
+
+std::string source_show_id(const showdoc::Object& show) {
+    const showdoc::Value* id = first_id(show);
+    return id != nullptr ? display_text(*id) : std::string(kNoShowId);
+}
+
+TargetEntries target_entries(const showdoc::Object& show) {
+    auto string_of = [](const showdoc::Value* v) {
+        return v != nullptr && v->is_string() ? v->as_string() : std::string();
+    };
+    return {string_of(show.find("name")), string_of(first_id(show)),
+            string_of(show.find("description"))};
+}
+
+std::string cue_line(std::size_t index, const showdoc::Value& cue) {
+    std::string line = "[" + std::to_string(index) + "] ";
+    line += member_text(cue, "name", kNoCueName);
+    line += kUuidPiece;
+    line += member_text(cue, "uuid", kNoCueUuid);
+    const showdoc::Value* duration = cue.is_object() ? cue.as_object().find("duration") : nullptr;
+    if (duration != nullptr && !(duration->is_string() && duration->as_string().empty())) {
+        line += kDurationPiece;
+        line += display_text(*duration);
+    }
+    return line;
+}
+
+std::vector<std::size_t> ticked_indices(const std::vector<bool>& states) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i]) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Array& source_cues,
+                              std::vector<std::size_t> ticked, const TargetEntries& entries) {
+    TransferResult result;
+    showdoc::Object& show = show_of(target_document);
+
+    const std::string_view name = showdoc::trim(entries.name);
+    if (!name.empty()) {
+        show.set("name", showdoc::Value(name));
+        result.name = std::string(name);
+    }
+
+    const std::string_view id = showdoc::trim(entries.id);
+    if (!id.empty()) {
+        result.id_key = show.contains("ID") ? "ID" : show.contains("id") ? "id" : "ID";
+        show.set(result.id_key, showdoc::Value(id));
+        result.id = std::string(id);
+    }
+
+    const std::string_view description = showdoc::trim(entries.description);
+    if (!description.empty()) {
+        show.set("description", showdoc::Value(description));
+        result.description_set = true;
+    }
+
+    // Copies first, so that appending can't disturb the cues being copied.
+    std::sort(ticked.begin(), ticked.end());
+    showdoc::Array copies;
+    for (const std::size_t index : ticked) {
+        if (index < source_cues.size()) {
+            copies.push_back(showdoc::deep_copy(source_cues[index]));
+        }
+    }
+    showdoc::Array& cues = cues_of(target_document);
+    result.copied = copies.size();
+    for (auto& copy : copies) {
+        cues.push_back(std::move(copy));
+    }
+    return result;
+}
+
+}  // namespace showsplicer

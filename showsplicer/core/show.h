@@ -1,0 +1,97 @@
+// showsplicer's rules for show documents: what a loaded source or target must hold, how names,
+// IDs and cues are shown, and how ticked cues and new metadata go into the target.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "showdoc/value.h"
+
+namespace showsplicer {
+
+// Fixed texts, the same in every language.
+inline constexpr std::string_view kNoShowName = "<ohne Namen>";
+inline constexpr std::string_view kNoShowId = "<ohne ID>";
+inline constexpr std::string_view kEmptyEntry = "(leer)";
+inline constexpr std::string_view kNoCueName = "<ohne Name>";
+inline constexpr std::string_view kNoCueUuid = "<ohne UUID>";
+inline constexpr std::string_view kUuidPiece = " | UUID: ";
+inline constexpr std::string_view kDurationPiece = " | Dauer: ";
+
+enum class LoadProblem {
+    None,
+    Unreadable,  // the reader failed; error holds its description
+    NotAShow,    // the document isn't an object with an object "show"
+};
+
+struct LoadedShow {
+    LoadProblem problem = LoadProblem::None;
+    std::string error;
+    // When problem is None: an object whose "show" is an object whose "patternCue" is an array
+    // (an empty array put there when the file held something else or nothing).
+    showdoc::Value document;
+};
+
+// Reads a show file and checks its structure.
+LoadedShow load_show(const std::filesystem::path& path);
+
+// Checks the structure of a document; on success puts an empty "patternCue" array into its show
+// when the member is missing or isn't an array.
+LoadProblem prepare_show(showdoc::Value& document);
+
+// The "show" object and its cue array of a document prepared by prepare_show.
+showdoc::Object& show_of(showdoc::Value& document);
+const showdoc::Object& show_of(const showdoc::Value& document);
+showdoc::Array& cues_of(showdoc::Value& document);
+const showdoc::Array& cues_of(const showdoc::Value& document);
+
+// A value as one line of text: strings unchanged; numbers as the show writer writes them;
+// true, false and null as in JSON; arrays and objects as JSON on one line ("[1, 2]",
+// {"a": "b"}), strings inside them quoted and escaped.
+std::string display_text(const showdoc::Value& value);
+
+// The source show's name: its "name" member shown as text, or "<ohne Namen>" when missing.
+std::string source_show_name(const showdoc::Object& show);
+
+// The source show's ID: the first of "ID" and "id" that is present and not empty in the broad
+// sense, shown as text, else "<ohne ID>".
+std::string source_show_id(const showdoc::Object& show);
+
+// The texts for the three target entries; each comes only from a string member (ID: the first of
+// "ID" and "id" that is not empty in the broad sense).
+struct TargetEntries {
+    std::string name;
+    std::string id;
+    std::string description;
+};
+TargetEntries target_entries(const showdoc::Object& show);
+
+// "[i] name | UUID: uuid", with " | Dauer: d" when the cue has a duration other than the empty
+// string. A cue that isn't an object is listed like an object without members.
+std::string cue_line(std::size_t index, const showdoc::Value& cue);
+
+// The indices of the states that are on, ascending.
+std::vector<std::size_t> ticked_indices(const std::vector<bool>& states);
+
+// What a transfer changed, for the log.
+struct TransferResult {
+    std::optional<std::string> name;  // the name set, nothing when unchanged
+    std::optional<std::string> id;    // the ID set, nothing when unchanged
+    std::string id_key;               // the member the ID went to ("ID" or "id")
+    bool description_set = false;
+    std::size_t copied = 0;  // number of cues appended
+};
+
+// Sets the target show's name, ID and description from the trimmed entry texts that aren't
+// empty (ID into "ID", else into "id" where only that exists, else a new last member "ID"), then
+// appends deep copies of the source cues at the ticked indices (ascending order; indices outside
+// the source are skipped) to the target's cue array. The target must be prepared by
+// prepare_show.
+TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Array& source_cues,
+                              std::vector<std::size_t> ticked, const TargetEntries& entries);
+
+}  // namespace showsplicer

@@ -1,0 +1,100 @@
+// The shipped language files: every key in all four, the named values each text may use, and no
+// line feed at the end of texts the window follows with its own line feeds.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "showsplicer/core/lang.h"
+
+namespace showsplicer {
+namespace {
+
+const std::map<std::string, std::vector<std::string>> kKeys = {
+    {"msg_error_source_load", {"error"}},
+    {"msg_error_target_load", {"error"}},
+    {"log_loading_source", {"path"}},
+    {"log_loading_target", {"path"}},
+    {"log_source_loaded", {"name", "id", "count"}},
+    {"log_target_valid", {"name", "id"}},
+    {"log_selected_cues", {"indices"}},
+    {"log_target_name_set", {"name"}},
+    {"log_target_id_set", {"id", "key"}},
+    {"log_finished", {"count"}},
+    {"msg_info_success", {"count"}},
+    {"app_title", {}},
+    {"label_source_show_json", {}},
+    {"label_target_show_json", {}},
+    {"hint_under_paths", {}},
+    {"frame_cues_title", {}},
+    {"frame_target_meta_title", {}},
+    {"frame_log_title", {}},
+    {"source_show_name_not_loaded", {}},
+    {"source_show_name_label", {}},
+    {"source_show_id_not_loaded", {}},
+    {"source_show_id_label", {}},
+    {"target_show_name_label", {}},
+    {"target_show_id_label", {}},
+    {"target_show_desc_label", {}},
+    {"button_save", {}},
+    {"button_quit", {}},
+    {"help_link_label", {}},
+    {"help_link_url", {}},
+    {"msg_error_source_load_title", {}},
+    {"msg_error_source_structure", {}},
+    {"msg_error_target_structure", {}},
+    {"source_show_name_error", {}},
+    {"source_show_id_error", {}},
+    {"source_show_name_invalid", {}},
+    {"source_show_id_invalid", {}},
+    {"no_cues_in_source", {}},
+    {"msg_error_no_source_target", {}},
+    {"msg_warn_no_cues_selected_title", {}},
+    {"msg_warn_no_cues_selected", {}},
+    {"msg_info_success_title", {}},
+    {"log_target_name_not_changed", {}},
+    {"log_target_id_not_changed", {}},
+    {"log_target_desc_set", {}},
+    {"log_target_desc_not_changed", {}},
+};
+
+TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
+    const auto languages = load_languages(lang_files(SHOWSPLICER_SOURCE_DIR));
+    ASSERT_EQ(languages.size(), 4u);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.code);
+        std::set<std::string> keys;
+        for (const auto& [key, text] : language.table) {
+            keys.insert(key);
+            const auto known = kKeys.find(key);
+            ASSERT_NE(known, kKeys.end()) << "unknown key " << key;
+            EXPECT_FALSE(text.empty()) << key;
+            if (known->second.empty()) {
+                // Shown without values: no replacement fields, so no braces at all.
+                EXPECT_EQ(text.find_first_of("{}"), std::string::npos) << key;
+                continue;
+            }
+            // Formats with exactly its values, and uses each of them.
+            showdoc::Args values;
+            for (const auto& name : known->second) {
+                values.emplace_back(name, "<" + name + ">");
+            }
+            const std::string formatted = t(language.table, key, values);
+            EXPECT_EQ(formatted.find_first_of("{}"), std::string::npos) << key << ": " << text;
+            for (const auto& name : known->second) {
+                EXPECT_NE(formatted.find("<" + name + ">"), std::string::npos)
+                    << key << " lacks " << name;
+            }
+        }
+        EXPECT_EQ(keys.size(), kKeys.size());
+        EXPECT_EQ(t(language.table, "help_link_url"),
+                  "https://orvanto-showtools.example/docs/showsplicer/");
+        for (const auto& [key, text] : language.table) {
+            if (key.rfind("log_", 0) == 0) {
+                EXPECT_EQ(t(language.table, key).find('\n'), std::string::npos) << key;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace showsplicer

@@ -1,0 +1,354 @@
+#include "showsplicer/core/show.h"
+
+#include <gtest/gtest.h>
+
+#include "showdoc/json.h"
+#include "temp_dir.h"
+
+namespace showsplicer {
+namespace {
+
+using test_support::TempDir;
+
+showdoc::Value parse(std::string_view text) {
+    auto read = showdoc::parse_json(text);
+    EXPECT_TRUE(read.ok) << read.error << " in " << text;
+    return read.value;
+}
+
+// A document prepared as a loaded show.
+showdoc::Value show_doc(std::string_view text) {
+    auto doc = parse(text);
+    EXPECT_EQ(prepare_show(doc), LoadProblem::None) << text;
+    return doc;
+}
+
+TEST(SplicerPrepareShow, Structure) {
+    struct Case {
+        const char* text;
+        LoadProblem problem;
+    };
+    const Case cases[] = {
+        {R"({"show": {}})", LoadProblem::None},
+        {R"({"show": {"patternCue": []}})", LoadProblem::None},
+        {R"([])", LoadProblem::NotAShow},
+        {R"("show")", LoadProblem::NotAShow},
+        {R"(null)", LoadProblem::NotAShow},
+        {R"({})", LoadProblem::NotAShow},
+        {R"({"show": []})", LoadProblem::NotAShow},
+        {R"({"show": null})", LoadProblem::NotAShow},
+        {R"({"show": "x"})", LoadProblem::NotAShow},
+        {R"({"Show": {}})", LoadProblem::NotAShow},
+    };
+    for (const auto& c : cases) {
+        auto doc = parse(c.text);
+        EXPECT_EQ(prepare_show(doc), c.problem) << c.text;
+    }
+}
+
+TEST(SplicerPrepareShow, NonArrayCueListBecomesEmptyArrayInPlace) {
+    for (const char* cues : {"", R"(, "patternCue": null)", R"(, "patternCue": {"a": 1})",
+                             R"(, "patternCue": "cues")", R"(, "patternCue": 3)"}) {
+        auto doc = show_doc(std::string(R"({"show": {"name": "A")") + cues + R"(, "z": 1}})");
+        EXPECT_TRUE(cues_of(doc).empty()) << cues;
+        const std::string expected_order =
+            std::string(cues).empty() ? "name z patternCue" : "name patternCue z";
+        std::string order;
+        for (const auto& [key, value] : show_of(doc)) {
+            order += (order.empty() ? "" : " ") + key;
+        }
+        EXPECT_EQ(order, expected_order) << cues;
+    }
+}
+
+TEST(SplicerLoadShow, ReadsChecksAndReportsProblems) {
+    TempDir dir;
+    const auto good = dir.write("good.json", R"({"show": {"patternCue": [{"name": "A"}]}})");
+    const auto broken = dir.write("broken.json", R"({"show": )");
+    const auto list = dir.write("list.json", R"([1, 2])");
+
+    const auto ok = load_show(good);
+    EXPECT_EQ(ok.problem, LoadProblem::None);
+    ASSERT_EQ(cues_of(ok.document).size(), 1u);
+
+    const auto unreadable = load_show(broken);
+    EXPECT_EQ(unreadable.problem, LoadProblem::Unreadable);
+    EXPECT_FALSE(unreadable.error.empty());
+
+    const auto missing = load_show(dir.path() / "missing.json");
+    EXPECT_EQ(missing.problem, LoadProblem::Unreadable);
+    EXPECT_FALSE(missing.error.empty());
+
+    const auto not_show = load_show(list);
+    EXPECT_EQ(not_show.problem, LoadProblem::NotAShow);
+    EXPECT_TRUE(not_show.document.is_null());
+}
+
+TEST(SplicerDisplayText, OneLinePerValue) {
+    struct Case {
+        const char* json;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"("Finale")", "Finale"},
+        {R"("")", ""},
+        {R"("<b>x</b>")", "<b>x</b>"},
+        {R"(0)", "0"},
+        {R"(-12)", "-12"},
+        {R"(123456789012345678901)", "123456789012345678901"},
+        {R"(1.10)", "1.1"},
+        {R"(1E2)", "100.0"},
+        {R"(0.00001)", "1e-05"},
+        {R"(NaN)", "NaN"},
+        {R"(true)", "true"},
+        {R"(false)", "false"},
+        {R"(null)", "null"},
+        {R"([])", "[]"},
+        {R"({})", "{}"},
+        {R"([1, "a", null])", R"([1, "a", null])"},
+        {R"({"a": {"b": [true, 2.5]}, "c": "x\ny"})", R"({"a": {"b": [true, 2.5]}, "c": "x\ny"})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(display_text(parse(c.json)), c.text) << c.json;
+    }
+}
+
+TEST(SplicerSourceShowNameAndId, Rules) {
+    struct Case {
+        const char* show;
+        const char* name;
+        const char* id;
+    };
+    const Case cases[] = {
+        {R"({"name": "Finale", "ID": "S-1"})", "Finale", "S-1"},
+        {R"({})", "<ohne Namen>", "<ohne ID>"},
+        {R"({"name": ""})", "", "<ohne ID>"},
+        {R"({"name": null, "id": "low"})", "null", "low"},
+        {R"({"name": 42, "ID": 7})", "42", "7"},
+        {R"({"name": ["a"], "ID": {"x": 1}})", R"(["a"])", R"({"x": 1})"},
+        {R"({"ID": "upper", "id": "lower"})", "<ohne Namen>", "upper"},
+        {R"({"ID": "", "id": "lower"})", "<ohne Namen>", "lower"},
+        {R"({"ID": 0, "id": "lower"})", "<ohne Namen>", "lower"},
+        {R"({"ID": 0.0, "id": 5})", "<ohne Namen>", "5"},
+        {R"({"ID": null, "id": []})", "<ohne Namen>", "<ohne ID>"},
+        {R"({"ID": false, "id": {}})", "<ohne Namen>", "<ohne ID>"},
+        {R"({"ID": true})", "<ohne Namen>", "true"},
+        {R"({"ID": " "})", "<ohne Namen>", " "},
+    };
+    for (const auto& c : cases) {
+        const auto show = parse(c.show);
+        EXPECT_EQ(source_show_name(show.as_object()), c.name) << c.show;
+        EXPECT_EQ(source_show_id(show.as_object()), c.id) << c.show;
+    }
+}
+
+TEST(SplicerTargetEntries, OnlyFromStrings) {
+    struct Case {
+        const char* show;
+        TargetEntries expected;
+    };
+    const Case cases[] = {
+        {R"({"name": "N", "ID": "I", "description": "D"})", {"N", "I", "D"}},
+        {R"({"name": "N", "id": "i", "description": ""})", {"N", "i", ""}},
+        {R"({})", {"", "", ""}},
+        {R"({"name": 1, "ID": 42, "description": null})", {"", "", ""}},
+        {R"({"ID": 42, "id": "low"})", {"", "", ""}},
+        {R"({"ID": "", "id": "low"})", {"", "low", ""}},
+        {R"({"ID": 0, "id": "low"})", {"", "low", ""}},
+        {R"({"name": ["x"], "description": {"a": "b"}})", {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        const auto entries = target_entries(parse(c.show).as_object());
+        EXPECT_EQ(entries.name, c.expected.name) << c.show;
+        EXPECT_EQ(entries.id, c.expected.id) << c.show;
+        EXPECT_EQ(entries.description, c.expected.description) << c.show;
+    }
+}
+
+TEST(SplicerCueLine, Format) {
+    struct Case {
+        std::size_t index;
+        const char* cue;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, R"({"name": "Intro", "uuid": "u-1", "duration": 12})",
+         "[0] Intro | UUID: u-1 | Dauer: 12"},
+        {3, R"({"name": "Intro", "uuid": "u-1"})", "[3] Intro | UUID: u-1"},
+        {12, R"({})", "[12] <ohne Name> | UUID: <ohne UUID>"},
+        {1, R"({"duration": 0})", "[1] <ohne Name> | UUID: <ohne UUID> | Dauer: 0"},
+        {1, R"({"name": "A", "uuid": "b", "duration": ""})", "[1] A | UUID: b"},
+        {1, R"({"name": "A", "uuid": "b", "duration": " "})", "[1] A | UUID: b | Dauer:  "},
+        {1, R"({"name": "A", "uuid": "b", "duration": "4s"})", "[1] A | UUID: b | Dauer: 4s"},
+        {2, R"({"name": "A", "uuid": "b", "duration": 2.50})", "[2] A | UUID: b | Dauer: 2.5"},
+        {2, R"({"name": "A", "uuid": "b", "duration": 1e20})", "[2] A | UUID: b | Dauer: 1e+20"},
+        {2, R"({"name": "A", "uuid": "b", "duration": null})", "[2] A | UUID: b | Dauer: null"},
+        {2, R"({"name": "A", "uuid": "b", "duration": false})", "[2] A | UUID: b | Dauer: false"},
+        {2, R"({"name": "", "uuid": ""})", "[2]  | UUID: "},
+        {4, R"({"name": null, "uuid": true})", "[4] null | UUID: true"},
+        {4, R"({"name": ["a", 1], "uuid": {"k": "v"}})", R"([4] ["a", 1] | UUID: {"k": "v"})"},
+        {5, R"("just a string")", "[5] <ohne Name> | UUID: <ohne UUID>"},
+        {5, R"(17)", "[5] <ohne Name> | UUID: <ohne UUID>"},
+        {5, R"(null)", "[5] <ohne Name> | UUID: <ohne UUID>"},
+        {5, R"([{"name": "x"}])", "[5] <ohne Name> | UUID: <ohne UUID>"},
+        {6, R"({"name": "Rock & Roll <b>", "uuid": "ü"})", "[6] Rock & Roll <b> | UUID: ü"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cue_line(c.index, parse(c.cue)), c.line) << c.cue;
+    }
+}
+
+TEST(SplicerTickedIndices, AscendingOnes) {
+    EXPECT_EQ(ticked_indices({}), std::vector<std::size_t>{});
+    EXPECT_EQ(ticked_indices({false, false}), std::vector<std::size_t>{});
+    EXPECT_EQ(ticked_indices({true, false, true, false, false, true}),
+              (std::vector<std::size_t>{0, 2, 5}));
+}
+
+constexpr const char* kSource = R"({"show": {"patternCue": [
+    {"name": "c0", "uuid": "u0", "params": {"dim": 1}},
+    {"name": "c1", "uuid": "u1"},
+    {"name": "c2", "uuid": "u2", "params": {"dim": 2}}
+]}})";
+
+std::string show_text(const showdoc::Value& doc) {
+    return showdoc::pretty_json(show_of(doc));
+}
+
+TEST(SplicerApplyTransfer, MetadataRules) {
+    struct Case {
+        const char* name;
+        const char* target_show;
+        TargetEntries entries;
+        const char* expected_show;
+        std::optional<std::string> name_set;
+        std::optional<std::string> id_set;
+        std::string id_key;
+        bool description_set;
+    };
+    const Case cases[] = {
+        {"existing ID",
+         R"({"name": "old", "ID": "X", "description": "d", "patternCue": []})",
+         {"  New  ", " N-1 ", " Desc "},
+         R"({"name": "New", "ID": "N-1", "description": "Desc", "patternCue": []})",
+         "New",
+         "N-1",
+         "ID",
+         true},
+        {"only id",
+         R"({"id": 5, "patternCue": []})",
+         {"", "N-2", ""},
+         R"({"id": "N-2", "patternCue": []})",
+         std::nullopt,
+         "N-2",
+         "id",
+         false},
+        {"both: ID wins even when empty",
+         R"({"id": "a", "ID": null, "patternCue": []})",
+         {"", "N-3", ""},
+         R"({"id": "a", "ID": "N-3", "patternCue": []})",
+         std::nullopt,
+         "N-3",
+         "ID",
+         false},
+        {"neither: new last ID",
+         R"({"name": "n", "patternCue": [], "x": 1})",
+         {"", "N-4", "new desc"},
+         R"({"name": "n", "patternCue": [], "x": 1, "ID": "N-4", "description": "new desc"})",
+         std::nullopt,
+         "N-4",
+         "ID",
+         true},
+        {"blank entries change nothing",
+         R"({"name": "n", "ID": "i", "description": "d", "patternCue": []})",
+         {"", " \t ", "   "},
+         R"({"name": "n", "ID": "i", "description": "d", "patternCue": []})",
+         std::nullopt,
+         std::nullopt,
+         "",
+         false},
+        {"new name appended",
+         R"({"patternCue": []})",
+         {"Finale", "", ""},
+         R"({"patternCue": [], "name": "Finale"})",
+         "Finale",
+         std::nullopt,
+         "",
+         false},
+    };
+    const auto source = show_doc(kSource);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = show_doc(std::string(R"({"show": )") + c.target_show + "}");
+        const auto result = apply_transfer(target, cues_of(source), {}, c.entries);
+        EXPECT_EQ(show_text(target), showdoc::pretty_json(parse(c.expected_show)));
+        EXPECT_EQ(result.name, c.name_set);
+        EXPECT_EQ(result.id, c.id_set);
+        if (c.id_set) {
+            EXPECT_EQ(result.id_key, c.id_key);
+        }
+        EXPECT_EQ(result.description_set, c.description_set);
+        EXPECT_EQ(result.copied, 0u);
+    }
+}
+
+std::vector<std::string> cue_names(const showdoc::Value& doc) {
+    std::vector<std::string> names;
+    for (const auto& cue : cues_of(doc)) {
+        names.push_back(cue.as_object().find("name")->as_string());
+    }
+    return names;
+}
+
+TEST(SplicerApplyTransfer, CopiesTickedCuesInAscendingOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> ticked;
+        std::vector<std::string> names;
+        std::size_t copied;
+    };
+    const Case cases[] = {
+        {"two and zero", {2, 0}, {"t0", "c0", "c2"}, 2},
+        {"all", {0, 1, 2}, {"t0", "c0", "c1", "c2"}, 3},
+        {"none", {}, {"t0"}, 0},
+        {"out of range skipped", {7, 1, 3}, {"t0", "c1"}, 1},
+        {"only out of range", {3}, {"t0"}, 0},
+    };
+    const auto source = show_doc(kSource);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = show_doc(R"({"show": {"patternCue": [{"name": "t0"}]}})");
+        const auto result = apply_transfer(target, cues_of(source), c.ticked, {});
+        EXPECT_EQ(cue_names(target), c.names);
+        EXPECT_EQ(result.copied, c.copied);
+    }
+}
+
+TEST(SplicerApplyTransfer, CopiesAreDeepAndRepeatable) {
+    auto source = show_doc(kSource);
+    const std::string source_before = showdoc::pretty_json(source);
+    auto target = show_doc(R"({"show": {"patternCue": [{"name": "c0", "uuid": "u0"}]}})");
+
+    apply_transfer(target, cues_of(source), {0}, {});
+    apply_transfer(target, cues_of(source), {0}, {});
+    ASSERT_EQ(cue_names(target), (std::vector<std::string>{"c0", "c0", "c0"}));
+    EXPECT_EQ(cues_of(target)[1], cues_of(source)[0]);
+
+    // Changing a copy leaves the source and the other copy alone.
+    cues_of(target)[1].as_object().find("params")->as_object().set("dim", 99);
+    EXPECT_EQ(showdoc::pretty_json(source), source_before);
+    EXPECT_EQ(cues_of(target)[2], cues_of(source)[0]);
+    // And changing the source leaves the copies alone.
+    cues_of(source)[0].as_object().set("name", "changed");
+    EXPECT_EQ(cue_names(target), (std::vector<std::string>{"c0", "c0", "c0"}));
+}
+
+TEST(SplicerApplyTransfer, SourceMayBeTheTargetsOwnCueList) {
+    auto doc = show_doc(kSource);
+    const auto result = apply_transfer(doc, cues_of(doc), {0, 2}, {});
+    EXPECT_EQ(result.copied, 2u);
+    EXPECT_EQ(cue_names(doc), (std::vector<std::string>{"c0", "c1", "c2", "c0", "c2"}));
+}
+
+}  // namespace
+}  // namespace showsplicer

@@ -1,0 +1,74 @@
+// How long listing a large source show takes: loading a show of N cues (read, check, list)
+// and refilling the list of check boxes alone.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "desktop/dialogs.h"
+#include "orvanto_cue_gui.h"
+#include "showdoc/files.h"
+
+namespace {
+
+std::string show_text(int cues) {
+    std::string text = R"({"show": {"name": "Bench", "ID": "B-1", "patternCue": [)";
+    for (int i = 0; i < cues; ++i) {
+        text += (i ? ",\n" : "\n") + std::string(R"({"name": "Cue number )") + std::to_string(i) +
+                R"(", "uuid": "0f6c1d2e-3b4a-4c5d-8e9f-)" + std::to_string(100000000000 + i) +
+                R"(", "duration": )" + std::to_string(i % 90) +
+                R"(, "params": {"dimmer": 100, "color": {"r": 255, "g": 128, "b": 0}}})";
+    }
+    return text + "]}}";
+}
+
+class NoDialogs : public desktop::QtDialogs {
+  public:
+    void error(QWidget*, const QString&, const QString&) override {}
+};
+
+void BM_LoadSourceShow(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("show.json"));
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << show_text(static_cast<int>(state.range(0)));
+    NoDialogs dialogs;
+    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
+    window.show();
+    for (auto _ : state) {
+        window.load_source_show(path);
+        QApplication::processEvents();  // the layout and the first paint of the list
+    }
+}
+BENCHMARK(BM_LoadSourceShow)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_PopulateCueList(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("show.json"));
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << show_text(static_cast<int>(state.range(0)));
+    NoDialogs dialogs;
+    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
+    window.show();
+    window.load_source_show(path);
+    for (auto _ : state) {
+        window.populate_cue_list();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PopulateCueList)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

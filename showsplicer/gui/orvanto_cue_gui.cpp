@@ -1,0 +1,563 @@
+#include "orvanto_cue_gui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "desktop/app_setup.h"
+#include "desktop/dialogs.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "showsplicer/core/show.h"
+
+#ifndef ORV_VERSION
+#define ORV_VERSION "dev"
+#endif
+
+namespace {
+
+QString qstr(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+
+// Buttons, check boxes and frame titles read '&' as a shortcut marker; texts from files must
+// show it as it is.
+QString without_mnemonic(const QString& text) {
+    QString out = text;
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A line edit whose natural width is the given number of average characters ("0"), like a
+// text entry sized in characters. It can still shrink and stretch.
+class CharWidthLineEdit : public QLineEdit {
+  public:
+    CharWidthLineEdit(int chars, QWidget* parent) : QLineEdit(parent), chars_(chars) {}
+
+    QSize sizeHint() const override {
+        QSize hint = QLineEdit::sizeHint();
+        const QFontMetrics fm = fontMetrics();
+        // Qt sizes a line edit for 17 'x'; keep its frame and margins, change the text width.
+        const int frame = hint.width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        hint.setWidth(chars_ * fm.horizontalAdvance(QLatin1Char('0')) + frame);
+        return hint;
+    }
+
+  private:
+    int chars_;
+};
+
+// The cue list's scroll area: natural height of about ten cue lines, whatever it holds.
+class CueCanvas : public QScrollArea {
+  public:
+    explicit CueCanvas(QWidget* parent) : QScrollArea(parent) {}
+
+    QSize sizeHint() const override {
+        QSize hint = QScrollArea::sizeHint();
+        hint.setHeight(10 * (fontMetrics().height() + 8) + 2 * frameWidth());
+        return hint;
+    }
+};
+
+QLabel* plain_label(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    desktop::make_plain(label);
+    return label;
+}
+
+void set_text_colour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+OrvantoCueGUI::OrvantoCueGUI(const std::filesystem::path& program_dir,
+                             desktop::Dialogs& dialog_seam, QWidget* parent)
+    : QWidget(parent), dialogs(dialog_seam) {
+    // 1. Language tables and the start language.
+    config_path = showsplicer::config_path(program_dir);
+    lang_files = showsplicer::lang_files(program_dir);
+    languages = showsplicer::load_languages(lang_files);
+    current_lang = showsplicer::start_language(_load_last_language());
+    for (const auto& language : languages) {
+        if (language.code == current_lang) {
+            tr = language.table;
+        }
+    }
+    desktop::install_qt_translations(qstr(current_lang));
+
+    // 2. The initial state is set by the members' initialisers: nothing loaded.
+    // 3. Controls.
+    _build_widgets();
+    // 4. Texts.
+    apply_translations();
+    resize(sizeHint());  // the natural size of the contents, even beyond 2/3 of the screen
+}
+
+QString OrvantoCueGUI::t(std::string_view key, const showdoc::Args& values) const {
+    return qstr(showsplicer::t(tr, key, values));
+}
+
+std::optional<std::string> OrvantoCueGUI::_load_last_language() const {
+    return showsplicer::load_last_language(config_path);
+}
+
+void OrvantoCueGUI::_save_last_language() const {
+    showsplicer::save_last_language(config_path, current_lang);
+}
+
+void OrvantoCueGUI::_build_widgets() {
+    setObjectName(QStringLiteral("OrvantoCueGUI"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 10, 10, 10);
+    root->setSpacing(0);
+    // The window may be made smaller than its contents; it opens at their natural size.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
+
+    // 1. Paths and language.
+    auto* paths = new QGridLayout;
+    paths->setHorizontalSpacing(0);
+    paths->setVerticalSpacing(5);
+    lbl_source_file = plain_label(this, QStringLiteral("lbl_source_file"));
+    ent_source_path = new CharWidthLineEdit(60, this);
+    ent_source_path->setObjectName(QStringLiteral("ent_source_path"));
+    btn_browse_source = new QPushButton(QStringLiteral("..."), this);
+    btn_browse_source->setObjectName(QStringLiteral("btn_browse_source"));
+    lbl_lang = plain_label(this, QStringLiteral("lbl_lang"));
+    lbl_lang->setText(QStringLiteral("Sprache:"));
+    lbl_lang->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    opt_lang = new QComboBox(this);
+    opt_lang->setObjectName(QStringLiteral("opt_lang"));
+    for (const auto& language : languages) {
+        opt_lang->addItem(qstr(language.code));
+    }
+    opt_lang->setCurrentText(qstr(current_lang));
+    lbl_target_file = plain_label(this, QStringLiteral("lbl_target_file"));
+    ent_target_path = new CharWidthLineEdit(60, this);
+    ent_target_path->setObjectName(QStringLiteral("ent_target_path"));
+    btn_browse_target = new QPushButton(QStringLiteral("..."), this);
+    btn_browse_target->setObjectName(QStringLiteral("btn_browse_target"));
+
+    // Columns: label, 5, entry, 5, button, 20, language label, 5, menu, rest.
+    paths->addWidget(lbl_source_file, 0, 0);
+    paths->addWidget(ent_source_path, 0, 2);
+    paths->addWidget(btn_browse_source, 0, 4);
+    paths->addWidget(lbl_lang, 0, 6);
+    paths->addWidget(opt_lang, 0, 8);
+    paths->addWidget(lbl_target_file, 1, 0);
+    paths->addWidget(ent_target_path, 1, 2);
+    paths->addWidget(btn_browse_target, 1, 4);
+    paths->setColumnMinimumWidth(1, 5);
+    paths->setColumnMinimumWidth(3, 5);
+    paths->setColumnMinimumWidth(5, 20);
+    paths->setColumnMinimumWidth(7, 5);
+    paths->setColumnStretch(9, 1);
+    root->addLayout(paths);
+    root->addSpacing(10);
+
+    // 2. Hint.
+    hint_label = plain_label(this, QStringLiteral("hint_label"));
+    hint_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint_label->setWordWrap(true);
+    set_text_colour(hint_label, Qt::gray);
+    root->addWidget(hint_label);
+    root->addSpacing(10);
+
+    // 3. Source show name and ID.
+    frame_source_info = new QWidget(this);
+    frame_source_info->setObjectName(QStringLiteral("frame_source_info"));
+    auto* info = new QVBoxLayout(frame_source_info);
+    info->setContentsMargins(0, 0, 0, 0);
+    info->setSpacing(0);
+    lbl_source_show_name = plain_label(frame_source_info, QStringLiteral("lbl_source_show_name"));
+    lbl_source_show_id = plain_label(frame_source_info, QStringLiteral("lbl_source_show_id"));
+    info->addWidget(lbl_source_show_name);
+    info->addWidget(lbl_source_show_id);
+    root->addWidget(frame_source_info);
+    root->addSpacing(5 + 5);
+
+    // 4. Cue list: the only section that takes extra height.
+    frame_cues = new QGroupBox(this);
+    frame_cues->setObjectName(QStringLiteral("frame_cues"));
+    auto* cues = new QVBoxLayout(frame_cues);
+    cue_canvas = new CueCanvas(frame_cues);
+    cue_canvas->setObjectName(QStringLiteral("cue_canvas"));
+    cue_canvas->setWidgetResizable(true);
+    cue_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cue_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    cue_scrollbar = cue_canvas->verticalScrollBar();
+    cue_scrollbar->setObjectName(QStringLiteral("cue_scrollbar"));
+    cues->addWidget(cue_canvas);
+    root->addWidget(frame_cues, 1);
+    root->addSpacing(5 + 5);
+    clear_cue_list();
+
+    // 5. Target show's name, ID and description.
+    frame_target_meta = new QGroupBox(this);
+    frame_target_meta->setObjectName(QStringLiteral("frame_target_meta"));
+    auto* meta = new QGridLayout(frame_target_meta);
+    auto add_meta_row = [&](int row, QLabel*& label, QLineEdit*& entry, const char* label_name,
+                            const char* entry_name) {
+        label = plain_label(frame_target_meta, QString::fromLatin1(label_name));
+        entry = new CharWidthLineEdit(50, frame_target_meta);
+        entry->setObjectName(QString::fromLatin1(entry_name));
+        meta->addWidget(label, row, 0);
+        meta->addWidget(entry, row, 1);
+    };
+    add_meta_row(0, lbl_target_show_name, ent_target_show_name, "lbl_target_show_name",
+                 "ent_target_show_name");
+    add_meta_row(1, lbl_target_show_id, ent_target_show_id, "lbl_target_show_id",
+                 "ent_target_show_id");
+    add_meta_row(2, lbl_target_show_desc, ent_target_show_desc, "lbl_target_show_desc",
+                 "ent_target_show_desc");
+    meta->setColumnStretch(1, 1);
+    root->addWidget(frame_target_meta);
+    root->addSpacing(5 + 5);
+
+    // 6. Log and the two buttons.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(5);
+    frame_log = new QGroupBox(this);
+    frame_log->setObjectName(QStringLiteral("frame_log"));
+    auto* log_layout = new QVBoxLayout(frame_log);
+    log_text = new QPlainTextEdit(frame_log);
+    log_text->setObjectName(QStringLiteral("log_text"));
+    log_text->setReadOnly(true);
+    log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log_text->setWordWrapMode(QTextOption::WordWrap);
+    log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int margin = static_cast<int>(log_text->document()->documentMargin());
+    log_text->setFixedHeight(8 * log_text->fontMetrics().lineSpacing() + 2 * margin +
+                             2 * log_text->frameWidth());
+    log_layout->addWidget(log_text);
+    bottom->addWidget(frame_log, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(5);
+    btn_save = new QPushButton(this);
+    btn_save->setObjectName(QStringLiteral("btn_save"));
+    btn_save->setEnabled(false);
+    btn_quit = new QPushButton(this);
+    btn_quit->setObjectName(QStringLiteral("btn_quit"));
+    buttons->addWidget(btn_save);
+    buttons->addWidget(btn_quit);
+    buttons->addStretch(1);
+    bottom->addLayout(buttons);
+    root->addLayout(bottom);
+    root->addSpacing(5);
+
+    // 7. Footer: credit line and help link.
+    auto* footer = new QHBoxLayout;
+    lbl_credit = plain_label(this, QStringLiteral("lbl_credit"));
+    lbl_credit->setText(QStringLiteral("Orvanto Showsplicer " ORV_VERSION " · Orvanto show tools"));
+    set_text_colour(lbl_credit, Qt::gray);
+    link_label = plain_label(this, QStringLiteral("link_label"));
+    set_text_colour(link_label, Qt::blue);
+    link_label->setCursor(Qt::PointingHandCursor);
+    link_label->installEventFilter(this);
+    footer->addWidget(lbl_credit);
+    footer->addStretch(1);
+    footer->addWidget(link_label);
+    root->addLayout(footer);
+
+    connect(btn_browse_source, &QPushButton::clicked, this, &OrvantoCueGUI::browse_source);
+    connect(btn_browse_target, &QPushButton::clicked, this, &OrvantoCueGUI::browse_target);
+    connect(opt_lang, &QComboBox::textActivated, this, &OrvantoCueGUI::set_language);
+    connect(btn_save, &QPushButton::clicked, this, &OrvantoCueGUI::save_selected_cues);
+    connect(btn_quit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void OrvantoCueGUI::set_language(const QString& code) {
+    const std::string wanted = utf8(code);
+    for (const auto& language : languages) {
+        if (language.code != wanted) {
+            continue;
+        }
+        current_lang = language.code;
+        tr = language.table;
+        opt_lang->setCurrentText(code);
+        desktop::install_qt_translations(code);
+        apply_translations();
+        _save_last_language();
+        return;
+    }
+}
+
+void OrvantoCueGUI::apply_translations() {
+    setWindowTitle(t("app_title"));
+
+    lbl_source_file->setText(t("label_source_show_json"));
+    lbl_target_file->setText(t("label_target_show_json"));
+    hint_label->setText(t("hint_under_paths"));
+
+    frame_cues->setTitle(without_mnemonic(t("frame_cues_title")));
+    frame_target_meta->setTitle(without_mnemonic(t("frame_target_meta_title")));
+    frame_log->setTitle(without_mnemonic(t("frame_log_title")));
+
+    _set_source_labels();
+
+    lbl_target_show_name->setText(t("target_show_name_label"));
+    lbl_target_show_id->setText(t("target_show_id_label"));
+    lbl_target_show_desc->setText(t("target_show_desc_label"));
+
+    btn_save->setText(without_mnemonic(t("button_save")));
+    btn_quit->setText(without_mnemonic(t("button_quit")));
+
+    lbl_lang->setText(current_lang == "de" ? QStringLiteral("Sprache:")
+                                           : QStringLiteral("Language:"));
+    link_label->setText(t("help_link_label"));
+}
+
+void OrvantoCueGUI::_set_source_labels() {
+    if (source_show_name.empty()) {
+        lbl_source_show_name->setText(t("source_show_name_not_loaded"));
+    } else {
+        lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
+                                      qstr(source_show_name));
+    }
+    if (source_show_id.empty()) {
+        lbl_source_show_id->setText(t("source_show_id_not_loaded"));
+    } else {
+        lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
+                                    qstr(source_show_id));
+    }
+}
+
+void OrvantoCueGUI::on_help_link_clicked() {
+    const QString url = t("help_link_url");
+    // Only web addresses go to the browser; anything else (a file, a program) is ignored.
+    if (!url.isEmpty() && desktop::is_web_address(url)) {
+        dialogs.open_url(url);
+    }
+}
+
+bool OrvantoCueGUI::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == link_label && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        on_help_link_clicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrvantoCueGUI::_log(const QString& text, int line_feeds) {
+    log_text->moveCursor(QTextCursor::End);
+    log_text->insertPlainText(text + QString(line_feeds, QLatin1Char('\n')));
+    log_text->moveCursor(QTextCursor::End);
+    log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
+}
+
+void OrvantoCueGUI::_error(const QString& text) {
+    dialogs.error(this, t("msg_error_source_load_title"), text);
+}
+
+const showdoc::Array& OrvantoCueGUI::source_cues() const {
+    static const showdoc::Array none;
+    return source_valid ? showsplicer::cues_of(source_data) : none;
+}
+
+namespace {
+
+const QList<desktop::FileFilter> kShowFilters = {
+    {QStringLiteral("JSON-Dateien"), QStringLiteral("*.json")},
+    {QStringLiteral("Alle Dateien"), QStringLiteral("*.*")},
+};
+
+}  // namespace
+
+void OrvantoCueGUI::browse_source() {
+    const QString path = dialogs.open_file(this, t("label_source_show_json"), kShowFilters);
+    if (path.isEmpty()) {
+        return;
+    }
+    ent_source_path->setText(path);
+    load_source_show(path);
+}
+
+void OrvantoCueGUI::browse_target() {
+    const QString path = dialogs.open_file(this, t("label_target_show_json"), kShowFilters);
+    if (path.isEmpty()) {
+        return;
+    }
+    ent_target_path->setText(path);
+    load_target_show(path);
+}
+
+void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id_key) {
+    source_data = showdoc::Value();
+    source_valid = false;
+    source_show_name.clear();
+    source_show_id.clear();
+    lbl_source_show_name->setText(t(name_key));
+    lbl_source_show_id->setText(t(id_key));
+    clear_cue_list();
+    update_save_button_state();
+}
+
+void OrvantoCueGUI::load_source_show(const QString& path) {
+    _log(t("log_loading_source", {{"path", utf8(path)}}));
+    auto loaded = showsplicer::load_show(showdoc::path_from_utf8(utf8(path)));
+    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
+        _error(t("msg_error_source_load", {{"error", loaded.error}}));
+        _reset_source("source_show_name_error", "source_show_id_error");
+        return;
+    }
+    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
+        _error(t("msg_error_source_structure"));
+        _reset_source("source_show_name_invalid", "source_show_id_invalid");
+        return;
+    }
+
+    const showdoc::Object& show = showsplicer::show_of(loaded.document);
+    source_show_name = showsplicer::source_show_name(show);
+    source_show_id = showsplicer::source_show_id(show);
+    lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
+                                  qstr(source_show_name));
+    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
+                                qstr(source_show_id));
+
+    source_data = std::move(loaded.document);
+    source_valid = true;
+    _log(t("log_source_loaded",
+           {{"name", source_show_name}, {"id", source_show_id}, {"count", source_cues().size()}}),
+         2);
+    populate_cue_list();
+    update_save_button_state();
+}
+
+void OrvantoCueGUI::_reset_target() {
+    target_data = showdoc::Value();
+    target_valid = false;
+    ent_target_show_name->clear();
+    ent_target_show_id->clear();
+    ent_target_show_desc->clear();
+    update_save_button_state();
+}
+
+void OrvantoCueGUI::load_target_show(const QString& path) {
+    _log(t("log_loading_target", {{"path", utf8(path)}}));
+    auto loaded = showsplicer::load_show(showdoc::path_from_utf8(utf8(path)));
+    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
+        _error(t("msg_error_target_load", {{"error", loaded.error}}));
+        _reset_target();
+        return;
+    }
+    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
+        _error(t("msg_error_target_structure"));
+        _reset_target();
+        return;
+    }
+
+    const auto entries = showsplicer::target_entries(showsplicer::show_of(loaded.document));
+    ent_target_show_name->setText(qstr(entries.name));
+    ent_target_show_id->setText(qstr(entries.id));
+    ent_target_show_desc->setText(qstr(entries.description));
+    target_data = std::move(loaded.document);
+    target_valid = true;
+
+    const auto or_empty = [](const QLineEdit* entry) {
+        return entry->text().isEmpty() ? std::string(showsplicer::kEmptyEntry)
+                                       : utf8(entry->text());
+    };
+    _log(t("log_target_valid",
+           {{"name", or_empty(ent_target_show_name)}, {"id", or_empty(ent_target_show_id)}}),
+         2);
+    update_save_button_state();
+}
+
+void OrvantoCueGUI::clear_cue_list() {
+    cue_vars.clear();
+    // Dropping the whole frame removes thousands of boxes at once instead of one by one.
+    delete cue_canvas->takeWidget();
+    cue_inner_frame = new QWidget;
+    cue_inner_frame->setObjectName(QStringLiteral("cue_inner_frame"));
+    auto* column = new QVBoxLayout(cue_inner_frame);
+    column->setContentsMargins(5, 2, 5, 2);
+    column->setSpacing(4);
+    column->addStretch(1);
+    cue_canvas->setWidget(cue_inner_frame);
+}
+
+void OrvantoCueGUI::populate_cue_list() {
+    clear_cue_list();
+    auto* column = static_cast<QVBoxLayout*>(cue_inner_frame->layout());
+    const showdoc::Array& cues = source_cues();
+    if (cues.empty()) {
+        auto* label = plain_label(cue_inner_frame, QStringLiteral("lbl_no_cues"));
+        label->setText(t("no_cues_in_source"));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setContentsMargins(0, 3, 0, 3);  // 5 pixels around, with the column's margins
+        column->insertWidget(0, label);
+        return;
+    }
+    // Filled while hidden, so the column is laid out once instead of once per box.
+    cue_inner_frame->hide();
+    cue_vars.reserve(cues.size());
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        auto* box = new QCheckBox(without_mnemonic(qstr(showsplicer::cue_line(i, cues[i]))),
+                                  cue_inner_frame);
+        column->insertWidget(static_cast<int>(i), box);
+        cue_vars.push_back(box);
+    }
+    cue_inner_frame->show();
+}
+
+void OrvantoCueGUI::update_save_button_state() {
+    btn_save->setEnabled(source_valid && target_valid);
+}
+
+void OrvantoCueGUI::save_selected_cues() {
+    if (!source_valid || !target_valid) {
+        _error(t("msg_error_no_source_target"));
+        return;
+    }
+    std::vector<bool> states;
+    states.reserve(cue_vars.size());
+    for (const QCheckBox* box : cue_vars) {
+        states.push_back(box->isChecked());
+    }
+    const auto ticked = showsplicer::ticked_indices(states);
+    if (ticked.empty()) {
+        dialogs.warning(this, t("msg_warn_no_cues_selected_title"), t("msg_warn_no_cues_selected"));
+        return;
+    }
+    _log(t("log_selected_cues", {{"indices", showsplicer::indices_text(ticked)}}));
+
+    const showsplicer::TargetEntries entries{utf8(ent_target_show_name->text()),
+                                             utf8(ent_target_show_id->text()),
+                                             utf8(ent_target_show_desc->text())};
+    const auto result = showsplicer::apply_transfer(target_data, source_cues(), ticked, entries);
+
+    _log(result.name ? t("log_target_name_set", {{"name", *result.name}})
+                     : t("log_target_name_not_changed"));
+    _log(result.id ? t("log_target_id_set", {{"id", *result.id}, {"key", result.id_key}})
+                   : t("log_target_id_not_changed"));
+    _log(result.description_set ? t("log_target_desc_set") : t("log_target_desc_not_changed"));
+
+    const auto output = showdoc::path_from_utf8(utf8(ent_target_path->text().trimmed()));
+    const auto written = showdoc::write_json(output, target_data, showdoc::FinalLineEnd::No);
+    if (!written.ok) {
+        _error(qstr(written.error));
+        return;
+    }
+    _log(t("log_finished", {{"count", result.copied}}), 2);
+    dialogs.information(this, t("msg_info_success_title"),
+                        t("msg_info_success", {{"count", result.copied}}));
+}

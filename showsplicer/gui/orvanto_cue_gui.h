@@ -1,0 +1,119 @@
+// showsplicer's main window: picks a source and a target show, lists the source cues as check
+// boxes and appends copies of the ticked ones to the target show.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "showdoc/text.h"
+#include "showdoc/value.h"
+#include "showsplicer/core/lang.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+
+namespace desktop {
+class Dialogs;
+}
+
+// The class has no Q_OBJECT: its language table is the member `tr`, which the macro's tr()
+// would clash with. Its handlers are plain member functions connected by pointer.
+class OrvantoCueGUI : public QWidget {
+  public:
+    // program_dir holds the language files and config.cfg.
+    OrvantoCueGUI(const std::filesystem::path& program_dir, desktop::Dialogs& dialog_seam,
+                  QWidget* parent = nullptr);
+
+    // The current language's text for key (the key itself when missing), formatted with the
+    // named values when there are any.
+    QString t(std::string_view key, const showdoc::Args& values = {}) const;
+
+    // Handlers of the user's actions.
+    void set_language(const QString& code);
+    void apply_translations();
+    void on_help_link_clicked();
+    void browse_source();
+    void browse_target();
+    void load_source_show(const QString& path);
+    void load_target_show(const QString& path);
+    void populate_cue_list();
+    void clear_cue_list();
+    void update_save_button_state();
+    void save_selected_cues();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void _build_widgets();
+    std::optional<std::string> _load_last_language() const;
+    void _save_last_language() const;
+    void _log(const QString& text, int line_feeds = 1);
+    void _error(const QString& text);
+    void _reset_source(std::string_view name_key, std::string_view id_key);
+    void _reset_target();
+    void _set_source_labels();
+    const showdoc::Array& source_cues() const;  // the cues inside source_data (none when invalid)
+
+    desktop::Dialogs& dialogs;
+
+    // Language and settings.
+    std::filesystem::path config_path;
+    std::vector<showsplicer::LangFile> lang_files;
+    std::vector<showsplicer::Language> languages;
+    std::string current_lang;
+    showsplicer::Table tr;
+
+    // Source and target; the paths and the target's name, ID and description live in their
+    // entries, the cue ticks in their check boxes.
+    showdoc::Value source_data;  // null when no valid source is loaded
+    bool source_valid = false;
+    std::string source_show_name;
+    std::string source_show_id;
+    showdoc::Value target_data;  // null when no valid target is loaded
+    bool target_valid = false;
+    std::vector<QCheckBox*> cue_vars;
+
+    // Controls.
+    QLabel* lbl_source_file = nullptr;
+    QLineEdit* ent_source_path = nullptr;
+    QPushButton* btn_browse_source = nullptr;
+    QLabel* lbl_lang = nullptr;
+    QComboBox* opt_lang = nullptr;
+    QLabel* lbl_target_file = nullptr;
+    QLineEdit* ent_target_path = nullptr;
+    QPushButton* btn_browse_target = nullptr;
+    QLabel* hint_label = nullptr;
+    QWidget* frame_source_info = nullptr;
+    QLabel* lbl_source_show_name = nullptr;
+    QLabel* lbl_source_show_id = nullptr;
+    QGroupBox* frame_cues = nullptr;
+    QScrollArea* cue_canvas = nullptr;
+    QScrollBar* cue_scrollbar = nullptr;
+    QWidget* cue_inner_frame = nullptr;
+    QGroupBox* frame_target_meta = nullptr;
+    QLabel* lbl_target_show_name = nullptr;
+    QLineEdit* ent_target_show_name = nullptr;
+    QLabel* lbl_target_show_id = nullptr;
+    QLineEdit* ent_target_show_id = nullptr;
+    QLabel* lbl_target_show_desc = nullptr;
+    QLineEdit* ent_target_show_desc = nullptr;
+    QGroupBox* frame_log = nullptr;
+    QPlainTextEdit* log_text = nullptr;
+    QPushButton* btn_save = nullptr;
+    QPushButton* btn_quit = nullptr;
+    QLabel* lbl_credit = nullptr;
+    QLabel* link_label = nullptr;
+};

@@ -1,0 +1,106 @@
+// Renders showsplicer's window with a demo source and target loaded into a PNG file, headless:
+//   showsplicer_screenshot OUTPUT.png [LANGUAGE]
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "desktop/app_setup.h"
+#include "desktop/dialogs.h"
+#include "orvanto_cue_gui.h"
+#include "showdoc/files.h"
+
+namespace {
+
+const char* const kDemoSource = R"({
+  "show": {
+    "name": "Sommerfest 2026",
+    "ID": "SF-2026",
+    "description": "Main stage",
+    "patternCue": [
+      {"name": "Walk-in", "uuid": "3f1c9a2e-01", "duration": 120},
+      {"name": "Intro", "uuid": "3f1c9a2e-02", "duration": 8.5},
+      {"name": "Band on stage", "uuid": "3f1c9a2e-03", "duration": 4},
+      {"name": "Song 1 – Verse", "uuid": "3f1c9a2e-04", "duration": 32},
+      {"name": "Song 1 – Chorus", "uuid": "3f1c9a2e-05", "duration": 24},
+      {"name": "Rock & Roll strobe", "uuid": "3f1c9a2e-06", "duration": 0},
+      {"name": "Ballad", "uuid": "3f1c9a2e-07", "duration": 210},
+      {"name": "Finale", "uuid": "3f1c9a2e-08", "duration": 45},
+      {"name": "Blackout", "uuid": "3f1c9a2e-09"}
+    ]
+  }
+})";
+
+const char* const kDemoTarget = R"({
+  "show": {
+    "name": "Winterball 2026",
+    "ID": "WB-2026",
+    "description": "Ballroom, two sets",
+    "patternCue": [{"name": "Preset", "uuid": "77aa-01"}]
+  }
+})";
+
+bool write(const QString& path, const char* text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: showsplicer_screenshot OUTPUT.png [LANGUAGE]\n");
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QByteArray language = argc > 2 ? QByteArray(argv[2]) : QByteArray("en");
+    desktop::use_fusion_style();
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        return 1;
+    }
+    for (const char* code : {"de", "en", "fr", "es"}) {
+        const QString name = QString::fromLatin1(code) + QStringLiteral(".cfg");
+        QFile::copy(QStringLiteral(SHOWSPLICER_SOURCE_DIR "/") + name, dir.filePath(name));
+    }
+    QFile config(dir.filePath(QStringLiteral("config.cfg")));
+    if (!config.open(QIODevice::WriteOnly) || config.write("language=" + language + "\n") < 0) {
+        return 1;
+    }
+    config.close();
+    const QString source = dir.filePath(QStringLiteral("sommerfest.json"));
+    const QString target = dir.filePath(QStringLiteral("winterball.json"));
+    if (!write(source, kDemoSource) || !write(target, kDemoTarget)) {
+        return 1;
+    }
+
+    desktop::QtDialogs dialogs;  // nothing below opens a dialog
+    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
+    window.findChild<QLineEdit*>(QStringLiteral("ent_source_path"))->setText(source);
+    window.load_source_show(source);
+    window.findChild<QLineEdit*>(QStringLiteral("ent_target_path"))->setText(target);
+    window.load_target_show(target);
+    const auto boxes = window.findChildren<QCheckBox*>();
+    for (int i : {1, 3, 4}) {
+        if (i < boxes.size()) {
+            boxes[i]->setChecked(true);
+        }
+    }
+    window.show();
+    window.setFocus();  // no text cursor in the path entries
+    QApplication::processEvents();
+    if (!window.grab().save(output)) {
+        std::fprintf(stderr, "could not write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

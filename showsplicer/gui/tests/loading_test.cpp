@@ -1,0 +1,283 @@
+// Picking and loading the source and target shows.
+#include "gui_fixture.h"
+#include "showdoc/json.h"
+
+namespace showsplicer::gui_test {
+namespace {
+
+constexpr const char* kSource = R"({"show": {"name": "Sommerfest", "ID": "SF-1", "patternCue": [
+  {"name": "Intro", "uuid": "u-0", "duration": 12},
+  {"uuid": "u-1", "duration": 0},
+  {"name": "Strobe", "duration": ""},
+  {"name": "Fade", "uuid": "u-3", "duration": 2.50},
+  "not a cue"
+]}})";
+
+constexpr const char* kTarget =
+    R"({"show": {"name": "Winterball", "ID": "WB-1", "description": "Ballroom", "patternCue": []}})";
+
+class SplicerLoadingTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        start_in("de");
+    }
+    QString de(std::string_view key, const showdoc::Args& values = {}) {
+        return shipped("de", key, values);
+    }
+    // The reader's own description of why a file can't be read.
+    static std::string read_error(const QString& path) {
+        return showdoc::read_json(to_path(path)).error;
+    }
+};
+
+TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
+    const QString path = load_source(kSource);
+    EXPECT_EQ(entry("ent_source_path"), path);
+    EXPECT_EQ(cue_texts(), (QStringList{
+                               "[0] Intro | UUID: u-0 | Dauer: 12",
+                               "[1] <ohne Name> | UUID: u-1 | Dauer: 0",
+                               "[2] Strobe | UUID: <ohne UUID>",
+                               "[3] Fade | UUID: u-3 | Dauer: 2.5",
+                               "[4] <ohne Name> | UUID: <ohne UUID>",
+                           }));
+    for (const auto* box : cue_boxes()) {
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_TRUE(box->isVisible());
+    }
+    EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_label") + " Sommerfest");
+    EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_label") + " SF-1");
+    EXPECT_EQ(log(),
+              de("log_loading_source", {{"path", path.toStdString()}}) + "\n" +
+                  de("log_source_loaded", {{"name", "Sommerfest"}, {"id", "SF-1"}, {"count", 5}}) +
+                  "\n\n");
+    EXPECT_EQ(log(), "Lade Quell-Show: " + path +
+                         "\nQuell-Show geladen: „Sommerfest“ (ID: SF-1), Anzahl Cues: 5\n\n");
+}
+
+TEST_F(SplicerLoadingTest, BrowseAsksWithTitleAndFixedFilters) {
+    browse("btn_browse_source", QString());
+    browse("btn_browse_target", QString());
+    const auto asked = dialogs_.calls_of("open_file");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].title, de("label_source_show_json"));
+    EXPECT_EQ(asked[1].title, de("label_target_show_json"));
+    for (const auto& call : asked) {
+        ASSERT_EQ(call.filters.size(), 2);
+        EXPECT_EQ(call.filters[0].name, "JSON-Dateien");
+        EXPECT_EQ(call.filters[0].pattern, "*.json");
+        EXPECT_EQ(call.filters[1].name, "Alle Dateien");
+        EXPECT_EQ(call.filters[1].pattern, "*.*");
+    }
+}
+
+TEST_F(SplicerLoadingTest, CancellingTheChooserChangesNothing) {
+    const QString source = load_source(kSource);
+    const QString target = load_target(kTarget);
+    const QString log_before = log();
+    browse("btn_browse_source", QString());
+    browse("btn_browse_target", QString());
+    EXPECT_EQ(entry("ent_source_path"), source);
+    EXPECT_EQ(entry("ent_target_path"), target);
+    EXPECT_EQ(cue_texts().size(), 5);
+    EXPECT_EQ(log(), log_before);
+    EXPECT_TRUE(save_enabled());
+}
+
+TEST_F(SplicerLoadingTest, ShowNameAndIdPlaceholders) {
+    struct Case {
+        const char* show;
+        const char* name;
+        const char* id;
+    };
+    const Case cases[] = {
+        {R"({})", "<ohne Namen>", "<ohne ID>"},
+        {R"({"name": "A", "ID": 0, "id": "low"})", "A", "low"},
+        {R"({"name": "A", "ID": "", "id": null})", "A", "<ohne ID>"},
+        {R"({"name": 7, "id": 9})", "7", "9"},
+        {R"({"name": "<b>Finale</b>", "ID": "<i>x</i>"})", "<b>Finale</b>", "<i>x</i>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.show);
+        load_source(std::string(R"({"show": )") + c.show + "}");
+        EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_label") + " " + c.name);
+        EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_label") + " " + c.id);
+        EXPECT_TRUE(log().endsWith(
+            de("log_source_loaded", {{"name", c.name}, {"id", c.id}, {"count", 0}}) + "\n\n"));
+        // Names are shown as they are, never as markup.
+        EXPECT_EQ(find<QLabel>("lbl_source_show_name")->textFormat(), Qt::PlainText);
+    }
+}
+
+TEST_F(SplicerLoadingTest, CueTextsFromFilesAreShownLiterally) {
+    load_source(R"({"show": {"patternCue": [
+        {"name": "Rock & Roll", "uuid": "<b>u</b>"},
+        {"name": "&&", "uuid": "x"}]}})");
+    // A check box shows "&&" as one '&'.
+    EXPECT_EQ(cue_texts(),
+              (QStringList{"[0] Rock && Roll | UUID: <b>u</b>", "[1] &&&& | UUID: x"}));
+}
+
+TEST_F(SplicerLoadingTest, EmptyOrMissingCueListIsValid) {
+    load_target(kTarget);
+    for (const char* cues : {R"("patternCue": [])", R"("patternCue": {"a": 1})",
+                             R"("patternCue": null)", R"("other": 1)"}) {
+        SCOPED_TRACE(cues);
+        load_source(std::string(R"({"show": {"name": "Leer", )") + cues + "}}");
+        EXPECT_TRUE(cue_boxes().isEmpty());
+        auto* message = find<QWidget>("cue_inner_frame")->findChild<QLabel*>();
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), de("no_cues_in_source"));
+        EXPECT_TRUE(save_enabled());
+        EXPECT_TRUE(log().endsWith(
+            de("log_source_loaded", {{"name", "Leer"}, {"id", "<ohne ID>"}, {"count", 0}}) +
+            "\n\n"));
+    }
+}
+
+TEST_F(SplicerLoadingTest, UnreadableSourceResetsTheSource) {
+    load_target(kTarget);
+    load_source(kSource);
+    ASSERT_TRUE(save_enabled());
+
+    const QString path = load_source("{\"show\": {", "broken.json");
+    ASSERT_EQ(dialogs_.calls_of("error").size(), 1);
+    const auto box = dialogs_.last_box();
+    EXPECT_EQ(box.title, de("msg_error_source_load_title"));
+    EXPECT_EQ(box.text, de("msg_error_source_load", {{"error", read_error(path)}}));
+    EXPECT_FALSE(read_error(path).empty());
+    EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
+    EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_error"));
+    EXPECT_TRUE(cue_boxes().isEmpty());
+    EXPECT_FALSE(save_enabled());
+    EXPECT_TRUE(log().endsWith(de("log_loading_source", {{"path", path.toStdString()}}) + "\n"));
+    // The target side is untouched.
+    EXPECT_EQ(entry("ent_target_show_name"), "Winterball");
+
+    // A valid source afterwards makes saving possible again.
+    load_source(kSource);
+    EXPECT_TRUE(save_enabled());
+    EXPECT_EQ(cue_texts().size(), 5);
+}
+
+TEST_F(SplicerLoadingTest, MissingSourceFileIsReportedWithTheReadersDescription) {
+    const QString path = data_.filePath(QStringLiteral("does-not-exist.json"));
+    browse("btn_browse_source", path);
+    EXPECT_EQ(dialogs_.last_box().text, de("msg_error_source_load", {{"error", read_error(path)}}));
+    EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
+}
+
+TEST_F(SplicerLoadingTest, SourceWithoutShowObjectIsInvalid) {
+    load_target(kTarget);
+    for (const char* text : {R"([1, 2])", R"({"show": []})", R"({"name": "x"})", R"("show")"}) {
+        SCOPED_TRACE(text);
+        load_source(kSource);
+        ASSERT_TRUE(save_enabled());
+        dialogs_.calls.clear();
+        load_source(text);
+        ASSERT_EQ(dialogs_.calls.size(), 2);  // the chooser and one error box
+        EXPECT_EQ(dialogs_.last_box().kind, "error");
+        EXPECT_EQ(dialogs_.last_box().title, de("msg_error_source_load_title"));
+        EXPECT_EQ(dialogs_.last_box().text, de("msg_error_source_structure"));
+        EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_invalid"));
+        EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_invalid"));
+        EXPECT_TRUE(cue_boxes().isEmpty());
+        EXPECT_FALSE(save_enabled());
+    }
+}
+
+TEST_F(SplicerLoadingTest, TargetFillsTheEntriesFromStringsOnly) {
+    struct Case {
+        const char* show;
+        const char* name;
+        const char* id;
+        const char* desc;
+        const char* logged_name;
+        const char* logged_id;
+    };
+    const Case cases[] = {
+        {R"({"name": "Winterball", "ID": "WB-1", "description": "Ballroom"})", "Winterball", "WB-1",
+         "Ballroom", "Winterball", "WB-1"},
+        {R"({"name": "", "id": "low", "description": 5})", "", "low", "", "(leer)", "low"},
+        {R"({"name": 3, "ID": 42})", "", "", "", "(leer)", "(leer)"},
+        {R"({"ID": 0, "id": "second"})", "", "second", "", "(leer)", "second"},
+        {R"({"name": ["x"], "ID": "", "description": {"a": 1}})", "", "", "", "(leer)", "(leer)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.show);
+        const QString path = load_target(std::string(R"({"show": )") + c.show + "}");
+        EXPECT_EQ(entry("ent_target_path"), path);
+        EXPECT_EQ(entry("ent_target_show_name"), c.name);
+        EXPECT_EQ(entry("ent_target_show_id"), c.id);
+        EXPECT_EQ(entry("ent_target_show_desc"), c.desc);
+        EXPECT_TRUE(log().endsWith(
+            de("log_loading_target", {{"path", path.toStdString()}}) + "\n" +
+            de("log_target_valid", {{"name", c.logged_name}, {"id", c.logged_id}}) + "\n\n"));
+        EXPECT_FALSE(save_enabled());  // no source yet
+    }
+}
+
+TEST_F(SplicerLoadingTest, InvalidTargetResetsTheTargetSide) {
+    struct Case {
+        const char* text;
+        bool unreadable;
+    };
+    const Case cases[] = {{"{ nope", true},
+                          {"\xef\xbb\xbf{\"show\": {}}", true},
+                          {R"({"show": "x"})", false},
+                          {R"([])", false}};
+    load_source(kSource);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        load_target(kTarget);
+        ASSERT_TRUE(save_enabled());
+        ASSERT_EQ(entry("ent_target_show_name"), "Winterball");
+        const QString path = load_target(c.text, "bad.json");
+        const auto box = dialogs_.last_box();
+        EXPECT_EQ(box.kind, "error");
+        EXPECT_EQ(box.title, de("msg_error_source_load_title"));
+        EXPECT_EQ(box.text, c.unreadable
+                                ? de("msg_error_target_load", {{"error", read_error(path)}})
+                                : de("msg_error_target_structure"));
+        for (const char* name :
+             {"ent_target_show_name", "ent_target_show_id", "ent_target_show_desc"}) {
+            EXPECT_EQ(entry(name), QString()) << name;
+        }
+        EXPECT_EQ(entry("ent_target_path"), path);
+        EXPECT_FALSE(save_enabled());
+        // The source side is untouched.
+        EXPECT_EQ(cue_texts().size(), 5);
+    }
+    load_target(kTarget);
+    EXPECT_TRUE(save_enabled());
+}
+
+TEST_F(SplicerLoadingTest, TargetLoadKeepsTheCueTicks) {
+    load_source(kSource);
+    tick(1);
+    load_target(kTarget);
+    EXPECT_TRUE(cue_boxes()[1]->isChecked());
+    // A new source load clears them.
+    load_source(kSource);
+    EXPECT_FALSE(cue_boxes()[1]->isChecked());
+}
+
+TEST_F(SplicerLoadingTest, LargeShowListsEveryCue) {
+    std::string text = R"({"show": {"patternCue": [)";
+    for (int i = 0; i < 5000; ++i) {
+        text += (i ? "," : "") + std::string(R"({"name": "Cue )") + std::to_string(i) +
+                R"(", "uuid": "u)" + std::to_string(i) + R"(", "duration": )" +
+                std::to_string(i % 7) + "}";
+    }
+    text += "]}}";
+    load_source(text);
+    const auto lines = cue_texts();
+    ASSERT_EQ(lines.size(), 5000);
+    EXPECT_EQ(lines.front(), "[0] Cue 0 | UUID: u0 | Dauer: 0");
+    EXPECT_EQ(lines.back(), "[4999] Cue 4999 | UUID: u4999 | Dauer: 1");
+    tick(4999);
+    EXPECT_TRUE(cue_boxes()[4999]->isChecked());
+}
+
+}  // namespace
+}  // namespace showsplicer::gui_test

@@ -1,0 +1,266 @@
+// Start-up, language switching, the settings file and the help link.
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "gui_fixture.h"
+
+namespace showsplicer::gui_test {
+namespace {
+
+// The window's texts that come from the table, by control.
+struct TableText {
+    const char* control;
+    const char* key;
+};
+const TableText kLabelTexts[] = {
+    {"lbl_source_file", "label_source_show_json"},
+    {"lbl_target_file", "label_target_show_json"},
+    {"hint_label", "hint_under_paths"},
+    {"lbl_source_show_name", "source_show_name_not_loaded"},
+    {"lbl_source_show_id", "source_show_id_not_loaded"},
+    {"lbl_target_show_name", "target_show_name_label"},
+    {"lbl_target_show_id", "target_show_id_label"},
+    {"lbl_target_show_desc", "target_show_desc_label"},
+    {"link_label", "help_link_label"},
+};
+const TableText kFrameTexts[] = {
+    {"frame_cues", "frame_cues_title"},
+    {"frame_target_meta", "frame_target_meta_title"},
+    {"frame_log", "frame_log_title"},
+};
+const TableText kButtonTexts[] = {
+    {"btn_save", "button_save"},
+    {"btn_quit", "button_quit"},
+};
+
+class SplicerStartupTest : public WindowTest {
+  protected:
+    // Every table text of the window shows the given language's text (or the bare key when
+    // table is empty), and the language label and menu match.
+    void expect_texts(const std::string& code, bool bare_keys = false) {
+        const auto text = [&](const char* key) {
+            return bare_keys ? QString::fromLatin1(key) : shipped(code, key);
+        };
+        EXPECT_EQ(window_->windowTitle(), text("app_title"));
+        for (const auto& [control, key] : kLabelTexts) {
+            EXPECT_EQ(label(control), text(key)) << control;
+        }
+        for (const auto& [control, key] : kFrameTexts) {
+            EXPECT_EQ(find<QGroupBox>(control)->title(), text(key)) << control;
+        }
+        for (const auto& [control, key] : kButtonTexts) {
+            EXPECT_EQ(find<QPushButton>(control)->text(), text(key)) << control;
+        }
+        EXPECT_EQ(label("lbl_lang"), code == "de" ? "Sprache:" : "Language:");
+        EXPECT_EQ(find<QComboBox>("opt_lang")->currentText(), QString::fromStdString(code));
+    }
+};
+
+TEST_F(SplicerStartupTest, StartsInTheSavedLanguage) {
+    for (const std::string code : {"de", "en", "fr", "es"}) {
+        SCOPED_TRACE(code);
+        window_.reset();
+        QDir(program_.path()).removeRecursively();
+        QDir().mkpath(program_.path());
+        start_in(code);
+        expect_texts(code);
+        // Starting writes nothing.
+        EXPECT_EQ(config_text(), "language=" + code + "\n");
+    }
+}
+
+TEST_F(SplicerStartupTest, SettingsThatNameNoCodeStartInGerman) {
+    for (const std::string config :
+         {"language=EN\n", "language=\nlanguage=fr\n", "language=it\n", "\xff\xfe"}) {
+        SCOPED_TRACE(config);
+        window_.reset();
+        QDir(program_.path()).removeRecursively();
+        QDir().mkpath(program_.path());
+        copy_language_files();
+        write_program_file(QStringLiteral("config.cfg"), config);
+        start();
+        expect_texts("de");
+    }
+}
+
+TEST_F(SplicerStartupTest, WithoutSettingsFileStartsInGerman) {
+    copy_language_files();
+    start();
+    expect_texts("de");
+    EXPECT_FALSE(QFile::exists(program_.filePath(QStringLiteral("config.cfg"))));
+}
+
+TEST_F(SplicerStartupTest, InitialState) {
+    start_in("en");
+    EXPECT_FALSE(save_enabled());
+    EXPECT_TRUE(find<QPushButton>("btn_quit")->isEnabled());
+    EXPECT_EQ(log(), QString());
+    for (const char* name : {"ent_source_path", "ent_target_path", "ent_target_show_name",
+                             "ent_target_show_id", "ent_target_show_desc"}) {
+        EXPECT_EQ(entry(name), QString()) << name;
+    }
+    EXPECT_TRUE(cue_boxes().isEmpty());
+    EXPECT_EQ(find<QPushButton>("btn_browse_source")->text(), "...");
+    EXPECT_EQ(find<QPushButton>("btn_browse_target")->text(), "...");
+    EXPECT_EQ(find<QLabel>("lbl_source_show_name")->textFormat(), Qt::PlainText);
+    // The window can be made smaller than its contents.
+    EXPECT_EQ(window_->minimumSize(), QSize(0, 0));
+    // The cue list scrolls with its own scroll bar.
+    auto* canvas = find<QScrollArea>("cue_canvas");
+    EXPECT_EQ(canvas->verticalScrollBar(), find<QScrollBar>("cue_scrollbar"));
+    EXPECT_EQ(canvas->widget(), find<QWidget>("cue_inner_frame"));
+}
+
+TEST_F(SplicerStartupTest, OnlyTheCueFrameTakesExtraHeight) {
+    start_in("en");
+    // Opens at its natural size.
+    EXPECT_EQ(window_->size(), window_->sizeHint());
+    QApplication::processEvents();
+    const int frame_before = find<QWidget>("frame_cues")->height();
+    const int meta_before = find<QWidget>("frame_target_meta")->height();
+    const int log_before = find<QWidget>("frame_log")->height();
+    window_->resize(window_->width(), window_->height() + 200);
+    QApplication::processEvents();
+    EXPECT_EQ(find<QWidget>("frame_cues")->height(), frame_before + 200);
+    EXPECT_EQ(find<QWidget>("frame_target_meta")->height(), meta_before);
+    EXPECT_EQ(find<QWidget>("frame_log")->height(), log_before);
+}
+
+TEST_F(SplicerStartupTest, EntriesAreSizedInCharacters) {
+    start_in("en");
+    const int digit = find<QLineEdit>("ent_source_path")->fontMetrics().horizontalAdvance('0');
+    const int path_width = find<QLineEdit>("ent_source_path")->sizeHint().width();
+    const int meta_width = find<QLineEdit>("ent_target_show_name")->sizeHint().width();
+    EXPECT_GE(path_width, 60 * digit);
+    EXPECT_LT(path_width, 61 * digit + 20);
+    EXPECT_GE(meta_width, 50 * digit);
+    EXPECT_LT(meta_width, 51 * digit + 20);
+    EXPECT_EQ(find<QLineEdit>("ent_target_path")->sizeHint().width(), path_width);
+}
+
+TEST_F(SplicerStartupTest, WithoutLanguageFilesEveryTextShowsItsKey) {
+    start();
+    expect_texts("de", /*bare_keys=*/true);
+    auto* menu = find<QComboBox>("opt_lang");
+    QStringList codes;
+    for (int i = 0; i < menu->count(); ++i) {
+        codes << menu->itemText(i);
+    }
+    EXPECT_EQ(codes, (QStringList{"de", "en", "fr", "es"}));
+
+    choose_language("fr");
+    expect_texts("fr", /*bare_keys=*/true);
+    EXPECT_EQ(config_text(), "language=fr\n");
+
+    // The missing help address is the key itself, which isn't a web address.
+    QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.calls_of("open_url").isEmpty());
+}
+
+TEST_F(SplicerStartupTest, ChoosingALanguageRelabelsAndSaves) {
+    start_in("de");
+    for (const std::string code : {"en", "es", "fr", "de"}) {
+        SCOPED_TRACE(code);
+        choose_language(QString::fromStdString(code));
+        expect_texts(code);
+        EXPECT_EQ(config_text(), "language=" + code + "\n");
+    }
+}
+
+TEST_F(SplicerStartupTest, UnknownCodeChangesNothing) {
+    start_in("en");
+    window_->set_language(QStringLiteral("it"));
+    window_->set_language(QStringLiteral("EN"));
+    expect_texts("en");
+    EXPECT_EQ(config_text(), "language=en\n");
+}
+
+TEST_F(SplicerStartupTest, SettingsFileIsWrittenAfterRelabelling) {
+    copy_language_files();
+    write_program_file(QStringLiteral("config.cfg"), "language=de\n");
+    // The file still holds the old code while the window is relabelled, the new one afterwards.
+    start();
+    std::string seen_while_relabelling;
+    auto* title_watch = new QObject(window_.get());
+    QObject::connect(window_.get(), &QWidget::windowTitleChanged, title_watch,
+                     [&] { seen_while_relabelling = config_text(); });
+    choose_language("es");
+    EXPECT_EQ(seen_while_relabelling, "language=de\n");
+    EXPECT_EQ(config_text(), "language=es\n");
+}
+
+TEST_F(SplicerStartupTest, RelabellingKeepsALoadedSourceName) {
+    start_in("de");
+    load_source(R"({"show": {"name": "Finale", "ID": "F-1", "patternCue": []}})");
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("de", "source_show_name_label") + " Finale");
+    EXPECT_EQ(label("lbl_source_show_id"), shipped("de", "source_show_id_label") + " F-1");
+
+    choose_language("en");
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_label") + " Finale");
+    EXPECT_EQ(label("lbl_source_show_id"), shipped("en", "source_show_id_label") + " F-1");
+}
+
+TEST_F(SplicerStartupTest, RelabellingAfterAFailedLoadShowsTheNotLoadedTexts) {
+    start_in("de");
+    load_source("{ broken");
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("de", "source_show_name_error"));
+    EXPECT_EQ(label("lbl_source_show_id"), shipped("de", "source_show_id_error"));
+
+    choose_language("en");
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_not_loaded"));
+    EXPECT_EQ(label("lbl_source_show_id"), shipped("en", "source_show_id_not_loaded"));
+}
+
+TEST_F(SplicerStartupTest, HelpLinkOpensOnlyWebAddresses) {
+    struct Case {
+        const char* line;  // the help_link_url line of de.cfg, or nothing
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"help_link_url=https://orvanto-showtools.example/docs/",
+         "https://orvanto-showtools.example/docs/"},
+        {"help_link_url=http://localhost:8080/help", "http://localhost:8080/help"},
+        {"help_link_url=HTTPS://Example.example/x", "HTTPS://Example.example/x"},
+        {"help_link_url=", nullptr},
+        {"", nullptr},
+        {"help_link_url=httpfoo", nullptr},
+        {"help_link_url=http-docs/readme.html", nullptr},
+        {"help_link_url=http:relative", nullptr},
+        {"help_link_url=ftp://example.example/", nullptr},
+        {"help_link_url=file:///etc/passwd", nullptr},
+        {"help_link_url=/usr/bin/xterm", nullptr},
+        {"help_link_url=javascript:alert(1)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        window_.reset();
+        dialogs_.calls.clear();
+        write_program_file(QStringLiteral("de.cfg"),
+                           std::string("help_link_label=Help\n") + c.line + "\n");
+        start();
+        auto* link = find<QLabel>("link_label");
+        EXPECT_EQ(link->text(), "Help");
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(link, Qt::RightButton);
+        EXPECT_TRUE(dialogs_.calls_of("open_url").isEmpty());
+        QTest::mouseClick(link, Qt::LeftButton);
+        const auto opened = dialogs_.calls_of("open_url");
+        if (c.opened == nullptr) {
+            EXPECT_TRUE(opened.isEmpty());
+        } else {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened[0].title, c.opened);
+        }
+    }
+}
+
+TEST_F(SplicerStartupTest, QuitClosesTheWindow) {
+    start_in("de");
+    ASSERT_TRUE(window_->isVisible());
+    click("btn_quit");
+    EXPECT_FALSE(window_->isVisible());
+}
+
+}  // namespace
+}  // namespace showsplicer::gui_test
