@@ -8,6 +8,7 @@
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/text.h"
 #include "showdoc/value.h"
 
 namespace blockcaster {
@@ -15,66 +16,6 @@ namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool is_continuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 sequence starting at s[i], or 0 when the bytes there don't
-// form one (a stray continuation byte, an overlong form, a surrogate, a value above U+10FFFF or a
-// truncated sequence).
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80)
-        return 1;
-    std::size_t len = 0;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0)
-            lo = 0xA0;
-        if (b0 == 0xED)
-            hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0)
-            lo = 0x90;
-        if (b0 == 0xF4)
-            hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size())
-        return 0;
-    const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b1 < lo || b1 > hi)
-        return 0;
-    for (std::size_t k = 2; k < len; ++k) {
-        if (!is_continuation(static_cast<unsigned char>(s[i + k])))
-            return 0;
-    }
-    return len;
-}
-
-// The text with every byte that doesn't belong to a well-formed UTF-8 sequence removed.
-std::string drop_invalid_utf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::size_t len = utf8_sequence_length(s, i);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        out.append(s.substr(i, len));
-        i += len;
-    }
-    return out;
-}
 
 // The code in a "language=" line, or nullopt when the line isn't one or its value is empty.
 std::optional<std::string> language_of_line(std::string_view line) {
@@ -93,18 +34,9 @@ std::optional<std::string> language_of_line(std::string_view line) {
 }
 
 std::optional<std::string> language_of_text(std::string_view text) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (auto code = language_of_line(text.substr(start, end - start)))
+    for (const std::string_view line : showdoc::split_lines(text)) {
+        if (auto code = language_of_line(line))
             return code;
-        if (end == text.size())
-            break;
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
     }
     return std::nullopt;
 }
@@ -165,7 +97,7 @@ std::string read_config_lang(const std::filesystem::path& program_dir,
         const std::optional<std::string> bytes =
             showdoc::read_file_bytes(config_path(program_dir), error);
         if (bytes) {
-            if (auto code = language_of_text(drop_invalid_utf8(*bytes)))
+            if (auto code = language_of_text(showdoc::drop_invalid_utf8(*bytes)))
                 return std::move(*code);
         }
     } catch (const std::exception&) {

@@ -1,5 +1,7 @@
 #include "showdoc/text.h"
 
+#include "utf8.h"
+
 namespace showdoc {
 
 namespace {
@@ -74,6 +76,52 @@ std::string_view trim(std::string_view s) {
         return {};
     const std::size_t last = s.find_last_not_of(ws);
     return s.substr(first, last - first + 1);
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const std::size_t len = utf8_sequence_length(p, end);
+        if (len == 0)
+            return false;
+        p += len;
+    }
+    return true;
+}
+
+std::string drop_invalid_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const std::size_t len = utf8_sequence_length(p, end);
+        if (len == 0) {
+            ++p;
+            continue;
+        }
+        out.append(p, len);
+        p += len;
+    }
+    return out;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    return lines;
 }
 
 }  // namespace showdoc

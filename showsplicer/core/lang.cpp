@@ -13,7 +13,7 @@ namespace {
 std::optional<std::string> read_utf8_text(const std::filesystem::path& path) {
     std::string error;
     auto bytes = showdoc::read_file_bytes(path, error);
-    if (!bytes || !is_valid_utf8(*bytes)) {
+    if (!bytes || !showdoc::is_valid_utf8(*bytes)) {
         return std::nullopt;
     }
     return bytes;
@@ -59,7 +59,7 @@ Table load_language_file(const std::filesystem::path& path) {
     if (!text) {
         return table;
     }
-    for (const auto raw : split_lines(*text)) {
+    for (const auto raw : showdoc::split_lines(*text)) {
         if (const auto entry = parse_line(raw)) {
             table.insert_or_assign(std::string(entry->key), std::string(entry->value));
         }
@@ -80,7 +80,7 @@ std::optional<std::string> load_last_language(const std::filesystem::path& confi
     if (!text) {
         return std::nullopt;
     }
-    for (const auto raw : split_lines(*text)) {
+    for (const auto raw : showdoc::split_lines(*text)) {
         const auto entry = parse_line(raw);
         if (entry && showdoc::ascii_lower(entry->key) == "language") {
             return std::string(entry->value);
@@ -141,75 +141,6 @@ std::string indices_text(const std::vector<std::size_t>& indices) {
     }
     out += ']';
     return out;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            if (b0 == 0xE0) {
-                lo = 0xA0;  // no overlong forms
-            } else if (b0 == 0xED) {
-                hi = 0x9F;  // no surrogates
-            }
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            len = 4;
-            if (b0 == 0xF0) {
-                lo = 0x90;
-            } else if (b0 == 0xF4) {
-                hi = 0x8F;  // nothing beyond U+10FFFF
-            }
-        } else {
-            return false;
-        }
-        if (i + len > n) {
-            return false;
-        }
-        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-        if (b1 < lo || b1 > hi) {
-            return false;
-        }
-        for (std::size_t k = 2; k < len; ++k) {
-            const auto b = static_cast<unsigned char>(bytes[i + k]);
-            if (b < 0x80 || b > 0xBF) {
-                return false;
-            }
-        }
-        i += len;
-    }
-    return true;
-}
-
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
 }
 
 }  // namespace showsplicer

@@ -69,10 +69,4 @@ std::string t(const Table& tr, std::string_view key, const showdoc::Args& values
 // "[0, 2, 5]"
 std::string indices_text(const std::vector<std::size_t>& indices);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool is_valid_utf8(std::string_view bytes);
-
-// Splits text into lines at LF, CR LF or CR; a final line end doesn't start another line.
-std::vector<std::string_view> split_lines(std::string_view text);
-
 }  // namespace showsplicer

@@ -35,4 +35,14 @@ std::string ascii_lower(std::string_view s);
 // Removes surrounding whitespace (space, tab, CR, LF, vertical tab, form feed).
 std::string_view trim(std::string_view s);
 
+// True when bytes are well-formed UTF-8: no overlong forms, encoded surrogates, code points above
+// U+10FFFF, stray continuation bytes or truncated sequences.
+bool is_valid_utf8(std::string_view bytes);
+
+// The bytes with every byte that doesn't belong to a well-formed UTF-8 sequence removed.
+std::string drop_invalid_utf8(std::string_view bytes);
+
+// Splits text into lines at LF, CR LF or CR; a final line end doesn't start another line.
+std::vector<std::string_view> split_lines(std::string_view text);
+
 }  // namespace showdoc

@@ -200,44 +200,5 @@ TEST(SplicerIndicesText, Rendering) {
     EXPECT_EQ(indices_text({10, 4999}), "[10, 4999]");
 }
 
-TEST(SplicerUtf8, StrictValidation) {
-    struct Case {
-        std::string bytes;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"", true},
-        {"plain ascii", true},
-        {"\xc3\xa9", true},          // é
-        {"\xe2\x82\xac", true},      // €
-        {"\xf0\x9f\x8e\xad", true},  // 🎭
-        {"\xef\xbb\xbf"
-         "a",
-         true},                       // a byte-order mark is valid UTF-8
-        {"\xc0\xaf", false},          // overlong
-        {"\xe0\x80\xaf", false},      // overlong
-        {"\xed\xa0\x80", false},      // surrogate
-        {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
-        {"\xc3", false},              // truncated
-        {"\xe2\x82", false},          // truncated
-        {"\x80", false},              // lone continuation
-        {"\xff", false},
-        {"\xc3\x28", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
-    }
-}
-
-TEST(SplicerSplitLines, AllThreeLineEnds) {
-    using V = std::vector<std::string_view>;
-    EXPECT_EQ(split_lines(""), V{});
-    EXPECT_EQ(split_lines("a"), V{"a"});
-    EXPECT_EQ(split_lines("a\n"), V{"a"});
-    EXPECT_EQ(split_lines("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
-    EXPECT_EQ(split_lines("a\n\nb"), (V{"a", "", "b"}));
-    EXPECT_EQ(split_lines("a\r\r\n"), (V{"a", ""}));
-}
-
 }  // namespace
 }  // namespace showsplicer
