@@ -77,45 +77,6 @@ std::optional<CueListLocation> scan(showdoc::Value& doc) {
     return std::nullopt;
 }
 
-// A name or identifier as shown in a label: texts as they are, numbers as the writer writes them,
-// arrays and objects as one line of compact JSON.
-void append_label_value(std::string& out, const showdoc::Value& value, bool quote_strings) {
-    switch (value.type()) {
-        case showdoc::Value::Type::String:
-            out += quote_strings ? showdoc::pretty_json(value) : value.as_string();
-            return;
-        case showdoc::Value::Type::Array: {
-            out += '[';
-            bool first = true;
-            for (const showdoc::Value& element : value.as_array()) {
-                if (!first)
-                    out += ", ";
-                first = false;
-                append_label_value(out, element, true);
-            }
-            out += ']';
-            return;
-        }
-        case showdoc::Value::Type::Object: {
-            out += '{';
-            bool first = true;
-            for (const auto& [key, member] : value.as_object()) {
-                if (!first)
-                    out += ", ";
-                first = false;
-                out += showdoc::pretty_json(showdoc::Value(key));
-                out += ": ";
-                append_label_value(out, member, true);
-            }
-            out += '}';
-            return;
-        }
-        default:
-            out += showdoc::pretty_json(value);
-            return;
-    }
-}
-
 // The first of the keys whose value is present and not empty in the broad sense, as label text.
 std::string first_truthy(const showdoc::Value& cue, std::initializer_list<std::string_view> keys) {
     if (!cue.is_object())
@@ -123,9 +84,7 @@ std::string first_truthy(const showdoc::Value& cue, std::initializer_list<std::s
     for (const std::string_view key : keys) {
         const showdoc::Value* value = cue.as_object().find(key);
         if (value != nullptr && showdoc::is_truthy(*value)) {
-            std::string text;
-            append_label_value(text, *value, false);
-            return text;
+            return showdoc::display_text(*value);
         }
     }
     return {};

@@ -277,4 +277,50 @@ WriteResult write_json(const std::filesystem::path& path, const Value& value,
     return result;
 }
 
+namespace {
+
+void append_json_line(std::string& out, const Value& value) {
+    switch (value.type()) {
+        case Value::Type::Array: {
+            out += '[';
+            bool first = true;
+            for (const Value& element : value.as_array()) {
+                if (!first)
+                    out += ", ";
+                first = false;
+                append_json_line(out, element);
+            }
+            out += ']';
+            break;
+        }
+        case Value::Type::Object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, member] : value.as_object()) {
+                if (!first)
+                    out += ", ";
+                first = false;
+                append_string(out, key);
+                out += ": ";
+                append_json_line(out, member);
+            }
+            out += '}';
+            break;
+        }
+        default:
+            out += pretty_json(value);  // scalars take one line
+            break;
+    }
+}
+
+}  // namespace
+
+std::string display_text(const Value& value) {
+    if (value.is_string())
+        return value.as_string();
+    std::string out;
+    append_json_line(out, value);
+    return out;
+}
+
 }  // namespace showdoc

@@ -20,45 +20,9 @@ const showdoc::Value* first_id(const showdoc::Object& show) {
     return nullptr;
 }
 
-void append_json_line(std::string& out, const showdoc::Value& value) {
-    switch (value.type()) {
-        case showdoc::Value::Type::Array: {
-            out += '[';
-            bool first = true;
-            for (const auto& element : value.as_array()) {
-                if (!first) {
-                    out += ", ";
-                }
-                first = false;
-                append_json_line(out, element);
-            }
-            out += ']';
-            break;
-        }
-        case showdoc::Value::Type::Object: {
-            out += '{';
-            bool first = true;
-            for (const auto& [key, member] : value.as_object()) {
-                if (!first) {
-                    out += ", ";
-                }
-                first = false;
-                out += showdoc::pretty_json(showdoc::Value(key));
-                out += ": ";
-                append_json_line(out, member);
-            }
-            out += '}';
-            break;
-        }
-        default:
-            out += showdoc::pretty_json(value);  // scalars take one line
-            break;
-    }
-}
-
 std::string member_text(const showdoc::Value& cue, std::string_view key, std::string_view missing) {
     const showdoc::Value* v = cue.is_object() ? cue.as_object().find(key) : nullptr;
-    return v != nullptr ? display_text(*v) : std::string(missing);
+    return v != nullptr ? showdoc::display_text(*v) : std::string(missing);
 }
 
 }  // namespace
@@ -110,23 +74,14 @@ const showdoc::Array& cues_of(const showdoc::Value& document) {
     return show_of(document).find("patternCue")->as_array();
 }
 
-std::string display_text(const showdoc::Value& value) {
-    if (value.is_string()) {
-        return value.as_string();
-    }
-    std::string out;
-    append_json_line(out, value);
-    return out;
-}
-
 std::string source_show_name(const showdoc::Object& show) {
     const showdoc::Value* name = show.find("name");
-    return name != nullptr ? display_text(*name) : std::string(kNoShowName);
+    return name != nullptr ? showdoc::display_text(*name) : std::string(kNoShowName);
 }
 
 std::string source_show_id(const showdoc::Object& show) {
     const showdoc::Value* id = first_id(show);
-    return id != nullptr ? display_text(*id) : std::string(kNoShowId);
+    return id != nullptr ? showdoc::display_text(*id) : std::string(kNoShowId);
 }
 
 TargetEntries target_entries(const showdoc::Object& show) {
@@ -145,7 +100,7 @@ std::string cue_line(std::size_t index, const showdoc::Value& cue) {
     const showdoc::Value* duration = cue.is_object() ? cue.as_object().find("duration") : nullptr;
     if (duration != nullptr && !(duration->is_string() && duration->as_string().empty())) {
         line += kDurationPiece;
-        line += display_text(*duration);
+        line += showdoc::display_text(*duration);
     }
     return line;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "showdoc/json.h"
 #include "showdoc/value.h"
 
 namespace showsplicer {
@@ -49,10 +50,8 @@ const showdoc::Object& show_of(const showdoc::Value& document);
 showdoc::Array& cues_of(showdoc::Value& document);
 const showdoc::Array& cues_of(const showdoc::Value& document);
 
-// A value as one line of text: strings unchanged; numbers as the show writer writes them;
-// true, false and null as in JSON; arrays and objects as JSON on one line ("[1, 2]",
-// {"a": "b"}), strings inside them quoted and escaped.
-std::string display_text(const showdoc::Value& value);
+// A value as one line of text (strings unchanged, everything else as one line of JSON).
+using showdoc::display_text;
 
 // The source show's name: its "name" member shown as text, or "<ohne Namen>" when missing.
 std::string source_show_name(const showdoc::Object& show);

@@ -14,8 +14,9 @@ inline constexpr std::size_t kMaxDepth = 1000;
 
 struct ReadResult {
     bool ok = false;
-    Value value;        // the document when ok
-    std::string error;  // description when not ok, e.g. "line 12, column 5: expected ',' or '}' ..."
+    Value value;  // the document when ok
+    std::string
+        error;  // description when not ok, e.g. "line 12, column 5: expected ',' or '}' ..."
 };
 
 struct WriteResult {
@@ -34,6 +35,11 @@ std::string to_json_text(const Value& value, std::string_view line_end);
 
 // The writer's layout with line feeds, without a final line end (used for previews).
 std::string pretty_json(const Value& value);
+
+// A value as one line of text for labels and list lines: a string unchanged; numbers as the
+// writer writes them; true, false and null as in JSON; arrays and objects as JSON on one line
+// ("[1, 2]", "{"a": "b"}"), with the strings inside them quoted and escaped.
+std::string display_text(const Value& value);
 
 // The platform's text line end: "\r\n" on Windows, "\n" elsewhere.
 std::string_view platform_line_end();
