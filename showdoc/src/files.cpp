@@ -57,8 +57,27 @@ std::string quoted(const fs::path& path) {
 
 #if defined(_WIN32)
 
+// The system's text for an error code, in the user's language, as UTF-8 (the narrow forms of
+// the system's messages are in the ANSI code page, which isn't UTF-8).
 std::string system_reason(DWORD code) {
-    std::string text = std::system_category().message(static_cast<int>(code));
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (length != 0 && buffer != nullptr) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr,
+                                              0, nullptr, nullptr);
+        if (bytes > 0) {
+            text.resize(static_cast<std::size_t>(bytes));
+            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), bytes,
+                                nullptr, nullptr);
+        }
+    }
+    if (buffer != nullptr)
+        LocalFree(buffer);
+    if (text.empty())
+        text = "system error " + std::to_string(code);
     while (!text.empty() &&
            (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
@@ -128,6 +147,15 @@ int write_all(int fd, std::string_view bytes) {
 
 #endif
 
+// The text of an error code from the standard library, as UTF-8.
+std::string reason(const std::error_code& ec) {
+#if defined(_WIN32)
+    if (ec.category() == std::system_category())
+        return system_reason(static_cast<DWORD>(ec.value()));
+#endif
+    return ec.message();
+}
+
 // A name for a temporary file beside target that no other writer picks at the same time.
 fs::path temporary_name(const fs::path& target, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
@@ -162,7 +190,7 @@ bool follow_links(const fs::path& path, fs::path& target, std::string& error) {
             return true;
         const fs::path next = fs::read_symlink(target, ec);
         if (ec) {
-            error = "cannot write " + quoted(path) + ": " + ec.message();
+            error = "cannot write " + quoted(path) + ": " + reason(ec);
             return false;
         }
         target = next.is_absolute() ? next : target.parent_path() / next;

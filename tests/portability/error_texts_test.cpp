@@ -1,0 +1,94 @@
+// Failure descriptions reach the windows' message boxes and log lines as UTF-8 text. The system's
+// own reasons come in the user's language: on Windows they must be converted from UTF-16, never
+// taken in the system's narrow code page ("Accès refusé" in code page 1252 is not UTF-8). Under
+// wine the suite also runs in French and Japanese (see CMakeLists.txt), where these tests bite.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "blockcaster/core/propagate.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "support.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
+namespace portability {
+namespace {
+
+void expect_utf8_description(const std::string& error) {
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(is_utf8(error)) << "not UTF-8: " << testing::PrintToString(error);
+}
+
+TEST(ErrorTexts, SystemReasonsAreUtf8) {
+    TempDir dir;
+    const fs::path missing = dir.path() / u8path(u8"Fehlt ü.json");
+    const fs::path locked = dir.path() / u8path(u8"Gesperrt é.json");
+    write_bytes(locked, "{}");
+    make_read_only(locked);
+    {
+        SCOPED_TRACE("replacing a read-only file");
+        expect_utf8_description(showdoc::replace_file_safely(locked, "new"));
+    }
+
+    {
+        SCOPED_TRACE("reading a missing file");
+        std::string error;
+        EXPECT_FALSE(showdoc::read_file_bytes(missing, error).has_value());
+        expect_utf8_description(error);
+        const auto read = showdoc::read_json(missing);
+        EXPECT_FALSE(read.ok);
+        expect_utf8_description(read.error);
+    }
+    {
+        SCOPED_TRACE("writing a backup where a folder is (access denied on Windows)");
+        const fs::path folder = dir.path() / u8path(u8"Ordner.json.bak.20260101-000000");
+        fs::create_directory(folder);
+        expect_utf8_description(showdoc::write_file_bytes(folder, "new"));
+        EXPECT_TRUE(fs::is_directory(folder));
+    }
+    {
+        SCOPED_TRACE("writing into a missing folder");
+        const auto written = showdoc::write_json(dir.path() / "no folder" / "a.json", nullptr);
+        EXPECT_FALSE(written.ok);
+        expect_utf8_description(written.error);
+        expect_utf8_description(showdoc::write_file_bytes(dir.path() / "no folder" / "a.json", ""));
+    }
+}
+
+#ifdef _WIN32
+// A show file that another program holds open without sharing it.
+TEST(ErrorTexts, AFileHeldOpenIsReportedInUtf8) {
+    TempDir dir;
+    const fs::path file = dir.path() / u8path(u8"Überraschung.json");
+    write_bytes(file, sample_show_text());
+    HANDLE lock = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+
+    std::string error;
+    const bool read = showdoc::read_file_bytes(file, error).has_value();
+    const std::string replaced = showdoc::replace_file_safely(file, "{}");
+    const auto outcome = blockcaster::propagate_file(file, nullptr, "params", false, "x");
+    CloseHandle(lock);
+
+    EXPECT_FALSE(read);
+    expect_utf8_description(error);
+    expect_utf8_description(replaced);
+    EXPECT_EQ(outcome.status, blockcaster::FileOutcome::Status::Failed);
+    expect_utf8_description(outcome.error);
+    EXPECT_EQ(read_bytes(file), sample_show_text());
+}
+#endif
+
+}  // namespace
+}  // namespace portability

@@ -1,0 +1,166 @@
+// Paths with characters outside ASCII: carried as UTF-8 and never through the system's narrow code
+// page; show files in such folders are listed, read, backed up and written; the program directory
+// is found from the executable's own path, also in such a folder.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/propagate.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "support.h"
+
+#ifndef ORV_TEST_PROGRAM_NAME
+#error "ORV_TEST_PROGRAM_NAME must name the test program's file"
+#endif
+
+namespace portability {
+namespace {
+
+// Latin-1 letters, CJK, a character beyond the basic plane (a surrogate pair in UTF-16), spaces.
+const std::u8string_view kNames[] = {u8"Bühne 2026", u8"Überraschung.json", u8"東京.json",
+                                     u8"Maske 🎭.json", u8"ñandú façade.json"};
+
+TEST(Utf8Paths, ConvertExactlyBothWays) {
+    for (auto name : kNames) {
+        SCOPED_TRACE(utf8(name));
+        const fs::path path = showdoc::path_from_utf8(utf8(name));
+        EXPECT_EQ(path, u8path(name));
+        EXPECT_EQ(utf8(path.u8string()), utf8(name));
+        EXPECT_EQ(showdoc::path_to_utf8(u8path(name)), utf8(name));
+        EXPECT_EQ(showdoc::path_to_utf8(path), utf8(name));
+    }
+}
+
+TEST(Utf8Paths, NestedFoldersKeepEveryPart) {
+    const std::string text = utf8(u8"Bühne 2026/Überraschung.json");
+    const fs::path path = showdoc::path_from_utf8(text);
+    EXPECT_EQ(path.filename(), u8path(u8"Überraschung.json"));
+    EXPECT_EQ(path.parent_path(), u8path(u8"Bühne 2026"));
+#ifdef _WIN32
+    EXPECT_EQ(path.wstring(), L"B\u00fchne 2026/\u00dcberraschung.json");
+#endif
+}
+
+showdoc::Value parse(const char* text) {
+    auto parsed = showdoc::parse_json(text);
+    if (!parsed.ok)
+        throw std::runtime_error(parsed.error);
+    return parsed.value;
+}
+
+TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
+    TempDir root;
+    const fs::path folder = root.path() / showdoc::path_from_utf8(utf8(u8"Bühne 2026"));
+    fs::create_directory(folder);
+    const showdoc::Value show = parse(sample_show_text());
+    const std::u8string_view files[] = {u8"Überraschung.json", u8"東京.json"};
+
+    for (auto name : files) {
+        const auto written =
+            showdoc::write_json(folder / showdoc::path_from_utf8(utf8(name)), show);
+        ASSERT_TRUE(written.ok) << written.error;
+    }
+    // The files carry the intended names, seen by the standard library alone.
+    EXPECT_EQ(entry_names(folder), (std::vector<std::string>{utf8(files[0]), utf8(files[1])}));
+    EXPECT_TRUE(fs::is_directory(root.path() / u8path(u8"Bühne 2026")));
+
+    const auto listed = blockcaster::list_target_files(folder);
+    ASSERT_EQ(listed.size(), 2u);
+    const showdoc::Value block = parse(R"({"dim": 7, "text": "Grüße"})");
+    const std::string ts = "20260315-101112";
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const fs::path& file = listed[i];
+        SCOPED_TRACE(showdoc::path_to_utf8(file));
+        EXPECT_EQ(showdoc::path_to_utf8(file.filename()), utf8(files[i]));
+        EXPECT_TRUE(fs::equivalent(file.parent_path(), folder));
+
+        const auto read = showdoc::read_json(file);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(read.value, show);
+        const std::string before = read_bytes(folder / u8path(files[i]));
+
+        const auto outcome = blockcaster::propagate_file(file, block, "tertiaryParams", true, ts);
+        ASSERT_EQ(outcome.status, blockcaster::FileOutcome::Status::Written) << outcome.error;
+        EXPECT_EQ(outcome.cues, 2u);
+        EXPECT_EQ(outcome.backup_error, "");
+
+        const fs::path backup = folder / u8path(std::u8string(files[i]) + u8".bak." +
+                                                std::u8string(ts.begin(), ts.end()));
+        EXPECT_EQ(blockcaster::backup_path(file, ts), backup);
+        ASSERT_TRUE(fs::is_regular_file(backup));
+        EXPECT_EQ(read_bytes(backup), before);
+
+        auto after = showdoc::read_json(file);
+        ASSERT_TRUE(after.ok) << after.error;
+        const auto cues = blockcaster::find_cue_list(after.value);
+        ASSERT_TRUE(cues.has_value());
+        for (const auto& cue : *cues->cues) {
+            const auto* copied = cue.as_object().find("tertiaryParams");
+            ASSERT_NE(copied, nullptr);
+            EXPECT_EQ(*copied, block);
+        }
+
+        // A second run within the same second replaces the backup with the file as it was
+        // before that run.
+        const std::string between = read_bytes(file);
+        const showdoc::Value other = parse(R"({"dim": 8})");
+        const auto again = blockcaster::propagate_file(file, other, "params", true, ts);
+        ASSERT_EQ(again.status, blockcaster::FileOutcome::Status::Written) << again.error;
+        EXPECT_EQ(again.backup_error, "");
+        EXPECT_EQ(read_bytes(backup), between);
+        EXPECT_NE(read_bytes(file), between);
+    }
+    // The backups sit beside the files but are not listed as targets.
+    EXPECT_EQ(entry_names(folder).size(), 4u);
+    EXPECT_EQ(blockcaster::list_target_files(folder), listed);
+}
+
+const fs::path kProgramName = ORV_TEST_PROGRAM_NAME;
+
+TEST(ProgramDirectory, IsTheFolderOfTheRunningExecutable) {
+    const fs::path own = own_executable();
+    ASSERT_EQ(own.filename(), kProgramName);
+    for (bool resolve : {true, false}) {
+        SCOPED_TRACE(resolve ? "links resolved" : "as started");
+        const fs::path dir = showdoc::executable_dir(resolve);
+        EXPECT_TRUE(dir.is_absolute()) << showdoc::path_to_utf8(dir);
+        EXPECT_TRUE(fs::is_regular_file(dir / kProgramName)) << showdoc::path_to_utf8(dir);
+        EXPECT_TRUE(fs::equivalent(dir, own.parent_path())) << showdoc::path_to_utf8(dir);
+    }
+}
+
+// A copy of this program in a folder named outside ASCII finds that folder: its path must not go
+// through the narrow code page (GetModuleFileNameA would turn the letters into '?').
+TEST(ProgramDirectory, IsFoundInAFolderWithANonAsciiName) {
+    TempDir root;
+    const fs::path folder = root.path() / u8path(u8"Bühne 2026") / u8path(u8"東京 🎭");
+    fs::create_directories(folder);
+    const fs::path copy = folder / kProgramName;
+    fs::copy_file(own_executable(), copy);
+
+    const RunResult run = run_program(copy, {"--print-program-dir"}, root.path());
+    ASSERT_TRUE(run.started);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    const std::string& printed = run.output;
+    std::istringstream lines(printed);
+    std::vector<std::string> dirs;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        dirs.push_back(line);
+    }
+    ASSERT_EQ(dirs.size(), 2u) << printed;
+    for (const auto& dir : dirs) {
+        const fs::path found = showdoc::path_from_utf8(dir);
+        EXPECT_TRUE(found.is_absolute()) << dir;
+        EXPECT_EQ(found.filename(), u8path(u8"東京 🎭")) << dir;
+        EXPECT_TRUE(fs::exists(found) && fs::equivalent(found, folder)) << dir;
+    }
+}
+
+}  // namespace
+}  // namespace portability

@@ -1,0 +1,83 @@
+// showsplicer's files beside the program: the settings file written with the platform's line end
+// and read back, language files with either line end, and shows in folders named outside ASCII.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "showsplicer/core/lang.h"
+#include "showsplicer/core/show.h"
+#include "support.h"
+
+namespace portability {
+namespace {
+
+const std::u8string_view kProgramFolders[] = {u8"programs", u8"Jürgen's Tools", u8"東京"};
+
+TEST(ShowsplicerSettings, WrittenWithThePlatformLineEndAndReadBack) {
+    TempDir root;
+    for (auto name : kProgramFolders) {
+        SCOPED_TRACE(utf8(name));
+        const fs::path folder = root.path() / showdoc::path_from_utf8(utf8(name));
+        fs::create_directory(folder);
+        const fs::path config = showsplicer::config_path(folder);
+        EXPECT_EQ(config, folder / u8path(u8"config.cfg"));
+
+        showsplicer::save_last_language(config, "fr");
+        EXPECT_EQ(read_bytes(config), "language=fr" + std::string(kLineEnd));
+        EXPECT_EQ(showsplicer::load_last_language(config), "fr");
+
+        showsplicer::save_last_language(config, "es");
+        EXPECT_EQ(read_bytes(config), "language=es" + std::string(kLineEnd));
+        EXPECT_EQ(showsplicer::load_last_language(config), "es");
+    }
+}
+
+TEST(ShowsplicerSettings, LanguageAndSettingsFilesReadTheSameWithEitherLineEnd) {
+    TempDir root;
+    const fs::path folder = root.path() / u8path(u8"Bühne 2026");
+    fs::create_directory(folder);
+    for (std::string_view line_end : {"\n", "\r\n"}) {
+        write_bytes(folder / "config.cfg", with_line_ends("# by hand\nLanguage = en \n", line_end));
+        EXPECT_EQ(showsplicer::load_last_language(showsplicer::config_path(folder)), "en");
+
+        write_bytes(folder / "en.cfg",
+                    with_line_ends("button_save = Save\nhint = a\\nb # kept\n", line_end));
+        const auto files = showsplicer::lang_files(folder);
+        ASSERT_EQ(files.size(), 4u);
+        EXPECT_EQ(files[1].path, folder / "en.cfg");
+        const auto table = showsplicer::load_language_file(files[1].path);
+        EXPECT_EQ(showsplicer::t(table, "button_save"), "Save");
+        EXPECT_EQ(showsplicer::t(table, "hint"), "a\nb # kept");
+    }
+}
+
+TEST(ShowsplicerShows, LoadAndSaveInFoldersNamedOutsideAscii) {
+    TempDir root;
+    const fs::path folder = root.path() / showdoc::path_from_utf8(utf8(u8"Bühne 2026"));
+    fs::create_directory(folder);
+    const fs::path source = folder / showdoc::path_from_utf8(utf8(u8"Überraschung.json"));
+    const fs::path target = folder / showdoc::path_from_utf8(utf8(u8"東京.json"));
+    write_bytes(source, sample_show_text());
+    write_bytes(target, R"({"show": {"name": "Ziel", "ID": "t", "patternCue": []}})");
+
+    const auto loaded_source = showsplicer::load_show(source);
+    ASSERT_EQ(loaded_source.problem, showsplicer::LoadProblem::None) << loaded_source.error;
+    auto loaded_target = showsplicer::load_show(target);
+    ASSERT_EQ(loaded_target.problem, showsplicer::LoadProblem::None) << loaded_target.error;
+
+    const auto result = showsplicer::apply_transfer(
+        loaded_target.document, showsplicer::cues_of(loaded_source.document), {1}, {"Neu", "", ""});
+    EXPECT_EQ(result.copied, 1u);
+    const auto saved =
+        showdoc::write_json(target, loaded_target.document, showdoc::FinalLineEnd::No);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(read_bytes(folder / u8path(u8"東京.json")),
+              with_line_ends(showdoc::pretty_json(loaded_target.document), kLineEnd));
+    EXPECT_EQ(entry_names(folder),
+              (std::vector<std::string>{utf8(u8"Überraschung.json"), utf8(u8"東京.json")}));
+}
+
+}  // namespace
+}  // namespace portability

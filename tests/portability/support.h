@@ -1,0 +1,82 @@
+// Helpers shared by the portability tests: a scratch folder, byte-exact file access that doesn't go
+// through the code under test, UTF-8 literals as paths, and the platform's expectations.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace portability {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr bool kWindows = true;
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+inline constexpr bool kWindows = false;
+#endif
+
+// The bytes of a u8 literal as UTF-8 text in a std::string.
+inline std::string utf8(std::u8string_view s) {
+    return std::string(s.begin(), s.end());
+}
+
+// The path of a u8 literal, built by the standard library alone (C++20 char8_t constructor).
+inline fs::path u8path(std::u8string_view s) {
+    return fs::path(s);
+}
+
+// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool is_utf8(std::string_view bytes);
+
+std::string read_bytes(const fs::path& file);
+void write_bytes(const fs::path& file, std::string_view bytes);
+
+// text with every "\n" replaced by line_end.
+std::string with_line_ends(std::string_view text, std::string_view line_end);
+
+// The names of the entries directly in folder, as UTF-8 and sorted by byte order.
+std::vector<std::string> entry_names(const fs::path& folder);
+
+// Makes a file read-only: on Windows through its read-only attribute, elsewhere by removing the
+// write permission bits.
+void make_read_only(const fs::path& file);
+bool is_read_only(const fs::path& file);
+
+// The path of the running test program, found without showdoc (GetModuleFileNameW on Windows,
+// /proc/self/exe elsewhere).
+fs::path own_executable();
+
+struct RunResult {
+    bool started = false;
+    int exit_code = -1;
+    std::string output;  // standard output and standard error, as the program wrote them
+};
+
+// Runs program with the arguments, each passed as one argument (wide on Windows, so text outside
+// the system code page arrives intact), and waits for it. The output goes through a file in
+// scratch_folder.
+RunResult run_program(const fs::path& program, const std::vector<fs::path>& arguments,
+                      const fs::path& scratch_folder);
+
+// A fresh folder under the system's temporary folder, removed with everything in it (read-only
+// files included) when the object goes.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// A small show with two cues, an ASCII and a non-ASCII text.
+const char* sample_show_text();
+
+}  // namespace portability

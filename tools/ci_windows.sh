@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the Qt-free code (showdoc, both programs' cores, showdoc-format and their tests) as 64-bit
+# Windows programs with mingw-w64 and runs the tests under wine: CMake preset "mingw", build
+# folder build/mingw. Installs the cross compiler, wine and the GoogleTest sources when missing.
+#
+#   bash tools/ci_windows.sh            configure, build, test
+#   JOBS=4 bash tools/ci_windows.sh     more parallel jobs (default: the number of cores)
+#
+# Wine runs quietly and without a display: its prefix lives in build/mingw/wineprefix, debug
+# output is off, the Mono and Gecko installers are never offered.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR=build/mingw
+JOBS=${JOBS:-$(nproc)}
+
+log() { printf '== %s\n' "$*"; }
+
+# --- Packages -----------------------------------------------------------------------------------
+package_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+missing=()
+# locales: the locale sources from which the build makes the French and Japanese locales that the
+# portability tests run in under wine.
+for package in cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+               wine64 googletest locales; do
+    package_installed "$package" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    log "Installing ${missing[*]}"
+    SUDO=()
+    if [[ $(id -u) -ne 0 ]]; then
+        SUDO=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${SUDO[@]}" apt-get update -q
+    "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's wine64 package puts the 64-bit loader in /usr/lib/wine; the "wine" wrapper in /usr/bin
+# comes only with the recommended package "wine".
+WINE=$(command -v /usr/lib/wine/wine64 wine64 wine 2>/dev/null | head -n 1 || true)
+if [[ -z $WINE ]]; then
+    echo "wine not found after installing wine64" >&2
+    exit 1
+fi
+WINESERVER=$(command -v /usr/lib/wine/wineserver wineserver 2>/dev/null | head -n 1 || true)
+
+# --- Configure and build ------------------------------------------------------------------------
+# Keep the generator of an existing build folder; a new one uses Ninja.
+generator_args=()
+if [[ ! -f $BUILD_DIR/CMakeCache.txt ]]; then
+    generator_args=(-G Ninja)
+fi
+
+log "Configure (preset mingw)"
+cmake --preset mingw "${generator_args[@]}"
+log "Build (preset mingw, $JOBS jobs)"
+cmake --build --preset mingw -j "$JOBS"
+
+# --- Wine ---------------------------------------------------------------------------------------
+export WINEPREFIX=$PWD/$BUILD_DIR/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
+export WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+
+stop_wineserver() {
+    if [[ -n $WINESERVER ]]; then
+        "$WINESERVER" -k >/dev/null 2>&1 || true
+    fi
+}
+trap stop_wineserver EXIT
+
+log "Prepare the wine prefix ($WINE)"
+if ! timeout 300 "$WINE" wineboot --init </dev/null >"$BUILD_DIR/wineboot.log" 2>&1; then
+    echo "wineboot failed:" >&2
+    cat "$BUILD_DIR/wineboot.log" >&2
+    exit 1
+fi
+if [[ -n $WINESERVER ]]; then
+    timeout 120 "$WINESERVER" -w || true
+fi
+
+# --- Test ---------------------------------------------------------------------------------------
+log "Test under wine (ctest preset mingw)"
+ctest --preset mingw -j "$JOBS" --timeout 300 </dev/null
