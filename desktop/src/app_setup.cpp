@@ -24,16 +24,19 @@ void install_qt_translations(const QString& code) {
         current = nullptr;
     }
     auto* translator = new QTranslator(QCoreApplication::instance());
-    const QString name = QStringLiteral("qtbase_") + code;
+    // qtbase_<code> as Qt installs it; qt_<code> as windeployqt merges the modules' files.
+    const QStringList names = {QStringLiteral("qtbase_") + code, QStringLiteral("qt_") + code};
     const QStringList folders = {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
         QLibraryInfo::path(QLibraryInfo::TranslationsPath),
     };
     for (const auto& folder : folders) {
-        if (translator->load(name, folder)) {
-            QCoreApplication::installTranslator(translator);
-            current = translator;
-            return;
+        for (const auto& name : names) {
+            if (translator->load(name, folder)) {
+                QCoreApplication::installTranslator(translator);
+                current = translator;
+                return;
+            }
         }
     }
     delete translator;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <fstream>
 #include <string>
 
 #include "desktop/dialogs.h"
@@ -32,8 +31,8 @@ class NoDialogs : public desktop::QtDialogs {
 void BM_LoadSourceShow(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("show.json"));
-    std::ofstream(path.toStdString(), std::ios::binary)
-        << show_text(static_cast<int>(state.range(0)));
+    showdoc::write_file_bytes(showdoc::path_from_utf8(path.toStdString()),
+                              show_text(static_cast<int>(state.range(0))));
     NoDialogs dialogs;
     OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
     window.show();
@@ -47,8 +46,8 @@ BENCHMARK(BM_LoadSourceShow)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)
 void BM_PopulateCueList(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("show.json"));
-    std::ofstream(path.toStdString(), std::ios::binary)
-        << show_text(static_cast<int>(state.range(0)));
+    showdoc::write_file_bytes(showdoc::path_from_utf8(path.toStdString()),
+                              show_text(static_cast<int>(state.range(0))));
     NoDialogs dialogs;
     OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
     window.show();

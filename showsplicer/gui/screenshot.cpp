@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: showsplicer_screenshot OUTPUT.png [LANGUAGE]\n");
         return 2;
     }
-    const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString output = QCoreApplication::arguments().at(1);
     const QByteArray language = argc > 2 ? QByteArray(argv[2]) : QByteArray("en");
     desktop::use_fusion_style();
 
