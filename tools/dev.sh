@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ pkg-config python3
-          qt6-base-dev qt6-translations-l10n
+          qt6-base-dev qt6-translations-l10n fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev)
 
 install_missing() {
