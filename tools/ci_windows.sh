@@ -16,6 +16,13 @@ JOBS=${JOBS:-$(nproc)}
 
 log() { printf '== %s\n' "$*"; }
 
+# Wine maps Windows file names to Unix ones through the locale's character set: without a UTF-8
+# locale, names such as "Überraschung.json" can't be created at all. C.UTF-8 is built into glibc.
+if [[ "$(locale charmap 2>/dev/null)" != "UTF-8" ]]; then
+    export LANG=C.UTF-8
+    export LC_ALL=C.UTF-8
+fi
+
 # --- Packages -----------------------------------------------------------------------------------
 package_installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
