@@ -156,41 +156,6 @@ RunResult run_program(const fs::path& program, const std::vector<fs::path>& argu
     return result;
 }
 
-namespace {
-
-fs::path unique_temp_folder() {
-    static std::atomic<unsigned> counter{0};
-#ifdef _WIN32
-    const unsigned long process = GetCurrentProcessId();
-#else
-    const unsigned long process = static_cast<unsigned long>(getpid());
-#endif
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::ostringstream name;
-    name << "orv_portability_" << process << '_' << now << '_' << counter++;
-    return fs::temp_directory_path() / name.str();
-}
-
-}  // namespace
-
-TempDir::TempDir() : path_(unique_temp_folder()) {
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(path_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-#ifdef _WIN32
-        SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-#else
-        std::error_code ignored;
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-#endif
-    }
-    fs::remove_all(path_, ec);
-}
-
 const char* sample_show_text() {
     return R"({
   "show": {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testsupport/temp_dir.h"
+
 namespace portability {
 
 namespace fs = std::filesystem;
@@ -62,19 +64,7 @@ struct RunResult {
 RunResult run_program(const fs::path& program, const std::vector<fs::path>& arguments,
                       const fs::path& scratch_folder);
 
-// A fresh folder under the system's temporary folder, removed with everything in it (read-only
-// files included) when the object goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using TempDir = orvtest::TempDir;
 
 // A small show with two cues, an ASCII and a non-ASCII text.
 const char* sample_show_text();

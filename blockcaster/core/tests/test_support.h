@@ -1,56 +1,22 @@
-// Temporary folders and whole-file reads and writes for the blockcaster core tests.
+// Whole-file reads and writes for the blockcaster core tests.
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include <gtest/gtest.h>
 
 #include "showdoc/files.h"
+#include "testsupport/temp_dir.h"
 
 namespace blockcaster::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh, empty folder that is removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        std::ostringstream name;
-        name << "blockcaster-core-" << stamp << "-" << counter++;
-        path_ = fs::temp_directory_path() / name.str();
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Read-only files left by a test must not stop the clean-up.
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    // A path inside the folder from a UTF-8 relative name.
-    fs::path operator/(std::string_view utf8_name) const {
-        return path_ / showdoc::path_from_utf8(utf8_name);
-    }
-
-  private:
-    fs::path path_;
-};
+using TempDir = orvtest::TempDir;
 
 inline void write_file(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

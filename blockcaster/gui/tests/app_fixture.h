@@ -18,23 +18,13 @@
 #include "blockcaster/core/lang.h"
 #include "fake_dialogs.h"
 #include "showdoc/files.h"
+#include "testsupport/temp_dir.h"
 
 namespace bctest {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using TempDir = orvtest::TempDir;
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, std::string_view bytes);
