@@ -738,7 +738,8 @@ void App::apply_changes() {
     const int total = static_cast<int>(targets.size());
     if (!dialogs_.ask_yes_no(
             this, t("confirm_title"),
-            t("confirm_text", {{"n", total}, {"sg", sg}, {"tg", tg}, {"sk", sk}, {"tk", tk}}))) {
+            t("confirm_text", {{"n", total}, {"sg", sg}, {"tg", tg}, {"sk", sk}, {"tk", tk}}),
+            desktop::Answer::No)) {
         return;
     }
 

@@ -13,13 +13,11 @@ namespace desktop {
 namespace {
 
 void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    make_message_box(parent, icon, title, text)->exec();
 }
 
 class QtProgress : public Progress {
-public:
+  public:
     QtProgress(QWidget* parent, const QString& title, const QString& cancel_text, int total,
                int show_after_ms)
         : dialog_(title, cancel_text, 0, total, parent) {
@@ -32,13 +30,14 @@ public:
     }
 
     void update(int done, const QString& current) override {
-        dialog_.setLabelText(QStringLiteral("%1 / %2\n%3").arg(done).arg(dialog_.maximum()).arg(current));
+        dialog_.setLabelText(
+            QStringLiteral("%1 / %2\n%3").arg(done).arg(dialog_.maximum()).arg(current));
         dialog_.setValue(done);  // also processes events once the dialog is shown
     }
 
     bool cancelled() override { return dialog_.wasCanceled(); }
 
-private:
+  private:
     QProgressDialog dialog_;
 };
 
@@ -69,11 +68,9 @@ void QtDialogs::information(QWidget* parent, const QString& title, const QString
     show_box(parent, QMessageBox::Information, title, text);
 }
 
-bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                           Answer default_answer) {
+    return make_question_box(parent, title, text, default_answer)->exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::open_url(const QString& url) {
@@ -86,6 +83,25 @@ std::unique_ptr<Progress> QtDialogs::start_progress(QWidget* parent, const QStri
     return std::make_unique<QtProgress>(parent, title, cancel_text, total, show_after_ms);
 }
 
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon,
+                                              const QString& title, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& title,
+                                               const QString& text, Answer default_answer) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(default_answer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
 bool is_web_address(const QString& url) {
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
@@ -93,6 +109,14 @@ bool is_web_address(const QString& url) {
     }
     const QString scheme = parsed.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool open_help_address(Dialogs& dialogs, const QString& address) {
+    if (!is_web_address(address)) {
+        return false;
+    }
+    dialogs.open_url(address.trimmed());
+    return true;
 }
 
 }  // namespace desktop

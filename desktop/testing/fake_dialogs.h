@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "desktop/dialogs.h"
@@ -13,13 +14,14 @@
 namespace desktop {
 
 class FakeDialogs : public Dialogs {
-public:
+  public:
     struct Call {
         QString kind;   // "open_file", "choose_folder", "error", "warning", "information",
                         // "ask_yes_no", "open_url", "progress"
         QString title;  // dialog title (the address for open_url)
         QString text;   // message text
-        QList<FileFilter> filters;  // open_file only
+        QList<FileFilter> filters;                            // open_file only
+        std::optional<Answer> default_answer = std::nullopt;  // ask_yes_no only
     };
 
     // Scripted answers, used in order. An unanswered chooser returns "" (cancel); an unanswered
@@ -39,7 +41,8 @@ public:
     QList<Call> calls_of(const QString& kind) const {
         QList<Call> out;
         for (const auto& c : calls) {
-            if (c.kind == kind) out.push_back(c);
+            if (c.kind == kind)
+                out.push_back(c);
         }
         return out;
     }
@@ -71,8 +74,9 @@ public:
     void information(QWidget*, const QString& title, const QString& text) override {
         calls.push_back({"information", title, text, {}});
     }
-    bool ask_yes_no(QWidget*, const QString& title, const QString& text) override {
-        calls.push_back({"ask_yes_no", title, text, {}});
+    bool ask_yes_no(QWidget*, const QString& title, const QString& text,
+                    Answer default_answer) override {
+        calls.push_back({"ask_yes_no", title, text, {}, default_answer});
         if (yes_no_answers.empty()) {
             throw std::logic_error("FakeDialogs: unexpected yes/no question");
         }
@@ -91,26 +95,28 @@ public:
         return std::make_unique<FakeProgress>(*this, total);
     }
 
-private:
+  private:
     class FakeProgress : public Progress {
-    public:
+      public:
         FakeProgress(FakeDialogs& owner, int total) : owner_(owner), total_(total) {}
         void update(int done, const QString& current) override {
             ++updates_;
-            owner_.progress_updates << QStringLiteral("%1/%2 %3").arg(done).arg(total_).arg(current);
+            owner_.progress_updates
+                << QStringLiteral("%1/%2 %3").arg(done).arg(total_).arg(current);
         }
         bool cancelled() override {
             return owner_.cancel_after_updates >= 0 && updates_ >= owner_.cancel_after_updates;
         }
 
-    private:
+      private:
         FakeDialogs& owner_;
         int total_;
         int updates_ = 0;
     };
 
     static QString pop(std::deque<QString>& answers) {
-        if (answers.empty()) return {};
+        if (answers.empty())
+            return {};
         QString a = answers.front();
         answers.pop_front();
         return a;

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <memory>
 
 class QWidget;
 
 namespace desktop {
+
+// The answer of a yes/no question, and the one that Enter gives.
+enum class Answer { Yes, No };
 
 struct FileFilter {
     QString name;     // "JSON files"
@@ -17,7 +21,7 @@ struct FileFilter {
 
 // Feedback for a long batch run. Created by Dialogs::start_progress; destroyed when the run ends.
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
     // Reports that `done` of `total` items are finished and names the item now being worked on.
     virtual void update(int done, const QString& current) = 0;
@@ -26,7 +30,7 @@ public:
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // File-open chooser. Returns the chosen path, or an empty string when cancelled.
@@ -38,8 +42,10 @@ public:
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
-    // Yes/no question; true for yes.
-    virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Yes/no question; true for yes. Enter gives default_answer; Escape and closing the box
+    // answer no.
+    virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                            Answer default_answer) = 0;
 
     // Hands an address to the system's web browser. Returns false when it couldn't.
     virtual bool open_url(const QString& url) = 0;
@@ -54,22 +60,37 @@ public:
 // Native dialogs (QFileDialog, QMessageBox), QDesktopServices and QProgressDialog.
 // Message texts are always shown as plain text.
 class QtDialogs : public Dialogs {
-public:
+  public:
     QString open_file(QWidget* parent, const QString& title,
                       const QList<FileFilter>& filters) override;
     QString choose_folder(QWidget* parent, const QString& title) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
-    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text) override;
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
+                    Answer default_answer) override;
     bool open_url(const QString& url) override;
     std::unique_ptr<Progress> start_progress(QWidget* parent, const QString& title,
                                              const QString& cancel_text, int total,
                                              int show_after_ms) override;
 };
 
+// The message boxes QtDialogs shows, built but not yet shown. The text is plain text, never rich
+// text. An information, warning or error box has one OK button.
+std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon,
+                                              const QString& title, const QString& text);
+// A yes/no question: Enter answers default_answer, Escape answers no.
+std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& title,
+                                               const QString& text, Answer default_answer);
+
 // True for an absolute http:// or https:// address with a host; the only addresses the programs
 // hand to the browser.
 bool is_web_address(const QString& url);
+
+// Hands a help address (surrounding spaces dropped) to the browser through dialogs when
+// is_web_address accepts it; anything else, such as a local path or another scheme that could
+// start a program, is ignored. Returns whether the address was handed on; a browser that fails
+// to open it is ignored.
+bool open_help_address(Dialogs& dialogs, const QString& address);
 
 }  // namespace desktop

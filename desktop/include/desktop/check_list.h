@@ -1,0 +1,75 @@
+// The list of rows with a tick box each that both windows use: blockcaster's target files and
+// showsplicer's source cues. One item view for any number of rows (uniform row heights), instead
+// of one check box widget per row.
+#pragma once
+
+#include <QListView>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QLabel;
+class QScrollBar;
+
+namespace desktop {
+
+class CheckListModel;
+class CheckListDelegate;
+
+// Each row shows its text as plain text (an '&' or a tag shows as written) with a tick box in
+// front. Clicking the box, pressing Space on the current row, or an assistive tool's toggle
+// action ticks or unticks the row. Rows start unticked. Instead of rows the list can show one
+// plain-text notice ("no files in this folder").
+class CheckList : public QListView {
+    Q_OBJECT
+
+  public:
+    explicit CheckList(QWidget* parent = nullptr);
+    ~CheckList() override;
+
+    // Replaces the rows with one unticked row per text, in order, and hides the notice.
+    void set_rows(const QStringList& texts);
+    // Removes every row and hides the notice.
+    void clear();
+    // Removes every row and shows the text as a notice in their place.
+    void set_notice(const QString& text);
+    bool has_notice() const;
+    // The notice's label, for its object name; hidden while no notice is shown.
+    QLabel* notice() const { return notice_; }
+
+    int row_count() const;
+    QString row_text(int row) const;  // empty outside the list
+    bool is_ticked(int row) const;    // false outside the list
+    // Rows outside the list are ignored.
+    void set_ticked(int row, bool on);
+    void set_all(bool on);
+    std::vector<int> ticked_rows() const;  // ascending
+
+    // The scroll bar that scrolls the rows, and how far one row moves it (one step).
+    QScrollBar* scroll_bar() const;
+    int row_step() const;
+
+    // Where the row's tick box is drawn, in the coordinates of viewport(); empty outside the
+    // list. The row may lie outside the visible part (see scrollTo).
+    QRect tick_box_rect(int row) const;
+
+  signals:
+    // A row was ticked or unticked, by the user or through set_ticked or set_all.
+    void tick_changed(int row, bool ticked);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    friend class CheckListModel;
+
+    void place_notice();
+    void on_tick_changed(int row, bool on);
+
+    CheckListModel* model_ = nullptr;
+    CheckListDelegate* delegate_ = nullptr;
+    QLabel* notice_ = nullptr;
+};
+
+}  // namespace desktop

@@ -1,0 +1,35 @@
+// The help link in the footer of both windows: a plain-text label in a link colour with a hand
+// cursor, reached by Tab and opened by a left click, Enter or Space, or an assistive tool's press.
+// It only says that it was opened; the window decides the address (see open_help_address).
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+namespace desktop {
+
+class HelpLink : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit HelpLink(QWidget* parent = nullptr);
+
+    void set_colour(const QColor& colour);
+
+    // Opens the link as a click does.
+    void activate();
+
+  signals:
+    void activated();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    bool pressed_ = false;  // a left press on the link that hasn't been released yet
+};
+
+}  // namespace desktop

@@ -1,0 +1,315 @@
+#include "desktop/check_list.h"
+
+#include <QAbstractListModel>
+#include <QAccessible>
+#include <QEvent>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "accessibility.h"
+
+namespace desktop {
+
+namespace {
+
+// The width of the widest text. Shaping a text to measure it costs microseconds, too much for
+// tens of thousands of rows; the sums of the characters' own advances cost a fraction of that and
+// differ from the shaped widths only by kerning. The texts with the largest sums are measured
+// exactly.
+int widest_text_width(const QStringList& texts, const QFontMetrics& metrics) {
+    constexpr std::size_t kMeasured = 16;
+    std::unordered_map<char16_t, int> advances;
+    const auto advance = [&](QChar c) {
+        const auto [at, added] = advances.try_emplace(c.unicode(), 0);
+        if (added) {
+            at->second = metrics.horizontalAdvance(c);
+        }
+        return at->second;
+    };
+    std::vector<std::pair<long long, int>> sums;  // (sum of advances, row)
+    sums.reserve(static_cast<std::size_t>(texts.size()));
+    for (qsizetype row = 0; row < texts.size(); ++row) {
+        long long sum = 0;
+        for (const QChar c : texts[row]) {
+            sum += advance(c);
+        }
+        sums.emplace_back(sum, static_cast<int>(row));
+    }
+    const std::size_t measured = std::min(kMeasured, sums.size());
+    std::partial_sort(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(measured),
+                      sums.end(), std::greater<>());
+    int widest = 0;
+    for (std::size_t i = 0; i < measured; ++i) {
+        widest = std::max(widest, metrics.horizontalAdvance(texts[sums[i].second]));
+    }
+    return widest;
+}
+
+}  // namespace
+
+// The rows' texts and ticks. Tick changes made through the view (a click on a box, Space) come in
+// through setData; each change is reported to the list.
+class CheckListModel : public QAbstractListModel {
+  public:
+    explicit CheckListModel(CheckList* list) : QAbstractListModel(list), list_(list) {}
+
+    void set_rows(const QStringList& texts) {
+        beginResetModel();
+        texts_ = texts;
+        ticks_.assign(static_cast<std::size_t>(texts_.size()), false);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(texts_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!has_row(index)) {
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return texts_[index.row()];
+            case Qt::CheckStateRole:
+                return ticked(index.row()) ? Qt::Checked : Qt::Unchecked;
+            default:
+                return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!has_row(index) || role != Qt::CheckStateRole) {
+            return false;
+        }
+        set_ticked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!has_row(index)) {
+            return Qt::NoItemFlags;
+        }
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+               Qt::ItemNeverHasChildren;
+    }
+
+    const QString& text(int row) const { return texts_[row]; }
+    const QStringList& texts() const { return texts_; }
+    bool ticked(int row) const { return ticks_[static_cast<std::size_t>(row)]; }
+
+    void set_ticked(int row, bool on) {
+        if (ticked(row) == on) {
+            return;
+        }
+        ticks_[static_cast<std::size_t>(row)] = on;
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed, {Qt::CheckStateRole});
+        list_->on_tick_changed(row, on);
+    }
+
+    void set_all(bool on) {
+        std::vector<int> changed;
+        for (int row = 0; row < rowCount(); ++row) {
+            if (ticked(row) != on) {
+                ticks_[static_cast<std::size_t>(row)] = on;
+                changed.push_back(row);
+            }
+        }
+        if (changed.empty()) {
+            return;
+        }
+        emit dataChanged(index(changed.front()), index(changed.back()), {Qt::CheckStateRole});
+        for (int row : changed) {
+            list_->on_tick_changed(row, on);
+        }
+    }
+
+  private:
+    bool has_row(const QModelIndex& index) const {
+        return index.isValid() && !index.parent().isValid() && index.row() < rowCount();
+    }
+
+    CheckList* list_;
+    QStringList texts_;
+    std::vector<bool> ticks_;
+};
+
+// The standard item look with 2 pixels above and below each row, made as wide as the widest row
+// so that long rows scroll sideways instead of being cut; with uniform row heights the view asks
+// for one size only.
+class CheckListDelegate : public QStyledItemDelegate {
+  public:
+    CheckListDelegate(const CheckListModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (widest_ < 0) {
+            widest_ = widest_text_width(model_.texts(), option.fontMetrics);
+        }
+        const int sample = option.fontMetrics.horizontalAdvance(index.data().toString());
+        size.setWidth(size.width() + std::max(0, widest_ - sample));
+        size.setHeight(size.height() + 2 * kRowPadding);
+        return size;
+    }
+
+    // Forgets the widest row: the rows or the font changed.
+    void forget_width() { widest_ = -1; }
+
+    QRect tick_box_rect(const QStyleOptionViewItem& option, const QModelIndex& index,
+                        const QWidget* widget) const {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QStyle* style = widget != nullptr ? widget->style() : nullptr;
+        if (style == nullptr) {
+            return {};
+        }
+        return style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
+    }
+
+  private:
+    static constexpr int kRowPadding = 2;
+
+    const CheckListModel& model_;
+    mutable int widest_ = -1;
+};
+
+CheckList::CheckList(QWidget* parent) : QListView(parent) {
+    install_accessibility();
+    model_ = new CheckListModel(this);
+    delegate_ = new CheckListDelegate(*model_, this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideRight);
+
+    notice_ = new QLabel(viewport());
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notice_->hide();
+}
+
+CheckList::~CheckList() = default;
+
+void CheckList::set_rows(const QStringList& texts) {
+    notice_->hide();
+    delegate_->forget_width();
+    model_->set_rows(texts);
+}
+
+void CheckList::clear() {
+    set_rows({});
+}
+
+void CheckList::set_notice(const QString& text) {
+    set_rows({});
+    notice_->setText(text);
+    notice_->show();
+    place_notice();
+}
+
+bool CheckList::has_notice() const {
+    return !notice_->isHidden();
+}
+
+int CheckList::row_count() const {
+    return model_->rowCount();
+}
+
+QString CheckList::row_text(int row) const {
+    return row >= 0 && row < row_count() ? model_->text(row) : QString();
+}
+
+bool CheckList::is_ticked(int row) const {
+    return row >= 0 && row < row_count() && model_->ticked(row);
+}
+
+void CheckList::set_ticked(int row, bool on) {
+    if (row >= 0 && row < row_count()) {
+        model_->set_ticked(row, on);
+    }
+}
+
+void CheckList::set_all(bool on) {
+    model_->set_all(on);
+}
+
+std::vector<int> CheckList::ticked_rows() const {
+    std::vector<int> rows;
+    for (int row = 0; row < row_count(); ++row) {
+        if (model_->ticked(row)) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+QScrollBar* CheckList::scroll_bar() const {
+    return verticalScrollBar();
+}
+
+int CheckList::row_step() const {
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        return 1;
+    }
+    return row_count() > 0 ? std::max(1, sizeHintForRow(0)) : verticalScrollBar()->singleStep();
+}
+
+QRect CheckList::tick_box_rect(int row) const {
+    if (row < 0 || row >= row_count()) {
+        return {};
+    }
+    const QModelIndex index = model_->index(row);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return delegate_->tick_box_rect(option, index, this);
+}
+
+void CheckList::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    place_notice();
+}
+
+void CheckList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        delegate_->forget_width();
+    }
+    QListView::changeEvent(event);
+}
+
+void CheckList::place_notice() {
+    if (notice_->isHidden()) {
+        return;
+    }
+    constexpr int kMargin = 5;
+    const int width = std::max(0, viewport()->width() - 2 * kMargin);
+    notice_->setGeometry(kMargin, kMargin, width, notice_->heightForWidth(width));
+}
+
+void CheckList::on_tick_changed(int row, bool on) {
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
+    emit tick_changed(row, on);
+}
+
+}  // namespace desktop

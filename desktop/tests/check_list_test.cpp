@@ -1,0 +1,241 @@
+// The check list: rows and ticks, the notice, keyboard and mouse, assistive tools, scrolling.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <vector>
+
+#include "check_list_actions.h"
+#include "desktop/check_list.h"
+
+namespace desktop {
+namespace {
+
+class CheckListTest : public ::testing::Test {
+  protected:
+    CheckListTest() { list.resize(300, 200); }
+
+    void show() {
+        list.show();
+        QApplication::setActiveWindow(&list);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    }
+
+    static QStringList numbered(int n) {
+        QStringList rows;
+        for (int i = 0; i < n; ++i) {
+            rows << QStringLiteral("row %1").arg(i);
+        }
+        return rows;
+    }
+
+    // What the view draws on the row and what it tells an assistive tool.
+    QString shown_text(int row) const {
+        return list.model()->index(row, 0).data(Qt::DisplayRole).toString();
+    }
+    bool shown_ticked(int row) const {
+        return list.model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    }
+
+    QAccessibleInterface* accessible_row(int row) {
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+        return view != nullptr ? view->child(row) : nullptr;
+    }
+
+    CheckList list;
+};
+
+TEST_F(CheckListTest, RowsStartUntickedAndShowTheirTextAsWritten) {
+    const QStringList rows = {QStringLiteral("Rock & Roll"), QStringLiteral("<b>Finale</b>"),
+                              QStringLiteral("&&"), QStringLiteral("Überraschung.json")};
+    list.set_rows(rows);
+    show();
+    ASSERT_EQ(list.row_count(), 4);
+    for (int row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(list.row_text(row), rows[row]);
+        EXPECT_EQ(shown_text(row), rows[row]);
+        EXPECT_FALSE(list.is_ticked(row));
+        EXPECT_FALSE(shown_ticked(row));
+        ASSERT_NE(accessible_row(row), nullptr);
+        EXPECT_EQ(accessible_row(row)->text(QAccessible::Name), rows[row]);
+    }
+    EXPECT_TRUE(list.ticked_rows().empty());
+    EXPECT_FALSE(list.has_notice());
+    // Rows outside the list are neither shown nor ticked.
+    EXPECT_EQ(list.row_text(4), QString());
+    EXPECT_FALSE(list.is_ticked(-1));
+    list.set_ticked(4, true);
+    EXPECT_TRUE(list.ticked_rows().empty());
+}
+
+TEST_F(CheckListTest, TicksAreSetOneByOneOrAllTogether) {
+    list.set_rows(numbered(6));
+    QSignalSpy changes(&list, &CheckList::tick_changed);
+    list.set_ticked(4, true);
+    list.set_ticked(1, true);
+    list.set_ticked(1, true);  // already ticked: no change
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{1, 4}));
+    EXPECT_TRUE(shown_ticked(4));
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.at(0), (QVariantList{4, true}));
+    EXPECT_EQ(changes.at(1), (QVariantList{1, true}));
+
+    changes.clear();
+    list.set_all(true);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(changes.count(), 4);  // the rows that were unticked
+    list.set_ticked(2, false);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{0, 1, 3, 4, 5}));
+    list.set_all(false);
+    EXPECT_TRUE(list.ticked_rows().empty());
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_FALSE(shown_ticked(row)) << row;
+    }
+}
+
+TEST_F(CheckListTest, NewRowsDropTheOldTicks) {
+    list.set_rows(numbered(3));
+    list.set_all(true);
+    list.set_rows(numbered(5));
+    EXPECT_EQ(list.row_count(), 5);
+    EXPECT_TRUE(list.ticked_rows().empty());
+    list.clear();
+    EXPECT_EQ(list.row_count(), 0);
+    EXPECT_TRUE(list.ticked_rows().empty());
+}
+
+TEST_F(CheckListTest, NoticeTakesThePlaceOfTheRows) {
+    list.notice()->setObjectName(QStringLiteral("lbl_notice"));
+    list.set_rows(numbered(3));
+    show();
+    list.set_notice(QStringLiteral("No <b>files</b> & nothing else"));
+    QApplication::processEvents();
+    EXPECT_EQ(list.row_count(), 0);
+    EXPECT_TRUE(list.has_notice());
+    auto* notice = list.findChild<QLabel*>(QStringLiteral("lbl_notice"));
+    ASSERT_EQ(notice, list.notice());
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+    EXPECT_EQ(notice->text(), QStringLiteral("No <b>files</b> & nothing else"));
+    EXPECT_TRUE(list.viewport()->rect().contains(notice->geometry()));
+    // An assistive tool reads the notice as the list's one child.
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_EQ(view->childCount(), 1);
+    EXPECT_EQ(view->child(0)->text(QAccessible::Name), notice->text());
+
+    list.set_rows(numbered(2));
+    EXPECT_FALSE(list.has_notice());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(view->childCount(), 2);
+    list.set_notice(QStringLiteral("again"));
+    list.clear();
+    EXPECT_FALSE(notice->isVisible());
+}
+
+TEST_F(CheckListTest, ClickOnTheBoxTogglesTheRow) {
+    list.set_rows(numbered(50));
+    show();
+    click_tick_box(list, 2);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{2}));
+    click_tick_box(list, 40);  // scrolled into view first
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{2, 40}));
+    click_tick_box(list, 2);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{40}));
+}
+
+TEST_F(CheckListTest, SpaceTogglesTheCurrentRow) {
+    list.set_rows(numbered(5));
+    show();
+    list.setFocus();
+    list.setCurrentIndex(list.model()->index(0, 0));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{2}));
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(list.ticked_rows().empty());
+}
+
+TEST_F(CheckListTest, AnAssistiveToolsToggleTicksTheRow) {
+    list.set_rows(numbered(4));
+    show();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::List);
+    ASSERT_EQ(view->childCount(), 4);
+
+    QAccessibleInterface* row = view->child(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_TRUE(row->state().checkable);
+    EXPECT_FALSE(row->state().checked);
+    EXPECT_EQ(view->indexOfChild(row), 1);
+    EXPECT_EQ(row->parent(), view);
+    QAccessibleActionInterface* actions = row->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{1}));
+    EXPECT_TRUE(shown_ticked(1));
+    EXPECT_TRUE(row->state().checked);
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(list.ticked_rows().empty());
+    EXPECT_FALSE(row->state().checked);
+
+    // A row found at its place on the screen is the same row.
+    const QRect place = row->rect();
+    EXPECT_EQ(view->childAt(place.center().x(), place.center().y()), row);
+}
+
+TEST_F(CheckListTest, ADisabledListTakesNoToggle) {
+    list.set_rows(numbered(2));
+    show();
+    list.setEnabled(false);
+    QAccessibleInterface* row = accessible_row(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->state().disabled);
+    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    click_tick_box(list, 1);
+    EXPECT_TRUE(list.ticked_rows().empty());
+}
+
+TEST_F(CheckListTest, RowsThatAreGoneAreNoLongerOffered) {
+    list.set_rows(numbered(5));
+    QAccessibleInterface* last = accessible_row(4);
+    ASSERT_NE(last, nullptr);
+    list.set_rows(numbered(2));
+    EXPECT_FALSE(last->isValid());
+    EXPECT_EQ(accessible_row(4), nullptr);
+    // Toggling a row that is gone changes nothing.
+    last->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(list.ticked_rows().empty());
+}
+
+TEST_F(CheckListTest, OneStepOfTheScrollBarIsOneRow) {
+    list.set_rows(numbered(200));
+    show();
+    QScrollBar* bar = list.scroll_bar();
+    ASSERT_EQ(bar, list.verticalScrollBar());
+    ASSERT_GT(bar->maximum(), 10);
+    const int top = list.indexAt(QPoint(5, 2)).row();
+    bar->setValue(bar->value() + 3 * list.row_step());
+    EXPECT_EQ(list.indexAt(QPoint(5, 2)).row(), top + 3);
+}
+
+TEST_F(CheckListTest, LongRowsScrollSidewaysInsteadOfBeingCut) {
+    QStringList rows = numbered(2000);
+    rows[1234] = QString(300, QLatin1Char('W'));
+    list.set_rows(rows);
+    show();
+    QApplication::processEvents();
+    const int text_width = list.fontMetrics().horizontalAdvance(QString(300, QLatin1Char('W')));
+    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), text_width);
+}
+
+}  // namespace
+}  // namespace desktop

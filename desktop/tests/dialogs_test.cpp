@@ -1,0 +1,156 @@
+// The address filter in front of the browser, and the message boxes QtDialogs shows.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <ostream>
+
+#include "desktop/dialogs.h"
+#include "fake_dialogs.h"
+
+namespace desktop {
+namespace {
+
+struct AddressCase {
+    const char* address;
+    bool web;
+
+    friend void PrintTo(const AddressCase& c, std::ostream* os) {
+        *os << '"' << c.address << (c.web ? "\" is a web address" : "\" is not");
+    }
+};
+
+class WebAddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(WebAddressTest, OnlyHttpAndHttpsWithAHostPass) {
+    EXPECT_EQ(is_web_address(QString::fromUtf8(GetParam().address)), GetParam().web);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, WebAddressTest,
+    ::testing::Values(
+        // Web addresses.
+        AddressCase{"https://orvanto-showtools.example/docs/showsplicer/", true},
+        AddressCase{"http://example.org/help?lang=en#cues", true},
+        AddressCase{"http://localhost:8080/help", true}, AddressCase{"https://[::1]/help", true},
+        AddressCase{"HTTPS://Example.example/x", true}, AddressCase{"Http://example.org", true},
+        AddressCase{"  https://example.org/  ", true},
+        AddressCase{"https://example.org/a%20b", true},
+        // No host.
+        AddressCase{"https://", false}, AddressCase{"http:relative", false},
+        AddressCase{"http:/docs/readme.html", false}, AddressCase{"https:///etc/passwd", false},
+        // Other schemes, which could open a file or start a program.
+        AddressCase{"file:///bin/sh", false}, AddressCase{"file://server/share/tool.exe", false},
+        AddressCase{"javascript:alert(1)", false}, AddressCase{"ftp://example.org/", false},
+        AddressCase{"mailto:help@example.org", false}, AddressCase{"httpfoo://example.org/", false},
+        // Paths and other texts.
+        AddressCase{"", false}, AddressCase{"   ", false}, AddressCase{"help_link_url", false},
+        AddressCase{"calc.exe", false}, AddressCase{"/usr/bin/xterm", false},
+        AddressCase{"docs/index.html", false},
+        AddressCase{"C:\\Windows\\System32\\calc.exe", false},
+        AddressCase{"\\\\server\\share\\tool.exe", false}, AddressCase{"//example.org/help", false},
+        // Spaces inside the address.
+        AddressCase{"https://exa mple.org/", false},
+        AddressCase{"https://example.org/a b", false}));
+
+TEST(OpenHelpAddress, HandsOnlyWebAddressesToTheBrowser) {
+    FakeDialogs dialogs;
+    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral(" https://example.org/help \n")));
+    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("file:///bin/sh")));
+    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("help_link_url")));
+    const auto opened = dialogs.calls_of(QStringLiteral("open_url"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().title, QStringLiteral("https://example.org/help"));
+}
+
+TEST(OpenHelpAddress, ABrowserThatFailsIsIgnored) {
+    FakeDialogs dialogs;
+    dialogs.open_url_result = false;
+    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("https://example.org/")));
+    EXPECT_EQ(dialogs.calls.size(), 1);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Message boxes
+
+const QString kMarkup = QStringLiteral("<b>Finale</b> & <i>more</i>\nsecond line");
+
+TEST(MessageBoxes, ShowTheirTextAsPlainTextWithOneOkButton) {
+    for (const auto icon :
+         {QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Information}) {
+        SCOPED_TRACE(static_cast<int>(icon));
+        const auto box = make_message_box(nullptr, icon, QStringLiteral("Title & more"), kMarkup);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), kMarkup);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Title & more"));
+        EXPECT_EQ(box->icon(), icon);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                  box->button(QMessageBox::Ok));
+    }
+}
+
+TEST(MessageBoxes, QuestionHasYesAndNoAndTheGivenDefault) {
+    for (const auto answer : {Answer::Yes, Answer::No}) {
+        const bool yes = answer == Answer::Yes;
+        SCOPED_TRACE(yes ? "default yes" : "default no");
+        const auto box = make_question_box(nullptr, QStringLiteral("Sure?"), kMarkup, answer);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), kMarkup);
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                  box->button(yes ? QMessageBox::Yes : QMessageBox::No));
+        EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+    }
+}
+
+// The button that a key press on the shown question clicks ("Yes", "No" or "" for none). The key
+// goes to the widget that has the focus, as a user's key does.
+QString answer_by_key(Answer default_answer, Qt::Key key) {
+    const auto box = make_question_box(nullptr, QStringLiteral("Sure?"), QStringLiteral("Rewrite?"),
+                                       default_answer);
+    box->show();
+    QApplication::setActiveWindow(box.get());
+    if (!QTest::qWaitForWindowActive(box.get())) {
+        ADD_FAILURE() << "the box didn't become active";
+        return {};
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : box.get(), key);
+    const QAbstractButton* clicked = box->clickedButton();
+    if (clicked != nullptr && clicked == box->button(QMessageBox::Yes)) {
+        return QStringLiteral("Yes");
+    }
+    if (clicked != nullptr && clicked == box->button(QMessageBox::No)) {
+        return QStringLiteral("No");
+    }
+    return {};
+}
+
+TEST(MessageBoxes, EnterGivesTheDefaultAnswerAndEscapeNo) {
+    EXPECT_EQ(answer_by_key(Answer::No, Qt::Key_Return), QStringLiteral("No"));
+    EXPECT_EQ(answer_by_key(Answer::Yes, Qt::Key_Return), QStringLiteral("Yes"));
+    EXPECT_EQ(answer_by_key(Answer::No, Qt::Key_Escape), QStringLiteral("No"));
+    EXPECT_EQ(answer_by_key(Answer::Yes, Qt::Key_Escape), QStringLiteral("No"));
+}
+
+TEST(FakeDialogsRecord, TheDefaultAnswerOfAQuestion) {
+    FakeDialogs dialogs;
+    dialogs.yes_no_answers = {true, false};
+    EXPECT_TRUE(dialogs.ask_yes_no(nullptr, QStringLiteral("T"), QStringLiteral("Q1"), Answer::No));
+    EXPECT_FALSE(
+        dialogs.ask_yes_no(nullptr, QStringLiteral("T"), QStringLiteral("Q2"), Answer::Yes));
+    dialogs.error(nullptr, QStringLiteral("E"), QStringLiteral("boom"));
+    const auto questions = dialogs.calls_of(QStringLiteral("ask_yes_no"));
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0].default_answer, Answer::No);
+    EXPECT_EQ(questions[1].default_answer, Answer::Yes);
+    EXPECT_EQ(dialogs.calls_of(QStringLiteral("error")).front().default_answer, std::nullopt);
+}
+
+}  // namespace
+}  // namespace desktop
