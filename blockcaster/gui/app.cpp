@@ -12,11 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTime>
@@ -30,7 +28,9 @@
 #include "blockcaster/core/cuelist.h"
 #include "blockcaster/core/propagate.h"
 #include "desktop/app_setup.h"
+#include "desktop/check_list.h"
 #include "desktop/dialogs.h"
+#include "desktop/help_link.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -45,7 +45,6 @@ constexpr int kPreviewLines = 22;
 constexpr int kLogLines = 6;
 constexpr int kFilesCanvasHeight = 300;
 constexpr int kSourceLineWrap = 440;
-constexpr int kWheelNotch = 120;
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -356,32 +355,19 @@ QGroupBox* App::_build_target_frame() {
     ent_folder->setReadOnly(true);
     ent_folder->setText(folder_line());
 
-    auto* canvas = new WithHeightHint<QScrollArea>(lf_tgt);
+    // The file list: one row with a tick box per file. Its viewport is the frame that holds the
+    // rows (files_frame), its scroll bar files_scroll; one scroll step is one row.
+    auto* canvas = new WithHeightHint<desktop::CheckList>(lf_tgt);
     files_canvas = canvas;
     files_canvas->setObjectName(QStringLiteral("files_canvas"));
-    files_canvas->setWidgetResizable(true);
-    files_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    files_canvas->viewport()->setObjectName(QStringLiteral("files_frame"));
+    files_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     files_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     canvas->set_height_hint(kFilesCanvasHeight);
-    files_scroll = files_canvas->verticalScrollBar();
+    files_scroll = files_canvas->scroll_bar();
     files_scroll->setObjectName(QStringLiteral("files_scroll"));
-    // One scroll step is one file row, for the wheel and the scroll bar's arrows alike; the
-    // scroll area would otherwise derive it from the list's length.
-    {
-        const QCheckBox probe(QStringLiteral("x"));
-        files_step_ = probe.sizeHint().height() + 4;
-    }
-    files_scroll->setSingleStep(files_step_);
-    connect(files_scroll, &QScrollBar::rangeChanged, this,
-            [this] { files_scroll->setSingleStep(files_step_); });
-
-    files_frame = new QWidget();
-    files_frame->setObjectName(QStringLiteral("files_frame"));
-    files_layout = new QVBoxLayout(files_frame);
-    files_layout->setContentsMargins(2, 2, 2, 2);
-    files_layout->setSpacing(4);
-    files_layout->addStretch(1);
-    files_canvas->setWidget(files_frame);
+    lbl_no_files = files_canvas->notice();
+    lbl_no_files->setObjectName(QStringLiteral("lbl_no_files"));
 
     grid->addLayout(stack, 0, 0, 3, 1);
     grid->addWidget(btn_folder, 0, 1, Qt::AlignRight);
@@ -420,12 +406,11 @@ QWidget* App::_build_footer() {
 
     lbl_footer = plain_label(footer, "lbl_footer");
     lbl_footer->setText(t("footer_author_duration"));
-    lbl_help = plain_label(footer, "lbl_help");
+    lbl_help = new desktop::HelpLink(footer);
+    lbl_help->setObjectName(QStringLiteral("lbl_help"));
     lbl_help->setText(t("help_link_label"));
-    lbl_help->setCursor(Qt::PointingHandCursor);
-    QPalette palette = lbl_help->palette();
-    palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#0000EE")));
-    lbl_help->setPalette(palette);
+    lbl_help->set_colour(QColor(QStringLiteral("#0000EE")));
+    connect(lbl_help, &desktop::HelpLink::activated, this, &App::_open_help_link);
 
     row->addWidget(lbl_footer, 1);
     row->addWidget(lbl_help, 0);
@@ -501,38 +486,28 @@ void App::_apply_language_to_ui() {
     // Nothing stays in the old language: the group captions and the no-files notice too.
     lbl_source_group->setText(t("source_group"));
     lbl_target_group->setText(t("target_group"));
-    if (lbl_no_files != nullptr) {
-        lbl_no_files->setText(t("no_json_found"));
+    if (files_canvas->has_notice()) {
+        files_canvas->set_notice(t("no_json_found"));
     }
 }
 
 void App::_open_help_link() {
-    const QString url = t("help_link_url");
-    // Only web addresses go to the browser: a local path or another scheme could start a program.
-    if (desktop::is_web_address(url)) {
-        dialogs_.open_url(url.trimmed());
-    }
+    desktop::open_help_address(dialogs_, t("help_link_url"));
 }
 
 // ----------------------------------------------------------------------------------------------
-// Events: the help link and the wheel binding of the file list
+// Events: the wheel binding of the file list
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && watched == lbl_help) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            _open_help_link();
-            return true;
-        }
-        return false;
-    }
     if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
         return _scroll_files_on_wheel(static_cast<QWidget*>(watched), event);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-// A wheel turn anywhere in the window scrolls the file list by trunc(-delta / 120) steps, in
-// addition to the control under the pointer. Qt hands one turn to the widget under the pointer
+// A wheel turn anywhere in the window scrolls the file list by trunc(-delta / 120) rows, in
+// addition to the control under the pointer. Smaller deltas (touchpads, fine wheels) add up until
+// they make a whole row. Qt hands one turn to the widget under the pointer
 // and then to each parent that doesn't take it, and scroll areas forward it to their scroll bars;
 // the application filter sees every one of those deliveries. Only the delivery to the widget
 // under the pointer counts, so one turn scrolls once.
@@ -549,9 +524,9 @@ bool App::_scroll_files_on_wheel(QWidget* receiver, QEvent* event) {
     if ((receiver->mapToGlobal(local) - wheel->globalPosition()).manhattanLength() > 1.0) {
         return false;  // forwarded from another widget with that widget's position
     }
-    const int steps = static_cast<int>(-wheel->angleDelta().y() / kWheelNotch);  // toward zero
+    const int steps = -files_wheel_.add(wheel->angleDelta().y());
     if (steps != 0) {
-        files_scroll->setValue(files_scroll->value() + steps * files_step_);
+        files_scroll->setValue(files_scroll->value() + steps * files_canvas->row_step());
     }
     // Over the file list itself the turn above is its scrolling: keep the list from scrolling
     // a second time on its own.
@@ -660,48 +635,36 @@ void App::choose_folder() {
 }
 
 void App::_load_target_files() {
-    while (QLayoutItem* item = files_layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    lbl_no_files = nullptr;
-    file_vars.clear();
+    files_canvas->clear();
     target_files.clear();
     if (!target_folder) {
-        files_layout->addStretch(1);
         return;
     }
     target_files = list_target_files(*target_folder);
     const std::string folder = showdoc::path_to_utf8(*target_folder);
     if (target_files.empty()) {
-        lbl_no_files = plain_label(files_frame, "lbl_no_files");
-        lbl_no_files->setText(t("no_json_found"));
-        files_layout->addWidget(lbl_no_files);
-        files_layout->addStretch(1);
+        files_canvas->set_notice(t("no_json_found"));
         log(t("log_no_json", {{"path", folder}}));
         return;
     }
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(target_files.size()));
     for (const auto& file : target_files) {
-        auto* box = new QCheckBox(literal(path_text(file.filename())), files_frame);
-        box->setObjectName(QStringLiteral("chk_file"));
-        files_layout->addWidget(box);
-        file_vars.push_back(box);
+        names << path_text(file.filename());
     }
-    files_layout->addStretch(1);
+    files_canvas->set_rows(names);
     log(t("log_found_files", {{"n", target_files.size()}, {"path", folder}}));
 }
 
 void App::set_all_files(bool on) {
-    for (QCheckBox* box : file_vars) {
-        box->setChecked(on);
-    }
+    files_canvas->set_all(on);
 }
 
 std::vector<std::filesystem::path> App::_get_selected_target_files() const {
     std::vector<std::filesystem::path> selected;
-    for (std::size_t i = 0; i < file_vars.size() && i < target_files.size(); ++i) {
-        if (file_vars[i]->isChecked()) {
-            selected.push_back(target_files[i]);
+    for (const int row : files_canvas->ticked_rows()) {
+        if (static_cast<std::size_t>(row) < target_files.size()) {
+            selected.push_back(target_files[static_cast<std::size_t>(row)]);
         }
     }
     return selected;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blockcaster/core/lang.h"
+#include "desktop/wheel_steps.h"
 #include "showdoc/value.h"
 
 class QButtonGroup;
@@ -22,13 +23,13 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 class QScrollBar;
-class QVBoxLayout;
 
 namespace desktop {
+class CheckList;
 class Dialogs;
-}
+class HelpLink;
+}  // namespace desktop
 
 namespace blockcaster {
 
@@ -92,10 +93,10 @@ class App : public QWidget {
     std::string source_cues_path;
     std::optional<std::size_t> selected_source_cue_index;
 
-    // Target state. file_vars holds one check box per entry of target_files, same order.
+    // Target state. The file list files_canvas shows one row per entry of target_files, same
+    // order, and holds their ticks.
     std::optional<std::filesystem::path> target_folder;
     std::vector<std::filesystem::path> target_files;
-    std::vector<QCheckBox*> file_vars;
 
     // Controls.
     QLabel* lbl_lang = nullptr;
@@ -117,16 +118,14 @@ class App : public QWidget {
     QPushButton* btn_apply = nullptr;
     QPushButton* btn_folder = nullptr;
     QLineEdit* ent_folder = nullptr;
-    QScrollArea* files_canvas = nullptr;
-    QScrollBar* files_scroll = nullptr;
-    QWidget* files_frame = nullptr;
-    QVBoxLayout* files_layout = nullptr;
-    int files_step_ = 20;            // one scroll step of the file list, in pixels
-    QLabel* lbl_no_files = nullptr;  // the no-files notice, while shown
+    desktop::CheckList* files_canvas = nullptr;
+    QScrollBar* files_scroll = nullptr;  // files_canvas's
+    QLabel* lbl_no_files = nullptr;      // files_canvas's notice, shown instead of an empty list
+    desktop::WheelSteps files_wheel_;    // wheel deltas toward the next whole row
     QGroupBox* lf_log = nullptr;
     QPlainTextEdit* txt_log = nullptr;
     QLabel* lbl_footer = nullptr;
-    QLabel* lbl_help = nullptr;
+    desktop::HelpLink* lbl_help = nullptr;
 };
 
 }  // namespace blockcaster

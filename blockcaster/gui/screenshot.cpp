@@ -1,7 +1,6 @@
 // Renders blockcaster's window with a small demo show and folder to a PNG file.
 // Usage: QT_QPA_PLATFORM=offscreen blockcaster_screenshot OUT.png [LANGUAGE]
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
 #include <QRadioButton>
@@ -13,6 +12,7 @@
 #include "app.h"
 #include "blockcaster/core/lang.h"
 #include "desktop/app_setup.h"
+#include "desktop/check_list.h"
 #include "fake_dialogs.h"
 #include "showdoc/files.h"
 
@@ -92,15 +92,16 @@ int main(int argc, char** argv) {
     window.show();
     window.load_source();
     window.choose_folder();
-    const auto boxes = window.findChildren<QCheckBox*>(QStringLiteral("chk_file"));
-    for (int i = 0; i < boxes.size(); ++i) {
-        boxes[i]->setChecked(i != 2);
+    if (auto* files = window.findChild<desktop::CheckList*>(QStringLiteral("files_canvas"))) {
+        for (int i = 0; i < files->row_count(); ++i) {
+            files->set_ticked(i, i != 2);
+        }
     }
     if (auto* radio = window.findChild<QRadioButton*>(QStringLiteral("rb_target_group_1"))) {
         radio->setChecked(true);
     }
     for (int round = 0; round < 3; ++round) {
-        QApplication::processEvents();  // new check boxes show, the list takes its size
+        QApplication::processEvents();  // the file list lays out its new rows
     }
 
     const QPixmap picture = window.grab();

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -18,6 +17,7 @@
 #include <random>
 #include <sstream>
 
+#include "check_list_actions.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -200,15 +200,12 @@ void AppTest::choose_target_group(int g) {
 }
 
 void AppTest::tick_files(const QList<int>& rows) {
-    const auto boxes = file_boxes();
+    desktop::CheckList* list = file_list();
+    ASSERT_NE(list, nullptr);
     for (int row : rows) {
-        ASSERT_LT(row, boxes.size());
-        // Bring the box into view so that the click lands on it.
-        if (auto* area = app->findChild<QScrollArea*>(QStringLiteral("files_canvas"))) {
-            area->ensureWidgetVisible(boxes[row]);
-        }
-        click_indicator(boxes[row]);
-        ASSERT_TRUE(boxes[row]->isChecked()) << "row " << row;
+        ASSERT_LT(row, list->row_count());
+        desktop::click_tick_box(*list, row);
+        ASSERT_TRUE(ticked_files().contains(row)) << "row " << row;
     }
 }
 
@@ -262,17 +259,28 @@ QString AppTest::last_log_line() const {
     return lines.isEmpty() ? QString() : lines.back();
 }
 
-QList<QCheckBox*> AppTest::file_boxes() const {
-    auto* frame = w<QWidget>("files_frame");
-    return frame->findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly);
+desktop::CheckList* AppTest::file_list() const {
+    return w<desktop::CheckList>("files_canvas");
 }
 
-QStringList AppTest::file_box_texts() const {
+QStringList AppTest::file_rows() const {
     QStringList texts;
-    for (auto* box : file_boxes()) {
-        texts << box->text();
+    const QAbstractItemModel* rows = file_list()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        texts << rows->index(row, 0).data(Qt::DisplayRole).toString();
     }
     return texts;
+}
+
+QList<int> AppTest::ticked_files() const {
+    QList<int> ticked;
+    const QAbstractItemModel* rows = file_list()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked) {
+            ticked << row;
+        }
+    }
+    return ticked;
 }
 
 QString AppTest::error_text() const {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QCheckBox>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
@@ -16,6 +16,7 @@
 
 #include "app.h"
 #include "blockcaster/core/lang.h"
+#include "desktop/check_list.h"
 #include "fake_dialogs.h"
 #include "showdoc/files.h"
 #include "testsupport/temp_dir.h"
@@ -71,7 +72,7 @@ class AppTest : public ::testing::Test {
     void select_cue(int row);
     void choose_source_group(int g);
     void choose_target_group(int g);
-    void tick_files(const QList<int>& rows);
+    void tick_files(const QList<int>& rows);  // clicks each row's tick box
     // Answers the confirmation with yes and clicks the apply button.
     void apply_yes();
 
@@ -82,8 +83,9 @@ class AppTest : public ::testing::Test {
     QString preview() const;
     QStringList log_lines() const;  // without the time stamps
     QString last_log_line() const;
-    QList<QCheckBox*> file_boxes() const;
-    QStringList file_box_texts() const;
+    desktop::CheckList* file_list() const;
+    QStringList file_rows() const;    // the file list's rows as shown
+    QList<int> ticked_files() const;  // the rows shown ticked, ascending
     QString error_text() const;  // text of the last error box; fails when the last box isn't one
 
     TempDir tmp;

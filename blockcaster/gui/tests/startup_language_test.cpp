@@ -1,6 +1,7 @@
 // Start-up, layout, language switch, log panel, help link and the wheel binding of the file list.
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -564,25 +564,43 @@ TEST_F(WheelTest, TurnOverTheListBoxScrollsItToo) {
 }
 
 TEST_F(WheelTest, TurnOverTheFileListScrollsItOnce) {
-    const auto boxes = file_boxes();
-    ASSERT_FALSE(boxes.isEmpty());
-    // Over a file's check box, over the scroll bar, and over the frame between the boxes.
+    ASSERT_FALSE(file_rows().isEmpty());
+    // Over the rows and over the scroll bar.
     const int before = bar->value();
-    turn_wheel(w<QScrollArea>("files_canvas")->viewport(), -120);
+    const int top_row = file_list()->indexAt(QPoint(5, 2)).row();
+    turn_wheel(w<QWidget>("files_frame"), -120);
     EXPECT_EQ(bar->value(), before + bar->singleStep());
+    EXPECT_EQ(file_list()->indexAt(QPoint(5, 2)).row(), top_row + 1);
     turn_wheel(bar, -120);
     EXPECT_EQ(bar->value(), before + 2 * bar->singleStep());
-    turn_wheel(w<QScrollArea>("files_canvas")->viewport(), 360);
+    turn_wheel(w<QWidget>("files_frame"), 360);
     EXPECT_EQ(bar->value(), before - bar->singleStep());
 }
 
-TEST_F(WheelTest, PartialNotchesAreDroppedTowardZero) {
+// Touchpads and fine wheels send parts of a notch; they add up to whole rows.
+TEST_F(WheelTest, SmallStepsAddUpToWholeRows) {
+    const int before = bar->value();
+    for (int i = 0; i < 7; ++i) {
+        turn_wheel(w<QWidget>("txt_log"), -15);
+    }
+    EXPECT_EQ(bar->value(), before);
+    turn_wheel(w<QWidget>("txt_log"), -15);  // the eighth eighth of a notch
+    EXPECT_EQ(bar->value(), before + bar->singleStep());
+    for (int i = 0; i < 8; ++i) {
+        turn_wheel(w<QWidget>("files_frame"), 15);
+    }
+    EXPECT_EQ(bar->value(), before);
+}
+
+TEST_F(WheelTest, PartsOfANotchAreCarriedTowardZeroAndDroppedOnATurnBack) {
     const int before = bar->value();
     turn_wheel(w<QWidget>("txt_log"), -119);
-    turn_wheel(w<QWidget>("txt_log"), 60);
+    turn_wheel(w<QWidget>("txt_log"), 60);  // back: the 119 are dropped
     EXPECT_EQ(bar->value(), before);
     turn_wheel(w<QWidget>("txt_log"), -250);  // 2.08 notches
     EXPECT_EQ(bar->value(), before + 2 * bar->singleStep());
+    turn_wheel(w<QWidget>("txt_log"), -110);  // with the 10 carried: one more
+    EXPECT_EQ(bar->value(), before + 3 * bar->singleStep());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The target folder, its file list and the propagation run.
+#include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,10 +138,8 @@ TEST_F(TargetTest, ChoosingAFolderListsItsShowFilesUnticked) {
     EXPECT_EQ(choosers.front().title, t("choose_folder_title"));
     EXPECT_EQ(w<QLineEdit>("ent_folder")->text(),
               t("folder_selected", {{"path", showdoc::path_to_utf8(shows)}}));
-    EXPECT_EQ(file_box_texts(), (QStringList{"a.json", "b.json", "c.json"}));
-    for (auto* box : file_boxes()) {
-        EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
-    }
+    EXPECT_EQ(file_rows(), (QStringList{"a.json", "b.json", "c.json"}));
+    EXPECT_TRUE(ticked_files().isEmpty());
     EXPECT_EQ(log_lines(), QStringList{t("log_found_files",
                                          {{"n", 3}, {"path", showdoc::path_to_utf8(shows)}})});
 }
@@ -159,7 +158,7 @@ TEST_F(TargetTest, ListIsSortedByPathAndMatchesOnlyShowFiles) {
 #else
     const QStringList expected = {"B.json", "a.json", "c.json"};
 #endif
-    EXPECT_EQ(file_box_texts(), expected);
+    EXPECT_EQ(file_rows(), expected);
 }
 
 TEST_F(TargetTest, CancelledFolderChooserChangesNothing) {
@@ -169,8 +168,8 @@ TEST_F(TargetTest, CancelledFolderChooserChangesNothing) {
     click(w<QPushButton>("btn_folder"));  // no answer: cancelled
     EXPECT_EQ(w<QLineEdit>("ent_folder")->text(),
               t("folder_selected", {{"path", showdoc::path_to_utf8(shows)}}));
-    EXPECT_EQ(file_box_texts(), (QStringList{"a.json", "b.json", "c.json"}));
-    EXPECT_TRUE(file_boxes()[1]->isChecked());
+    EXPECT_EQ(file_rows(), (QStringList{"a.json", "b.json", "c.json"}));
+    EXPECT_EQ(ticked_files(), QList<int>{1});
     EXPECT_EQ(log_lines().size(), 1);
 }
 
@@ -180,9 +179,10 @@ TEST_F(TargetTest, FolderWithoutShowFilesShowsTheNotice) {
     write_file(empty / "show.json.bak.20250101-000000", kShowA);
     start();
     choose_folder(empty);
-    EXPECT_TRUE(file_boxes().isEmpty());
+    EXPECT_TRUE(file_rows().isEmpty());
     auto* notice = w<QLabel>("lbl_no_files");
     ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), t("no_json_found"));
     EXPECT_EQ(notice->textFormat(), Qt::PlainText);
     EXPECT_EQ(last_log_line(), t("log_no_json", {{"path", showdoc::path_to_utf8(empty)}}));
@@ -193,26 +193,26 @@ TEST_F(TargetTest, ANewFolderReplacesTheListAndItsTicks) {
     fs::create_directories(other);
     write_file(other / "z.json", kShowC);
     start();
+    fs::create_directories(work / "empty");
+    choose_folder(work / "empty");
+    ASSERT_TRUE(w<QLabel>("lbl_no_files")->isVisible());
     choose_folder(work);
-    EXPECT_EQ(file_box_texts(), QStringList{"source.json"});
+    EXPECT_EQ(file_rows(), QStringList{"source.json"});
+    EXPECT_FALSE(w<QLabel>("lbl_no_files")->isVisible());
     choose_folder(shows);
     tick_files({0, 2});
     choose_folder(other);
-    EXPECT_EQ(file_box_texts(), QStringList{"z.json"});
-    EXPECT_FALSE(file_boxes()[0]->isChecked());
-    EXPECT_EQ(app->findChild<QLabel*>(QStringLiteral("lbl_no_files")), nullptr);
+    EXPECT_EQ(file_rows(), QStringList{"z.json"});
+    EXPECT_TRUE(ticked_files().isEmpty());
 }
 
 TEST_F(TargetTest, SelectAllAndNoneTickEveryFile) {
     prepare();
+    tick_files({1});
     click(w<QPushButton>("btn_all_on"));
-    for (auto* box : file_boxes()) {
-        EXPECT_TRUE(box->isChecked());
-    }
+    EXPECT_EQ(ticked_files(), (QList<int>{0, 1, 2}));
     click(w<QPushButton>("btn_all_off"));
-    for (auto* box : file_boxes()) {
-        EXPECT_FALSE(box->isChecked());
-    }
+    EXPECT_TRUE(ticked_files().isEmpty());
 }
 
 TEST_F(TargetTest, FileNamesAreShownAsWritten) {
@@ -221,12 +221,8 @@ TEST_F(TargetTest, FileNamesAreShownAsWritten) {
     write_file(odd / kMarkupFileName, kShowC);
     start();
     choose_folder(odd);
-    ASSERT_EQ(file_boxes().size(), 1);
-    // "&&" is how a check box shows one '&'; no mnemonic comes from a file name.
-    EXPECT_EQ(
-        file_boxes()[0]->text(),
-        QString::fromLatin1(kMarkupFileName).replace(QStringLiteral("&"), QStringLiteral("&&")));
-    EXPECT_TRUE(file_boxes()[0]->shortcut().isEmpty());
+    // Plain text: the tags and the '&' show as they are in the name.
+    EXPECT_EQ(file_rows(), QStringList{QString::fromLatin1(kMarkupFileName)});
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -269,10 +265,8 @@ TEST_F(TargetTest, ARunLeavesTheListTheTicksAndTheSourceAsTheyWere) {
     const QStringList lines = cue_lines();
     const QString shown = preview();
     apply_yes();
-    EXPECT_EQ(file_box_texts(), (QStringList{"a.json", "b.json", "c.json"}));
-    EXPECT_TRUE(file_boxes()[0]->isChecked());
-    EXPECT_FALSE(file_boxes()[1]->isChecked());
-    EXPECT_TRUE(file_boxes()[2]->isChecked());
+    EXPECT_EQ(file_rows(), (QStringList{"a.json", "b.json", "c.json"}));
+    EXPECT_EQ(ticked_files(), (QList<int>{0, 2}));
     EXPECT_EQ(cue_lines(), lines);
     EXPECT_EQ(selected_cue_row(), 0);
     EXPECT_EQ(preview(), shown);
@@ -352,6 +346,17 @@ TEST_F(TargetTest, PreconditionsAreCheckedInOrder) {
 
     EXPECT_EQ(read_file(shows / "a.json"), kShowA);
     EXPECT_TRUE(dialogs.calls_of(QStringLiteral("information")).isEmpty());
+}
+
+TEST_F(TargetTest, TheConfirmationIsAskedWithNoAsItsDefault) {
+    prepare();
+    tick_files({0});
+    dialogs.yes_no_answers.push_back(false);
+    click(w<QPushButton>("btn_apply"));
+    const auto questions = dialogs.calls_of(QStringLiteral("ask_yes_no"));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions.front().default_answer, desktop::Answer::No);
+    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
 }
 
 TEST_F(TargetTest, AnsweringNoChangesNothing) {
@@ -571,7 +576,7 @@ TEST_F(TargetTest, NonAsciiFolderAndFileNamesWork) {
     start();
     load_source(work / "source.json");
     choose_folder(stage);
-    EXPECT_EQ(file_box_texts(), QStringList{QStringLiteral("Überraschung.json")});
+    EXPECT_EQ(file_rows(), QStringList{QStringLiteral("Überraschung.json")});
     choose_target_group(1);
     tick_files({0});
     apply_yes();
