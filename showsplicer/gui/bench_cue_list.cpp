@@ -1,11 +1,14 @@
-// How long listing a large source show takes: loading a show of N cues (read, check, list)
-// and refilling the list of check boxes alone.
+// How long listing a large source show takes: loading a show of N cues (read, check, list),
+// refilling the cue list alone, and the shared check list on its own (rows in, laid out and
+// painted). Listing 20,000 cues must stay well under half a second.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <string>
 
+#include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "orvanto_cue_gui.h"
 #include "showdoc/files.h"
@@ -41,7 +44,7 @@ void BM_LoadSourceShow(benchmark::State& state) {
         QApplication::processEvents();  // the layout and the first paint of the list
     }
 }
-BENCHMARK(BM_LoadSourceShow)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSourceShow)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateCueList(benchmark::State& state) {
     QTemporaryDir dir;
@@ -57,7 +60,26 @@ void BM_PopulateCueList(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_PopulateCueList)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopulateCueList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_CheckListRows(benchmark::State& state) {
+    QStringList rows;
+    for (int i = 0; i < state.range(0); ++i) {
+        rows << QStringLiteral("[%1] Cue number %1 | UUID: 0f6c1d2e-3b4a-4c5d-8e9f-%2 | Dauer: %3")
+                    .arg(i)
+                    .arg(100000000000LL + i)
+                    .arg(i % 90);
+    }
+    desktop::CheckList list;
+    list.resize(700, 400);
+    list.show();
+    for (auto _ : state) {
+        list.set_rows(rows);
+        list.set_ticked(static_cast<int>(state.range(0)) - 1, true);
+        QApplication::processEvents();  // the layout and the first paint of the list
+    }
+}
+BENCHMARK(BM_CheckListRows)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

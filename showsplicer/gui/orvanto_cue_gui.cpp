@@ -1,23 +1,21 @@
 #include "orvanto_cue_gui.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "desktop/app_setup.h"
+#include "desktop/check_list.h"
 #include "desktop/dialogs.h"
+#include "desktop/help_link.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showsplicer/core/show.h"
@@ -62,13 +60,13 @@ class CharWidthLineEdit : public QLineEdit {
     int chars_;
 };
 
-// The cue list's scroll area: natural height of about ten cue lines, whatever it holds.
-class CueCanvas : public QScrollArea {
+// The cue list: natural height of about ten cue lines, whatever it holds.
+class CueCanvas : public desktop::CheckList {
   public:
-    explicit CueCanvas(QWidget* parent) : QScrollArea(parent) {}
+    explicit CueCanvas(QWidget* parent) : desktop::CheckList(parent) {}
 
     QSize sizeHint() const override {
-        QSize hint = QScrollArea::sizeHint();
+        QSize hint = desktop::CheckList::sizeHint();
         hint.setHeight(10 * (fontMetrics().height() + 8) + 2 * frameWidth());
         return hint;
     }
@@ -200,15 +198,26 @@ void OrvantoCueGUI::_build_widgets() {
     auto* cues = new QVBoxLayout(frame_cues);
     cue_canvas = new CueCanvas(frame_cues);
     cue_canvas->setObjectName(QStringLiteral("cue_canvas"));
-    cue_canvas->setWidgetResizable(true);
     cue_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cue_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    cue_scrollbar = cue_canvas->verticalScrollBar();
+    cue_scrollbar = cue_canvas->scroll_bar();
     cue_scrollbar->setObjectName(QStringLiteral("cue_scrollbar"));
-    cues->addWidget(cue_canvas);
+    cue_inner_frame = cue_canvas->viewport();
+    cue_inner_frame->setObjectName(QStringLiteral("cue_inner_frame"));
+    cue_canvas->notice()->setObjectName(QStringLiteral("lbl_no_cues"));
+    cues->addWidget(cue_canvas, 1);
+    auto* ticks = new QHBoxLayout;
+    ticks->setSpacing(5);
+    btn_tick_all = new QPushButton(frame_cues);
+    btn_tick_all->setObjectName(QStringLiteral("btn_tick_all"));
+    btn_untick_all = new QPushButton(frame_cues);
+    btn_untick_all->setObjectName(QStringLiteral("btn_untick_all"));
+    ticks->addWidget(btn_tick_all);
+    ticks->addWidget(btn_untick_all);
+    ticks->addStretch(1);
+    cues->addLayout(ticks);
     root->addWidget(frame_cues, 1);
     root->addSpacing(5 + 5);
-    clear_cue_list();
 
     // 5. Target show's name, ID and description.
     frame_target_meta = new QGroupBox(this);
@@ -268,10 +277,9 @@ void OrvantoCueGUI::_build_widgets() {
     lbl_credit = plain_label(this, QStringLiteral("lbl_credit"));
     lbl_credit->setText(QStringLiteral("Orvanto Showsplicer " ORV_VERSION " · Orvanto show tools"));
     set_text_colour(lbl_credit, Qt::gray);
-    link_label = plain_label(this, QStringLiteral("link_label"));
-    set_text_colour(link_label, Qt::blue);
-    link_label->setCursor(Qt::PointingHandCursor);
-    link_label->installEventFilter(this);
+    link_label = new desktop::HelpLink(this);
+    link_label->setObjectName(QStringLiteral("link_label"));
+    link_label->set_colour(Qt::blue);
     footer->addWidget(lbl_credit);
     footer->addStretch(1);
     footer->addWidget(link_label);
@@ -280,6 +288,9 @@ void OrvantoCueGUI::_build_widgets() {
     connect(btn_browse_source, &QPushButton::clicked, this, &OrvantoCueGUI::browse_source);
     connect(btn_browse_target, &QPushButton::clicked, this, &OrvantoCueGUI::browse_target);
     connect(opt_lang, &QComboBox::textActivated, this, &OrvantoCueGUI::set_language);
+    connect(btn_tick_all, &QPushButton::clicked, this, [this] { cue_canvas->set_all(true); });
+    connect(btn_untick_all, &QPushButton::clicked, this, [this] { cue_canvas->set_all(false); });
+    connect(link_label, &desktop::HelpLink::activated, this, &OrvantoCueGUI::on_help_link_clicked);
     connect(btn_save, &QPushButton::clicked, this, &OrvantoCueGUI::save_selected_cues);
     connect(btn_quit, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -310,6 +321,8 @@ void OrvantoCueGUI::apply_translations() {
     frame_cues->setTitle(without_mnemonic(t("frame_cues_title")));
     frame_target_meta->setTitle(without_mnemonic(t("frame_target_meta_title")));
     frame_log->setTitle(without_mnemonic(t("frame_log_title")));
+    btn_tick_all->setText(without_mnemonic(t("button_tick_all")));
+    btn_untick_all->setText(without_mnemonic(t("button_untick_all")));
 
     _set_source_labels();
 
@@ -341,20 +354,7 @@ void OrvantoCueGUI::_set_source_labels() {
 }
 
 void OrvantoCueGUI::on_help_link_clicked() {
-    const QString url = t("help_link_url");
-    // Only web addresses go to the browser; anything else (a file, a program) is ignored.
-    if (!url.isEmpty() && desktop::is_web_address(url)) {
-        dialogs.open_url(url);
-    }
-}
-
-bool OrvantoCueGUI::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == link_label && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        on_help_link_clicked();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    desktop::open_help_address(dialogs, t("help_link_url"));
 }
 
 void OrvantoCueGUI::_log(const QString& text, int line_feeds) {
@@ -483,40 +483,21 @@ void OrvantoCueGUI::load_target_show(const QString& path) {
 }
 
 void OrvantoCueGUI::clear_cue_list() {
-    cue_vars.clear();
-    // Dropping the whole frame removes thousands of boxes at once instead of one by one.
-    delete cue_canvas->takeWidget();
-    cue_inner_frame = new QWidget;
-    cue_inner_frame->setObjectName(QStringLiteral("cue_inner_frame"));
-    auto* column = new QVBoxLayout(cue_inner_frame);
-    column->setContentsMargins(5, 2, 5, 2);
-    column->setSpacing(4);
-    column->addStretch(1);
-    cue_canvas->setWidget(cue_inner_frame);
+    cue_canvas->clear();
 }
 
 void OrvantoCueGUI::populate_cue_list() {
-    clear_cue_list();
-    auto* column = static_cast<QVBoxLayout*>(cue_inner_frame->layout());
     const showdoc::Array& cues = source_cues();
     if (cues.empty()) {
-        auto* label = plain_label(cue_inner_frame, QStringLiteral("lbl_no_cues"));
-        label->setText(t("no_cues_in_source"));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setContentsMargins(0, 3, 0, 3);  // 5 pixels around, with the column's margins
-        column->insertWidget(0, label);
+        cue_canvas->set_notice(t("no_cues_in_source"));
         return;
     }
-    // Filled while hidden, so the column is laid out once instead of once per box.
-    cue_inner_frame->hide();
-    cue_vars.reserve(cues.size());
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(cues.size()));
     for (std::size_t i = 0; i < cues.size(); ++i) {
-        auto* box = new QCheckBox(without_mnemonic(qstr(showsplicer::cue_line(i, cues[i]))),
-                                  cue_inner_frame);
-        column->insertWidget(static_cast<int>(i), box);
-        cue_vars.push_back(box);
+        lines << qstr(showsplicer::cue_line(i, cues[i]));
     }
-    cue_inner_frame->show();
+    cue_canvas->set_rows(lines);
 }
 
 void OrvantoCueGUI::update_save_button_state() {
@@ -528,12 +509,8 @@ void OrvantoCueGUI::save_selected_cues() {
         _error(t("msg_error_no_source_target"));
         return;
     }
-    std::vector<bool> states;
-    states.reserve(cue_vars.size());
-    for (const QCheckBox* box : cue_vars) {
-        states.push_back(box->isChecked());
-    }
-    const auto ticked = showsplicer::ticked_indices(states);
+    const std::vector<int> rows = cue_canvas->ticked_rows();
+    const std::vector<std::size_t> ticked(rows.begin(), rows.end());
     if (ticked.empty()) {
         dialogs.warning(this, t("msg_warn_no_cues_selected_title"), t("msg_warn_no_cues_selected"));
         return;

@@ -1,5 +1,5 @@
-// showsplicer's main window: picks a source and a target show, lists the source cues as check
-// boxes and appends copies of the ticked ones to the target show.
+// showsplicer's main window: picks a source and a target show, lists the source cues with a tick
+// box each and appends copies of the ticked ones to the target show.
 #pragma once
 
 #include <QString>
@@ -14,19 +14,19 @@
 #include "showdoc/value.h"
 #include "showsplicer/core/lang.h"
 
-class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 class QScrollBar;
 
 namespace desktop {
+class CheckList;
 class Dialogs;
-}
+class HelpLink;
+}  // namespace desktop
 
 // The class has no Q_OBJECT: its language table is the member `tr`, which the macro's tr()
 // would clash with. Its handlers are plain member functions connected by pointer.
@@ -53,9 +53,6 @@ class OrvantoCueGUI : public QWidget {
     void update_save_button_state();
     void save_selected_cues();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void _build_widgets();
     std::optional<std::string> _load_last_language() const;
@@ -77,14 +74,13 @@ class OrvantoCueGUI : public QWidget {
     showsplicer::Table tr;
 
     // Source and target; the paths and the target's name, ID and description live in their
-    // entries, the cue ticks in their check boxes.
+    // entries, the cue ticks in the cue list.
     showdoc::Value source_data;  // null when no valid source is loaded
     bool source_valid = false;
     std::string source_show_name;
     std::string source_show_id;
     showdoc::Value target_data;  // null when no valid target is loaded
     bool target_valid = false;
-    std::vector<QCheckBox*> cue_vars;
 
     // Controls.
     QLabel* lbl_source_file = nullptr;
@@ -100,9 +96,11 @@ class OrvantoCueGUI : public QWidget {
     QLabel* lbl_source_show_name = nullptr;
     QLabel* lbl_source_show_id = nullptr;
     QGroupBox* frame_cues = nullptr;
-    QScrollArea* cue_canvas = nullptr;
-    QScrollBar* cue_scrollbar = nullptr;
-    QWidget* cue_inner_frame = nullptr;
+    desktop::CheckList* cue_canvas = nullptr;  // the cue list, one row per source cue
+    QScrollBar* cue_scrollbar = nullptr;       // cue_canvas's
+    QWidget* cue_inner_frame = nullptr;        // cue_canvas's viewport, which shows the rows
+    QPushButton* btn_tick_all = nullptr;
+    QPushButton* btn_untick_all = nullptr;
     QGroupBox* frame_target_meta = nullptr;
     QLabel* lbl_target_show_name = nullptr;
     QLineEdit* ent_target_show_name = nullptr;
@@ -115,5 +113,5 @@ class OrvantoCueGUI : public QWidget {
     QPushButton* btn_save = nullptr;
     QPushButton* btn_quit = nullptr;
     QLabel* lbl_credit = nullptr;
-    QLabel* link_label = nullptr;
+    desktop::HelpLink* link_label = nullptr;
 };

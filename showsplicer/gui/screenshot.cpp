@@ -1,15 +1,14 @@
 // Renders showsplicer's window with a demo source and target loaded into a PNG file, headless:
 //   showsplicer_screenshot OUTPUT.png [LANGUAGE]
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "desktop/app_setup.h"
+#include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "orvanto_cue_gui.h"
 #include "showdoc/files.h"
@@ -89,10 +88,9 @@ int main(int argc, char** argv) {
     window.load_source_show(source);
     window.findChild<QLineEdit*>(QStringLiteral("ent_target_path"))->setText(target);
     window.load_target_show(target);
-    const auto boxes = window.findChildren<QCheckBox*>();
-    for (int i : {1, 3, 4}) {
-        if (i < boxes.size()) {
-            boxes[i]->setChecked(true);
+    if (auto* cues = window.findChild<desktop::CheckList*>(QStringLiteral("cue_canvas"))) {
+        for (int i : {1, 3, 4}) {
+            cues->set_ticked(i, true);
         }
     }
     window.show();

@@ -37,6 +37,8 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"target_show_desc_label", {}},
     {"button_save", {}},
     {"button_quit", {}},
+    {"button_tick_all", {}},
+    {"button_untick_all", {}},
     {"help_link_label", {}},
     {"help_link_url", {}},
     {"msg_error_source_load_title", {}},

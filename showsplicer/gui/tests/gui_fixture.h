@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -14,12 +13,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <string>
 
+#include "check_list_actions.h"
+#include "desktop/check_list.h"
 #include "fake_dialogs.h"
 #include "orvanto_cue_gui.h"
 #include "showdoc/files.h"
@@ -146,30 +146,34 @@ class WindowTest : public ::testing::Test {
         return path;
     }
 
-    QList<QCheckBox*> cue_boxes() const {
-        return find<QWidget>("cue_inner_frame")->findChildren<QCheckBox*>();
-    }
+    desktop::CheckList* cue_list() const { return find<desktop::CheckList>("cue_canvas"); }
+    // The cue list's rows as shown.
     QStringList cue_texts() const {
         QStringList out;
-        for (const auto* box : cue_boxes()) {
-            out << box->text();
+        const QAbstractItemModel* rows = cue_list()->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            out << rows->index(row, 0).data(Qt::DisplayRole).toString();
+        }
+        return out;
+    }
+    // The rows shown ticked, ascending.
+    QList<int> ticked_cues() const {
+        QList<int> out;
+        const QAbstractItemModel* rows = cue_list()->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked) {
+                out << row;
+            }
         }
         return out;
     }
 
-    // Clicks a cue's check box at its indicator, where a user clicks.
+    // Clicks a cue's tick box, where a user clicks.
     void tick(int index) {
-        const auto boxes = cue_boxes();
-        ASSERT_LT(index, boxes.size());
-        QCheckBox* box = boxes[index];
-        QStyleOptionButton option;
-        option.initFrom(box);
-        option.text = box->text();
-        const QRect indicator =
-            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-        const bool before = box->isChecked();
-        QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
-        ASSERT_NE(box->isChecked(), before) << "click missed cue " << index;
+        ASSERT_LT(index, cue_list()->row_count());
+        const bool before = ticked_cues().contains(index);
+        desktop::click_tick_box(*cue_list(), index);
+        ASSERT_NE(ticked_cues().contains(index), before) << "click missed cue " << index;
     }
 
     // Replaces an entry's text by typing: select all, delete, type each character.

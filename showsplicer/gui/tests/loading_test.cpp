@@ -41,10 +41,9 @@ TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
                                "[3] Fade | UUID: u-3 | Dauer: 2.5",
                                "[4] <ohne Name> | UUID: <ohne UUID>",
                            }));
-    for (const auto* box : cue_boxes()) {
-        EXPECT_FALSE(box->isChecked());
-        EXPECT_TRUE(box->isVisible());
-    }
+    EXPECT_TRUE(ticked_cues().isEmpty());
+    EXPECT_TRUE(cue_list()->isVisible());
+    EXPECT_FALSE(find<QLabel>("lbl_no_cues")->isVisible());
     EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_label") + " Sommerfest");
     EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_label") + " SF-1");
     EXPECT_EQ(log(),
@@ -113,9 +112,8 @@ TEST_F(SplicerLoadingTest, CueTextsFromFilesAreShownLiterally) {
     load_source(R"({"show": {"patternCue": [
         {"name": "Rock & Roll", "uuid": "<b>u</b>"},
         {"name": "&&", "uuid": "x"}]}})");
-    // A check box shows "&&" as one '&'.
-    EXPECT_EQ(cue_texts(),
-              (QStringList{"[0] Rock && Roll | UUID: <b>u</b>", "[1] &&&& | UUID: x"}));
+    // Plain text: no tags, and an '&' is no shortcut marker.
+    EXPECT_EQ(cue_texts(), (QStringList{"[0] Rock & Roll | UUID: <b>u</b>", "[1] && | UUID: x"}));
 }
 
 TEST_F(SplicerLoadingTest, EmptyOrMissingCueListIsValid) {
@@ -124,9 +122,11 @@ TEST_F(SplicerLoadingTest, EmptyOrMissingCueListIsValid) {
                              R"("patternCue": null)", R"("other": 1)"}) {
         SCOPED_TRACE(cues);
         load_source(std::string(R"({"show": {"name": "Leer", )") + cues + "}}");
-        EXPECT_TRUE(cue_boxes().isEmpty());
-        auto* message = find<QWidget>("cue_inner_frame")->findChild<QLabel*>();
+        EXPECT_TRUE(cue_texts().isEmpty());
+        auto* message = find<QWidget>("cue_inner_frame")->findChild<QLabel*>("lbl_no_cues");
         ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_EQ(message->textFormat(), Qt::PlainText);
         EXPECT_EQ(message->text(), de("no_cues_in_source"));
         EXPECT_TRUE(save_enabled());
         EXPECT_TRUE(log().endsWith(
@@ -148,7 +148,7 @@ TEST_F(SplicerLoadingTest, UnreadableSourceResetsTheSource) {
     EXPECT_FALSE(read_error(path).empty());
     EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
     EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_error"));
-    EXPECT_TRUE(cue_boxes().isEmpty());
+    EXPECT_TRUE(cue_texts().isEmpty());
     EXPECT_FALSE(save_enabled());
     EXPECT_TRUE(log().endsWith(de("log_loading_source", {{"path", path.toStdString()}}) + "\n"));
     // The target side is untouched.
@@ -181,7 +181,7 @@ TEST_F(SplicerLoadingTest, SourceWithoutShowObjectIsInvalid) {
         EXPECT_EQ(dialogs_.last_box().text, de("msg_error_source_structure"));
         EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_invalid"));
         EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_invalid"));
-        EXPECT_TRUE(cue_boxes().isEmpty());
+        EXPECT_TRUE(cue_texts().isEmpty());
         EXPECT_FALSE(save_enabled());
     }
 }
@@ -256,10 +256,10 @@ TEST_F(SplicerLoadingTest, TargetLoadKeepsTheCueTicks) {
     load_source(kSource);
     tick(1);
     load_target(kTarget);
-    EXPECT_TRUE(cue_boxes()[1]->isChecked());
+    EXPECT_EQ(ticked_cues(), QList<int>{1});
     // A new source load clears them.
     load_source(kSource);
-    EXPECT_FALSE(cue_boxes()[1]->isChecked());
+    EXPECT_TRUE(ticked_cues().isEmpty());
 }
 
 TEST_F(SplicerLoadingTest, LargeShowListsEveryCue) {
@@ -276,7 +276,7 @@ TEST_F(SplicerLoadingTest, LargeShowListsEveryCue) {
     EXPECT_EQ(lines.front(), "[0] Cue 0 | UUID: u0 | Dauer: 0");
     EXPECT_EQ(lines.back(), "[4999] Cue 4999 | UUID: u4999 | Dauer: 1");
     tick(4999);
-    EXPECT_TRUE(cue_boxes()[4999]->isChecked());
+    EXPECT_EQ(ticked_cues(), QList<int>{4999});
 }
 
 }  // namespace

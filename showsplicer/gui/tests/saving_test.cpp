@@ -132,8 +132,7 @@ TEST_F(SplicerSavingTest, FullTransferWritesTheExpectedFile) {
     EXPECT_EQ(box.title, de("msg_info_success_title"));
     EXPECT_EQ(box.text, de("msg_info_success", {{"count", 2}}));
     // Ticks, entries and both sides stay as they were.
-    EXPECT_TRUE(cue_boxes()[0]->isChecked());
-    EXPECT_TRUE(cue_boxes()[2]->isChecked());
+    EXPECT_EQ(ticked_cues(), (QList<int>{0, 2}));
     EXPECT_EQ(entry("ent_target_show_name"), "  Neujahr 2027 ");
     EXPECT_TRUE(save_enabled());
     // The source file is never written.
@@ -220,6 +219,23 @@ TEST_F(SplicerSavingTest, AnotherTypedPathLeavesTheLoadedFileUntouched) {
     EXPECT_EQ(written_cue_names(other), (QStringList{"Preset", "Strobe"}));
     // No final line end.
     EXPECT_EQ(read_bytes(other).back(), '}');
+}
+
+TEST_F(SplicerSavingTest, TickAllAndUntickAllReachEveryCue) {
+    load_both();
+    tick(1);
+    click("btn_tick_all");
+    EXPECT_EQ(ticked_cues(), (QList<int>{0, 1, 2}));
+    click("btn_save");
+    EXPECT_EQ(written_cue_names(target_path_),
+              (QStringList{"Preset", "Intro", "Strobe", "Finale"}));
+
+    click("btn_untick_all");
+    EXPECT_TRUE(ticked_cues().isEmpty());
+    const std::string saved = read_bytes(target_path_);
+    click("btn_save");
+    EXPECT_EQ(dialogs_.last_box().kind, "warning");
+    EXPECT_EQ(read_bytes(target_path_), saved);
 }
 
 TEST_F(SplicerSavingTest, SavingTwiceAppendsTwice) {

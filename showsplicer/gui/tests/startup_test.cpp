@@ -1,6 +1,6 @@
 // Start-up, language switching, the settings file and the help link.
+#include <QAbstractScrollArea>
 #include <QGroupBox>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include "gui_fixture.h"
@@ -32,6 +32,8 @@ const TableText kFrameTexts[] = {
 const TableText kButtonTexts[] = {
     {"btn_save", "button_save"},
     {"btn_quit", "button_quit"},
+    {"btn_tick_all", "button_tick_all"},
+    {"btn_untick_all", "button_untick_all"},
 };
 
 class SplicerStartupTest : public WindowTest {
@@ -100,16 +102,16 @@ TEST_F(SplicerStartupTest, InitialState) {
                              "ent_target_show_id", "ent_target_show_desc"}) {
         EXPECT_EQ(entry(name), QString()) << name;
     }
-    EXPECT_TRUE(cue_boxes().isEmpty());
+    EXPECT_TRUE(cue_texts().isEmpty());
     EXPECT_EQ(find<QPushButton>("btn_browse_source")->text(), "...");
     EXPECT_EQ(find<QPushButton>("btn_browse_target")->text(), "...");
     EXPECT_EQ(find<QLabel>("lbl_source_show_name")->textFormat(), Qt::PlainText);
     // The window can be made smaller than its contents.
     EXPECT_EQ(window_->minimumSize(), QSize(0, 0));
-    // The cue list scrolls with its own scroll bar.
-    auto* canvas = find<QScrollArea>("cue_canvas");
+    // The cue list scrolls with its own scroll bar; its rows show in cue_inner_frame.
+    auto* canvas = find<QAbstractScrollArea>("cue_canvas");
     EXPECT_EQ(canvas->verticalScrollBar(), find<QScrollBar>("cue_scrollbar"));
-    EXPECT_EQ(canvas->widget(), find<QWidget>("cue_inner_frame"));
+    EXPECT_EQ(canvas->viewport(), find<QWidget>("cue_inner_frame"));
 }
 
 TEST_F(SplicerStartupTest, OnlyTheCueFrameTakesExtraHeight) {
