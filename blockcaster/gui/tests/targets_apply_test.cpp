@@ -1,4 +1,5 @@
 // The target folder, its file list and the propagation run.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
@@ -257,6 +258,20 @@ TEST_F(TargetTest, Group4Into1ChangesEveryCueOfEveryTickedFileAndNothingElse) {
     ASSERT_EQ(progress.size(), 1);
     EXPECT_EQ(progress.front().title, t("progress_title"));
     EXPECT_EQ(dialogs.progress_updates, (QStringList{"0/2 a.json", "1/2 b.json"}));
+}
+
+TEST_F(TargetTest, AFileTickedByAnAssistiveToolIsRewritten) {
+    prepare(4, 1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(file_list());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 3);
+    QAccessibleInterface* b = list->child(1);
+    EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("b.json"));
+    b->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(ticked_files(), QList<int>{1});
+    apply_yes();
+    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
+    EXPECT_EQ(read_file(shows / "b.json"), platform_text(kShowBAfter));
 }
 
 TEST_F(TargetTest, ARunLeavesTheListTheTicksAndTheSourceAsTheyWere) {

@@ -1,4 +1,5 @@
 // Copying ticked cues into the target show and writing it.
+#include <QAccessible>
 #include <QFileDevice>
 #include <functional>
 
@@ -236,6 +237,19 @@ TEST_F(SplicerSavingTest, TickAllAndUntickAllReachEveryCue) {
     click("btn_save");
     EXPECT_EQ(dialogs_.last_box().kind, "warning");
     EXPECT_EQ(read_bytes(target_path_), saved);
+}
+
+TEST_F(SplicerSavingTest, ACueTickedByAnAssistiveToolIsCopied) {
+    load_both();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(cue_list());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 3);
+    QAccessibleInterface* strobe = list->child(1);
+    EXPECT_EQ(strobe->text(QAccessible::Name), cue_texts()[1]);
+    strobe->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(ticked_cues(), QList<int>{1});
+    click("btn_save");
+    EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Strobe"}));
 }
 
 TEST_F(SplicerSavingTest, SavingTwiceAppendsTwice) {
