@@ -1,16 +1,26 @@
-# orv_set_warnings(target): the project's warning set, errors when ORV_WARNINGS_AS_ERRORS is on.
-function(orv_set_warnings target)
-    if(MSVC)
-        target_compile_options(${target} PRIVATE /W4 /utf-8)
-        if(ORV_WARNINGS_AS_ERRORS)
-            target_compile_options(${target} PRIVATE /WX)
-        endif()
-    else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
-        if(ORV_WARNINGS_AS_ERRORS)
-            target_compile_options(${target} PRIVATE -Werror)
-        endif()
+# orv_common: what every target of the project is compiled with, as one INTERFACE target: the
+# warning set (errors when ORV_WARNINGS_AS_ERRORS is on) and, on Windows, the definitions that keep
+# <windows.h> small and its min/max macros away from std::min and std::max. Code that needs a part
+# of the Windows headers that WIN32_LEAN_AND_MEAN leaves out includes it itself (<shellapi.h>).
+add_library(orv_common INTERFACE)
+if(MSVC)
+    target_compile_options(orv_common INTERFACE /W4 /utf-8)
+    if(ORV_WARNINGS_AS_ERRORS)
+        target_compile_options(orv_common INTERFACE /WX)
     endif()
+else()
+    target_compile_options(orv_common INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+    if(ORV_WARNINGS_AS_ERRORS)
+        target_compile_options(orv_common INTERFACE -Werror)
+    endif()
+endif()
+if(WIN32)
+    target_compile_definitions(orv_common INTERFACE NOMINMAX WIN32_LEAN_AND_MEAN)
+endif()
+
+# orv_set_warnings(target): links target with orv_common (for its own sources only).
+function(orv_set_warnings target)
+    target_link_libraries(${target} PRIVATE orv_common)
 endfunction()
 
 # orv_add_gtest(name SOURCES... LIBS ...): a GoogleTest program registered with CTest.

@@ -50,11 +50,13 @@ struct Folder {
                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         files = propagate_bench::generate_folder(dir, count, kb * 1024, 1, error);
         for (const fs::path& f : files) {
-            std::optional<std::string> bytes = showdoc::read_file_bytes(f, error);
-            if (!bytes)
+            showdoc::Result<std::string> bytes = showdoc::read_file_bytes(f);
+            if (!bytes) {
+                error = bytes.error();
                 return;
+            }
             total_bytes += bytes->size();
-            originals.push_back(std::move(*bytes));
+            originals.push_back(std::move(bytes).value());
         }
         // The block of group 4 of the first cue of another show.
         showdoc::Value source = propagate_bench::make_show(64 * 1024, 9999);
@@ -78,9 +80,9 @@ struct Folder {
                 fs::remove(entry.path(), ec);
         }
         for (std::size_t i = 0; i < files.size(); ++i) {
-            const std::string e = showdoc::write_file_bytes(files[i], originals[i]);
-            if (!e.empty())
-                error = e;
+            const showdoc::Status written = showdoc::replace_file_safely(files[i], originals[i]);
+            if (!written)
+                error = written.error();
         }
 #ifndef _WIN32
         ::sync();  // the restored files don't wait on the disk inside the timed run

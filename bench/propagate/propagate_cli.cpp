@@ -12,11 +12,8 @@
 #include <vector>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
-// after windows.h
+// after windows.h; left out of it by WIN32_LEAN_AND_MEAN
 #include <shellapi.h>
 #endif
 

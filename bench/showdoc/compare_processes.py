@@ -5,7 +5,8 @@ Each contender reads the file and writes it to another file in the two-space lay
   showdoc-format       this project's reader and writer
   python json          json.load, then json.dump(indent=2, ensure_ascii=False)
   rapidjson            RapidJSON's Document and PrettyWriter (indent of two spaces)
-  plain copy           reading and writing the bytes without parsing (copy_bytes)
+  plain copy           reading the bytes and writing them with the safe replace (temporary file,
+                       flush to disk, rename), without parsing (copy_bytes): the physical limit
 For each the best wall time of several runs, the CPU time of that run and the peak resident memory
 (the kernel's maximum resident set size, as /usr/bin/time -v reports it) are printed, followed by
 the ratios the project aims for.

@@ -1,5 +1,6 @@
-// copy_bytes IN OUT: reads IN whole and writes its bytes to OUT, without parsing; the baseline of
-// the process comparison.
+// copy_bytes IN OUT: reads IN whole and writes its bytes to OUT with the safe replace (temporary
+// file, flush to disk, rename), without parsing: the physical limit of a round trip, the baseline
+// of the process comparison.
 #include <cstdio>
 #include <string>
 
@@ -10,15 +11,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: copy_bytes IN OUT\n");
         return 2;
     }
-    std::string error;
-    const auto bytes = showdoc::read_file_bytes(showdoc::path_from_utf8(argv[1]), error);
+    const showdoc::Result<std::string> bytes =
+        showdoc::read_file_bytes(showdoc::path_from_utf8(argv[1]));
     if (!bytes) {
-        std::fprintf(stderr, "copy_bytes: %s\n", error.c_str());
+        std::fprintf(stderr, "copy_bytes: %s\n", bytes.error().c_str());
         return 1;
     }
-    error = showdoc::write_file_bytes(showdoc::path_from_utf8(argv[2]), *bytes);
-    if (!error.empty()) {
-        std::fprintf(stderr, "copy_bytes: %s\n", error.c_str());
+    const showdoc::Status written =
+        showdoc::replace_file_safely(showdoc::path_from_utf8(argv[2]), *bytes);
+    if (!written) {
+        std::fprintf(stderr, "copy_bytes: %s\n", written.error().c_str());
         return 1;
     }
     return 0;

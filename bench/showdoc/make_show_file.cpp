@@ -19,9 +19,10 @@ int main(int argc, char** argv) {
     }
     const std::string text =
         showdoc::bench::make_show_text(static_cast<std::size_t>(megabytes * 1000 * 1000));
-    const std::string error = showdoc::write_file_bytes(showdoc::path_from_utf8(argv[1]), text);
-    if (!error.empty()) {
-        std::fprintf(stderr, "make_show_file: %s\n", error.c_str());
+    const showdoc::Status written =
+        showdoc::replace_file_safely(showdoc::path_from_utf8(argv[1]), text);
+    if (!written) {
+        std::fprintf(stderr, "make_show_file: %s\n", written.error().c_str());
         return 1;
     }
     std::printf("%s: %zu bytes\n", argv[1], text.size());

@@ -15,10 +15,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rapidjson_roundtrip IN OUT\n");
         return 2;
     }
-    std::string error;
-    auto bytes = showdoc::read_file_bytes(showdoc::path_from_utf8(argv[1]), error);
+    showdoc::Result<std::string> bytes = showdoc::read_file_bytes(showdoc::path_from_utf8(argv[1]));
     if (!bytes) {
-        std::fprintf(stderr, "rapidjson_roundtrip: %s\n", error.c_str());
+        std::fprintf(stderr, "rapidjson_roundtrip: %s\n", bytes.error().c_str());
         return 1;
     }
     rapidjson::Document doc;
@@ -29,16 +28,16 @@ int main(int argc, char** argv) {
                      rapidjson::GetParseError_En(doc.GetParseError()));
         return 1;
     }
-    bytes.reset();
+    bytes = std::string();  // the text is no longer needed
     rapidjson::StringBuffer out;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
     writer.SetIndent(' ', 2);
     doc.Accept(writer);
     out.Put('\n');
-    error = showdoc::write_file_bytes(showdoc::path_from_utf8(argv[2]),
-                                      std::string_view(out.GetString(), out.GetSize()));
-    if (!error.empty()) {
-        std::fprintf(stderr, "rapidjson_roundtrip: %s\n", error.c_str());
+    const showdoc::Status written = showdoc::replace_file_safely(
+        showdoc::path_from_utf8(argv[2]), std::string_view(out.GetString(), out.GetSize()));
+    if (!written) {
+        std::fprintf(stderr, "rapidjson_roundtrip: %s\n", written.error().c_str());
         return 1;
     }
     return 0;

@@ -29,9 +29,9 @@ struct ShowFile {
                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(folder);
         path = folder / "show.json";
-        const std::string error = showdoc::write_file_bytes(path, text);
-        if (!error.empty())
-            throw std::runtime_error(error);
+        const showdoc::Status written = showdoc::replace_file_safely(path, text);
+        if (!written)
+            throw std::runtime_error(written.error());
     }
     ~ShowFile() {
         std::error_code ec;

@@ -93,9 +93,8 @@ std::filesystem::path config_path(const std::filesystem::path& program_dir) {
 std::string read_config_lang(const std::filesystem::path& program_dir,
                              std::string_view default_code) {
     try {
-        std::string error;
-        const std::optional<std::string> bytes =
-            showdoc::read_file_bytes(config_path(program_dir), error);
+        const showdoc::Result<std::string> bytes =
+            showdoc::read_file_bytes(config_path(program_dir));
         if (bytes) {
             if (auto code = language_of_text(showdoc::drop_invalid_utf8(*bytes)))
                 return std::move(*code);
@@ -111,7 +110,7 @@ void write_config_lang(const std::filesystem::path& program_dir, std::string_vie
         std::string line = "language=";
         line += showdoc::ascii_lower(showdoc::trim(code));
         line += showdoc::platform_line_end();
-        (void)showdoc::write_file_bytes(config_path(program_dir), line);
+        (void)showdoc::replace_file_safely(config_path(program_dir), line);
     } catch (const std::exception&) {
         // The settings file is a convenience; failing to write it changes nothing else.
     }

@@ -7,9 +7,6 @@
 #include <system_error>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #endif
 
@@ -106,9 +103,7 @@ std::string now_ts() {
 }
 
 std::filesystem::path backup_path(const std::filesystem::path& file, std::string_view timestamp) {
-    fs::path backup = file;
-    backup += showdoc::path_from_utf8(std::string(".bak.") + std::string(timestamp));
-    return backup;
+    return showdoc::backup_path(file, timestamp);
 }
 
 FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Value& block,
@@ -117,10 +112,9 @@ FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Val
     FileOutcome outcome;
     try {
         // The bytes are read once: the backup is a copy of exactly what was parsed.
-        std::string error;
-        const std::optional<std::string> bytes = showdoc::read_file_bytes(file, error);
+        const showdoc::Result<std::string> bytes = showdoc::read_file_bytes(file);
         if (!bytes) {
-            outcome.error = described(error, "could not read the file");
+            outcome.error = described(bytes.error(), "could not read the file");
             return outcome;
         }
         showdoc::ReadResult read = showdoc::parse_json(*bytes);
@@ -140,8 +134,11 @@ FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Val
             cue.as_object().set(target_key, showdoc::deep_copy(block));
             ++changed;
         }
-        if (make_backup)
-            outcome.backup_error = showdoc::write_file_bytes(backup_path(file, timestamp), *bytes);
+        if (make_backup) {
+            const showdoc::Result<fs::path> backup = showdoc::write_backup(file, *bytes, timestamp);
+            if (!backup)
+                outcome.backup_error = described(backup.error(), "could not write the backup");
+        }
         const showdoc::WriteResult written = showdoc::write_json(file, read.value);
         if (!written.ok) {
             outcome.error = described(written.error, "could not write the file");

@@ -17,7 +17,7 @@ std::vector<std::filesystem::path> list_target_files(const std::filesystem::path
 // The local time as "YYYYMMDD-HHMMSS", used in backup names.
 std::string now_ts();
 
-// <file name>.bak.<timestamp> beside the file.
+// <file name>.bak.<timestamp> beside the file: the first name a backup tries.
 std::filesystem::path backup_path(const std::filesystem::path& file, std::string_view timestamp);
 
 struct FileOutcome {
@@ -31,8 +31,9 @@ struct FileOutcome {
 
 // Reads file fresh, finds its cue list, sets target_key in every cue to its own deep copy of
 // block (in place when present, appended when missing), writes a byte-for-byte backup first when
-// make_backup is on (named with timestamp), and writes the document back safely. A backup failure
-// is reported in backup_error and the file is still written.
+// make_backup is on (a new file named with timestamp, numbered when that name is taken; see
+// showdoc::write_backup), and writes the document back safely. A backup failure is reported in
+// backup_error and the file is still written.
 FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Value& block,
                            std::string_view target_key, bool make_backup,
                            std::string_view timestamp);

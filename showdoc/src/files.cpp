@@ -1,37 +1,20 @@
-// File and path helpers: whole-file reads, safe replacement through a temporary file, and the
-// program's own folder.
+// File and path helpers: whole-file reads, the safe replace through a temporary file (or in place
+// where the folder refuses that), exclusive backups, and the checks made before writing. The calls
+// into the system are behind files_platform.h.
 #include "showdoc/files.h"
 
-#include <algorithm>
+#include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "files_internal.h"
-
-#if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-#endif
-
-#if defined(__linux__)
-#include <sys/auxv.h>
-#endif
-
-#if defined(__APPLE__)
-#include <mach-o/dyld.h>
-#endif
+#include "files_platform.h"
+#include "showdoc/text.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +31,15 @@ std::string path_to_utf8(const fs::path& path) {
 
 namespace {
 
+using Producer = std::function<Status(const ChunkSink&)>;
+
+// Names tried for one backup: the plain one and the suffixes .2 to .100.
+constexpr unsigned kBackupNames = 100;
+// Random names tried for one temporary file or copy before giving up.
+constexpr unsigned kTemporaryTries = 16;
+// The piece of a file handed on at once when one file is copied into another.
+constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
 std::string quoted(const fs::path& path) {
     std::string text(1, '\'');
     text += path_to_utf8(path);
@@ -55,153 +47,264 @@ std::string quoted(const fs::path& path) {
     return text;
 }
 
-#if defined(_WIN32)
+// "<verb> '<path>': <detail>", with the system's error where one caused it.
+Failure failed(std::string_view verb, const fs::path& path, std::string_view detail,
+               std::error_code code = {}) {
+    Failure failure;
+    failure.description = std::string(verb) + ' ' + quoted(path) + ": " + std::string(detail);
+    failure.code = code;
+    return failure;
+}
 
-// The system's text for an error code, in the user's language, as UTF-8 (the narrow forms of
-// the system's messages are in the ANSI code page, which isn't UTF-8).
-std::string system_reason(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text;
-    if (length != 0 && buffer != nullptr) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr,
-                                              0, nullptr, nullptr);
-        if (bytes > 0) {
-            text.resize(static_cast<std::size_t>(bytes));
-            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), bytes,
-                                nullptr, nullptr);
-        }
+Failure read_failure(const fs::path& path, const std::error_code& code) {
+    if (code == std::errc::is_a_directory)
+        return failed("cannot read", path, "it is a folder, not a file", code);
+    return failed("cannot read", path, platform::reason(code), code);
+}
+
+Failure write_failure(const fs::path& path, const std::error_code& code) {
+    return failed("cannot write", path, platform::reason(code), code);
+}
+
+Failure write_failure(const fs::path& path, std::string_view detail, std::error_code code = {}) {
+    return failed("cannot write", path, detail, code);
+}
+
+// Failures of writing in place, in the words the write and its check share.
+Failure old_contents_unreadable(const fs::path& path, const std::error_code& code) {
+    return write_failure(
+        path, "its old contents can't be read for a copy: " + platform::reason(code), code);
+}
+
+Failure no_copy_kept(const fs::path& path, const std::error_code& code) {
+    return write_failure(
+        path, "no copy of its old contents could be kept: " + platform::reason(code), code);
+}
+
+Failure backup_failure(const fs::path& backup, const std::error_code& code) {
+    return failed("cannot write the backup", backup, platform::reason(code), code);
+}
+
+void append_hex(std::string& out, std::uint64_t value, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += kDigits[(value >> shift) & 0xF];
+}
+
+// A new name in folder for a temporary file or a copy: prefix, the process id and 64 random
+// bits in hex. Its length doesn't depend on the target's name; it never matches "*.json" and
+// never holds ".bak.".
+fs::path temporary_name(const fs::path& folder, std::string_view prefix) {
+    std::array<unsigned char, 8> random{};
+    if (!platform::random_bytes(random.data(), random.size())) {
+        // Without the system's source the clock and a counter still differ between calls; the
+        // process id tells processes apart.
+        static std::atomic<std::uint64_t> counter{0};
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const std::uint64_t mixed = now ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+        std::memcpy(random.data(), &mixed, random.size());
     }
-    if (buffer != nullptr)
-        LocalFree(buffer);
-    if (text.empty())
-        text = "system error " + std::to_string(code);
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text;
+    std::string name(prefix);
+    append_hex(name, platform::process_id(), 8);
+    for (const unsigned char byte : random)
+        append_hex(name, byte, 2);
+    return folder / path_from_utf8(name);
 }
 
-std::string last_reason() {
-    return system_reason(GetLastError());
-}
-
-// Closes a handle when it goes out of scope.
-struct Handle {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    ~Handle() { close(); }
-    bool close() {
-        bool ok = true;
-        if (h != INVALID_HANDLE_VALUE)
-            ok = CloseHandle(h) != 0;
-        h = INVALID_HANDLE_VALUE;
-        return ok;
+// Creates a new file under a fresh temporary name in folder.
+std::error_code create_temporary(platform::File& file, const fs::path& folder,
+                                 std::string_view prefix, unsigned mode, fs::path& name) {
+    std::error_code ec;
+    for (unsigned attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        name = temporary_name(folder, prefix);
+        ec = file.create_new(name, mode);
+        if (!ec || !platform::name_taken(ec))
+            break;
     }
-};
-
-bool write_all(HANDLE h, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr))
-            return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
-#else
-
-std::string errno_reason(int code) {
-    return std::generic_category().message(code);
-}
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() { close(); }
-    bool close() {
-        bool ok = true;
-        if (fd >= 0)
-            ok = ::close(fd) == 0;
-        fd = -1;
-        return ok;
-    }
-};
-
-// Writes all bytes; returns 0 or the errno of the failure.
-int write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-#endif
-
-// The text of an error code from the standard library, as UTF-8.
-std::string reason(const std::error_code& ec) {
-#if defined(_WIN32)
-    if (ec.category() == std::system_category())
-        return system_reason(static_cast<DWORD>(ec.value()));
-#endif
-    return ec.message();
-}
-
-// A name for a temporary file beside target that no other writer picks at the same time.
-fs::path temporary_name(const fs::path& target, unsigned attempt) {
-    static std::atomic<unsigned> counter{0};
-#if defined(_WIN32)
-    const unsigned long pid = GetCurrentProcessId();
-#else
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-#endif
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    fs::path name = target;
-    std::string file(1, '.');
-    file += path_to_utf8(target.filename());
-    file += ".tmp-";
-    file += std::to_string(pid);
-    file += '-';
-    file += std::to_string(counter.fetch_add(1) + attempt);
-    file += '-';
-    file += std::to_string(stamp % 1000000007ULL);
-    name.replace_filename(path_from_utf8(file));
-    return name;
+    return ec;
 }
 
 // The file a path names once symbolic links are followed (the path itself when it is none).
-// Returns false with a description for a loop or a link that can't be read.
-bool follow_links(const fs::path& path, fs::path& target, std::string& error) {
-    target = path;
+Result<fs::path> follow_links(const fs::path& path) {
+    fs::path target = path;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         const fs::file_status st = fs::symlink_status(target, ec);
         if (ec || !fs::is_symlink(st))
-            return true;
+            return target;
         const fs::path next = fs::read_symlink(target, ec);
-        if (ec) {
-            error = "cannot write " + quoted(path) + ": " + reason(ec);
-            return false;
-        }
+        if (ec)
+            return write_failure(path, ec);
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    error = "cannot write " + quoted(path) + ": too many levels of symbolic links";
-    return false;
+    return write_failure(path, "too many levels of symbolic links",
+                         std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
-}  // namespace
+fs::path folder_of(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
 
-namespace {
+// The file a safe replace writes, with what it must keep, checked as far as can be without
+// writing.
+struct Target {
+    fs::path file;    // symbolic links followed
+    fs::path folder;  // the folder that holds it
+    platform::FileFacts facts;
+};
+
+Result<Target> inspect_target(const fs::path& path) {
+    Result<fs::path> followed = follow_links(path);
+    if (!followed)
+        return followed.failure();
+    Target target;
+    target.file = std::move(followed).value();
+    target.folder = folder_of(target.file);
+    if (const std::error_code ec = platform::inspect(target.file, target.facts))
+        return write_failure(path, ec);
+    const platform::FileFacts& facts = target.facts;
+    if (facts.exists && facts.directory)
+        return write_failure(path, "it is a folder, not a file",
+                             std::make_error_code(std::errc::is_a_directory));
+    if (facts.exists && !facts.regular)
+        return write_failure(path, "it is not a regular file");
+    if (!facts.exists) {
+        std::error_code ec;
+        const fs::file_status folder = fs::status(target.folder, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+            return write_failure(path, ec);
+        if (!fs::is_directory(folder))
+            return write_failure(path, "the folder " + quoted(target.folder) + " does not exist",
+                                 std::make_error_code(std::errc::no_such_file_or_directory));
+        return target;
+    }
+    // Read-only for everyone, the administrator included, as the user marked it.
+    if (facts.read_only)
+        return write_failure(path, "file is read-only");
+    if (const std::error_code ec = platform::may_write(target.file))
+        return write_failure(path, ec);
+    return target;
+}
+
+// Whether the file could be written in place: its old contents must be readable and a copy of
+// them must have a place.
+Status check_in_place(const fs::path& path, const Target& target) {
+    if (const std::error_code ec = platform::may_read(target.file))
+        return old_contents_unreadable(path, ec);
+    const std::error_code beside = platform::may_create_in(target.folder);
+    if (!beside)
+        return {};
+    std::error_code ec;
+    const fs::path system_temp = fs::temp_directory_path(ec);
+    if (!ec && !platform::may_create_in(system_temp))
+        return {};
+    return no_copy_kept(path, beside);
+}
+
+// Keeps a flushed copy of bytes (a file's old contents) beside the file, else in the system's
+// temporary folder; returns its name.
+Result<fs::path> keep_copy(const fs::path& path, const Target& target, std::string_view bytes) {
+    std::error_code ec;
+    const fs::path system_temp = fs::temp_directory_path(ec);
+    std::error_code first;
+    for (const fs::path& folder : {target.folder, system_temp}) {
+        if (folder.empty())
+            continue;
+        platform::File copy;
+        fs::path name;
+        ec = create_temporary(copy, folder, "orvcopy-", 0600, name);
+        if (!ec) {
+            ec = copy.write_all(bytes);
+            if (!ec)
+                ec = copy.flush();
+            const std::error_code closed = copy.close();
+            if (!ec)
+                ec = closed;
+            if (!ec) {
+                platform::sync_folder(folder);
+                return name;
+            }
+            static_cast<void>(platform::remove_file(name));
+        }
+        if (!first)
+            first = ec;
+    }
+    return no_copy_kept(path, first);
+}
+
+// Writes the file in place (emptied, then written), after keeping a copy of its old contents.
+// On success the copy is removed; on failure the old contents are put back and the failure names
+// the copy, which stays.
+Status write_in_place(const fs::path& path, const Target& target, const Producer& produce) {
+    Result<FileBuffer> old = read_file_buffer(target.file);
+    if (!old)
+        return old_contents_unreadable(path, old.failure().code);
+    Result<fs::path> copy = keep_copy(path, target, old->view());
+    if (!copy)
+        return copy.failure();
+
+    platform::File file;
+    if (const std::error_code ec = file.open_write(target.file)) {
+        static_cast<void>(platform::remove_file(*copy));
+        return write_failure(path, ec);
+    }
+    std::optional<Failure> failure;
+    if (const std::error_code ec = file.truncate_to_start())
+        failure = write_failure(path, ec);
+    if (!failure) {
+        const ChunkSink sink = [&](std::string_view chunk) {
+            if (failure)
+                return false;
+            if (const std::error_code ec = file.write_all(chunk))
+                failure = write_failure(path, ec);
+            return !failure;
+        };
+        Status produced = produce(sink);
+        if (!produced)
+            failure = produced.failure();
+    }
+    if (!failure) {
+        if (const std::error_code ec = file.flush())
+            failure = write_failure(path, ec);
+    }
+    if (!failure) {
+        if (const std::error_code ec = file.close())
+            failure = write_failure(path, ec);
+    }
+    if (!failure) {
+        static_cast<void>(platform::remove_file(*copy));
+        return {};
+    }
+
+    // Put the old contents back; the copy stays for the user either way.
+    bool restored = file.is_open() || !file.open_write(target.file);
+    restored = restored && !file.truncate_to_start();
+    restored = restored && !file.write_all(old->view());
+    restored = restored && !file.flush();
+    if (file.is_open())
+        restored = !file.close() && restored;
+    failure->description += restored ? "; its old contents were put back, and a copy of them is at "
+                                     : "; its old contents could not be put back: a copy of them "
+                                       "is at ";
+    failure->description += quoted(*copy);
+    return *failure;
+}
+
+// Hands bytes held in memory to a sink in pieces.
+Producer contents_of(const FileBuffer& buffer) {
+    return [&buffer](const ChunkSink& sink) -> Status {
+        std::string_view rest = buffer.view();
+        while (!rest.empty()) {
+            const std::string_view chunk = rest.substr(0, kCopyChunk);
+            if (!sink(chunk))
+                break;
+            rest.remove_prefix(chunk.size());
+        }
+        return {};
+    };
+}
 
 // Room for at least `needed` bytes, keeping the first `used`.
 void grow(FileBuffer& buffer, std::size_t& capacity, std::size_t needed, std::size_t used) {
@@ -211,319 +314,224 @@ void grow(FileBuffer& buffer, std::size_t& capacity, std::size_t needed, std::si
     while (next < needed)
         next *= 2;
     std::unique_ptr<char[]> bigger(new char[next]);
-#if defined(__linux__)
-    // Big buffers in huge pages where the system offers them: far fewer page faults while the
-    // file is read in.
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    if (next >= 2 * kHuge) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(bigger.get());
-        const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-        const std::uintptr_t last = (begin + next) & ~(kHuge - 1);
-        if (last > first)
-            static_cast<void>(
-                ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
-    }
-#endif
+    // Far fewer page faults while a big file is read in.
+    platform::prefer_huge_pages(bigger.get(), next);
     if (used > 0)
         std::memcpy(bigger.get(), buffer.data.get(), used);
     buffer.data = std::move(bigger);
     capacity = next;
 }
 
+// A stamp that can't be part of a backup's name: a path separator, a stream separator (Windows)
+// or NUL, or an ending that would make the name match "*.json".
+Status check_stamp(const fs::path& file, std::string_view stamp) {
+    constexpr std::string_view kJson = ".json";
+    const bool separator = stamp.find_first_of(std::string_view("/\\:\0", 4)) != stamp.npos;
+    const bool json = stamp.size() >= kJson.size() &&
+                      ascii_lower(stamp.substr(stamp.size() - kJson.size())) == kJson;
+    if (separator || json)
+        return failed("cannot write a backup of", file,
+                      "the stamp \"" + std::string(stamp) + "\" can't be part of a file name");
+    return {};
+}
+
+Failure backup_names_taken(const fs::path& file, std::string_view stamp) {
+    return failed("cannot write a backup of", file,
+                  "the names " + quoted(backup_path(file, stamp)) + " to " +
+                      quoted(backup_path(file, stamp, kBackupNames)) + " are all taken",
+                  std::make_error_code(std::errc::file_exists));
+}
+
 }  // namespace
 
-bool read_file_buffer(const fs::path& path, FileBuffer& buffer, std::string& error) {
-    const std::string what = "cannot read " + quoted(path) + ": ";
-    buffer = FileBuffer();
+Result<FileBuffer> read_file_buffer(const fs::path& path) {
+    platform::File file;
+    if (const std::error_code ec = file.open_read(path))
+        return read_failure(path, ec);
+    FileBuffer buffer;
     std::size_t capacity = 0;
     std::size_t used = 0;
-#if defined(_WIN32)
-    Handle file;
-    file.h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.h == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        std::error_code ec;
-        if (fs::is_directory(path, ec)) {
-            error = what + "it is a folder, not a file";
-            return false;
-        }
-        error = what + system_reason(code);
-        return false;
-    }
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.h, &size) && size.QuadPart > 0)
-        grow(buffer, capacity, static_cast<std::size_t>(size.QuadPart) + 1, 0);
+    // One allocation for a file whose size is known (one byte more, to see the end at once);
+    // others grow as they are read.
+    if (const std::uint64_t size = file.size_hint(); size > 0)
+        grow(buffer, capacity, static_cast<std::size_t>(size) + 1, 0);
     for (;;) {
         if (used == capacity)
             grow(buffer, capacity, capacity + 1, used);
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(capacity - used, 1u << 30));
-        if (!ReadFile(file.h, buffer.data.get() + used, want, &got, nullptr)) {
-            error = what + last_reason();
-            return false;
-        }
+        std::size_t got = 0;
+        if (const std::error_code ec =
+                file.read_some(buffer.data.get() + used, capacity - used, got))
+            return read_failure(path, ec);
         if (got == 0)
             break;
         used += got;
     }
-#else
-    Descriptor file;
-    do {
-        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (file.fd < 0 && errno == EINTR);
-    if (file.fd < 0) {
-        error = what + errno_reason(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) {
-        error = what + errno_reason(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        error = what + "it is a folder, not a file";
-        return false;
-    }
-    // One allocation for a regular file (one byte more, to see the end at once); files whose size
-    // isn't known up front grow as they are read.
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        grow(buffer, capacity, static_cast<std::size_t>(st.st_size) + 1, 0);
-    for (;;) {
-        if (used == capacity)
-            grow(buffer, capacity, capacity + 1, used);
-        const ssize_t n = ::read(file.fd, buffer.data.get() + used, capacity - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = what + errno_reason(errno);
-            return false;
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-    }
-#endif
     buffer.size = used;
-    return true;
+    return buffer;
 }
 
-std::optional<std::string> read_file_bytes(const fs::path& path, std::string& error) {
-    FileBuffer buffer;
-    if (!read_file_buffer(path, buffer, error))
-        return std::nullopt;
-    return std::string(buffer.view());
+Result<std::string> read_file_bytes(const fs::path& path) {
+    Result<FileBuffer> buffer = read_file_buffer(path);
+    if (!buffer)
+        return buffer.failure();
+    return std::string(buffer->view());
 }
 
-std::string write_file_bytes(const fs::path& path, std::string_view bytes) {
-    const std::string what = "cannot write " + quoted(path) + ": ";
-#if defined(_WIN32)
-    Handle file;
-    file.h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file.h == INVALID_HANDLE_VALUE)
-        return what + last_reason();
-    if (!write_all(file.h, bytes))
-        return what + last_reason();
-    if (!file.close())
-        return what + last_reason();
-#else
-    Descriptor file;
-    do {
-        file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (file.fd < 0 && errno == EINTR);
-    if (file.fd < 0)
-        return what + errno_reason(errno);
-    if (const int code = write_all(file.fd, bytes); code != 0)
-        return what + errno_reason(code);
-    if (!file.close())
-        return what + errno_reason(errno);
-#endif
-    return {};
-}
-
-std::string replace_file_safely(const fs::path& path, std::string_view bytes) {
-    return replace_file_streaming(path, [bytes](const ChunkSink& sink) -> std::string {
+Status replace_file_safely(const fs::path& path, std::string_view bytes) {
+    return replace_file_streaming(path, [bytes](const ChunkSink& sink) -> Status {
         sink(bytes);
         return {};
     });
 }
 
-std::string replace_file_streaming(const fs::path& path,
-                                   const std::function<std::string(const ChunkSink&)>& produce) {
-    const std::string what = "cannot write " + quoted(path) + ": ";
-    fs::path target;
-    std::string error;
-    if (!follow_links(path, target, error))
-        return error;
+Status replace_file_streaming(const fs::path& path, const Producer& produce) {
+    Result<Target> inspected = inspect_target(path);
+    if (!inspected)
+        return inspected.failure();
+    const Target& target = *inspected;
+    const bool exists = target.facts.exists;
 
+    // Private until it has its final owner and permissions.
+    platform::File out;
+    fs::path temp;
+    if (const std::error_code ec =
+            create_temporary(out, target.folder, ".orvtmp-", exists ? 0600 : 0666, temp)) {
+        if (exists && platform::refused(ec))
+            return write_in_place(path, target, produce);
+        return write_failure(path, ec);
+    }
+    std::optional<Failure> failure;
+    const ChunkSink sink = [&](std::string_view chunk) {
+        if (failure)
+            return false;
+        if (const std::error_code ec = out.write_all(chunk))
+            failure = write_failure(path, ec);
+        return !failure;
+    };
+    Status produced = produce(sink);
+    if (!produced)
+        failure = produced.failure();
+    if (!failure && exists) {
+        if (const std::error_code ec = platform::keep_owner_and_mode(out, target.facts))
+            failure = write_failure(path, ec);
+    }
+    if (!failure) {
+        if (const std::error_code ec = out.flush())
+            failure = write_failure(path, ec);
+    }
+    if (const std::error_code ec = out.close(); ec && !failure)
+        failure = write_failure(path, ec);
+    if (failure) {
+        static_cast<void>(platform::remove_file(temp));
+        return *failure;
+    }
+
+    const std::error_code moved = platform::move_over(temp, target.file, target.facts);
+    if (!moved) {
+        platform::sync_folder(target.folder);
+        return {};
+    }
+    if (exists && platform::refused(moved)) {
+        // The folder lets this user create files but not rename over this one (the sticky bit):
+        // the new contents go into the file itself. They are taken back into memory first so
+        // that an interruption leaves one file of this write behind, the copy of the old
+        // contents.
+        Result<FileBuffer> contents = read_file_buffer(temp);
+        static_cast<void>(platform::remove_file(temp));
+        if (!contents)
+            return write_failure(path, contents.failure().code);
+        return write_in_place(path, target, contents_of(*contents));
+    }
     std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    const bool exists = !ec && fs::exists(status);
-    if (exists) {
-        if (fs::is_directory(status))
-            return what + "it is a folder, not a file";
-        if (!fs::is_regular_file(status))
-            return what + "it is not a regular file";
+    if (exists && !fs::exists(fs::symlink_status(target.file, ec))) {
+        // The system took the old file away but couldn't put the new one in its place: the new
+        // contents are all there is, and stay.
+        Failure lost = write_failure(path, moved);
+        lost.description += "; its new contents are at " + quoted(temp);
+        return lost;
     }
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    if (!fs::is_directory(folder, ec))
-        return what + "the folder " + quoted(folder) + " does not exist";
-
-#if defined(_WIN32)
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    if (exists) {
-        attributes = GetFileAttributesW(target.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-            return what + "file is read-only";
-    }
-    fs::path temp;
-    Handle file;
-    for (unsigned attempt = 0; attempt < 100 && file.h == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = temporary_name(target, attempt);
-        file.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file.h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            return what + last_reason();
-    }
-    if (file.h == INVALID_HANDLE_VALUE)
-        return what + "no temporary file could be created beside it";
-    std::string write_error;
-    const ChunkSink sink = [&](std::string_view chunk) {
-        if (!write_error.empty())
-            return false;
-        if (!write_all(file.h, chunk))
-            write_error = what + last_reason();
-        return write_error.empty();
-    };
-    std::string produce_error = produce(sink);
-    if (write_error.empty() && produce_error.empty()) {
-        if (!FlushFileBuffers(file.h))
-            write_error = what + last_reason();
-    }
-    if (!file.close() && write_error.empty())
-        write_error = what + last_reason();
-    if (write_error.empty() && produce_error.empty()) {
-        if (!MoveFileExW(temp.c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            write_error = what + last_reason();
-        } else {
-            if (attributes != INVALID_FILE_ATTRIBUTES)
-                SetFileAttributesW(target.c_str(), attributes);
-            return {};
-        }
-    }
-    DeleteFileW(temp.c_str());
-    return !produce_error.empty() ? produce_error : write_error;
-#else
-    struct stat st {};
-    const bool have_stat = exists && ::stat(target.c_str(), &st) == 0;
-    if (have_stat && (st.st_mode & S_IWUSR) == 0)
-        return what + "file is read-only";
-    fs::path temp;
-    Descriptor file;
-    for (unsigned attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-        temp = temporary_name(target, attempt);
-        file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd < 0 && errno != EEXIST && errno != EINTR)
-            return what + errno_reason(errno);
-    }
-    if (file.fd < 0)
-        return what + "no temporary file could be created beside it";
-    std::string write_error;
-    const ChunkSink sink = [&](std::string_view chunk) {
-        if (!write_error.empty())
-            return false;
-        if (const int code = write_all(file.fd, chunk); code != 0)
-            write_error = what + errno_reason(code);
-        return write_error.empty();
-    };
-    const std::string produce_error = produce(sink);
-    if (write_error.empty() && produce_error.empty()) {
-        if (have_stat) {
-            // Same owner (where allowed) and permissions as the file it replaces.
-            if (::fchown(file.fd, st.st_uid, st.st_gid) != 0) {
-                // Only privileged writers may give a file away; the permissions still apply.
-            }
-            if (::fchmod(file.fd, st.st_mode & 07777) != 0)
-                write_error = what + errno_reason(errno);
-        }
-        if (write_error.empty() && ::fsync(file.fd) != 0)
-            write_error = what + errno_reason(errno);
-    }
-    if (!file.close() && write_error.empty())
-        write_error = what + errno_reason(errno);
-    if (write_error.empty() && produce_error.empty()) {
-        if (::rename(temp.c_str(), target.c_str()) == 0) {
-            // Make the rename itself durable; a folder that can't be synced is no failure.
-            Descriptor dir;
-            dir.fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
-            if (dir.fd >= 0)
-                static_cast<void>(::fsync(dir.fd));
-            return {};
-        }
-        write_error = what + errno_reason(errno);
-    }
-    ::unlink(temp.c_str());
-    return !produce_error.empty() ? produce_error : write_error;
-#endif
+    static_cast<void>(platform::remove_file(temp));
+    return write_failure(path, moved);
 }
 
-fs::path executable_dir(bool resolve_links) {
-    std::error_code ec;
-#if defined(_WIN32)
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n =
-            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return fs::current_path(ec);
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    fs::path exe(buffer);
-    if (resolve_links) {
-        fs::path resolved = fs::canonical(exe, ec);
-        if (!ec)
-            exe = resolved;
-    }
-    return exe.parent_path();
-#elif defined(__APPLE__)
-    uint32_t size = 0;
-    _NSGetExecutablePath(nullptr, &size);
-    std::string buffer(size, '\0');
-    if (_NSGetExecutablePath(buffer.data(), &size) != 0)
-        return fs::current_path(ec);
-    buffer.resize(std::strlen(buffer.c_str()));
-    fs::path exe = fs::absolute(path_from_utf8(buffer), ec).lexically_normal();
-    if (resolve_links) {
-        fs::path resolved = fs::canonical(exe, ec);
-        if (!ec)
-            exe = resolved;
-    }
-    return exe.parent_path();
-#else
-    const fs::path resolved = fs::canonical("/proc/self/exe", ec);
-    if (!resolve_links) {
-#if defined(__linux__)
-        if (const char* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-            started_as != nullptr && *started_as != '\0') {
-            std::error_code abs_ec;
-            const fs::path exe = fs::absolute(fs::path(started_as), abs_ec);
-            if (!abs_ec)
-                return exe.lexically_normal().parent_path();
-        }
-#endif
-    }
+Status check_replace(const fs::path& path) {
+    Result<Target> inspected = inspect_target(path);
+    if (!inspected)
+        return inspected.failure();
+    const Target& target = *inspected;
+    std::error_code ec = platform::may_create_in(target.folder);
+    if (!target.facts.exists)
+        return ec ? Status(write_failure(path, ec)) : Status();
     if (!ec)
-        return resolved.parent_path();
-    return fs::current_path(ec);
-#endif
+        ec = platform::may_replace(target.file, target.facts, target.folder);
+    if (!ec)
+        return {};
+    if (!platform::refused(ec))
+        return write_failure(path, ec);
+    return check_in_place(path, target);
+}
+
+fs::path backup_path(const fs::path& file, std::string_view stamp, unsigned number) {
+    std::string suffix = ".bak.";
+    suffix += stamp;
+    if (number > 1) {
+        suffix += '.';
+        suffix += std::to_string(number);
+    }
+    fs::path backup = file;
+    backup += path_from_utf8(suffix);
+    return backup;
+}
+
+Result<fs::path> write_backup(const fs::path& file, std::string_view bytes,
+                              std::string_view stamp) {
+    if (Status valid = check_stamp(file, stamp); !valid)
+        return valid.failure();
+    // The permission bits of the file it copies (less execution), so that a backup is no more
+    // open than its original; the process's umask applies as to any new file.
+    unsigned mode = 0666;
+    platform::FileFacts facts;
+    if (!platform::inspect(file, facts) && facts.exists && facts.regular)
+        mode = facts.mode & 0666;
+    for (unsigned number = 1; number <= kBackupNames; ++number) {
+        const fs::path name = backup_path(file, stamp, number);
+        platform::File out;
+        std::error_code ec = out.create_new(name, mode);
+        if (ec && platform::name_taken(ec))
+            continue;
+        if (ec)
+            return backup_failure(name, ec);
+        ec = out.write_all(bytes);
+        // On disk before the caller replaces the original. The folder's entry is made durable by
+        // the replace, which syncs the same folder.
+        if (!ec)
+            ec = out.flush();
+        const std::error_code closed = out.close();
+        if (!ec)
+            ec = closed;
+        if (ec) {
+            static_cast<void>(platform::remove_file(name));
+            return backup_failure(name, ec);
+        }
+        return name;
+    }
+    return backup_names_taken(file, stamp);
+}
+
+Status check_backup(const fs::path& file, std::string_view stamp) {
+    if (Status valid = check_stamp(file, stamp); !valid)
+        return valid;
+    for (unsigned number = 1; number <= kBackupNames; ++number) {
+        const fs::path name = backup_path(file, stamp, number);
+        std::error_code ec;
+        // Anything at the name, a dangling link included, makes the backup take the next one.
+        if (fs::exists(fs::symlink_status(name, ec)))
+            continue;
+        if (const std::error_code denied = platform::may_create_in(folder_of(name)))
+            return backup_failure(name, denied);
+        return {};
+    }
+    return backup_names_taken(file, stamp);
 }
 
 }  // namespace showdoc

@@ -1,11 +1,13 @@
-// Streaming form of the safe file replacement, for writers that produce their text in chunks.
+// Streaming form of the safe file replacement, for writers that produce their text in chunks, and
+// whole-file reads into one buffer.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
+
+#include "showdoc/result.h"
 
 namespace showdoc {
 
@@ -13,10 +15,10 @@ namespace showdoc {
 using ChunkSink = std::function<bool(std::string_view)>;
 
 // Like replace_file_safely, with the contents produced by produce, which passes them to the sink
-// in chunks and returns an empty string, or a description of its own failure (which then leaves
-// the target as it was).
-std::string replace_file_streaming(const std::filesystem::path& path,
-                                   const std::function<std::string(const ChunkSink&)>& produce);
+// in chunks and returns success, or its own failure (which then leaves the target as it was and
+// is the failure reported). A failure of the sink is reported by the replace itself.
+Status replace_file_streaming(const std::filesystem::path& path,
+                              const std::function<Status(const ChunkSink&)>& produce);
 
 // A whole file's bytes in one buffer that was never filled with zeros first.
 struct FileBuffer {
@@ -25,8 +27,7 @@ struct FileBuffer {
     std::string_view view() const { return {data.get(), size}; }
 };
 
-// Reads a whole file. On failure returns false and sets error to a description that names the
-// path and the system's reason.
-bool read_file_buffer(const std::filesystem::path& path, FileBuffer& buffer, std::string& error);
+// Reads a whole file; a failure names the path and the system's reason.
+Result<FileBuffer> read_file_buffer(const std::filesystem::path& path);
 
 }  // namespace showdoc

@@ -526,14 +526,13 @@ ReadResult parse_json(std::string_view text) {
 }
 
 ReadResult read_json(const std::filesystem::path& path) {
-    FileBuffer bytes;
-    std::string error;
-    if (!read_file_buffer(path, bytes, error)) {
+    const Result<FileBuffer> bytes = read_file_buffer(path);
+    if (!bytes) {
         ReadResult result;
-        result.error = std::move(error);
+        result.error = bytes.error();
         return result;
     }
-    return parse_json(bytes.view());
+    return parse_json(bytes->view());
 }
 
 }  // namespace showdoc

@@ -262,18 +262,19 @@ std::string_view platform_line_end() {
 WriteResult write_json(const std::filesystem::path& path, const Value& value,
                        FinalLineEnd final_line_end) {
     WriteResult result;
-    result.error = replace_file_streaming(path, [&](const ChunkSink& sink) -> std::string {
+    const Status written = replace_file_streaming(path, [&](const ChunkSink& sink) -> Status {
         std::string buffer;
         buffer.reserve(kChunkSize + kChunkSize / 8);
         Writer writer(buffer, platform_line_end(), &sink);
         if (!writer.write(value))
-            return {};  // the sink holds the description
+            return {};  // the replace reports the sink's failure
         if (final_line_end == FinalLineEnd::Yes)
             buffer += platform_line_end();
         writer.flush();
         return {};
     });
-    result.ok = result.error.empty();
+    result.ok = written.ok();
+    result.error = written.error();
     return result;
 }
 

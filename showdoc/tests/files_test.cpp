@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "file_test_support.h"
 #include "files_internal.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
@@ -17,57 +21,27 @@
 #include <csignal>
 #endif
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace showdoc {
 namespace {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = fs::temp_directory_path() /
-               ("showdoc-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        // Read-only files must be writable again before some systems let them go.
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) {
-            if (!entry.is_symlink())
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::remove_all(dir_, ec);
-    }
-
-    static std::string contents(const fs::path& p) {
-        std::string error;
-        const auto bytes = read_file_bytes(p, error);
-        EXPECT_TRUE(bytes.has_value()) << error;
-        return bytes.value_or("");
-    }
-
-    static void put(const fs::path& p, std::string_view bytes) {
-        ASSERT_EQ(write_file_bytes(p, bytes), "");
-    }
-
-    // Names of the entries in the folder: shows any temporary file left behind.
-    std::set<std::string> listing() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(path_to_utf8(entry.path().filename()));
-        return names;
-    }
-
-    fs::path dir_;
-};
+using testing::TempFolder;
 
 Value sample() {
     ReadResult r = parse_json(R"({"show":{"name":"Gala é","patternCue":[{"a":1},[]]}})");
     EXPECT_TRUE(r.ok) << r.error;
     return std::move(r.value);
+}
+
+bool contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
 }
 
 using WriteJson = TempFolder;
@@ -119,8 +93,8 @@ TEST_F(WriteJson, ReportsAMissingFolder) {
     const fs::path file = dir_ / "no such folder" / "show.json";
     const WriteResult w = write_json(file, sample());
     EXPECT_FALSE(w.ok);
-    EXPECT_NE(w.error.find("does not exist"), std::string::npos) << w.error;
-    EXPECT_NE(w.error.find("show.json"), std::string::npos) << w.error;
+    EXPECT_TRUE(contains(w.error, "does not exist")) << w.error;
+    EXPECT_TRUE(contains(w.error, "show.json")) << w.error;
     EXPECT_TRUE(listing().empty());
 }
 
@@ -129,27 +103,108 @@ using SafeReplace = TempFolder;
 TEST_F(SafeReplace, ReplacesAnExistingFileAndLeavesNothingElse) {
     const fs::path file = dir_ / "show.json";
     put(file, "old contents that are longer than the new ones");
-    EXPECT_EQ(replace_file_safely(file, "new"), "");
+    const Status replaced = replace_file_safely(file, "new");
+    EXPECT_TRUE(replaced.ok()) << replaced.error();
     EXPECT_EQ(contents(file), "new");
     EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
 }
 
 TEST_F(SafeReplace, CreatesAMissingFile) {
-    const fs::path file = dir_ / path_from_utf8("n\xC3\xA9w.json");
-    EXPECT_EQ(replace_file_safely(file, "{}"), "");
+    const fs::path file = dir_ / "n\xC3\xA9w.json";
+    const Status replaced = replace_file_safely(file, "{}");
+    EXPECT_TRUE(replaced.ok()) << replaced.error();
     EXPECT_EQ(contents(file), "{}");
     EXPECT_EQ(listing(), std::set<std::string>{"n\xC3\xA9w.json"});
+}
+
+// The temporary file: a short name of fixed length, whatever the target is called, that no
+// listing of show files or backups picks up, new for every write.
+TEST_F(SafeReplace, TheTemporaryNameIsShortFixedAndNew) {
+    std::vector<std::string> seen;
+    for (const std::string& target :
+         {std::string("a.json"), std::string(100, 'n') + ".json", std::string("show.json")}) {
+        const Status replaced = replace_file_streaming(dir_ / target, [&](const ChunkSink& sink) {
+            for (const std::string& name : listing())
+                if (name.rfind(".orvtmp-", 0) == 0)
+                    seen.push_back(name);
+            sink("new");
+            return Status();
+        });
+        ASSERT_TRUE(replaced.ok()) << replaced.error();
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (const std::string& name : seen) {
+        EXPECT_EQ(name.size(), seen.front().size()) << name;
+        EXPECT_LE(name.size(), 32u) << name;
+        EXPECT_FALSE(contains(name, ".bak.")) << name;
+        EXPECT_FALSE(contains(name, ".json")) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 8), std::string::npos) << name;
+    }
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size());
+}
+
+#if !defined(_WIN32)
+// Every name the system accepts can be written, the longest included. (Windows limits the whole
+// path, too.)
+TEST_F(SafeReplace, WritesANameOf255Bytes) {
+    const std::string name = std::string(250, 'x') + ".json";
+    ASSERT_EQ(name.size(), 255u);
+    const fs::path file = dir_ / name;
+    put(file, "old");
+    const Status replaced = replace_file_safely(file, "new");
+    EXPECT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_TRUE(check_replace(file).ok());
+    const Result<std::string> back = read_file_bytes(file);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(*back, "new");
+    EXPECT_EQ(listing(), std::set<std::string>{name});
+}
+#endif
+
+// Writers racing on one file each use a temporary file of their own: the file ends up holding
+// one writer's contents whole, and none of their files is left beside it.
+TEST_F(SafeReplace, WritersAtTheSameTimeNeverShareATemporaryFile) {
+    const fs::path file = dir_ / "show.json";
+    put(file, std::string(4096, '-'));
+    constexpr int kWriters = 4;
+    constexpr int kWrites = 40;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            const std::string bytes(4096 + w, static_cast<char>('a' + w));
+            for (int i = 0; i < kWrites; ++i)
+                if (!replace_file_safely(file, bytes))
+                    ++failures;
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    const std::string final_bytes = contents(file);
+    ASSERT_GE(final_bytes.size(), 4096u);
+    const int w = static_cast<int>(final_bytes.size()) - 4096;
+    ASSERT_LT(w, kWriters);
+    EXPECT_EQ(final_bytes, std::string(4096 + w, static_cast<char>('a' + w)));
+#if defined(_WIN32)
+    // Windows may refuse a replace while another one runs, and wine's replace leaves files of
+    // its own ("rfc*.tmp") when that happens; the writers' files must still all be gone.
+    for (const std::string& name : listing())
+        EXPECT_TRUE(name.rfind(".orvtmp-", 0) != 0 && name.rfind("orvcopy-", 0) != 0) << name;
+#else
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
+#endif
 }
 
 #if !defined(_WIN32)
 TEST_F(SafeReplace, KeepsThePermissions) {
     const fs::path file = dir_ / "show.json";
     put(file, "old");
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(replace_file_safely(file, "new"), "");
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, perms);
+    EXPECT_TRUE(replace_file_safely(file, "new").ok());
     EXPECT_EQ(contents(file), "new");
-    EXPECT_EQ(fs::status(file).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(file).permissions(), perms);
 }
 
 TEST_F(SafeReplace, ReplacesTheFileBehindASymbolicLink) {
@@ -158,48 +213,54 @@ TEST_F(SafeReplace, ReplacesTheFileBehindASymbolicLink) {
     const fs::path link = dir_ / "link.json";
     put(real, "old");
     fs::create_symlink(fs::path("real") / "show.json", link);
-    EXPECT_EQ(replace_file_safely(link, "new"), "");
+    EXPECT_TRUE(replace_file_safely(link, "new").ok());
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "show.json");
     EXPECT_EQ(contents(real), "new");
     EXPECT_EQ(listing(), (std::set<std::string>{"link.json", "real"}));
-    std::set<std::string> inner;
-    for (const auto& entry : fs::directory_iterator(dir_ / "real"))
-        inner.insert(path_to_utf8(entry.path().filename()));
-    EXPECT_EQ(inner, std::set<std::string>{"show.json"});
+    EXPECT_EQ(listing(dir_ / "real"), std::set<std::string>{"show.json"});
+}
+
+// The new contents are a new file renamed over the name: other names of the old file keep the
+// old contents.
+TEST_F(SafeReplace, OtherHardLinksKeepTheOldContents) {
+    const fs::path file = dir_ / "show.json";
+    const fs::path other = dir_ / "other name";
+    put(file, "old");
+    fs::create_hard_link(file, other);
+    EXPECT_TRUE(replace_file_safely(file, "new").ok());
+    EXPECT_EQ(contents(file), "new");
+    EXPECT_EQ(contents(other), "old");
 }
 #endif
 
-TEST_F(SafeReplace, RefusesAReadOnlyFileAndLeavesIt) {
+#if defined(_WIN32)
+// The system's replace keeps what the user set on the file; under wine only the attributes can
+// be seen.
+TEST_F(SafeReplace, KeepsTheAttributes) {
     const fs::path file = dir_ / "show.json";
     put(file, "old");
-    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    const std::string error = replace_file_safely(file, "new");
-    EXPECT_NE(error.find("file is read-only"), std::string::npos) << error;
-    EXPECT_NE(error.find("show.json"), std::string::npos) << error;
-    EXPECT_EQ(contents(file), "old");
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    const Status replaced = replace_file_safely(file, "new");
+    EXPECT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_EQ(contents(file), "new");
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
-    EXPECT_FALSE(write_json(file, sample()).ok);
-    EXPECT_EQ(contents(file), "old");
 }
-
-TEST_F(SafeReplace, RefusesAFolder) {
-    fs::create_directories(dir_ / "shows.json");
-    const std::string error = replace_file_safely(dir_ / "shows.json", "new");
-    EXPECT_NE(error.find("folder"), std::string::npos) << error;
-    EXPECT_TRUE(fs::is_directory(dir_ / "shows.json"));
-    EXPECT_EQ(listing(), std::set<std::string>{"shows.json"});
-}
+#endif
 
 TEST_F(SafeReplace, AFailureOfTheProducerLeavesTheTargetAsItWas) {
     const fs::path file = dir_ / "show.json";
     put(file, "old");
-    const std::string error = replace_file_streaming(file, [](const ChunkSink& sink) {
+    const Status replaced = replace_file_streaming(file, [](const ChunkSink& sink) -> Status {
         sink(std::string(3 << 20, 'x'));
-        return std::string("ran out of ideas");
+        Failure failure;
+        failure.description = "ran out of ideas";
+        return failure;
     });
-    EXPECT_EQ(error, "ran out of ideas");
+    EXPECT_EQ(replaced.error(), "ran out of ideas");
     EXPECT_EQ(contents(file), "old");
     EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
 }
@@ -225,37 +286,294 @@ TEST_F(SafeReplace, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_FALSE(w.ok);
-    EXPECT_NE(w.error.find("show.json"), std::string::npos) << w.error;
+    EXPECT_TRUE(contains(w.error, "show.json")) << w.error;
     EXPECT_EQ(contents(file), "old");
     EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
 }
 #endif
+
+// What the safe replace refuses or accepts, and the check that makes the same decision without
+// writing: same outcome, same words.
+struct ReplaceCase {
+    const char* name;
+    // Arranges the scene in the folder; returns the path to write.
+    std::function<fs::path(const fs::path& dir)> arrange;
+    // A part of the failure's description; nullptr where the write succeeds.
+    const char* refused;
+};
+
+void make_read_only(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+fs::path make_file(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+}
+
+const ReplaceCase kReplaceCases[] = {
+    {"NewFile", [](const fs::path& dir) { return dir / "new.json"; }, nullptr},
+    {"ExistingFile", [](const fs::path& dir) { return make_file(dir / "show.json", "old"); },
+     nullptr},
+    {"ReadOnlyFile",
+     [](const fs::path& dir) {
+         const fs::path file = make_file(dir / "show.json", "old");
+         make_read_only(file);
+         return file;
+     },
+     "file is read-only"},
+    {"Folder",
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "shows.json");
+         return dir / "shows.json";
+     },
+     "it is a folder, not a file"},
+    {"MissingFolder", [](const fs::path& dir) { return dir / "gone" / "show.json"; },
+     "does not exist"},
+#if !defined(_WIN32)
+    {"LinkToAFile",
+     [](const fs::path& dir) {
+         make_file(dir / "real.json", "old");
+         fs::create_symlink("real.json", dir / "link.json");
+         return dir / "link.json";
+     },
+     nullptr},
+    {"LinkToAReadOnlyFile",
+     [](const fs::path& dir) {
+         make_read_only(make_file(dir / "real.json", "old"));
+         fs::create_symlink("real.json", dir / "link.json");
+         return dir / "link.json";
+     },
+     "file is read-only"},
+    {"LinkLoop",
+     [](const fs::path& dir) {
+         fs::create_symlink("b.json", dir / "a.json");
+         fs::create_symlink("a.json", dir / "b.json");
+         return dir / "a.json";
+     },
+     "too many levels of symbolic links"},
+#endif
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplaceAndCheck : public TempFolder, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceAndCheck, AgreeAndTheCheckChangesNothing) {
+    const ReplaceCase& c = GetParam();
+    const fs::path file = c.arrange(dir_.path());
+    const std::set<std::string> before = listing();
+    const std::string old_bytes = contents(file);
+
+    const Status checked = check_replace(file);
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(contents(file), old_bytes);
+
+    const Status replaced = replace_file_safely(file, "new");
+    EXPECT_EQ(checked.ok(), replaced.ok());
+    EXPECT_EQ(checked.error(), replaced.error());
+    if (c.refused == nullptr) {
+        EXPECT_TRUE(replaced.ok()) << replaced.error();
+        EXPECT_EQ(contents(file), "new");
+    } else {
+        EXPECT_TRUE(contains(replaced.error(), c.refused)) << replaced.error();
+        EXPECT_TRUE(contains(replaced.error(), path_to_utf8(file.filename()))) << replaced.error();
+        EXPECT_EQ(contents(file), old_bytes);
+        EXPECT_EQ(listing(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplaceAndCheck, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// Backups: always a new file, never through what is at the name already, which stays as it was.
+struct BackupCase {
+    const char* name;
+    // Arranges what is at the backup names of dir/show.json with the stamp "20260101-120000".
+    std::function<void(const fs::path& dir)> arrange;
+    // The name the backup gets; nullptr when it can't be written.
+    const char* expected;
+};
+
+constexpr const char* kStamp = "20260101-120000";
+
+const BackupCase kBackupCases[] = {
+    {"NameFree", [](const fs::path&) {}, "show.json.bak.20260101-120000"},
+    {"NameTakenByAFile",
+     [](const fs::path& dir) { make_file(dir / "show.json.bak.20260101-120000", "earlier"); },
+     "show.json.bak.20260101-120000.2"},
+    {"TwoNamesTaken",
+     [](const fs::path& dir) {
+         make_file(dir / "show.json.bak.20260101-120000", "earlier");
+         make_file(dir / "show.json.bak.20260101-120000.2", "earlier too");
+     },
+     "show.json.bak.20260101-120000.3"},
+    {"NameTakenByAFolder",
+     [](const fs::path& dir) { fs::create_directory(dir / "show.json.bak.20260101-120000"); },
+     "show.json.bak.20260101-120000.2"},
+    {"EveryNameTaken",
+     [](const fs::path& dir) {
+         make_file(dir / "show.json.bak.20260101-120000", "earlier");
+         for (int n = 2; n <= 100; ++n)
+             make_file(dir / ("show.json.bak.20260101-120000." + std::to_string(n)), "earlier");
+     },
+     nullptr},
+#if !defined(_WIN32)
+    {"NameTakenByALinkToAFile",
+     [](const fs::path& dir) {
+         make_file(dir / "victim.txt", "someone else's");
+         fs::create_symlink("victim.txt", dir / "show.json.bak.20260101-120000");
+     },
+     "show.json.bak.20260101-120000.2"},
+    {"NameTakenByADanglingLink",
+     [](const fs::path& dir) {
+         fs::create_symlink("nowhere.txt", dir / "show.json.bak.20260101-120000");
+     },
+     "show.json.bak.20260101-120000.2"},
+#endif
+};
+
+// Every entry of a folder with its kind and contents (a link's target for links).
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = path_to_utf8(entry.path().filename());
+        if (entry.is_symlink())
+            entries[name] = "link to " + path_to_utf8(fs::read_symlink(entry.path()));
+        else if (entry.is_directory())
+            entries[name] = "folder";
+        else
+            entries[name] = TempFolder::contents(entry.path());
+    }
+    return entries;
+}
+
+void PrintTo(const BackupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Backups : public TempFolder, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(Backups, TakeTheFirstFreeNameAndTouchNothingElse) {
+    const BackupCase& c = GetParam();
+    const fs::path file = dir_ / "show.json";
+    put(file, "original");
+    c.arrange(dir_.path());
+    const auto before = snapshot(dir_.path());
+
+    const Status checked = check_backup(file, kStamp);
+    EXPECT_EQ(snapshot(dir_.path()), before);
+    const Result<fs::path> backup = write_backup(file, "the bytes", kStamp);
+
+    EXPECT_EQ(checked.ok(), backup.ok());
+    EXPECT_EQ(checked.error(), backup.error());
+    auto after = snapshot(dir_.path());
+    if (c.expected == nullptr) {
+        ASSERT_FALSE(backup.ok());
+        EXPECT_TRUE(contains(backup.error(), "show.json.bak.20260101-120000.100"))
+            << backup.error();
+        EXPECT_EQ(after, before);
+        return;
+    }
+    ASSERT_TRUE(backup.ok()) << backup.error();
+    EXPECT_EQ(*backup, dir_ / c.expected);
+    EXPECT_EQ(after[c.expected], "the bytes");
+    after.erase(c.expected);
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Backups, ::testing::ValuesIn(kBackupCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+using BackupFiles = TempFolder;
+
+TEST_F(BackupFiles, RefuseStampsThatCantBePartOfAName) {
+    const fs::path file = dir_ / "show.json";
+    put(file, "original");
+    for (const char* stamp : {"x/y", "x\\y", "x.json", "x.JSON", "x:stream"}) {
+        SCOPED_TRACE(stamp);
+        const Result<fs::path> backup = write_backup(file, "bytes", stamp);
+        EXPECT_FALSE(backup.ok());
+        EXPECT_TRUE(contains(backup.error(), "can't be part of a file name")) << backup.error();
+        EXPECT_EQ(check_backup(file, stamp).error(), backup.error());
+    }
+    EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
+}
+
+TEST_F(BackupFiles, InAMissingFolderGiveTheSystemsReason) {
+    const fs::path file = dir_ / "gone" / "show.json";
+    const Result<fs::path> backup = write_backup(file, "bytes", kStamp);
+    ASSERT_FALSE(backup.ok());
+    EXPECT_TRUE(contains(backup.error(), "cannot write the backup")) << backup.error();
+    EXPECT_TRUE(contains(backup.error(), "show.json.bak.20260101-120000")) << backup.error();
+    EXPECT_TRUE(static_cast<bool>(backup.failure().code)) << backup.error();
+    EXPECT_EQ(check_backup(file, kStamp).error(), backup.error());
+    EXPECT_TRUE(listing().empty());
+}
+
+#if !defined(_WIN32)
+// A backup is no more open than the file it copies.
+TEST_F(BackupFiles, HaveThePermissionsOfTheirOriginal) {
+    const fs::path file = dir_ / "show.json";
+    put(file, "original");
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, perms);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const Result<fs::path> backup = write_backup(file, "original", kStamp);
+    ASSERT_TRUE(backup.ok()) << backup.error();
+    EXPECT_EQ(fs::status(*backup).permissions(), perms & ~static_cast<fs::perms>(mask));
+}
+#endif
+
+TEST(BackupPath, NamesTheStampAndTheNumberAfterTheFileName) {
+    const fs::path file = path_from_utf8("/shows/B\xC3\xBChne/show.json");
+    EXPECT_EQ(path_to_utf8(backup_path(file, kStamp)),
+              "/shows/B\xC3\xBChne/show.json.bak.20260101-120000");
+    EXPECT_EQ(path_to_utf8(backup_path(file, kStamp, 1)),
+              "/shows/B\xC3\xBChne/show.json.bak.20260101-120000");
+    EXPECT_EQ(path_to_utf8(backup_path(file, kStamp, 2)),
+              "/shows/B\xC3\xBChne/show.json.bak.20260101-120000.2");
+    EXPECT_EQ(path_to_utf8(backup_path(file, kStamp, 100)),
+              "/shows/B\xC3\xBChne/show.json.bak.20260101-120000.100");
+}
 
 using ReadFiles = TempFolder;
 
 TEST_F(ReadFiles, ReadsBytesExactly) {
     const std::string bytes("a\r\nb\0c\xFF", 7);
     put(dir_ / "bytes.bin", bytes);
-    EXPECT_EQ(contents(dir_ / "bytes.bin"), bytes);
+    const Result<std::string> read = read_file_bytes(dir_ / "bytes.bin");
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(*read, bytes);
     put(dir_ / "empty", "");
-    EXPECT_EQ(contents(dir_ / "empty"), "");
+    const Result<std::string> empty = read_file_bytes(dir_ / "empty");
+    ASSERT_TRUE(empty.ok()) << empty.error();
+    EXPECT_EQ(*empty, "");
 }
 
-TEST_F(ReadFiles, MissingFileNamesPathAndReason) {
+TEST_F(ReadFiles, MissingFileNamesPathReasonAndCode) {
     const fs::path file = dir_ / "missing.json";
-    std::string error;
-    EXPECT_FALSE(read_file_bytes(file, error).has_value());
-    EXPECT_NE(error.find(path_to_utf8(file)), std::string::npos) << error;
+    const Result<std::string> bytes = read_file_bytes(file);
+    ASSERT_FALSE(bytes.ok());
+    EXPECT_TRUE(contains(bytes.error(), path_to_utf8(file))) << bytes.error();
+    EXPECT_EQ(bytes.failure().code, std::errc::no_such_file_or_directory);
+    EXPECT_GT(bytes.error().size(), path_to_utf8(file).size() + 16) << bytes.error();
     const ReadResult r = read_json(file);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("missing.json"), std::string::npos) << r.error;
-    EXPECT_GT(r.error.size(), path_to_utf8(file).size() + 16) << "no reason given: " << r.error;
+    EXPECT_EQ(r.error, bytes.error());
 }
 
 TEST_F(ReadFiles, FolderFailsCleanly) {
-    const ReadResult r = read_json(dir_);
+    const Result<std::string> bytes = read_file_bytes(dir_.path());
+    ASSERT_FALSE(bytes.ok());
+    EXPECT_TRUE(contains(bytes.error(), "it is a folder, not a file")) << bytes.error();
+    const ReadResult r = read_json(dir_.path());
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("folder"), std::string::npos) << r.error;
+    EXPECT_TRUE(contains(r.error, "folder")) << r.error;
 }
 
 TEST_F(ReadFiles, SyntaxErrorsNamePosition) {

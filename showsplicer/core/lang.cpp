@@ -11,12 +11,11 @@ namespace {
 
 // The file's text when it exists, can be read and is valid UTF-8.
 std::optional<std::string> read_utf8_text(const std::filesystem::path& path) {
-    std::string error;
-    auto bytes = showdoc::read_file_bytes(path, error);
+    showdoc::Result<std::string> bytes = showdoc::read_file_bytes(path);
     if (!bytes || !showdoc::is_valid_utf8(*bytes)) {
         return std::nullopt;
     }
-    return bytes;
+    return std::move(bytes).value();
 }
 
 // A trimmed line split at its first '=' into trimmed key and value; nothing for lines that are

@@ -34,8 +34,11 @@ class NoDialogs : public desktop::QtDialogs {
 void BM_LoadSourceShow(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("show.json"));
-    showdoc::write_file_bytes(showdoc::path_from_utf8(path.toStdString()),
-                              show_text(static_cast<int>(state.range(0))));
+    if (!showdoc::replace_file_safely(showdoc::path_from_utf8(path.toStdString()),
+                                      show_text(static_cast<int>(state.range(0))))) {
+        state.SkipWithError("cannot write the show file");
+        return;
+    }
     NoDialogs dialogs;
     OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
     window.show();
@@ -49,8 +52,11 @@ BENCHMARK(BM_LoadSourceShow)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::k
 void BM_PopulateCueList(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("show.json"));
-    showdoc::write_file_bytes(showdoc::path_from_utf8(path.toStdString()),
-                              show_text(static_cast<int>(state.range(0))));
+    if (!showdoc::replace_file_safely(showdoc::path_from_utf8(path.toStdString()),
+                                      show_text(static_cast<int>(state.range(0))))) {
+        state.SkipWithError("cannot write the show file");
+        return;
+    }
     NoDialogs dialogs;
     OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
     window.show();

@@ -10,12 +10,6 @@
 #include "support.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #endif
 
@@ -83,7 +77,8 @@ TEST(SafeWrite, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(read_bytes(file),
               with_line_ends(showdoc::pretty_json(sample_show()) + "\n", kLineEnd));
 
-    EXPECT_EQ(showdoc::replace_file_safely(file, "short"), "");
+    const showdoc::Status replaced = showdoc::replace_file_safely(file, "short");
+    EXPECT_TRUE(replaced.ok()) << replaced.error();
     EXPECT_EQ(read_bytes(file), "short");
     EXPECT_EQ(entry_names(dir.path()), std::vector<std::string>{"show.json"});
 }
@@ -128,12 +123,15 @@ TEST(SafeWrite, LeavesTheFileIntactWhenTheWriteFails) {
         failure.arrange(file);
 
         const auto written = showdoc::write_json(file, sample_show());
-        const std::string replaced = showdoc::replace_file_safely(file, "new");
+        const showdoc::Status replaced = showdoc::replace_file_safely(file, "new");
+        const showdoc::Status checked = showdoc::check_replace(file);
         failure.release(file);
 
         EXPECT_FALSE(written.ok);
         EXPECT_FALSE(written.error.empty());
-        EXPECT_FALSE(replaced.empty());
+        EXPECT_FALSE(replaced.ok());
+        EXPECT_FALSE(replaced.error().empty());
+        EXPECT_EQ(checked.error(), replaced.error());
         EXPECT_EQ(read_bytes(file), old_bytes);
         EXPECT_EQ(entry_names(dir.path()), std::vector<std::string>{"show.json"});
     }

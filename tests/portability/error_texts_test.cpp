@@ -12,12 +12,6 @@
 #include "support.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #endif
 
@@ -37,31 +31,36 @@ TEST(ErrorTexts, SystemReasonsAreUtf8) {
     make_read_only(locked);
     {
         SCOPED_TRACE("replacing a read-only file");
-        expect_utf8_description(showdoc::replace_file_safely(locked, "new"));
+        expect_utf8_description(showdoc::replace_file_safely(locked, "new").error());
+        expect_utf8_description(showdoc::check_replace(locked).error());
     }
 
     {
         SCOPED_TRACE("reading a missing file");
-        std::string error;
-        EXPECT_FALSE(showdoc::read_file_bytes(missing, error).has_value());
-        expect_utf8_description(error);
+        const auto bytes = showdoc::read_file_bytes(missing);
+        EXPECT_FALSE(bytes.ok());
+        expect_utf8_description(bytes.error());
         const auto read = showdoc::read_json(missing);
         EXPECT_FALSE(read.ok);
         expect_utf8_description(read.error);
     }
     {
-        SCOPED_TRACE("writing a backup where a folder is (access denied on Windows)");
-        const fs::path folder = dir.path() / u8path(u8"Ordner.json.bak.20260101-000000");
-        fs::create_directory(folder);
-        expect_utf8_description(showdoc::write_file_bytes(folder, "new"));
-        EXPECT_TRUE(fs::is_directory(folder));
-    }
-    {
         SCOPED_TRACE("writing into a missing folder");
-        const auto written = showdoc::write_json(dir.path() / "no folder" / "a.json", nullptr);
+        const fs::path file = dir.path() / u8path(u8"kein Ordner ö") / "a.json";
+        const auto written = showdoc::write_json(file, nullptr);
         EXPECT_FALSE(written.ok);
         expect_utf8_description(written.error);
-        expect_utf8_description(showdoc::write_file_bytes(dir.path() / "no folder" / "a.json", ""));
+        expect_utf8_description(showdoc::replace_file_safely(file, "").error());
+    }
+    {
+        SCOPED_TRACE("writing a backup into a missing folder (the system's reason)");
+        const fs::path file = dir.path() / u8path(u8"kein Ordner ö") / "a.json";
+        const auto backup = showdoc::write_backup(file, "", "20260101-000000");
+        EXPECT_FALSE(backup.ok());
+        expect_utf8_description(backup.error());
+        EXPECT_FALSE(backup.failure().code.message().empty());
+        const auto check = showdoc::check_backup(file, "20260101-000000");
+        EXPECT_EQ(check.error(), backup.error());
     }
 }
 
@@ -75,15 +74,14 @@ TEST(ErrorTexts, AFileHeldOpenIsReportedInUtf8) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
 
-    std::string error;
-    const bool read = showdoc::read_file_bytes(file, error).has_value();
-    const std::string replaced = showdoc::replace_file_safely(file, "{}");
+    const auto read = showdoc::read_file_bytes(file);
+    const showdoc::Status replaced = showdoc::replace_file_safely(file, "{}");
     const auto outcome = blockcaster::propagate_file(file, nullptr, "params", false, "x");
     CloseHandle(lock);
 
-    EXPECT_FALSE(read);
-    expect_utf8_description(error);
-    expect_utf8_description(replaced);
+    EXPECT_FALSE(read.ok());
+    expect_utf8_description(read.error());
+    expect_utf8_description(replaced.error());
     EXPECT_EQ(outcome.status, blockcaster::FileOutcome::Status::Failed);
     expect_utf8_description(outcome.error);
     EXPECT_EQ(read_bytes(file), sample_show_text());

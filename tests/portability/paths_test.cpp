@@ -104,18 +104,20 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
             EXPECT_EQ(*copied, block);
         }
 
-        // A second run within the same second replaces the backup with the file as it was
-        // before that run.
+        // A second run within the same second keeps the first backup and numbers its own.
         const std::string between = read_bytes(file);
         const showdoc::Value other = parse(R"({"dim": 8})");
         const auto again = blockcaster::propagate_file(file, other, "params", true, ts);
         ASSERT_EQ(again.status, blockcaster::FileOutcome::Status::Written) << again.error;
         EXPECT_EQ(again.backup_error, "");
-        EXPECT_EQ(read_bytes(backup), between);
+        EXPECT_EQ(read_bytes(backup), before);
+        fs::path second = backup;
+        second += u8path(u8".2");
+        EXPECT_EQ(read_bytes(second), between);
         EXPECT_NE(read_bytes(file), between);
     }
     // The backups sit beside the files but are not listed as targets.
-    EXPECT_EQ(entry_names(folder).size(), 4u);
+    EXPECT_EQ(entry_names(folder).size(), 6u);
     EXPECT_EQ(blockcaster::list_target_files(folder), listed);
 }
 

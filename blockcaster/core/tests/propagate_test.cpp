@@ -264,27 +264,34 @@ TEST(PropagateFileBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     EXPECT_EQ(names_of(list_target_files(dir.path())), std::vector<std::string>{"show.json"});
 }
 
-TEST(PropagateFileBackup, SameTimestampTwiceLeavesOneBackupOfTheStateBeforeTheSecondRun) {
+// A backup never replaces an earlier one: the second run's backup takes the next free name.
+TEST(PropagateFileBackup, SameTimestampTwiceKeepsBothEarlierStates) {
     TempDir dir;
     const fs::path file = dir / "show.json";
-    write_file(file, R"({"cues": [{"params": 0}]})");
+    const std::string original = R"({"cues": [{"params": 0}]})";
+    write_file(file, original);
     ASSERT_EQ(propagate_file(file, Value(1), "params", true, kTimestamp).status,
               FileOutcome::Status::Written);
     const std::string after_first = read_file(file);
 
-    ASSERT_EQ(propagate_file(file, Value(2), "params", true, kTimestamp).status,
-              FileOutcome::Status::Written);
+    const FileOutcome second = propagate_file(file, Value(2), "params", true, kTimestamp);
 
-    EXPECT_EQ(read_file(backup_path(file, kTimestamp)), after_first);
+    EXPECT_EQ(second.status, FileOutcome::Status::Written);
+    EXPECT_EQ(second.backup_error, "");
+    EXPECT_EQ(read_file(backup_path(file, kTimestamp)), original);
+    EXPECT_EQ(read_file(showdoc::backup_path(file, kTimestamp, 2)), after_first);
     EXPECT_NE(read_file(file), after_first);
-    EXPECT_EQ(names_in(dir.path()).size(), 2u);
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"show.json", "show.json.bak.20260101-120000",
+                                        "show.json.bak.20260101-120000.2"}));
 }
 
 TEST(PropagateFileBackup, FailedBackupIsReportedAndTheFileStillWritten) {
     TempDir dir;
-    const fs::path file = dir / "show.json";
+    // The file's name is as long as the system allows less the stamp: the backup's name is
+    // too long for the system.
+    const fs::path file = dir / (std::string(245, 's') + ".json");
     write_file(file, kShow);
-    fs::create_directory(backup_path(file, kTimestamp));  // nothing can be written there
 
     const FileOutcome outcome = propagate_file(file, source_block(), "params", true, kTimestamp);
 
@@ -293,7 +300,7 @@ TEST(PropagateFileBackup, FailedBackupIsReportedAndTheFileStillWritten) {
     EXPECT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.cues, 2u);
     EXPECT_EQ(read_file(file), with_platform_line_ends(kShowWithBlockInGroup1));
-    EXPECT_TRUE(fs::is_directory(backup_path(file, kTimestamp)));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{std::string(245, 's') + ".json"});
 }
 
 TEST(PropagateFileBackup, NoBackupForAFileThatIsNotChanged) {

@@ -14,6 +14,7 @@
 
 #include "app_fixture.h"
 #include "blockcaster/core/propagate.h"
+#include "showdoc/files.h"
 #include "showdoc/json.h"
 
 namespace bctest {
@@ -423,11 +424,14 @@ TEST_F(TargetTest, NoBackupsWhenTheBoxIsCleared) {
 TEST_F(TargetTest, ABackupThatCantBeWrittenIsLoggedAndTheFileIsStillRewritten) {
     prepare(4, 1);
     tick_files({0});
-    // Folders in the way of every backup name the run can pick in the next seconds.
+    // Folders in the way of every backup name the run can pick in the next seconds, the numbered
+    // ones included.
     const QDateTime now = QDateTime::currentDateTime();
     for (int s = 0; s < 30; ++s) {
-        const QString stamp = now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        fs::create_directories(shows / ("a.json.bak." + stamp.toStdString()) / "in the way");
+        const std::string stamp =
+            now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+        for (unsigned n = 1; n <= 100; ++n)
+            fs::create_directories(showdoc::backup_path(shows / "a.json", stamp, n) / "in the way");
     }
     const QStringList before = log_lines();
     apply_yes();
@@ -445,7 +449,8 @@ TEST_F(TargetTest, ABackupThatCantBeWrittenIsLoggedAndTheFileIsStillRewritten) {
     EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 2));
 }
 
-TEST_F(TargetTest, TwoRunsWithinOneSecondLeaveOneBackup) {
+// A backup never replaces an earlier one: both earlier states of the file are kept.
+TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
     prepare();
     tick_files({2});
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -466,9 +471,9 @@ TEST_F(TargetTest, TwoRunsWithinOneSecondLeaveOneBackup) {
             continue;  // the machine was too slow this time; try again
         }
         const auto backups = files_starting_with(shows, "c.json.bak.");
-        ASSERT_EQ(backups.size(), 1u);
-        EXPECT_EQ(backups[0].filename().string(), "c.json.bak." + second);
-        EXPECT_EQ(read_file(backups[0]), after_first);
+        ASSERT_EQ(backups.size(), 2u);
+        EXPECT_EQ(read_file(shows / ("c.json.bak." + second)), kShowC);
+        EXPECT_EQ(read_file(shows / ("c.json.bak." + second + ".2")), after_first);
         return;
     }
     FAIL() << "two runs never fitted into one second";

@@ -1,11 +1,14 @@
 // File and path helpers shared by both programs and their tools. Paths are carried as UTF-8 text
 // and converted to std::filesystem::path without passing through the system's narrow code page.
+// Failures name the path and the system's reason ("cannot write '/shows/a.json': Permission
+// denied") and carry the system's error code where there is one.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "showdoc/result.h"
 
 namespace showdoc {
 
@@ -13,19 +16,50 @@ namespace showdoc {
 std::filesystem::path path_from_utf8(std::string_view utf8);
 std::string path_to_utf8(const std::filesystem::path& path);
 
-// Reads a whole file as bytes. On failure returns nullopt and sets error to a description
-// that names the system's reason.
-std::optional<std::string> read_file_bytes(const std::filesystem::path& path, std::string& error);
+// Reads a whole file as bytes.
+Result<std::string> read_file_bytes(const std::filesystem::path& path);
 
-// Replaces the file's contents with bytes via a temporary file in the same folder and a rename.
-// Keeps the target's permissions; where the target is a symbolic link, the file it points to is
-// replaced and the link stays. Refuses read-only targets. Returns an empty string on success,
-// else a description. A failure leaves the target as it was and no temporary file behind.
-std::string replace_file_safely(const std::filesystem::path& path, std::string_view bytes);
+// Replaces the file's contents with bytes, or creates the file. The bytes go to a new file beside
+// it (a short name of fixed length, ".orvtmp-" and hex digits), are flushed to disk and renamed
+// over the target, so that the target holds either its old or its new contents, never a part.
+// - Where the target is a symbolic link, the file it points to is replaced and the link stays.
+// - A file without its owner's write bit (Windows: the read-only attribute) is refused with
+//   "file is read-only", whoever runs the program; a file the process may not open for writing
+//   is refused with the system's reason.
+// - The new file gets the old one's permission bits, its owner where the process may give it
+//   away, else at least its group (on Windows the system's replace keeps access list,
+//   attributes and streams).
+// - Where the folder refuses the temporary file or the rename (a folder the user may not create
+//   files in, a shared folder with the sticky bit), the file is written in place instead, after a
+//   flushed copy of its old contents was kept beside it (else in the system's temporary folder).
+//   On success the copy is removed; on failure the old contents are put back and the failure
+//   names the copy.
+// Other names of the file (hard links) keep the old contents: the new contents are a new file.
+// A failure leaves the target as it was and no temporary file behind.
+Status replace_file_safely(const std::filesystem::path& path, std::string_view bytes);
 
-// Writes bytes to a new or existing file directly (truncate and write); used for backups.
-// Returns an empty string on success, else a description.
-std::string write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
+// Makes the checks replace_file_safely makes before it writes, without creating or changing
+// anything: the same failure, with the same description, that the write would report for a file
+// that is read-only, may not be written, is a folder, lies in a missing folder, or can be
+// written neither through a temporary file nor in place.
+Status check_replace(const std::filesystem::path& path);
+
+// "<name>.bak.<stamp>" beside the file for number 1, "<name>.bak.<stamp>.<number>" after it.
+std::filesystem::path backup_path(const std::filesystem::path& file, std::string_view stamp,
+                                  unsigned number = 1);
+
+// Writes a backup copy of a file: creates backup_path(file, stamp) as a new file, never through
+// an existing file or symbolic link; when that name is taken, the next free one of
+// backup_path(file, stamp, 2), 3, ... (up to 100). Writes the bytes, flushes them to disk and
+// returns the name used. A stamp that holds a path separator or would make the name end in
+// ".json" is refused. Nothing that exists is opened for writing; a failure leaves no file.
+Result<std::filesystem::path> write_backup(const std::filesystem::path& file,
+                                           std::string_view bytes, std::string_view stamp);
+
+// Makes the checks write_backup makes before it writes, without creating anything: the same
+// failure, with the same description, for a refused stamp, a missing folder, a folder the
+// process may not create files in, or every backup name taken.
+Status check_backup(const std::filesystem::path& file, std::string_view stamp);
 
 // The absolute path of the running executable's folder. With resolve_links the path of the
 // executable has its symbolic links resolved; without, it is the path the program was started by

@@ -1,0 +1,116 @@
+// The operating system's side of the file helpers: open files, the system's error texts, the
+// checks of what the running process may do, and the few calls that differ between POSIX systems
+// and Windows. files.cpp builds reading, the safe replace and backups on these; files_posix.cpp
+// and files_windows.cpp implement them, and the build compiles the one for its platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace showdoc::platform {
+
+// The calling thread's last system error (errno, GetLastError()).
+std::error_code last_error();
+
+// The system's text for an error, in the user's language, as UTF-8, without a final full stop.
+std::string reason(const std::error_code& code);
+
+// The error says that the name is taken (by a file, a folder or a link).
+bool name_taken(const std::error_code& code);
+
+// The error says that the process may not do this (no permission to create, rename or open).
+bool refused(const std::error_code& code);
+
+// An open file, closed when the object goes. The calls return the system's error, or nothing.
+class File {
+  public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool is_open() const { return native_ != -1; }
+    // The descriptor or HANDLE.
+    std::intptr_t native() const { return native_; }
+
+    // Opens an existing file for reading. A folder gives std::errc::is_a_directory.
+    std::error_code open_read(const std::filesystem::path& path);
+    // Creates a new file for writing, never through an existing name or symbolic link
+    // (O_CREAT | O_EXCL, CREATE_NEW). mode: the POSIX permission bits asked for (the process's
+    // umask applies); ignored on Windows.
+    std::error_code create_new(const std::filesystem::path& path, unsigned mode);
+    // Opens an existing file for writing, without changing it yet.
+    std::error_code open_write(const std::filesystem::path& path);
+
+    // The file's size where the system knows it up front, else 0.
+    std::uint64_t size_hint() const;
+    // Reads up to size bytes; got is 0 at the end of the file.
+    std::error_code read_some(char* data, std::size_t size, std::size_t& got);
+    std::error_code write_all(std::string_view bytes);
+    // Empties the file; writing goes on at its start.
+    std::error_code truncate_to_start();
+    // Makes what was written durable (fsync, FlushFileBuffers).
+    std::error_code flush();
+    std::error_code close();
+
+  private:
+    // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
+    std::intptr_t native_ = -1;
+};
+
+// What the replace of an existing file must know about it and keep.
+struct FileFacts {
+    bool exists = false;
+    bool directory = false;
+    bool regular = false;
+    // Without its owner's write bit, or with the read-only attribute on Windows.
+    bool read_only = false;
+    // POSIX owner, group and permission bits (with set-id and sticky bits).
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint32_t mode = 0;
+    // Windows file attributes.
+    std::uint32_t attributes = 0;
+};
+
+// Facts about the file a path names, symbolic links followed. A missing file is no error.
+std::error_code inspect(const std::filesystem::path& path, FileFacts& facts);
+
+// Whether the running process may open the file for reading or for writing, judged as the system
+// would (effective ids and groups, access lists), without opening it for writing.
+std::error_code may_read(const std::filesystem::path& file);
+std::error_code may_write(const std::filesystem::path& file);
+// Whether the running process may create files in the folder.
+std::error_code may_create_in(const std::filesystem::path& folder);
+// Whether the running process may put another file in the existing file's place (a sticky
+// folder refuses this to everyone but the owners of the file and of the folder).
+std::error_code may_replace(const std::filesystem::path& file, const FileFacts& facts,
+                            const std::filesystem::path& folder);
+
+// Gives a new file the owner (where allowed, else at least the group) and the permission bits of
+// the file it will replace. Nothing to do on Windows, where the replace keeps them.
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old);
+
+// Puts the file from in the place of to in one step. An existing to (old.exists) is replaced
+// keeping what the user set on it where the system offers that (access list, attributes and
+// streams on Windows).
+std::error_code move_over(const std::filesystem::path& from, const std::filesystem::path& to,
+                          const FileFacts& old);
+
+// Makes a change to the folder's entries durable where the system offers that; no failure.
+void sync_folder(const std::filesystem::path& folder);
+
+std::error_code remove_file(const std::filesystem::path& path);
+
+// Random bytes from the system's source for keys; false when it fails.
+bool random_bytes(unsigned char* data, std::size_t size);
+std::uint32_t process_id();
+
+// Asks the system to back a large buffer with huge pages where it offers them on request.
+void prefer_huge_pages(char* data, std::size_t size);
+
+}  // namespace showdoc::platform

@@ -1,0 +1,307 @@
+// The POSIX side of the file helpers (Linux, macOS and the other Unix systems).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "files_platform.h"
+#include "showdoc/files.h"
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace showdoc::platform {
+
+namespace {
+
+std::error_code errno_code(int code) {
+    return {code, std::generic_category()};
+}
+
+int fd_of(std::intptr_t native) {
+    return static_cast<int>(native);
+}
+
+// open() again after an interrupting signal.
+int open_retrying(const fs::path& path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Whether the effective ids may access the path (the system's own check, as open would make it).
+std::error_code access(const fs::path& path, int how) {
+    if (::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) != 0)
+        return last_error();
+    return {};
+}
+
+}  // namespace
+
+std::error_code last_error() {
+    return errno_code(errno);
+}
+
+std::string reason(const std::error_code& code) {
+    return code.message();
+}
+
+bool name_taken(const std::error_code& code) {
+    return code == std::errc::file_exists;
+}
+
+bool refused(const std::error_code& code) {
+    return code == std::errc::permission_denied || code == std::errc::operation_not_permitted;
+}
+
+File::~File() {
+    static_cast<void>(close());
+}
+
+std::error_code File::open_read(const fs::path& path) {
+    const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return last_error();
+    native_ = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return last_error();
+    if (S_ISDIR(st.st_mode)) {
+        static_cast<void>(close());
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    return {};
+}
+
+std::error_code File::create_new(const fs::path& path, unsigned mode) {
+    // O_EXCL with O_CREAT fails on any existing name, a symbolic link included.
+    const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return last_error();
+    native_ = fd;
+    return {};
+}
+
+std::error_code File::open_write(const fs::path& path) {
+    const int fd = open_retrying(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return last_error();
+    native_ = fd;
+    return {};
+}
+
+std::uint64_t File::size_hint() const {
+    struct stat st {};
+    if (::fstat(fd_of(native_), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::error_code File::read_some(char* data, std::size_t size, std::size_t& got) {
+    for (;;) {
+        const ssize_t n = ::read(fd_of(native_), data, size);
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno != EINTR)
+            return last_error();
+    }
+}
+
+std::error_code File::write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_of(native_), bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return last_error();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+std::error_code File::truncate_to_start() {
+    if (::ftruncate(fd_of(native_), 0) != 0 || ::lseek(fd_of(native_), 0, SEEK_SET) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code File::flush() {
+    if (::fsync(fd_of(native_)) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code File::close() {
+    if (native_ == -1)
+        return {};
+    // Closed even when close() reports an error; never retried.
+    const int result = ::close(fd_of(native_));
+    native_ = -1;
+    return result == 0 ? std::error_code() : last_error();
+}
+
+std::error_code inspect(const fs::path& path, FileFacts& facts) {
+    facts = FileFacts();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return last_error();
+    }
+    facts.exists = true;
+    facts.directory = S_ISDIR(st.st_mode);
+    facts.regular = S_ISREG(st.st_mode);
+    facts.read_only = (st.st_mode & S_IWUSR) == 0;
+    facts.owner = st.st_uid;
+    facts.group = st.st_gid;
+    facts.mode = st.st_mode & 07777;
+    return {};
+}
+
+std::error_code may_read(const fs::path& file) {
+    return access(file, R_OK);
+}
+
+std::error_code may_write(const fs::path& file) {
+    return access(file, W_OK);
+}
+
+std::error_code may_create_in(const fs::path& folder) {
+    return access(folder, W_OK | X_OK);
+}
+
+std::error_code may_replace(const fs::path&, const FileFacts& facts, const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return last_error();
+    // In a sticky folder only the file's owner, the folder's owner and the administrator may
+    // rename over a file.
+    const uid_t self = ::geteuid();
+    if ((st.st_mode & S_ISVTX) != 0 && self != 0 && self != facts.owner && self != st.st_uid)
+        return std::make_error_code(std::errc::operation_not_permitted);
+    return {};
+}
+
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old) {
+    const int fd = fd_of(file.native());
+    if (::fchown(fd, old.owner, old.group) != 0) {
+        // Only the administrator may give a file away; a member of the file's group may still
+        // give it that group, so that the team keeps its access. Neither is a failure.
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.group));
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(fd, old.mode & 07777) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts&) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return last_error();
+    return {};
+}
+
+void sync_folder(const fs::path& folder) {
+    const int fd = open_retrying(folder, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    static_cast<void>(::fsync(fd));
+    static_cast<void>(::close(fd));
+}
+
+std::error_code remove_file(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0)
+        return last_error();
+    return {};
+}
+
+bool random_bytes(unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const std::size_t chunk = std::min<std::size_t>(size, 256);
+        if (::getentropy(data, chunk) != 0)
+            return false;
+        data += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+std::uint32_t process_id() {
+    return static_cast<std::uint32_t>(::getpid());
+}
+
+void prefer_huge_pages(char* data, std::size_t size) {
+#if defined(__linux__)
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (size < 2 * kHuge)
+        return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHuge - 1);
+    if (last > first)
+        static_cast<void>(::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE));
+#else
+    static_cast<void>(data);
+    static_cast<void>(size);
+#endif
+}
+
+}  // namespace showdoc::platform
+
+namespace showdoc {
+
+fs::path executable_dir(bool resolve_links) {
+    std::error_code ec;
+#if defined(__APPLE__)
+    uint32_t size = 0;
+    _NSGetExecutablePath(nullptr, &size);
+    std::string buffer(size, '\0');
+    if (_NSGetExecutablePath(buffer.data(), &size) != 0)
+        return fs::current_path(ec);
+    buffer.resize(std::strlen(buffer.c_str()));
+    fs::path exe = fs::absolute(path_from_utf8(buffer), ec).lexically_normal();
+    if (resolve_links) {
+        fs::path resolved = fs::canonical(exe, ec);
+        if (!ec)
+            exe = resolved;
+    }
+    return exe.parent_path();
+#else
+    const fs::path resolved = fs::canonical("/proc/self/exe", ec);
+    if (!resolve_links) {
+#if defined(__linux__)
+        if (const char* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+            started_as != nullptr && *started_as != '\0') {
+            std::error_code abs_ec;
+            const fs::path exe = fs::absolute(fs::path(started_as), abs_ec);
+            if (!abs_ec)
+                return exe.lexically_normal().parent_path();
+        }
+#endif
+    }
+    if (!ec)
+        return resolved.parent_path();
+    return fs::current_path(ec);
+#endif
+}
+
+}  // namespace showdoc

@@ -1,0 +1,304 @@
+// The Windows side of the file helpers. Paths go to the system's wide ("W") calls as they are, so
+// names outside the system's code page work.
+#include <windows.h>
+// after windows.h
+#include <bcrypt.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "files_platform.h"
+#include "showdoc/files.h"
+
+namespace fs = std::filesystem;
+
+namespace showdoc::platform {
+
+namespace {
+
+HANDLE handle_of(std::intptr_t native) {
+    return reinterpret_cast<HANDLE>(native);
+}
+
+std::error_code system_code(DWORD code) {
+    return {static_cast<int>(code), std::system_category()};
+}
+
+// The system's text for an error code, in the user's language, as UTF-8 (the narrow forms of
+// the system's messages are in the ANSI code page, which isn't UTF-8).
+std::string system_reason(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (length != 0 && buffer != nullptr) {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr,
+                                              0, nullptr, nullptr);
+        if (bytes > 0) {
+            text.resize(static_cast<std::size_t>(bytes));
+            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), bytes,
+                                nullptr, nullptr);
+        }
+    }
+    if (buffer != nullptr)
+        LocalFree(buffer);
+    if (text.empty())
+        text = "system error " + std::to_string(code);
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Whether the process may open the path with the given access: opened and closed at once,
+// nothing read or written. Folders need FILE_FLAG_BACKUP_SEMANTICS.
+std::error_code may_open(const fs::path& path, DWORD access, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+    const HANDLE h =
+        CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return last_error();
+    CloseHandle(h);
+    return {};
+}
+
+}  // namespace
+
+std::error_code last_error() {
+    return system_code(GetLastError());
+}
+
+std::string reason(const std::error_code& code) {
+    if (code.category() == std::system_category())
+        return system_reason(static_cast<DWORD>(code.value()));
+    return code.message();
+}
+
+bool name_taken(const std::error_code& code) {
+    if (code.category() == std::system_category())
+        return code.value() == ERROR_FILE_EXISTS || code.value() == ERROR_ALREADY_EXISTS;
+    return code == std::errc::file_exists;
+}
+
+bool refused(const std::error_code& code) {
+    if (code.category() == std::system_category())
+        return code.value() == ERROR_ACCESS_DENIED ||
+               code.value() == ERROR_UNABLE_TO_REMOVE_REPLACED;
+    return code == std::errc::permission_denied || code == std::errc::operation_not_permitted;
+}
+
+File::~File() {
+    static_cast<void>(close());
+}
+
+std::error_code File::open_read(const fs::path& path) {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const std::error_code ec = last_error();
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return std::make_error_code(std::errc::is_a_directory);
+        return ec;
+    }
+    native_ = reinterpret_cast<std::intptr_t>(h);
+    return {};
+}
+
+std::error_code File::create_new(const fs::path& path, unsigned) {
+    // CREATE_NEW fails on any existing name, a symbolic link included.
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const std::error_code ec = last_error();
+        // A folder at the name is refused as "access denied": the name is taken all the same.
+        if (ec.value() == ERROR_ACCESS_DENIED &&
+            GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return system_code(ERROR_FILE_EXISTS);
+        return ec;
+    }
+    native_ = reinterpret_cast<std::intptr_t>(h);
+    return {};
+}
+
+std::error_code File::open_write(const fs::path& path) {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return last_error();
+    native_ = reinterpret_cast<std::intptr_t>(h);
+    return {};
+}
+
+std::uint64_t File::size_hint() const {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle_of(native_), &size) || size.QuadPart < 0)
+        return 0;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::error_code File::read_some(char* data, std::size_t size, std::size_t& got) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+    if (!ReadFile(handle_of(native_), data, want, &n, nullptr))
+        return last_error();
+    got = n;
+    return {};
+}
+
+std::error_code File::write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+        DWORD written = 0;
+        if (!WriteFile(handle_of(native_), bytes.data(), chunk, &written, nullptr))
+            return last_error();
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+std::error_code File::truncate_to_start() {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle_of(native_), start, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(handle_of(native_)))
+        return last_error();
+    return {};
+}
+
+std::error_code File::flush() {
+    if (!FlushFileBuffers(handle_of(native_)))
+        return last_error();
+    return {};
+}
+
+std::error_code File::close() {
+    if (native_ == -1)
+        return {};
+    const BOOL closed = CloseHandle(handle_of(native_));
+    native_ = -1;
+    return closed ? std::error_code() : last_error();
+}
+
+std::error_code inspect(const fs::path& path, FileFacts& facts) {
+    facts = FileFacts();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return {};
+        return system_code(code);
+    }
+    facts.exists = true;
+    facts.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts.regular = !facts.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+    facts.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts.attributes = attributes;
+    return {};
+}
+
+std::error_code may_read(const fs::path& file) {
+    return may_open(file, GENERIC_READ);
+}
+
+std::error_code may_write(const fs::path& file) {
+    return may_open(file, FILE_WRITE_DATA);
+}
+
+std::error_code may_create_in(const fs::path& folder) {
+    const std::error_code ec = may_open(folder, FILE_ADD_FILE, FILE_FLAG_BACKUP_SEMANTICS);
+    // Creating a file in a missing folder fails for its path, as the real creation reports it.
+    if (ec.value() == ERROR_FILE_NOT_FOUND)
+        return system_code(ERROR_PATH_NOT_FOUND);
+    return ec;
+}
+
+std::error_code may_replace(const fs::path& file, const FileFacts&, const fs::path&) {
+    // The replace removes the old file's name.
+    return may_open(file, DELETE);
+}
+
+std::error_code keep_owner_and_mode(File&, const FileFacts&) {
+    return {};  // ReplaceFileW keeps the access list and the attributes
+}
+
+std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts& old) {
+    if (old.exists) {
+        // Keeps the replaced file's access list, attributes, streams and creation time.
+        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
+            // Where the system's replace doesn't keep the attributes (wine), they are set again.
+            constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+            const DWORD now = GetFileAttributesW(to.c_str());
+            if (now != INVALID_FILE_ATTRIBUTES && (now & kKept) != (old.attributes & kKept))
+                SetFileAttributesW(to.c_str(), (now & ~kKept) | (old.attributes & kKept));
+            return {};
+        }
+        const DWORD code = GetLastError();
+        // The file vanished meanwhile, or the system took it away but couldn't rename the new
+        // one: a plain move puts the new file in its place.
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+            return system_code(code);
+    }
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return last_error();
+    return {};
+}
+
+void sync_folder(const fs::path&) {
+    // NTFS keeps its own journal of renames; a folder can't be flushed like a file.
+}
+
+std::error_code remove_file(const fs::path& path) {
+    if (!DeleteFileW(path.c_str()))
+        return last_error();
+    return {};
+}
+
+bool random_bytes(unsigned char* data, std::size_t size) {
+    while (size > 0) {
+        const ULONG chunk = static_cast<ULONG>(std::min<std::size_t>(size, 1u << 20));
+        if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, data, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+            return false;
+        data += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+std::uint32_t process_id() {
+    return static_cast<std::uint32_t>(GetCurrentProcessId());
+}
+
+void prefer_huge_pages(char*, std::size_t) {}
+
+}  // namespace showdoc::platform
+
+namespace showdoc {
+
+fs::path executable_dir(bool resolve_links) {
+    std::error_code ec;
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return fs::current_path(ec);
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    fs::path exe(buffer);
+    if (resolve_links) {
+        fs::path resolved = fs::canonical(exe, ec);
+        if (!ec)
+            exe = resolved;
+    }
+    return exe.parent_path();
+}
+
+}  // namespace showdoc

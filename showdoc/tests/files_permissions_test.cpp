@@ -1,0 +1,365 @@
+// Who may write what: the safe replace, its check and backups run by a user who is not the
+// administrator. The tests run as root (as CI does); each case runs in a forked child that
+// switches to the unprivileged ids 65534 (nobody, nogroup), with a supplementary group where the
+// case needs one, on files in a fresh folder that id can reach. Nothing needs to exist in the
+// user database. Where switching is impossible the tests are skipped with the reason.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "showdoc/files.h"
+
+namespace fs = std::filesystem;
+
+namespace showdoc {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+// A group the child may be made a member of; no group of that id has to exist.
+constexpr gid_t kTeam = 4242;
+// The child's exit status when the system refused to switch ids.
+constexpr int kCantSwitch = 77;
+
+struct ChildRun {
+    bool switched = false;
+    std::string output;
+};
+
+// Runs body in a forked child as uid 65534 and gid 65534 with the supplementary groups and, when
+// temp is given, with it as the system's temporary folder; returns what body returned.
+ChildRun run_as_nobody(const std::vector<gid_t>& groups, const fs::path& temp,
+                       const std::function<std::string()>& body) {
+    ChildRun run;
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return run;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        // As root, setgid and setuid set the real, effective and saved ids alike.
+        if (::setgroups(static_cast<int>(groups.size()), groups.data()) != 0 ||
+            ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0 || ::geteuid() != kNobody)
+            ::_exit(kCantSwitch);
+        if (!temp.empty())
+            ::setenv("TMPDIR", temp.c_str(), 1);
+        const std::string out = body();
+        std::string_view rest = out;
+        while (!rest.empty()) {
+            const ssize_t n = ::write(pipe_fds[1], rest.data(), rest.size());
+            if (n <= 0)
+                ::_exit(1);
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCantSwitch)
+        return run;
+    run.switched = true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
+    return run;
+}
+
+std::string outcome(const Status& status) {
+    return status.ok() ? std::string("ok") : status.error();
+}
+
+struct Inode {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    ino_t number = 0;
+};
+
+Inode inode_of(const fs::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777), st.st_ino};
+}
+
+class AsAnotherUser : public testing::TempFolder {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "switching to another user needs root";
+        fs::permissions(dir_.path(), static_cast<fs::perms>(0755));
+        scene_ = dir_ / "scene";
+        temp_ = dir_ / "temp";
+        fs::create_directory(scene_);
+        fs::create_directory(temp_);
+        fs::permissions(temp_, static_cast<fs::perms>(01777));
+        const ChildRun probe = run_as_nobody({}, {}, [&] {
+            return std::string(::access(scene_.c_str(), X_OK) == 0 ? "yes" : "no");
+        });
+        if (!probe.switched)
+            GTEST_SKIP() << "the system refused to switch to uid and gid 65534";
+        if (probe.output != "yes")
+            GTEST_SKIP() << "uid 65534 can't reach " << dir_.path();
+    }
+
+    // A file in the scene owned by uid:gid with mode.
+    fs::path make_owned_file(std::string_view name, uid_t uid, gid_t gid, mode_t mode) {
+        const fs::path file = scene_ / name;
+        put(file, "old contents");
+        EXPECT_EQ(::chown(file.c_str(), uid, gid), 0);
+        EXPECT_EQ(::chmod(file.c_str(), mode), 0);
+        return file;
+    }
+
+    void set_scene_mode(mode_t mode) { EXPECT_EQ(::chmod(scene_.c_str(), mode), 0); }
+
+    fs::path scene_;  // the folder the cases write in, owned by root
+    fs::path temp_;   // the child's temporary folder
+};
+
+// The effect a write by uid 65534 has on a file owned by someone else.
+struct PermissionCase {
+    const char* name;
+    mode_t folder_mode;
+    bool file_exists;
+    uid_t file_owner;
+    gid_t file_group;
+    mode_t file_mode;
+    std::vector<gid_t> child_groups;
+    // nullptr when the write succeeds, else a part of the failure's description.
+    const char* refused;
+    // After a successful write: the owner, group and mode, and whether the file was written in
+    // place (same inode) or replaced.
+    uid_t owner_after;
+    gid_t group_after;
+    mode_t mode_after;
+    bool in_place;
+};
+
+const PermissionCase kPermissionCases[] = {
+    {"OwnerKept", 0777, true, kNobody, kTeam, 0640, {kTeam}, nullptr, kNobody, kTeam, 0640, false},
+    {"GroupKeptForAGroupMember",
+     0777,
+     true,
+     0,
+     kTeam,
+     0664,
+     {kTeam},
+     nullptr,
+     kNobody,
+     kTeam,
+     0664,
+     false},
+    {"ModeKeptWhereOwnerAndGroupCantBe",
+     0777,
+     true,
+     0,
+     0,
+     0666,
+     {},
+     nullptr,
+     kNobody,
+     kNogroup,
+     0666,
+     false},
+    {"NoWritePermissionRefused", 0777, true, 0, 0, 0644, {}, "Permission denied", 0, 0, 0, false},
+    {"ReadOnlyRefusedForItsOwner",
+     0777,
+     true,
+     kNobody,
+     kNogroup,
+     0444,
+     {},
+     "file is read-only",
+     0,
+     0,
+     0,
+     false},
+    {"StickySharedFolderWrittenInPlace",
+     01777,
+     true,
+     0,
+     kTeam,
+     0666,
+     {},
+     nullptr,
+     0,
+     kTeam,
+     0666,
+     true},
+    {"FolderWithoutCreateRightWrittenInPlace",
+     0755,
+     true,
+     0,
+     kTeam,
+     0666,
+     {},
+     nullptr,
+     0,
+     kTeam,
+     0666,
+     true},
+    {"InPlaceNeedsToReadTheOldContents",
+     01777,
+     true,
+     0,
+     0,
+     0622,
+     {},
+     "can't be read for a copy",
+     0,
+     0,
+     0,
+     false},
+    {"NewFileInAFolderWithoutCreateRight",
+     0755,
+     false,
+     0,
+     0,
+     0,
+     {},
+     "Permission denied",
+     0,
+     0,
+     0,
+     false},
+};
+
+void PrintTo(const PermissionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PermissionCases : public AsAnotherUser,
+                        public ::testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(PermissionCases, WriteAndCheckAgreeAndKeepWhatTheyShould) {
+    const PermissionCase& c = GetParam();
+    const fs::path file =
+        c.file_exists ? make_owned_file("show.json", c.file_owner, c.file_group, c.file_mode)
+                      : scene_ / "show.json";
+    set_scene_mode(c.folder_mode);
+    const Inode before = c.file_exists ? inode_of(file) : Inode{};
+    const std::set<std::string> listed = listing(scene_);
+
+    const ChildRun run = run_as_nobody(c.child_groups, temp_, [&] {
+        const std::string checked = outcome(check_replace(file));
+        return checked + '\n' + outcome(replace_file_safely(file, "new contents"));
+    });
+    ASSERT_TRUE(run.switched);
+    const std::size_t split = run.output.find('\n');
+    ASSERT_NE(split, std::string::npos) << run.output;
+    const std::string checked = run.output.substr(0, split);
+    const std::string written = run.output.substr(split + 1);
+
+    EXPECT_EQ(checked, written);
+    // Nothing is left beside the file, nor in the temporary folder.
+    EXPECT_EQ(listing(scene_), listed);
+    EXPECT_TRUE(listing(temp_).empty());
+    if (c.refused != nullptr) {
+        EXPECT_NE(written.find(c.refused), std::string::npos) << written;
+        EXPECT_NE(written.find("show.json"), std::string::npos) << written;
+        if (c.file_exists) {
+            EXPECT_EQ(contents(file), "old contents");
+            const Inode after = inode_of(file);
+            EXPECT_EQ(after.number, before.number);
+            EXPECT_EQ(after.mode, before.mode);
+        }
+        return;
+    }
+    EXPECT_EQ(written, "ok");
+    EXPECT_EQ(contents(file), "new contents");
+    const Inode after = inode_of(file);
+    EXPECT_EQ(after.owner, c.owner_after);
+    EXPECT_EQ(after.group, c.group_after);
+    EXPECT_EQ(after.mode, c.mode_after);
+    EXPECT_EQ(after.number == before.number, c.in_place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PermissionCases, ::testing::ValuesIn(kPermissionCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// A write in place that fails part-way puts the old contents back and names the copy it kept.
+TEST_F(AsAnotherUser, AFailedWriteInPlacePutsTheOldContentsBack) {
+    const fs::path file = make_owned_file("show.json", 0, 0, 0666);
+    set_scene_mode(0755);
+    const Inode before = inode_of(file);
+
+    const ChildRun run = run_as_nobody({}, temp_, [&] {
+        // A file size limit makes the write fail part-way, as a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        return outcome(replace_file_safely(file, std::string(4096, 'x')));
+    });
+    ASSERT_TRUE(run.switched);
+
+    EXPECT_NE(run.output.find("cannot write"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("its old contents were put back"), std::string::npos) << run.output;
+    EXPECT_EQ(contents(file), "old contents");
+    EXPECT_EQ(inode_of(file).number, before.number);
+    const std::set<std::string> copies = listing(temp_);
+    ASSERT_EQ(copies.size(), 1u);
+    const fs::path copy = temp_ / *copies.begin();
+    EXPECT_NE(run.output.find(path_to_utf8(copy)), std::string::npos) << run.output;
+    EXPECT_EQ(contents(copy), "old contents");
+}
+
+TEST_F(AsAnotherUser, ABackupWhereNoFileMayBeCreatedIsRefusedAndTheCheckSaysSo) {
+    const fs::path file = make_owned_file("show.json", 0, 0, 0666);
+    set_scene_mode(0755);
+    const ChildRun run = run_as_nobody({}, temp_, [&] {
+        const std::string checked = outcome(check_backup(file, "20260101-120000"));
+        const Result<fs::path> backup = write_backup(file, "old contents", "20260101-120000");
+        return checked + '\n' + (backup.ok() ? std::string("ok") : backup.error());
+    });
+    ASSERT_TRUE(run.switched);
+    const std::size_t split = run.output.find('\n');
+    ASSERT_NE(split, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(0, split), run.output.substr(split + 1));
+    EXPECT_NE(run.output.find("cannot write the backup"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Permission denied"), std::string::npos) << run.output;
+    EXPECT_EQ(listing(scene_), std::set<std::string>{"show.json"});
+}
+
+// The administrator may give the new file away: it keeps the old file's owner and group.
+TEST_F(AsAnotherUser, TheAdministratorKeepsTheOwner) {
+    const fs::path file = make_owned_file("show.json", kNobody, kTeam, 0640);
+    const Status replaced = replace_file_safely(file, "new contents");
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    const Inode after = inode_of(file);
+    EXPECT_EQ(after.owner, kNobody);
+    EXPECT_EQ(after.group, kTeam);
+    EXPECT_EQ(after.mode, 0640u);
+    EXPECT_EQ(contents(file), "new contents");
+}
+
+}  // namespace
+}  // namespace showdoc
