@@ -50,7 +50,7 @@ TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
               de("log_loading_source", {{"path", path.toStdString()}}) + "\n" +
                   de("log_source_loaded", {{"name", "Sommerfest"}, {"id", "SF-1"}, {"count", 5}}) +
                   "\n\n");
-    EXPECT_EQ(log(), "Lade Quell-Show: " + path +
+    EXPECT_EQ(log(), "Quell-Show wird geladen: " + path +
                          "\nQuell-Show geladen: „Sommerfest“ (ID: SF-1), Anzahl Cues: 5\n\n");
 }
 

@@ -123,7 +123,7 @@ TEST_F(SplicerSavingTest, FullTransferWritesTheExpectedFile) {
                   de("log_target_id_set", {{"id", "NJ-27"}, {"key", "ID"}}) + "\n" +
                   de("log_target_desc_set") + "\n" + de("log_finished", {{"count", 2}}) + "\n\n");
     EXPECT_EQ(log().mid(log_before.size()),
-              "Ausgewählte Cues: [0, 2]\n"
+              "Angehakte Cues: [0, 2]\n"
               "Showname der Ziel-Show gesetzt: Neujahr 2027\n"
               "Show-ID der Ziel-Show gesetzt: NJ-27 (Feld „ID“)\n"
               "Beschreibung der Ziel-Show gesetzt.\n"
