@@ -116,19 +116,14 @@ FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Val
                            std::string_view timestamp) {
     FileOutcome outcome;
     try {
-        // The bytes are read once: the backup is a copy of exactly what was parsed.
-        std::string error;
-        const std::optional<std::string> bytes = showdoc::read_file_bytes(file, error);
-        if (!bytes) {
-            outcome.error = described(error, "could not read the file");
+        // The file is read once: the backup holds exactly the bytes that were parsed.
+        showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
+        if (!read) {
+            outcome.error = described(read.error(), "could not read the file");
             return outcome;
         }
-        showdoc::ReadResult read = showdoc::parse_json(*bytes);
-        if (!read.ok) {
-            outcome.error = described(read.error, "not a valid JSON document");
-            return outcome;
-        }
-        const std::optional<CueListLocation> location = find_cue_list(read.value);
+        showdoc::Document& document = *read;
+        const std::optional<CueListLocation> location = find_cue_list(document.root());
         if (!location) {
             outcome.status = FileOutcome::Status::NoCueList;
             return outcome;
@@ -137,14 +132,15 @@ FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Val
         for (showdoc::Value& cue : *location->cues) {
             if (!cue.is_object())
                 continue;
-            cue.as_object().set(target_key, showdoc::deep_copy(block));
+            cue.as_object().set_copy(target_key, block);
             ++changed;
         }
         if (make_backup)
-            outcome.backup_error = showdoc::write_file_bytes(backup_path(file, timestamp), *bytes);
-        const showdoc::WriteResult written = showdoc::write_json(file, read.value);
-        if (!written.ok) {
-            outcome.error = described(written.error, "could not write the file");
+            outcome.backup_error =
+                showdoc::write_file_bytes(backup_path(file, timestamp), document.source_text());
+        const showdoc::Status written = showdoc::write_json(file, document.root());
+        if (!written) {
+            outcome.error = described(written.error(), "could not write the file");
             return outcome;
         }
         outcome.status = FileOutcome::Status::Written;

@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include <xlocale.h>
 #endif
 
+#include "arena.h"
 #include "files_internal.h"
 #include "showdoc/json.h"
 #include "utf8.h"
@@ -83,17 +82,34 @@ double parse_double_slow(const char* first, const char* last) {
 #endif
 }
 
+using detail::Access;
+using detail::Arena;
+using detail::value_bits;
+using detail::ValueData;
+
 class Parser {
   public:
-    explicit Parser(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+    // With text_is_kept the strings, keys and whole numbers of the tree point into text, which
+    // the caller keeps as long as the tree; without, their text is copied into the arena.
+    Parser(std::string_view text, Arena& arena, bool text_is_kept)
+        : begin_(text.data()),
+          p_(text.data()),
+          end_(text.data() + text.size()),
+          arena_(arena),
+          text_is_kept_(text_is_kept) {}
 
-    ReadResult run();
+    // Parses the whole text into out; false on a failure, which failure() then describes.
+    bool run(ValueData& out);
+    Failure failure() const;
 
   private:
     struct Level {
         bool is_object;
         std::size_t start;  // first element or member of this level on the scratch stack
+    };
+    struct PendingMember {
+        std::string_view key;
+        ValueData value;
     };
 
     void skip_space() {
@@ -131,36 +147,82 @@ class Parser {
         return false;
     }
 
-    bool parse_string(std::string& out);
+    // Text of the tree: the bytes in place when the text is kept, else a copy in the arena.
+    std::string_view keep(const char* first, const char* last) {
+        const std::string_view text(first, static_cast<std::size_t>(last - first));
+        return text_is_kept_ ? text : std::string_view(arena_.copy_text(text), text.size());
+    }
+
+    ValueData make(Value::Type type) const {
+        ValueData v;
+        v.bits = value_bits(type);
+        v.arena = &arena_;
+        return v;
+    }
+    ValueData make_text(Value::Type type, std::string_view text) const {
+        ValueData v;
+        v.bits = value_bits(type, text.size());
+        v.text = text.data();
+        v.arena = &arena_;
+        return v;
+    }
+    ValueData make_double(double d) const {
+        ValueData v = make(Value::Type::Double);
+        v.number = d;
+        return v;
+    }
+
+    bool parse_string(std::string_view& out);
     bool parse_escape(std::string& out);
-    bool parse_number(Value& out);
+    bool parse_number(ValueData& out);
     bool parse_key();
-    bool parse_scalar(Value& out);
-    std::string describe_error() const;
+    bool parse_scalar(ValueData& out);
+    ValueData close_array(std::size_t start);
+    ValueData close_object(std::size_t start);
+    std::size_t drop_repeated_keys(PendingMember* members, std::size_t n);
 
     const char* begin_;
     const char* p_;
     const char* end_;
+    Arena& arena_;
+    const bool text_is_kept_;
     std::string error_;
     const char* error_at_ = nullptr;
 
     std::vector<Level> levels_;
-    std::vector<Value> elements_;          // elements of the open arrays
-    std::vector<Object::Member> members_;  // members of the open objects
+    std::vector<ValueData> elements_;     // elements of the open arrays
+    std::vector<PendingMember> members_;  // members of the open objects
+    std::string unescaped_;               // a string with escapes, while it is decoded
+    std::vector<std::uint32_t> seen_;     // hash table of the keys of a big object being closed
 };
 
-bool Parser::parse_string(std::string& out) {
+bool Parser::parse_string(std::string_view& out) {
     const char* open = p_;
     const char* start = ++p_;
     const char* q = start;
-    while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
-        ++q;
-    if (q < end_ && *q == '"') {
-        out.assign(start, q);
-        p_ = q + 1;
-        return true;
+    // As long as there is no escape, the string is the text between the quotes.
+    for (;;) {
+        while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
+            ++q;
+        if (q >= end_)
+            return fail(open, "string not closed before the end of the text");
+        const unsigned char c = static_cast<unsigned char>(*q);
+        if (c == '"') {
+            p_ = q + 1;
+            out = keep(start, q);
+            return true;
+        }
+        if (c == '\\')
+            break;
+        if (c < 0x20)
+            return fail(q, "control character in a string (it must be written as an escape)");
+        const std::size_t n = utf8_sequence_length(q, end_);
+        if (n == 0)
+            return fail(q, "invalid UTF-8 byte sequence");
+        q += n;
     }
-    out.assign(start, q);
+    // An escape: the string is decoded, then copied into the arena.
+    unescaped_.assign(start, q);
     p_ = q;
     for (;;) {
         if (p_ >= end_)
@@ -168,10 +230,11 @@ bool Parser::parse_string(std::string& out) {
         const unsigned char c = static_cast<unsigned char>(*p_);
         if (c == '"') {
             ++p_;
+            out = std::string_view(arena_.copy_text(unescaped_), unescaped_.size());
             return true;
         }
         if (c == '\\') {
-            if (!parse_escape(out))
+            if (!parse_escape(unescaped_))
                 return false;
         } else if (c < 0x20) {
             return fail(p_, "control character in a string (it must be written as an escape)");
@@ -179,12 +242,12 @@ bool Parser::parse_string(std::string& out) {
             const char* run = p_;
             while (p_ < end_ && !kStringStop[static_cast<unsigned char>(*p_)])
                 ++p_;
-            out.append(run, p_);
+            unescaped_.append(run, p_);
         } else {
             const std::size_t n = utf8_sequence_length(p_, end_);
             if (n == 0)
                 return fail(p_, "invalid UTF-8 byte sequence");
-            out.append(p_, n);
+            unescaped_.append(p_, n);
             p_ += n;
         }
     }
@@ -259,14 +322,14 @@ bool Parser::parse_escape(std::string& out) {
     return true;
 }
 
-bool Parser::parse_number(Value& out) {
+bool Parser::parse_number(ValueData& out) {
     const char* start = p_;
     if (*p_ == '-') {
         ++p_;
         if (p_ < end_ && *p_ == 'I') {
             if (!literal("Infinity"))
                 return fail(start, "invalid number");
-            out = Value(-std::numeric_limits<double>::infinity());
+            out = make_double(-std::numeric_limits<double>::infinity());
             return true;
         }
     }
@@ -301,9 +364,9 @@ bool Parser::parse_number(Value& out) {
     }
     if (!is_double) {
         if (p_ - start == 2 && start[0] == '-' && start[1] == '0')
-            out = Value(Integer{"0"});
+            out = make_text(Value::Type::Integer, "0");
         else
-            out = Value(Integer{std::string(start, p_)});
+            out = make_text(Value::Type::Integer, keep(start, p_));
         return true;
     }
     double d = 0.0;
@@ -312,7 +375,7 @@ bool Parser::parse_number(Value& out) {
         d = parse_double_slow(start, p_);
     else if (ec != std::errc() || ptr != p_)
         return fail(start, "invalid number");
-    out = Value(d);
+    out = make_double(d);
     return true;
 }
 
@@ -323,7 +386,7 @@ bool Parser::parse_key() {
         return fail(p_, "expected a member key in double quotes, found the end of the text");
     if (*p_ != '"')
         return fail_unexpected(p_, "expected a member key in double quotes");
-    std::string key;
+    std::string_view key;
     if (!parse_string(key))
         return false;
     skip_space();
@@ -332,48 +395,49 @@ bool Parser::parse_key() {
     if (*p_ != ':')
         return fail_unexpected(p_, "expected ':' after an object member's key");
     ++p_;
-    members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
-                          std::forward_as_tuple());
+    members_.push_back({key, make(Value::Type::Null)});
     return true;
 }
 
-bool Parser::parse_scalar(Value& out) {
+bool Parser::parse_scalar(ValueData& out) {
     const char* at = p_;
     switch (*p_) {
         case '"': {
-            std::string s;
+            std::string_view s;
             if (!parse_string(s))
                 return false;
-            out = Value(std::move(s));
+            out = make_text(Value::Type::String, s);
             return true;
         }
         case 't':
             if (literal("true")) {
-                out = Value(true);
+                out = make(Value::Type::Bool);
+                out.flag = true;
                 return true;
             }
             break;
         case 'f':
             if (literal("false")) {
-                out = Value(false);
+                out = make(Value::Type::Bool);
+                out.flag = false;
                 return true;
             }
             break;
         case 'n':
             if (literal("null")) {
-                out = Value(nullptr);
+                out = make(Value::Type::Null);
                 return true;
             }
             break;
         case 'N':
             if (literal("NaN")) {
-                out = Value(std::numeric_limits<double>::quiet_NaN());
+                out = make_double(std::numeric_limits<double>::quiet_NaN());
                 return true;
             }
             break;
         case 'I':
             if (literal("Infinity")) {
-                out = Value(std::numeric_limits<double>::infinity());
+                out = make_double(std::numeric_limits<double>::infinity());
                 return true;
             }
             break;
@@ -385,34 +449,101 @@ bool Parser::parse_scalar(Value& out) {
     return fail_unexpected(at, "expected a value");
 }
 
-ReadResult Parser::run() {
-    ReadResult result;
-    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) {
-        fail(begin_, "the text starts with a byte-order mark, which is not allowed");
-        result.error = describe_error();
-        return result;
+// The array of the elements from start on, which leave the scratch stack. The array and its
+// elements take one piece of the arena.
+ValueData Parser::close_array(std::size_t start) {
+    const std::size_t n = elements_.size() - start;
+    void* memory = arena_.allocate(sizeof(Array) + n * sizeof(Value));
+    Array* array = Access::construct_array(memory, &arena_);
+    auto* data = reinterpret_cast<Value*>(array + 1);
+    for (std::size_t i = 0; i < n; ++i)
+        Access::construct_value(data + i, elements_[start + i]);
+    Access::adopt_elements(*array, data, n);
+    elements_.resize(start);
+    ValueData v = make(Value::Type::Array);
+    v.array = array;
+    return v;
+}
+
+// The object of the members from start on, which leave the scratch stack.
+ValueData Parser::close_object(std::size_t start) {
+    const std::size_t n = drop_repeated_keys(members_.data() + start, members_.size() - start);
+    void* memory = arena_.allocate(sizeof(Object) + n * sizeof(Member));
+    Object* object = Access::construct_object(memory, &arena_);
+    auto* data = reinterpret_cast<Member*>(object + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PendingMember& m = members_[start + i];
+        Access::construct_member(data + i, m.key, m.value);
     }
-    Value value;
+    Access::adopt_members(*object, data, n);
+    members_.resize(start);
+    ValueData v = make(Value::Type::Object);
+    v.object = object;
+    return v;
+}
+
+// Leaves one member per key, at the place of the key's first occurrence with the value of its
+// last; returns how many members are left at the front.
+std::size_t Parser::drop_repeated_keys(PendingMember* members, std::size_t n) {
+    if (n < 2)
+        return n;
+    std::size_t kept = 0;
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t found = kept;
+            for (std::size_t j = 0; j < kept; ++j) {
+                if (members[j].key == members[i].key) {
+                    found = j;
+                    break;
+                }
+            }
+            if (found < kept)
+                members[found].value = members[i].value;
+            else
+                members[kept++] = members[i];
+        }
+        return kept;
+    }
+    std::size_t capacity = 16;
+    while (capacity < n * 2)
+        capacity *= 2;
+    seen_.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t slot = hash(members[i].key) & mask;
+        while (seen_[slot] != 0 && members[seen_[slot] - 1].key != members[i].key)
+            slot = (slot + 1) & mask;
+        if (seen_[slot] != 0) {
+            members[seen_[slot] - 1].value = members[i].value;
+        } else {
+            members[kept] = members[i];
+            seen_[slot] = static_cast<std::uint32_t>(++kept);
+        }
+    }
+    return kept;
+}
+
+bool Parser::run(ValueData& out) {
+    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0)
+        return fail(begin_, "the text starts with a byte-order mark, which is not allowed");
+    ValueData value;
     for (;;) {
         // A value starts here.
         skip_space();
-        if (p_ >= end_) {
-            fail(p_, "expected a value, found the end of the text");
-            break;
-        }
+        if (p_ >= end_)
+            return fail(p_, "expected a value, found the end of the text");
         const char c = *p_;
         if (c == '[' || c == '{') {
-            if (levels_.size() >= kMaxDepth) {
-                fail(p_, "arrays and objects nested deeper than " + std::to_string(kMaxDepth) +
-                             " levels");
-                break;
-            }
+            if (levels_.size() >= kMaxDepth)
+                return fail(p_, "arrays and objects nested deeper than " +
+                                    std::to_string(kMaxDepth) + " levels");
             ++p_;
             skip_space();
             if (c == '[') {
                 if (p_ < end_ && *p_ == ']') {
                     ++p_;
-                    value = Value(Array());
+                    value = close_array(elements_.size());
                 } else {
                     levels_.push_back({false, elements_.size()});
                     continue;
@@ -420,86 +551,60 @@ ReadResult Parser::run() {
             } else {
                 if (p_ < end_ && *p_ == '}') {
                     ++p_;
-                    value = Value(Object());
+                    value = close_object(members_.size());
                 } else {
                     levels_.push_back({true, members_.size()});
                     if (!parse_key())
-                        break;
+                        return false;
                     continue;
                 }
             }
         } else if (!parse_scalar(value)) {
-            break;
+            return false;
         }
 
         // A value is complete: store it in its container, closing the containers that end here.
         bool next_value = false;
         while (!levels_.empty()) {
-            Level& top = levels_.back();
+            const Level top = levels_.back();
             if (top.is_object)
-                members_.back().second = std::move(value);
+                members_.back().value = value;
             else
-                elements_.push_back(std::move(value));
+                elements_.push_back(value);
             skip_space();
-            const char close = top.is_object ? '}' : ']';
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
                 if (top.is_object && !parse_key())
-                    break;
+                    return false;
                 next_value = true;
                 break;
             }
+            const char close = top.is_object ? '}' : ']';
             if (p_ < end_ && *p_ == close) {
                 ++p_;
-                if (top.is_object) {
-                    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(top.start);
-                    std::vector<Object::Member> members(std::make_move_iterator(first),
-                                                        std::make_move_iterator(members_.end()));
-                    members_.erase(first, members_.end());
-                    value = Value(Object(std::move(members)));
-                } else {
-                    const auto first = elements_.begin() + static_cast<std::ptrdiff_t>(top.start);
-                    Array elements(std::make_move_iterator(first),
-                                   std::make_move_iterator(elements_.end()));
-                    elements_.erase(first, elements_.end());
-                    value = Value(std::move(elements));
-                }
+                value = top.is_object ? close_object(top.start) : close_array(top.start);
                 levels_.pop_back();
                 continue;
             }
             const char* what = top.is_object ? "expected ',' or '}' after an object member"
                                              : "expected ',' or ']' after an array element";
             if (p_ >= end_)
-                fail(p_, std::string(what) + ", found the end of the text");
-            else
-                fail_unexpected(p_, what);
-            break;
+                return fail(p_, std::string(what) + ", found the end of the text");
+            return fail_unexpected(p_, what);
         }
-        if (!error_.empty())
-            break;
         if (next_value)
             continue;
         // The top-level value is complete.
         skip_space();
         if (p_ < end_)
-            fail_unexpected(p_, "unexpected text after the document's value");
-        break;
+            return fail_unexpected(p_, "unexpected text after the document's value");
+        out = value;
+        return true;
     }
-    if (!error_.empty()) {
-        result.error = describe_error();
-        // Release the partial tree here, so that its nesting depth is handled by the loops in
-        // Value's destructor rather than by the scratch stacks.
-        members_.clear();
-        elements_.clear();
-        return result;
-    }
-    result.ok = true;
-    result.value = std::move(value);
-    return result;
 }
 
 // "line L, column C: message"; lines end at LF, CR LF or CR, and columns count characters.
-std::string Parser::describe_error() const {
+Failure Parser::failure() const {
     std::size_t line = 1;
     std::size_t column = 1;
     for (const char* q = begin_; q < error_at_; ++q) {
@@ -516,24 +621,48 @@ std::string Parser::describe_error() const {
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error_;
+    Failure f;
+    f.description =
+        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error_;
+    f.line = line;
+    f.column = column;
+    return f;
+}
+
+// Room for the tree of a text of this size: the nodes take about as many bytes as the text (a
+// little more when the strings are copied too). Asking for more costs no memory that isn't used.
+std::size_t expected_tree_bytes(std::size_t text_size) {
+    return text_size / 2 * 3 + 1024;
 }
 
 }  // namespace
 
-ReadResult parse_json(std::string_view text) {
-    return Parser(text).run();
+Result<Document> parse_json(std::string_view text) {
+    Document document;
+    detail::Arena& arena = Access::arena_of(document);
+    arena.expect(expected_tree_bytes(text.size()));
+    Parser parser(text, arena, false);
+    if (!parser.run(Access::data(document.root())))
+        return parser.failure();
+    return document;
 }
 
-ReadResult read_json(const std::filesystem::path& path) {
+Result<Document> read_json(const std::filesystem::path& path) {
     FileBuffer bytes;
     std::string error;
     if (!read_file_buffer(path, bytes, error)) {
-        ReadResult result;
-        result.error = std::move(error);
-        return result;
+        Failure f;
+        f.description = std::move(error);
+        return f;
     }
-    return parse_json(bytes.view());
+    Document document;
+    detail::Arena& arena = Access::arena_of(document);
+    arena.expect(expected_tree_bytes(bytes.size));
+    arena.adopt_source(std::move(bytes.data), bytes.size);
+    Parser parser(arena.source(), arena, true);
+    if (!parser.run(Access::data(document.root())))
+        return parser.failure();
+    return document;
 }
 
 }  // namespace showdoc

@@ -25,7 +25,7 @@ constexpr auto kNeedsEscape = [] {
     return t;
 }();
 
-void append_string(std::string& out, const std::string& s) {
+void append_string(std::string& out, std::string_view s) {
     out += '"';
     const char* p = s.data();
     const char* end = p + s.size();
@@ -169,10 +169,10 @@ class Writer {
             if (f.container->is_array()) {
                 element = &f.container->as_array()[f.next];
             } else {
-                const auto& member = f.container->as_object().at(f.next);
-                append_string(out_, member.first);
+                const Member& member = f.container->as_object().at(f.next);
+                append_string(out_, member.key());
                 out_ += ": ";
-                element = &member.second;
+                element = &member.value;
             }
             ++f.next;
             start(*element);  // may add a frame: f is not used after this
@@ -206,7 +206,7 @@ class Writer {
                 out_ += v.as_bool() ? "true" : "false";
                 break;
             case Value::Type::Integer:
-                out_ += v.as_integer().digits;
+                out_ += v.as_integer();
                 break;
             case Value::Type::Double:
                 append_double(out_, v.as_double());
@@ -259,10 +259,9 @@ std::string_view platform_line_end() {
 #endif
 }
 
-WriteResult write_json(const std::filesystem::path& path, const Value& value,
-                       FinalLineEnd final_line_end) {
-    WriteResult result;
-    result.error = replace_file_streaming(path, [&](const ChunkSink& sink) -> std::string {
+Status write_json(const std::filesystem::path& path, const Value& value,
+                  FinalLineEnd final_line_end) {
+    std::string error = replace_file_streaming(path, [&](const ChunkSink& sink) -> std::string {
         std::string buffer;
         buffer.reserve(kChunkSize + kChunkSize / 8);
         Writer writer(buffer, platform_line_end(), &sink);
@@ -273,8 +272,12 @@ WriteResult write_json(const std::filesystem::path& path, const Value& value,
         writer.flush();
         return {};
     });
-    result.ok = result.error.empty();
-    return result;
+    if (!error.empty()) {
+        Failure f;
+        f.description = std::move(error);
+        return f;
+    }
+    return {};
 }
 
 namespace {
@@ -296,13 +299,13 @@ void append_json_line(std::string& out, const Value& value) {
         case Value::Type::Object: {
             out += '{';
             bool first = true;
-            for (const auto& [key, member] : value.as_object()) {
+            for (const Member& member : value.as_object()) {
                 if (!first)
                     out += ", ";
                 first = false;
-                append_string(out, key);
+                append_string(out, member.key());
                 out += ": ";
-                append_json_line(out, member);
+                append_json_line(out, member.value);
             }
             out += '}';
             break;
@@ -317,7 +320,7 @@ void append_json_line(std::string& out, const Value& value) {
 
 std::string display_text(const Value& value) {
     if (value.is_string())
-        return value.as_string();
+        return std::string(value.as_string());
     std::string out;
     append_json_line(out, value);
     return out;

@@ -46,8 +46,8 @@ TEST(ErrorTexts, SystemReasonsAreUtf8) {
         EXPECT_FALSE(showdoc::read_file_bytes(missing, error).has_value());
         expect_utf8_description(error);
         const auto read = showdoc::read_json(missing);
-        EXPECT_FALSE(read.ok);
-        expect_utf8_description(read.error);
+        EXPECT_FALSE(read.ok());
+        expect_utf8_description(read.error());
     }
     {
         SCOPED_TRACE("writing a backup where a folder is (access denied on Windows)");
@@ -58,9 +58,10 @@ TEST(ErrorTexts, SystemReasonsAreUtf8) {
     }
     {
         SCOPED_TRACE("writing into a missing folder");
-        const auto written = showdoc::write_json(dir.path() / "no folder" / "a.json", nullptr);
-        EXPECT_FALSE(written.ok);
-        expect_utf8_description(written.error);
+        const auto written =
+            showdoc::write_json(dir.path() / "no folder" / "a.json", showdoc::Document().root());
+        EXPECT_FALSE(written.ok());
+        expect_utf8_description(written.error());
         expect_utf8_description(showdoc::write_file_bytes(dir.path() / "no folder" / "a.json", ""));
     }
 }
