@@ -1,9 +1,11 @@
 // copy_bytes IN OUT: reads IN whole and writes its bytes to OUT without parsing, the way the
-// programs write a show: to a temporary file beside OUT, flushed to the disk and renamed over OUT.
-// The baseline of the process comparison: the least a safe read and write of the file costs.
+// programs read a show and write it: one read into one buffer, as read_json does, then the bytes
+// to a temporary file beside OUT, flushed to the disk and renamed over OUT. The baseline of the
+// process comparison: the least that a safe read and write of the file costs.
 #include <cstdio>
 #include <string>
 
+#include "files_internal.h"
 #include "showdoc/files.h"
 
 int main(int argc, char** argv) {
@@ -11,13 +13,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: copy_bytes IN OUT\n");
         return 2;
     }
+    showdoc::FileBuffer bytes;
     std::string error;
-    const auto bytes = showdoc::read_file_bytes(showdoc::path_from_utf8(argv[1]), error);
-    if (!bytes) {
+    if (!showdoc::read_file_buffer(showdoc::path_from_utf8(argv[1]), bytes, error)) {
         std::fprintf(stderr, "copy_bytes: %s\n", error.c_str());
         return 1;
     }
-    error = showdoc::replace_file_safely(showdoc::path_from_utf8(argv[2]), *bytes);
+    error = showdoc::replace_file_safely(showdoc::path_from_utf8(argv[2]), bytes.view());
     if (!error.empty()) {
         std::fprintf(stderr, "copy_bytes: %s\n", error.c_str());
         return 1;

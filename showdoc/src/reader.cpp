@@ -1,10 +1,13 @@
 // The reader: strict UTF-8 JSON plus the literals NaN, Infinity and -Infinity, without recursion.
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -34,6 +37,24 @@ constexpr auto kStringStop = [] {
     t['\\'] = true;
     return t;
 }();
+
+// Keys of one object mostly differ in length or in their first byte.
+bool same_key(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
+// Whether any of the eight bytes in w ends the plain run of a string: a quote, a backslash, a
+// control character or a byte of a multi-byte character. It may say so of a word that has none:
+// the caller then looks at the bytes one by one.
+bool any_string_stop(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
+    return ((w & kHighs) | below_space | has_zero(w ^ ('"' * kOnes)) |
+            has_zero(w ^ ('\\' * kOnes))) != 0;
+}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -84,6 +105,10 @@ double parse_double_slow(const char* first, const char* last) {
 
 using detail::Access;
 using detail::Arena;
+
+// Whether double arithmetic rounds each operation to double precision (SSE2 and every 64-bit
+// target; not the old x87 unit), as the reader's quick way to a double needs.
+constexpr bool kExactDivision = FLT_EVAL_METHOD == 0;
 using detail::value_bits;
 using detail::ValueData;
 
@@ -106,6 +131,7 @@ class Parser {
     struct Level {
         bool is_object;
         std::size_t start;  // first element or member of this level on the scratch stack
+        std::size_t slot;   // where the container goes: its place on the enclosing level's stack
     };
     struct PendingMember {
         std::string_view key;
@@ -115,10 +141,12 @@ class Parser {
     void skip_space() {
         while (p_ < end_) {
             const char c = *p_;
-            if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-                ++p_;
-            else
-                break;
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+                return;
+            ++p_;
+            // Indentation: runs of spaces, eight at a time.
+            while (end_ - p_ >= 8 && std::memcmp(p_, "        ", 8) == 0)
+                p_ += 8;
         }
     }
 
@@ -153,23 +181,19 @@ class Parser {
         return text_is_kept_ ? text : std::string_view(arena_.copy_text(text), text.size());
     }
 
-    ValueData make(Value::Type type) const {
-        ValueData v;
+    void set(ValueData& v, Value::Type type) const {
         v.bits = value_bits(type);
         v.arena = &arena_;
-        return v;
     }
-    ValueData make_text(Value::Type type, std::string_view text) const {
-        ValueData v;
+    void set_text(ValueData& v, Value::Type type, std::string_view text) const {
         v.bits = value_bits(type, text.size());
         v.text = text.data();
         v.arena = &arena_;
-        return v;
     }
-    ValueData make_double(double d) const {
-        ValueData v = make(Value::Type::Double);
+    void set_double(ValueData& v, double d) const {
+        v.bits = value_bits(Value::Type::Double);
         v.number = d;
-        return v;
+        v.arena = &arena_;
     }
 
     bool parse_string(std::string_view& out);
@@ -177,8 +201,8 @@ class Parser {
     bool parse_number(ValueData& out);
     bool parse_key();
     bool parse_scalar(ValueData& out);
-    ValueData close_array(std::size_t start);
-    ValueData close_object(std::size_t start);
+    void close_array(std::size_t start, ValueData& out);
+    void close_object(std::size_t start, ValueData& out);
     std::size_t drop_repeated_keys(PendingMember* members, std::size_t n);
 
     const char* begin_;
@@ -202,6 +226,13 @@ bool Parser::parse_string(std::string_view& out) {
     const char* q = start;
     // As long as there is no escape, the string is the text between the quotes.
     for (;;) {
+        while (end_ - q >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, q, 8);
+            if (any_string_stop(w))
+                break;
+            q += 8;
+        }
         while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
             ++q;
         if (q >= end_)
@@ -324,34 +355,45 @@ bool Parser::parse_escape(std::string& out) {
 
 bool Parser::parse_number(ValueData& out) {
     const char* start = p_;
-    if (*p_ == '-') {
+    const bool negative = *p_ == '-';
+    if (negative) {
         ++p_;
         if (p_ < end_ && *p_ == 'I') {
             if (!literal("Infinity"))
                 return fail(start, "invalid number");
-            out = make_double(-std::numeric_limits<double>::infinity());
+            set_double(out, -std::numeric_limits<double>::infinity());
             return true;
         }
     }
+    // The digits are also summed up, for the quick way to a double below.
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    const auto take_digits = [&] {
+        for (; p_ < end_ && is_digit(*p_); ++p_, ++count)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p_ - '0');
+    };
     if (p_ >= end_ || !is_digit(*p_))
         return fail(start, "invalid number");
     if (*p_ == '0') {
         ++p_;
+        ++count;
         if (p_ < end_ && is_digit(*p_))
             return fail(start, "invalid number (leading zero)");
     } else {
-        while (p_ < end_ && is_digit(*p_))
-            ++p_;
+        take_digits();
     }
+    std::size_t fraction = 0;
     bool is_double = false;
     if (p_ < end_ && *p_ == '.') {
         ++p_;
         if (p_ >= end_ || !is_digit(*p_))
             return fail(start, "invalid number (digits expected after the decimal point)");
-        while (p_ < end_ && is_digit(*p_))
-            ++p_;
+        const std::size_t whole = count;
+        take_digits();
+        fraction = count - whole;
         is_double = true;
     }
+    bool has_exponent = false;
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
         ++p_;
         if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
@@ -361,12 +403,23 @@ bool Parser::parse_number(ValueData& out) {
         while (p_ < end_ && is_digit(*p_))
             ++p_;
         is_double = true;
+        has_exponent = true;
     }
     if (!is_double) {
-        if (p_ - start == 2 && start[0] == '-' && start[1] == '0')
-            out = make_text(Value::Type::Integer, "0");
+        if (p_ - start == 2 && negative && start[1] == '0')
+            set_text(out, Value::Type::Integer, "0");
         else
-            out = make_text(Value::Type::Integer, keep(start, p_));
+            set_text(out, Value::Type::Integer, keep(start, p_));
+        return true;
+    }
+    // Up to 15 digits and 22 decimals without an exponent: the digits and the power of ten are
+    // both exact doubles, so one division rounds exactly as reading the whole text would.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (kExactDivision && !has_exponent && count <= 15 && fraction < std::size(kPowersOfTen)) {
+        const double d = static_cast<double>(digits) / kPowersOfTen[fraction];
+        set_double(out, negative ? -d : d);
         return true;
     }
     double d = 0.0;
@@ -375,7 +428,7 @@ bool Parser::parse_number(ValueData& out) {
         d = parse_double_slow(start, p_);
     else if (ec != std::errc() || ptr != p_)
         return fail(start, "invalid number");
-    out = make_double(d);
+    set_double(out, d);
     return true;
 }
 
@@ -386,16 +439,16 @@ bool Parser::parse_key() {
         return fail(p_, "expected a member key in double quotes, found the end of the text");
     if (*p_ != '"')
         return fail_unexpected(p_, "expected a member key in double quotes");
-    std::string_view key;
-    if (!parse_string(key))
+    PendingMember& m = members_.emplace_back();
+    if (!parse_string(m.key))
         return false;
+    set(m.value, Value::Type::Null);
     skip_space();
     if (p_ >= end_)
         return fail(p_, "expected ':' after an object member's key, found the end of the text");
     if (*p_ != ':')
         return fail_unexpected(p_, "expected ':' after an object member's key");
     ++p_;
-    members_.push_back({key, make(Value::Type::Null)});
     return true;
 }
 
@@ -406,38 +459,38 @@ bool Parser::parse_scalar(ValueData& out) {
             std::string_view s;
             if (!parse_string(s))
                 return false;
-            out = make_text(Value::Type::String, s);
+            set_text(out, Value::Type::String, s);
             return true;
         }
         case 't':
             if (literal("true")) {
-                out = make(Value::Type::Bool);
+                set(out, Value::Type::Bool);
                 out.flag = true;
                 return true;
             }
             break;
         case 'f':
             if (literal("false")) {
-                out = make(Value::Type::Bool);
+                set(out, Value::Type::Bool);
                 out.flag = false;
                 return true;
             }
             break;
         case 'n':
             if (literal("null")) {
-                out = make(Value::Type::Null);
+                set(out, Value::Type::Null);
                 return true;
             }
             break;
         case 'N':
             if (literal("NaN")) {
-                out = make_double(std::numeric_limits<double>::quiet_NaN());
+                set_double(out, std::numeric_limits<double>::quiet_NaN());
                 return true;
             }
             break;
         case 'I':
             if (literal("Infinity")) {
-                out = make_double(std::numeric_limits<double>::infinity());
+                set_double(out, std::numeric_limits<double>::infinity());
                 return true;
             }
             break;
@@ -449,9 +502,9 @@ bool Parser::parse_scalar(ValueData& out) {
     return fail_unexpected(at, "expected a value");
 }
 
-// The array of the elements from start on, which leave the scratch stack. The array and its
-// elements take one piece of the arena.
-ValueData Parser::close_array(std::size_t start) {
+// Makes out the array of the elements from start on, which leave the scratch stack. The array
+// and its elements take one piece of the arena.
+void Parser::close_array(std::size_t start, ValueData& out) {
     const std::size_t n = elements_.size() - start;
     void* memory = arena_.allocate(sizeof(Array) + n * sizeof(Value));
     Array* array = Access::construct_array(memory, &arena_);
@@ -460,13 +513,12 @@ ValueData Parser::close_array(std::size_t start) {
         Access::construct_value(data + i, elements_[start + i]);
     Access::adopt_elements(*array, data, n);
     elements_.resize(start);
-    ValueData v = make(Value::Type::Array);
-    v.array = array;
-    return v;
+    set(out, Value::Type::Array);
+    out.array = array;
 }
 
-// The object of the members from start on, which leave the scratch stack.
-ValueData Parser::close_object(std::size_t start) {
+// Makes out the object of the members from start on, which leave the scratch stack.
+void Parser::close_object(std::size_t start, ValueData& out) {
     const std::size_t n = drop_repeated_keys(members_.data() + start, members_.size() - start);
     void* memory = arena_.allocate(sizeof(Object) + n * sizeof(Member));
     Object* object = Access::construct_object(memory, &arena_);
@@ -477,9 +529,8 @@ ValueData Parser::close_object(std::size_t start) {
     }
     Access::adopt_members(*object, data, n);
     members_.resize(start);
-    ValueData v = make(Value::Type::Object);
-    v.object = object;
-    return v;
+    set(out, Value::Type::Object);
+    out.object = object;
 }
 
 // Leaves one member per key, at the place of the key's first occurrence with the value of its
@@ -492,7 +543,7 @@ std::size_t Parser::drop_repeated_keys(PendingMember* members, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             std::size_t found = kept;
             for (std::size_t j = 0; j < kept; ++j) {
-                if (members[j].key == members[i].key) {
+                if (same_key(members[j].key, members[i].key)) {
                     found = j;
                     break;
                 }
@@ -527,12 +578,24 @@ std::size_t Parser::drop_repeated_keys(PendingMember* members, std::size_t n) {
 bool Parser::run(ValueData& out) {
     if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0)
         return fail(begin_, "the text starts with a byte-order mark, which is not allowed");
-    ValueData value;
+    constexpr std::size_t kTop = static_cast<std::size_t>(-1);
     for (;;) {
-        // A value starts here.
+        // A value starts here. It goes straight into its place: the next element of the open
+        // array, the member whose key was just read, or out.
         skip_space();
         if (p_ >= end_)
             return fail(p_, "expected a value, found the end of the text");
+        ValueData* place = &out;
+        std::size_t slot = kTop;
+        if (!levels_.empty()) {
+            if (levels_.back().is_object) {
+                slot = members_.size() - 1;
+                place = &members_.back().value;
+            } else {
+                slot = elements_.size();
+                place = &elements_.emplace_back();
+            }
+        }
         const char c = *p_;
         if (c == '[' || c == '{') {
             if (levels_.size() >= kMaxDepth)
@@ -543,34 +606,31 @@ bool Parser::run(ValueData& out) {
             if (c == '[') {
                 if (p_ < end_ && *p_ == ']') {
                     ++p_;
-                    value = close_array(elements_.size());
+                    close_array(elements_.size(), *place);
                 } else {
-                    levels_.push_back({false, elements_.size()});
+                    levels_.push_back({false, elements_.size(), slot});
                     continue;
                 }
             } else {
                 if (p_ < end_ && *p_ == '}') {
                     ++p_;
-                    value = close_object(members_.size());
+                    close_object(members_.size(), *place);
                 } else {
-                    levels_.push_back({true, members_.size()});
+                    levels_.push_back({true, members_.size(), slot});
                     if (!parse_key())
                         return false;
                     continue;
                 }
             }
-        } else if (!parse_scalar(value)) {
+        } else if (!parse_scalar(*place)) {
             return false;
         }
 
-        // A value is complete: store it in its container, closing the containers that end here.
+        // A value is complete: a comma follows, or the end of its container, which completes
+        // that one in turn.
         bool next_value = false;
         while (!levels_.empty()) {
             const Level top = levels_.back();
-            if (top.is_object)
-                members_.back().value = value;
-            else
-                elements_.push_back(value);
             skip_space();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -582,8 +642,14 @@ bool Parser::run(ValueData& out) {
             const char close = top.is_object ? '}' : ']';
             if (p_ < end_ && *p_ == close) {
                 ++p_;
-                value = top.is_object ? close_object(top.start) : close_array(top.start);
                 levels_.pop_back();
+                ValueData& container = levels_.empty()            ? out
+                                       : levels_.back().is_object ? members_[top.slot].value
+                                                                  : elements_[top.slot];
+                if (top.is_object)
+                    close_object(top.start, container);
+                else
+                    close_array(top.start, container);
                 continue;
             }
             const char* what = top.is_object ? "expected ',' or '}' after an object member"
@@ -598,7 +664,6 @@ bool Parser::run(ValueData& out) {
         skip_space();
         if (p_ < end_)
             return fail_unexpected(p_, "unexpected text after the document's value");
-        out = value;
         return true;
     }
 }

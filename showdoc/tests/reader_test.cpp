@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "showdoc/json.h"
@@ -181,6 +183,36 @@ TEST(ReaderNumbers, SubnormalsReadExactly) {
     EXPECT_EQ(a[4].as_double(), 1e-310);
     // Just above half the smallest subnormal: rounds up to it rather than to zero.
     EXPECT_EQ(a[5].as_double(), std::numeric_limits<double>::denorm_min());
+}
+
+// Decimals without an exponent, as show files hold them, of every length around the 15 digits up
+// to which the reader divides exactly: each reads as the nearest double (std::from_chars).
+TEST(ReaderNumbers, DecimalsReadAsTheNearestDouble) {
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t length = 1 + static_cast<std::size_t>(next() % 19);
+        std::string digits;
+        for (std::size_t d = 0; d < length; ++d)
+            digits += static_cast<char>('0' + next() % 10);
+        const std::size_t point = 1 + static_cast<std::size_t>(next() % length);
+        std::string text = digits.substr(0, point) + "." + digits.substr(point);
+        if (text.back() == '.')
+            text += '5';
+        while (text.size() > 3 && text[0] == '0' && text[1] != '.')
+            text.erase(0, 1);
+        if (next() % 2 == 0)
+            text.insert(0, "-");
+        const Result<Document> r = parse_json(text);
+        ASSERT_TRUE(r.ok()) << text << ": " << r.error();
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r->root().as_double(), expected) << text;
+        ASSERT_EQ(std::signbit(r->root().as_double()), text[0] == '-') << text;
+    }
 }
 
 // --- Nesting and size --------------------------------------------------------------------------

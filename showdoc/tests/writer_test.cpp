@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "showdoc/json.h"
 
@@ -177,6 +179,49 @@ TEST(WriterNumbers, NumbersMadeInCode) {
     EXPECT_EQ(written([](Value& v) { v.set_integer(-1234); }), "-1234");
     EXPECT_EQ(written([](Value& v) { v.set_integer_digits("-98765432109876543210"); }),
               "-98765432109876543210");
+}
+
+// The significant digits of a number's text: no sign, point, exponent or leading zeros.
+std::string significant_digits(std::string_view text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find_first_of("eE"))) {
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0'))
+            digits += c;
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits;
+}
+
+// Doubles with few decimals, as show files hold them, and their neighbours: each is written with
+// the digits of the shortest text that reads back as it (std::to_chars finds those) and reads
+// back as itself.
+TEST(WriterNumbers, DoublesAreWrittenShortestAndReadBack) {
+    std::vector<double> samples;
+    for (int i = -3000; i <= 3000; ++i) {
+        for (const double divisor : {1.0, 4.0, 8.0, 10.0, 100.0, 1e3, 1e5, 1e6, 1e7, 3.0})
+            samples.push_back(i / divisor);
+    }
+    for (const double big : {99999999999999.9, 999999999999999.0, 999999999999999.9, 1e15,
+                             123456789012.345678, 0.0001, 0.00009999, 0.000123456, 1e-5}) {
+        samples.push_back(big);
+        samples.push_back(std::nextafter(big, 0.0));
+        samples.push_back(std::nextafter(big, 1e300));
+    }
+    for (const double d : samples) {
+        if (d == 0.0)
+            continue;
+        Document doc;
+        doc.root().set_double(d);
+        const std::string text = pretty_json(doc.root());
+        char shortest[64];
+        const auto r = std::to_chars(shortest, shortest + sizeof shortest, d);
+        ASSERT_EQ(significant_digits(text), significant_digits({shortest, r.ptr}))
+            << text << " for " << std::string_view(shortest, r.ptr);
+        const Result<Document> back = parse_json(text);
+        ASSERT_TRUE(back.ok()) << back.error();
+        ASSERT_EQ(back->root().as_double(), d) << text;
+    }
 }
 
 TEST(WriterLineEnd, PlatformLineEnd) {
