@@ -2,10 +2,13 @@
 #include "arena.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <stdexcept>
+#include <vector>
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -156,11 +159,75 @@ void release_block(Arena::Block* block) {
     }
 }
 
+// The numbers of the arenas alive, by which their values find them: a table of arena pointers in
+// chunks that are made when first needed and stay, so that looking up needs no lock. Shared by
+// all threads; numbers are taken and given back under a lock.
+class ArenaNumbers {
+  public:
+    std::uint32_t take(Arena* arena) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::uint32_t n = 0;
+        if (!free_.empty()) {
+            n = free_.back();
+            free_.pop_back();
+        } else {
+            if (next_ > kArenaMask)
+                throw std::length_error("too many show documents at once");
+            n = next_++;
+        }
+        std::atomic<Arena*>* chunk = chunks_[n / kChunk].load(std::memory_order_relaxed);
+        if (chunk == nullptr) {
+            chunk = new std::atomic<Arena*>[kChunk]();
+            chunks_[n / kChunk].store(chunk, std::memory_order_release);
+        }
+        chunk[n % kChunk].store(arena, std::memory_order_relaxed);
+        return n;
+    }
+
+    void give_back(std::uint32_t n) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        chunks_[n / kChunk].load(std::memory_order_relaxed)[n % kChunk].store(
+            nullptr, std::memory_order_relaxed);
+        free_.push_back(n);
+    }
+
+    Arena* find(std::uint32_t n) const {
+        return chunks_[n / kChunk].load(std::memory_order_acquire)[n % kChunk].load(
+            std::memory_order_relaxed);
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 4096;
+    static constexpr std::size_t kChunks = (kArenaMask + 1) / kChunk;
+
+    std::atomic<std::atomic<Arena*>*> chunks_[kChunks] = {};
+    std::mutex mutex_;
+    std::vector<std::uint32_t> free_;
+    std::uint32_t next_ = 1;  // 0 is no arena's
+};
+
+// Never destroyed, like the kept blocks.
+ArenaNumbers& arena_numbers() {
+    static ArenaNumbers* const numbers = new ArenaNumbers;
+    return *numbers;
+}
+
+ValueData null_of(std::uint32_t arena) {
+    ValueData v;
+    v.bits = value_bits(Value::Type::Null, arena);
+    return v;
+}
+
 }  // namespace
 
-Arena::Arena() : root_(this) {}
+Arena& arena_of(const ValueData& v) {
+    return *arena_numbers().find(arena_number(v));
+}
+
+Arena::Arena() : number_(arena_numbers().take(this)), root_(null_of(number_)) {}
 
 Arena::~Arena() {
+    arena_numbers().give_back(number_);
     while (blocks_ != nullptr) {
         Block* older = blocks_->older;
         release_block(blocks_);

@@ -42,6 +42,9 @@ class Arena {
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
 
+    // The number by which the values of this arena find it (arena_of).
+    std::uint32_t number() const { return number_; }
+
     // The document's root value.
     Value& root() { return root_; }
 
@@ -103,6 +106,7 @@ class Arena {
     std::size_t expected_ = 0;  // see expect()
     std::unique_ptr<char[]> source_;
     std::size_t source_size_ = 0;
+    const std::uint32_t number_;
     Value root_;
 };
 
@@ -136,10 +140,25 @@ struct Access {
     static const Arena& arena_of(const Document& document) { return *document.arena_; }
 };
 
-// The bits of a value of type t whose text is size bytes long.
-inline std::uint64_t value_bits(Value::Type t, std::size_t size = 0) {
-    return static_cast<std::uint64_t>(t) | (static_cast<std::uint64_t>(size) << 8);
+// The parts of a value's bits (see ValueData).
+inline constexpr std::uint64_t kTypeMask = 0xF;
+inline constexpr int kArenaShift = 4;
+inline constexpr std::uint64_t kArenaMask = 0xFFFFFF;
+// Strings and whole numbers whose text is longer than this don't fit a value.
+inline constexpr std::size_t kMaxTextSize = (std::size_t{1} << (64 - kTextSizeShift)) - 1;
+
+// The bits of a value of type t in the arena numbered arena whose text is size bytes long.
+inline std::uint64_t value_bits(Value::Type t, std::uint32_t arena, std::size_t size = 0) {
+    return static_cast<std::uint64_t>(t) | (std::uint64_t{arena} << kArenaShift) |
+           (static_cast<std::uint64_t>(size) << kTextSizeShift);
 }
+
+inline std::uint32_t arena_number(const ValueData& v) {
+    return static_cast<std::uint32_t>((v.bits >> kArenaShift) & kArenaMask);
+}
+
+// The arena of the document a value belongs to.
+Arena& arena_of(const ValueData& v);
 
 // A deep copy of source for a value in arena, which takes every node and container of the copy
 // and the text of every string and key unless source belongs to arena already. Reads source

@@ -121,6 +121,7 @@ class Parser {
           p_(text.data()),
           end_(text.data() + text.size()),
           arena_(arena),
+          arena_number_(arena.number()),
           text_is_kept_(text_is_kept) {}
 
     // Parses the whole text into out; false on a failure, which failure() then describes.
@@ -181,19 +182,14 @@ class Parser {
         return text_is_kept_ ? text : std::string_view(arena_.copy_text(text), text.size());
     }
 
-    void set(ValueData& v, Value::Type type) const {
-        v.bits = value_bits(type);
-        v.arena = &arena_;
-    }
+    void set(ValueData& v, Value::Type type) const { v.bits = value_bits(type, arena_number_); }
     void set_text(ValueData& v, Value::Type type, std::string_view text) const {
-        v.bits = value_bits(type, text.size());
+        v.bits = value_bits(type, arena_number_, text.size());
         v.text = text.data();
-        v.arena = &arena_;
     }
     void set_double(ValueData& v, double d) const {
-        v.bits = value_bits(Value::Type::Double);
+        v.bits = value_bits(Value::Type::Double, arena_number_);
         v.number = d;
-        v.arena = &arena_;
     }
 
     bool parse_string(std::string_view& out);
@@ -209,6 +205,7 @@ class Parser {
     const char* p_;
     const char* end_;
     Arena& arena_;
+    const std::uint32_t arena_number_;
     const bool text_is_kept_;
     std::string error_;
     const char* error_at_ = nullptr;
@@ -239,6 +236,8 @@ bool Parser::parse_string(std::string_view& out) {
             return fail(open, "string not closed before the end of the text");
         const unsigned char c = static_cast<unsigned char>(*q);
         if (c == '"') {
+            if (static_cast<std::size_t>(q - start) > detail::kMaxTextSize)
+                return fail(open, "string of 64 GiB or more");
             p_ = q + 1;
             out = keep(start, q);
             return true;
@@ -260,6 +259,8 @@ bool Parser::parse_string(std::string_view& out) {
             return fail(open, "string not closed before the end of the text");
         const unsigned char c = static_cast<unsigned char>(*p_);
         if (c == '"') {
+            if (unescaped_.size() > detail::kMaxTextSize)
+                return fail(open, "string of 64 GiB or more");
             ++p_;
             out = std::string_view(arena_.copy_text(unescaped_), unescaped_.size());
             return true;
@@ -406,6 +407,8 @@ bool Parser::parse_number(ValueData& out) {
         has_exponent = true;
     }
     if (!is_double) {
+        if (static_cast<std::size_t>(p_ - start) > detail::kMaxTextSize)
+            return fail(start, "whole number of 64 GiB or more");
         if (p_ - start == 2 && negative && start[1] == '0')
             set_text(out, Value::Type::Integer, "0");
         else

@@ -15,6 +15,8 @@ namespace showdoc {
 using detail::Access;
 using detail::Arena;
 using detail::value_bits;
+
+static_assert(sizeof(Value) == 16, "a value is a type, a length and a double or a pointer");
 using detail::ValueData;
 
 // ---------------------------------------------------------------------------------------------
@@ -27,12 +29,27 @@ void Value::wrong_type(Type wanted) const {
                            " used as " + kNames[static_cast<int>(wanted)]);
 }
 
+detail::Arena& Value::arena() const {
+    return detail::arena_of(d_);
+}
+
+namespace {
+
+// The bits of a value of type t of the same arena as v.
+std::uint64_t bits_like(const ValueData& v, Value::Type t, std::size_t size = 0) {
+    if (size > detail::kMaxTextSize)
+        throw std::length_error("showdoc::Value: text of 64 GiB or more");
+    return value_bits(t, detail::arena_number(v), size);
+}
+
+}  // namespace
+
 void Value::set_null() {
-    d_.bits = value_bits(Type::Null);
+    d_.bits = bits_like(d_, Type::Null);
 }
 
 void Value::set_bool(bool b) {
-    d_.bits = value_bits(Type::Bool);
+    d_.bits = bits_like(d_, Type::Bool);
     d_.flag = b;
 }
 
@@ -40,8 +57,8 @@ void Value::set_integer(long long n) {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, n);
     const std::string_view text(digits, static_cast<std::size_t>(r.ptr - digits));
-    d_.text = d_.arena->copy_text(text);
-    d_.bits = value_bits(Type::Integer, text.size());
+    d_.text = arena().copy_text(text);
+    d_.bits = bits_like(d_, Type::Integer, text.size());
 }
 
 void Value::set_integer_digits(std::string_view digits) {
@@ -54,37 +71,39 @@ void Value::set_integer_digits(std::string_view digits) {
                                     std::string(digits) + "'");
     if (digits == "-0")
         digits = "0";
-    d_.text = digits == "0" ? "0" : d_.arena->copy_text(digits);
-    d_.bits = value_bits(Type::Integer, digits.size());
+    const std::uint64_t bits = bits_like(d_, Type::Integer, digits.size());
+    d_.text = digits == "0" ? "0" : arena().copy_text(digits);
+    d_.bits = bits;
 }
 
 void Value::set_double(double d) {
-    d_.bits = value_bits(Type::Double);
+    d_.bits = bits_like(d_, Type::Double);
     d_.number = d;
 }
 
 void Value::set_string(std::string_view text) {
-    d_.text = d_.arena->copy_text(text);
-    d_.bits = value_bits(Type::String, text.size());
+    const std::uint64_t bits = bits_like(d_, Type::String, text.size());
+    d_.text = arena().copy_text(text);
+    d_.bits = bits;
 }
 
 Array& Value::set_array() {
-    Arena* arena = d_.arena;
-    d_.array = Access::construct_array(arena->allocate(sizeof(Array)), arena);
-    d_.bits = value_bits(Type::Array);
+    Arena& a = arena();
+    d_.array = Access::construct_array(a.allocate(sizeof(Array)), &a);
+    d_.bits = bits_like(d_, Type::Array);
     return *d_.array;
 }
 
 Object& Value::set_object() {
-    Arena* arena = d_.arena;
-    d_.object = Access::construct_object(arena->allocate(sizeof(Object)), arena);
-    d_.bits = value_bits(Type::Object);
+    Arena& a = arena();
+    d_.object = Access::construct_object(a.allocate(sizeof(Object)), &a);
+    d_.bits = bits_like(d_, Type::Object);
     return *d_.object;
 }
 
 void Value::assign_copy(const Value& other) {
     // The copy is complete before it replaces this value, which it may contain or be part of.
-    d_ = detail::copy_value(other, *d_.arena);
+    d_ = detail::copy_value(other, arena());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -112,7 +131,7 @@ Value& Array::push_back() {
     if (size_ == capacity_)
         reserve(grown(capacity_));
     ValueData null;
-    null.arena = arena_;
+    null.bits = value_bits(Value::Type::Null, arena_->number());
     return *Access::construct_value(data_ + size_++, null);
 }
 
@@ -221,7 +240,7 @@ Value& Object::set(std::string_view key) {
     if (Value* existing = find(key))
         return *existing;
     ValueData null;
-    null.arena = arena_;
+    null.bits = value_bits(Value::Type::Null, arena_->number());
     return append(key, null).value;
 }
 
@@ -261,7 +280,7 @@ struct Copier {
     // or members, which the caller fills in later.
     ValueData shell(const Value& v) {
         ValueData out = Access::data(v);
-        out.arena = &arena;
+        out.bits = value_bits(v.type(), arena.number(), out.bits >> detail::kTextSizeShift);
         switch (v.type()) {
             case Value::Type::Integer:
                 out.text = text(v.as_integer()).data();
@@ -322,7 +341,7 @@ struct Copier {
 }  // namespace
 
 ValueData copy_value(const Value& source, Arena& arena) {
-    Copier copier{arena, Access::data(source).arena == &arena, {}};
+    Copier copier{arena, detail::arena_number(Access::data(source)) == arena.number(), {}};
     return copier.run(source);
 }
 

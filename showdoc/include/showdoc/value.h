@@ -37,8 +37,10 @@ namespace detail {
 class Arena;
 struct Access;
 
-// A value's representation: the type in the low byte of bits and the length of a string or of a
-// whole number's digits above it; the payload; the arena of the document the value belongs to.
+// A value's representation in 16 bytes: bits packs the type (4 bits), the number of the arena of
+// the document the value belongs to (24 bits; the arena keeps that number, so that a value can
+// find it without the room for a pointer) and the length of a string or of a whole number's
+// digits (36 bits); the payload follows.
 struct ValueData {
     std::uint64_t bits = 0;
     union {
@@ -48,10 +50,11 @@ struct ValueData {
         Array* array;
         Object* object;
     };
-    Arena* arena = nullptr;
 
     ValueData() : number(0.0) {}
 };
+
+inline constexpr int kTextSizeShift = 28;
 
 }  // namespace detail
 
@@ -71,7 +74,7 @@ class Value {
     Value& operator=(const Value&) = delete;
 
     Type type() const {
-        return static_cast<Type>(d_.bits & 0xFF);
+        return static_cast<Type>(d_.bits & 0xF);
     }
     bool is_null() const {
         return type() == Type::Null;
@@ -135,6 +138,7 @@ class Value {
     }
 
     // Setters replace the value, whatever it held, by a new one of the document it belongs to.
+    // Strings and digits of 64 GiB or more throw std::length_error.
     void set_null();
     void set_bool(bool b);
     void set_integer(long long n);
@@ -159,14 +163,12 @@ class Value {
     friend class detail::Arena;
     friend class Member;
 
-    explicit Value(detail::Arena* arena) {
-        d_.arena = arena;
-    }
     explicit Value(const detail::ValueData& data) : d_(data) {}
 
     std::string_view text() const {
-        return {d_.text, static_cast<std::size_t>(d_.bits >> 8)};
+        return {d_.text, static_cast<std::size_t>(d_.bits >> detail::kTextSizeShift)};
     }
+    detail::Arena& arena() const;
     void expect(Type wanted) const {
         if (type() != wanted)
             wrong_type(wanted);
