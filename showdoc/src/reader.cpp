@@ -1,5 +1,6 @@
 // The reader: strict UTF-8 JSON plus the literals NaN, Infinity and -Infinity, without recursion.
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <clocale>
@@ -44,16 +45,41 @@ bool same_key(std::string_view a, std::string_view b) {
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
-// Whether any of the eight bytes in w ends the plain run of a string: a quote, a backslash, a
-// control character or a byte of a multi-byte character. It may say so of a word that has none:
-// the caller then looks at the bytes one by one.
-bool any_string_stop(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+// Eight bytes of text as one word, the first byte in the lowest bits where the machine allows.
+std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// How many of the bytes in a word (see load8) come before the first marked one, where marks
+// holds a set high bit in each marked byte; 8 when none is. A set bit above the first marked byte
+// doesn't matter.
+std::size_t before_first_mark(std::uint64_t marks) {
+    if (marks == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    else
+        return 0;  // the caller looks at the bytes one by one
+}
+
+// The bytes before the first one that isn't a space.
+std::size_t leading_spaces(std::uint64_t w) {
+    const std::uint64_t other = w ^ (' ' * kOnes);  // zero where a space is
+    return before_first_mark(((other | ((other & ~kHighs) + ~kHighs)) & kHighs));
+}
+
+// The bytes before the first one that ends the plain run of a string: a quote, a backslash, a
+// control character or a byte of a multi-byte character.
+std::size_t plain_bytes(std::uint64_t w) {
     const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
     const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
-    return ((w & kHighs) | below_space | has_zero(w ^ ('"' * kOnes)) |
-            has_zero(w ^ ('\\' * kOnes))) != 0;
+    return before_first_mark((w & kHighs) | below_space | has_zero(w ^ ('"' * kOnes)) |
+                             has_zero(w ^ ('\\' * kOnes)));
 }
 
 bool is_digit(char c) {
@@ -142,12 +168,20 @@ class Parser {
     void skip_space() {
         while (p_ < end_) {
             const char c = *p_;
-            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+            if (c == ' ') {
+                ++p_;
+                // Indentation: the spaces after the first, eight at a time.
+                while (end_ - p_ >= 8) {
+                    const std::size_t spaces = leading_spaces(load8(p_));
+                    p_ += spaces;
+                    if (spaces < 8)
+                        break;
+                }
+            } else if (c == '\n' || c == '\r' || c == '\t') {
+                ++p_;
+            } else {
                 return;
-            ++p_;
-            // Indentation: runs of spaces, eight at a time.
-            while (end_ - p_ >= 8 && std::memcmp(p_, "        ", 8) == 0)
-                p_ += 8;
+            }
         }
     }
 
@@ -193,6 +227,7 @@ class Parser {
     }
 
     bool parse_string(std::string_view& out);
+    bool parse_string_rest(std::string_view& out, const char* q);
     bool parse_escape(std::string& out);
     bool parse_number(ValueData& out);
     bool parse_key();
@@ -218,18 +253,31 @@ class Parser {
 };
 
 bool Parser::parse_string(std::string_view& out) {
-    const char* open = p_;
-    const char* start = ++p_;
+    const char* start = p_ + 1;
     const char* q = start;
+    // The plain run: eight bytes at a time, then one by one.
+    while (end_ - q >= 8) {
+        const std::size_t plain = plain_bytes(load8(q));
+        q += plain;
+        if (plain < 8)
+            break;
+    }
+    while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
+        ++q;
+    if (q < end_ && *q == '"' && static_cast<std::size_t>(q - start) <= detail::kMaxTextSize) {
+        p_ = q + 1;
+        out = keep(start, q);
+        return true;
+    }
+    return parse_string_rest(out, q);
+}
+
+// The rest of a string whose plain run ends at q with something other than its closing quote.
+bool Parser::parse_string_rest(std::string_view& out, const char* q) {
+    const char* open = p_;
+    const char* start = p_ + 1;
     // As long as there is no escape, the string is the text between the quotes.
     for (;;) {
-        while (end_ - q >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, q, 8);
-            if (any_string_stop(w))
-                break;
-            q += 8;
-        }
         while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
             ++q;
         if (q >= end_)

@@ -295,6 +295,9 @@ class Writer {
     }
 
   private:
+    // Bytes room() keeps free beyond what it is asked for.
+    static constexpr std::size_t kSlack = 16;
+
     struct Frame {
         const Value* elements;  // of an array, else nullptr
         const Member* members;  // of an object, else nullptr
@@ -325,9 +328,13 @@ class Writer {
         if (layout_.line_end.empty())
             return;
         const std::size_t n = layout_.line_end.size() + 2 * depth;
-        if (break_.size() < n)
-            break_.resize(n, ' ');
-        pos_ = put(pos_, {break_.data(), n});
+        if (break_.size() < n + kSlack)
+            break_.resize(n + kSlack, ' ');
+        // In pieces of a fixed size, which the compiler copies without a call; room() leaves
+        // kSlack bytes beyond what it was asked for.
+        for (std::size_t i = 0; i < n; i += 16)
+            std::memcpy(pos_ + i, break_.data() + i, 16);
+        pos_ += n;
     }
 
     // Writes a scalar or an empty container whole, or opens a non-empty container.
@@ -375,6 +382,7 @@ class Writer {
 
     // Makes room for n more bytes: hands the text so far to the sink, or grows the buffer.
     bool room(std::size_t n) {
+        n += kSlack;
         if (buffer_.size() - used() >= n)
             return true;
         if (sink_ != nullptr && !flush())
