@@ -236,6 +236,8 @@ Arena::~Arena() {
 }
 
 void* Arena::allocate_slow(std::size_t bytes, std::size_t align) {
+    if (bytes > kMaxAllocation)
+        throw std::bad_alloc();
     const std::size_t needed = kHeader + bytes + align - 1;
     const std::size_t usual = std::clamp(taken_, kFirstBlock, kMaxGrowth);
     const std::size_t size = std::max({needed, usual, expected_ + kHeader});

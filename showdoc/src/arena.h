@@ -66,6 +66,8 @@ class Arena {
     template <class T>
     T* allocate_array(std::size_t n) {
         static_assert(alignof(T) <= kAlign);
+        if (n > kMaxAllocation / sizeof(T))
+            throw std::bad_alloc();
         return static_cast<T*>(allocate(n * sizeof(T)));
     }
 
@@ -93,6 +95,9 @@ class Arena {
         source_size_ = size;
     }
     std::string_view source() const { return {source_.get(), source_size_}; }
+
+    // More than any machine can give at once.
+    static constexpr std::size_t kMaxAllocation = std::size_t{1} << (sizeof(std::size_t) * 8 - 2);
 
   private:
     static constexpr std::size_t kAlign = 8;
@@ -140,12 +145,11 @@ struct Access {
     static const Arena& arena_of(const Document& document) { return *document.arena_; }
 };
 
-// The parts of a value's bits (see ValueData).
-inline constexpr std::uint64_t kTypeMask = 0xF;
+// The parts of a value's bits besides the type (see ValueData).
 inline constexpr int kArenaShift = 4;
 inline constexpr std::uint64_t kArenaMask = 0xFFFFFF;
 // Strings and whole numbers whose text is longer than this don't fit a value.
-inline constexpr std::size_t kMaxTextSize = (std::size_t{1} << (64 - kTextSizeShift)) - 1;
+inline constexpr std::uint64_t kMaxTextSize = (std::uint64_t{1} << (64 - kTextSizeShift)) - 1;
 
 // The bits of a value of type t in the arena numbered arena whose text is size bytes long.
 inline std::uint64_t value_bits(Value::Type t, std::uint32_t arena, std::size_t size = 0) {

@@ -245,6 +245,41 @@ TEST(ValueTest, MovingADocumentKeepsReferencesIntoIt) {
     EXPECT_EQ(many.back(), many[1]);
 }
 
+// Big arrays and small values interleaved, so that a document takes blocks of many sizes, some
+// for one array alone: every value keeps what was put into it, in the document and in its copy.
+TEST(ValueTest, BigAndSmallValuesShareADocument) {
+    Document doc;
+    Array& lists = doc.root().set_array();
+    const std::size_t sizes[] = {3, 70'000, 10, 300'000, 1, 150'000, 5};
+    for (const std::size_t size : sizes) {
+        lists.push_back().set_string("before " + std::to_string(size));
+        Array& list = lists.push_back().set_array();
+        list.reserve(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            if (i % 1000 == 0)
+                list.push_back().set_string("text " + std::to_string(i));
+            else
+                list.push_back().set_integer(static_cast<long long>(i));
+        }
+    }
+    const Document copy = doc.clone();
+    for (const Document* d : {static_cast<const Document*>(&doc), &copy}) {
+        const Array& all = d->root().as_array();
+        ASSERT_EQ(all.size(), 2 * std::size(sizes));
+        for (std::size_t k = 0; k < std::size(sizes); ++k) {
+            EXPECT_EQ(all[2 * k].as_string(), "before " + std::to_string(sizes[k]));
+            const Array& list = all[2 * k + 1].as_array();
+            ASSERT_EQ(list.size(), sizes[k]);
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (i % 1000 == 0)
+                    ASSERT_EQ(list[i].as_string(), "text " + std::to_string(i));
+                else
+                    ASSERT_EQ(list[i].as_integer(), std::to_string(i));
+            }
+        }
+    }
+}
+
 // Threads copy cues and blocks out of one shared document at once, each into documents of its
 // own, and the whole document too (big enough for memory straight from the system). Under the
 // sanitizers this shows that copying only reads its source.

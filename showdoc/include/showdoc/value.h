@@ -54,6 +54,7 @@ struct ValueData {
     ValueData() : number(0.0) {}
 };
 
+inline constexpr std::uint64_t kTypeMask = 0xF;
 inline constexpr int kTextSizeShift = 28;
 
 }  // namespace detail
@@ -74,7 +75,7 @@ class Value {
     Value& operator=(const Value&) = delete;
 
     Type type() const {
-        return static_cast<Type>(d_.bits & 0xF);
+        return static_cast<Type>(d_.bits & detail::kTypeMask);
     }
     bool is_null() const {
         return type() == Type::Null;
