@@ -254,7 +254,6 @@ class Writer {
             }
             const Member* member = f.members != nullptr ? f.members + f.next : nullptr;
             const Value& element = member != nullptr ? member->value : f.elements[f.next];
-
             const bool first = f.next == 0;
             ++f.next;
             std::size_t needed = 2 + break_room(depth) + value_room(element);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "arena.h"
 #include "showdoc/json.h"
 #include "showdoc/value.h"
 
@@ -331,6 +332,31 @@ TEST(ValueTest, ThreadsCopyFromOneSharedDocumentAtOnce) {
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
+
+#if defined(SHOWDOC_ASAN)
+// Memory a document gave back is poisoned for AddressSanitizer, also where it is kept for the
+// next document: a value used after its document is gone is reported, not read quietly.
+TEST(ValueDeathTest, ValueUsedAfterItsDocumentIsGoneIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const std::size_t size : {std::size_t{10}, std::size_t{200'000}}) {  // heap and system
+        EXPECT_DEATH(
+            {
+                const Value* kept = nullptr;
+                {
+                    Document doc;
+                    Array& a = doc.root().set_array();
+                    a.reserve(size);
+                    for (std::size_t i = 0; i < size; ++i)
+                        a.push_back().set_integer(7);
+                    kept = &a[size - 1];
+                }
+                static_cast<void>(kept->is_integer());
+            },
+            "AddressSanitizer")
+            << size;
+    }
+}
+#endif
 
 TEST(ValueTest, EqualityComparesTypesOrderAndDoublesAsWritten) {
     EXPECT_NE(parse("1"), parse("1.0"));
