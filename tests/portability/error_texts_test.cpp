@@ -79,7 +79,8 @@ TEST(ErrorTexts, AFileHeldOpenIsReportedInUtf8) {
     std::string error;
     const bool read = showdoc::read_file_bytes(file, error).has_value();
     const std::string replaced = showdoc::replace_file_safely(file, "{}");
-    const auto outcome = blockcaster::propagate_file(file, nullptr, "params", false, "x");
+    const auto outcome =
+        blockcaster::propagate_file(file, showdoc::Document().root(), "params", false, "x");
     CloseHandle(lock);
 
     EXPECT_FALSE(read);
