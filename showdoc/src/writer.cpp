@@ -20,7 +20,7 @@ namespace {
 // A file's text is handed on in chunks of about this size, small enough to stay in the
 // processor's cache; text for memory in smaller ones.
 constexpr std::size_t kFileChunk = std::size_t{256} << 10;
-constexpr std::size_t kTextChunk = std::size_t{4} << 10;
+constexpr std::size_t kTextChunk = std::size_t{16} << 10;
 
 // Bytes that a string can't hold as themselves: quote, backslash and control characters.
 constexpr auto kNeedsEscape = [] {
@@ -227,9 +227,8 @@ struct Layout {
 
 class Writer {
   public:
-    // With a sink, the text goes to it in chunks of about chunk_size bytes; without, it all
-    // stays in the writer (text()).
-    Writer(Layout layout, const ChunkSink* sink, std::size_t chunk_size)
+    // The text goes to sink in chunks of about chunk_size bytes.
+    Writer(Layout layout, const ChunkSink& sink, std::size_t chunk_size)
         : layout_(layout), sink_(sink) {
         buffer_.resize(chunk_size);
         pos_ = buffer_.data();
@@ -286,12 +285,6 @@ class Writer {
 
     // Hands what is left to the sink; returns false once the sink failed.
     bool finish() { return flush(); }
-
-    // All the text, without a sink.
-    std::string text() && {
-        buffer_.resize(used());
-        return std::move(buffer_);
-    }
 
   private:
     // Bytes room() keeps free beyond what it is asked for.
@@ -379,17 +372,16 @@ class Writer {
 
     std::size_t used() const { return static_cast<std::size_t>(pos_ - buffer_.data()); }
 
-    // Makes room for n more bytes: hands the text so far to the sink, or grows the buffer.
+    // Makes room for n more bytes, handing the text so far to the sink when the buffer is full.
     bool room(std::size_t n) {
         n += kSlack;
         if (buffer_.size() - used() >= n)
             return true;
-        if (sink_ != nullptr && !flush())
+        if (!flush())
             return false;
-        const std::size_t at = used();
-        if (buffer_.size() - at < n) {
-            buffer_.resize(std::max(2 * buffer_.size(), at + n));
-            pos_ = buffer_.data() + at;
+        if (buffer_.size() < n) {
+            buffer_.resize(n);
+            pos_ = buffer_.data();
         }
         return true;
     }
@@ -397,11 +389,11 @@ class Writer {
     bool flush() {
         const std::string_view text(buffer_.data(), used());
         pos_ = buffer_.data();
-        return text.empty() || (*sink_)(text);
+        return text.empty() || sink_(text);
     }
 
     Layout layout_;
-    const ChunkSink* sink_;
+    const ChunkSink& sink_;
     std::string buffer_;
     char* pos_;
     std::string break_;  // a line end followed by as many spaces as the deepest indentation yet
@@ -409,9 +401,25 @@ class Writer {
 };
 
 std::string text_of(const Value& value, Layout layout) {
-    Writer writer(layout, nullptr, kTextChunk);
+    // The chunks are kept until the whole text is known, then copied once into a string of its
+    // size: cheaper for big texts than a string that grows as they come.
+    std::vector<std::string> chunks;
+    std::size_t size = 0;
+    const ChunkSink sink = [&](std::string_view chunk) {
+        chunks.emplace_back(chunk);
+        size += chunk.size();
+        return true;
+    };
+    Writer writer(layout, sink, kTextChunk);
     writer.write(value);
-    return std::move(writer).text();
+    writer.finish();
+    if (chunks.size() == 1)
+        return std::move(chunks.front());
+    std::string text;
+    text.reserve(size);
+    for (const std::string& chunk : chunks)
+        text += chunk;
+    return text;
 }
 
 }  // namespace
@@ -435,7 +443,7 @@ std::string_view platform_line_end() {
 Status write_json(const std::filesystem::path& path, const Value& value,
                   FinalLineEnd final_line_end) {
     std::string error = replace_file_streaming(path, [&](const ChunkSink& sink) -> std::string {
-        Writer writer(Layout{platform_line_end()}, &sink, kFileChunk);
+        Writer writer(Layout{platform_line_end()}, sink, kFileChunk);
         if (writer.write(value) &&
             (final_line_end == FinalLineEnd::No || writer.write_raw(platform_line_end())))
             writer.finish();
