@@ -15,9 +15,9 @@ namespace showdoc {
 using detail::Access;
 using detail::Arena;
 using detail::value_bits;
+using detail::ValueData;
 
 static_assert(sizeof(Value) == 16, "a value is a type, a length and a double or a pointer");
-using detail::ValueData;
 
 // ---------------------------------------------------------------------------------------------
 // Values
