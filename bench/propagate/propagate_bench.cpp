@@ -39,7 +39,7 @@ struct Folder {
     std::vector<fs::path> files;
     std::vector<std::string> originals;
     std::size_t total_bytes = 0;
-    showdoc::Value block;
+    showdoc::Document block;
     std::string error;
 
     Folder() {
@@ -59,13 +59,13 @@ struct Folder {
             originals.push_back(std::move(bytes).value());
         }
         // The block of group 4 of the first cue of another show.
-        showdoc::Value source = propagate_bench::make_show(64 * 1024, 9999);
-        const auto cues = blockcaster::find_cue_list(source);
+        showdoc::Document source = propagate_bench::make_show(64 * 1024, 9999);
+        const auto cues = blockcaster::find_cue_list(source.root());
         if (!cues) {
             error = "the source show has no cue list";
             return;
         }
-        block = *cues->cues->front().as_object().find("quaternaryParams");
+        block = showdoc::Document::copy_of(*(*cues->cues)[0].as_object().find("quaternaryParams"));
     }
     ~Folder() {
         std::error_code ec;
@@ -110,7 +110,7 @@ void BM_PropagateFolder(benchmark::State& state) {
         state.ResumeTiming();
         for (const fs::path& file : f.files) {
             const blockcaster::FileOutcome outcome =
-                blockcaster::propagate_file(file, f.block, "params", backup, ts);
+                blockcaster::propagate_file(file, f.block.root(), "params", backup, ts);
             if (outcome.status != blockcaster::FileOutcome::Status::Written ||
                 !outcome.backup_error.empty()) {
                 state.SkipWithError((outcome.error + outcome.backup_error).c_str());

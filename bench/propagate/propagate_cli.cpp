@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
     const std::string_view sk = blockcaster::group_key(static_cast<int>(sg));
     const std::string_view tk = blockcaster::group_key(static_cast<int>(tg));
 
-    showdoc::ReadResult source = showdoc::read_json(showdoc::path_from_utf8(args[1]));
-    if (!source.ok) {
-        std::cerr << args[1] << ": " << source.error << "\n";
+    showdoc::Result<showdoc::Document> source =
+        showdoc::read_json(showdoc::path_from_utf8(args[1]));
+    if (!source) {
+        std::cerr << args[1] << ": " << source.error() << "\n";
         return 2;
     }
-    const auto cues = blockcaster::find_cue_list(source.value);
+    const auto cues = blockcaster::find_cue_list(source->root());
     if (!cues) {
         std::cerr << args[1] << ": no cue list found\n";
         return 2;

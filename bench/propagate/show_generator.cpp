@@ -8,7 +8,7 @@
 
 namespace propagate_bench {
 
-showdoc::Value make_show(std::size_t approx_bytes, unsigned seed) {
+showdoc::Document make_show(std::size_t approx_bytes, unsigned seed) {
     return showdoc::bench::make_show(approx_bytes, seed);
 }
 
@@ -22,10 +22,10 @@ std::vector<std::filesystem::path> generate_folder(const std::filesystem::path& 
         char name[32];
         std::snprintf(name, sizeof name, "show_%03zu.json", i);
         const std::filesystem::path file = folder / name;
-        const showdoc::WriteResult written =
-            showdoc::write_json(file, make_show(approx_bytes, seed + static_cast<unsigned>(i)));
-        if (!written.ok) {
-            error = written.error;
+        const showdoc::Document show = make_show(approx_bytes, seed + static_cast<unsigned>(i));
+        const showdoc::Status written = showdoc::write_json(file, show.root());
+        if (!written) {
+            error = written.error();
             return {};
         }
         files.push_back(file);

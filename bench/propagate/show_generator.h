@@ -12,7 +12,7 @@
 namespace propagate_bench {
 
 // A show document of about approx_bytes once written; the same seed gives the same show.
-showdoc::Value make_show(std::size_t approx_bytes, unsigned seed);
+showdoc::Document make_show(std::size_t approx_bytes, unsigned seed);
 
 // Writes count shows named show_000.json, show_001.json, ... into folder (created if needed) and
 // returns their paths. Returns an empty list and sets error when a file can't be written.

@@ -5,11 +5,12 @@ Each contender reads the file and writes it to another file in the two-space lay
   showdoc-format       this project's reader and writer
   python json          json.load, then json.dump(indent=2, ensure_ascii=False)
   rapidjson            RapidJSON's Document and PrettyWriter (indent of two spaces)
-  plain copy           reading the bytes and writing them with the safe replace (temporary file,
-                       flush to disk, rename), without parsing (copy_bytes): the physical limit
-For each the best wall time of several runs, the CPU time of that run and the peak resident memory
-(the kernel's maximum resident set size, as /usr/bin/time -v reports it) are printed, followed by
-the ratios the project aims for.
+  safe copy            the bytes alone, without parsing, written the safe way showdoc-format writes:
+                       to a temporary file, flushed to the disk and renamed (copy_bytes)
+The contenders run in turns, one run of each per round, so that a busy machine slows all of them
+alike. For each the best wall time of all rounds, the CPU time of that run and the peak resident
+memory (the kernel's maximum resident set size, as /usr/bin/time -v reports it) are printed,
+followed by the ratios the project aims for.
 
 Usage: compare_processes.py BIN_DIR [--megabytes N] [--runs N] [--keep FOLDER]
   BIN_DIR holds showdoc-format, make_show_file, copy_bytes and (if built) rapidjson_roundtrip,
@@ -48,11 +49,17 @@ def run_once(command):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss  # ru_maxrss: KiB on Linux
 
 
-def measure(command, runs):
-    results = [run_once(command) for _ in range(runs)]
-    best = min(results, key=lambda r: r[0])
-    peak = max(r[2] for r in results)
-    return best[0], best[1], peak
+def measure(contenders, runs):
+    """Best wall time, its CPU time and the highest peak memory of each contender, by name."""
+    results = {name: [] for name, _ in contenders}
+    for _ in range(runs):
+        for name, command in contenders:
+            results[name].append(run_once(command))
+    figures = {}
+    for name, runs_of_one in results.items():
+        best = min(runs_of_one, key=lambda r: r[0])
+        figures[name] = (best[0], best[1], max(r[2] for r in runs_of_one))
+    return figures
 
 
 def main():
@@ -81,14 +88,13 @@ def main():
         ]
         if os.path.exists(exe("rapidjson_roundtrip")):
             contenders.append(("rapidjson", [exe("rapidjson_roundtrip"), show, out("rapidjson")]))
-        contenders.append(("plain copy", [exe("copy_bytes"), show, out("copy")]))
+        contenders.append(("safe copy", [exe("copy_bytes"), show, out("copy")]))
 
         print("file: %s, %d bytes; best of %d runs each" % (show, size, args.runs))
         print("%-16s %10s %10s %12s %10s" % ("", "wall s", "cpu s", "peak MiB", "peak/file"))
-        figures = {}
-        for name, command in contenders:
-            wall, cpu, peak_kib = measure(command, args.runs)
-            figures[name] = (wall, cpu, peak_kib)
+        figures = measure(contenders, args.runs)
+        for name, _ in contenders:
+            wall, cpu, peak_kib = figures[name]
             print("%-16s %10.3f %10.3f %12.1f %10.2f" %
                   (name, wall, cpu, peak_kib / 1024.0, peak_kib * 1024.0 / size))
 
@@ -101,12 +107,14 @@ def main():
 
         ours = figures["showdoc-format"]
         print()
-        print("python json / showdoc-format wall time: %.2fx (target at least 5)" %
+        print("python json / showdoc-format wall time: %.2fx (target at least 10)" %
               (figures["python json"][0] / ours[0]))
         if "rapidjson" in figures:
-            print("rapidjson / showdoc-format wall time:   %.2fx (target at least 1)" %
+            print("rapidjson / showdoc-format wall time:   %.2fx (target at least 2.5)" %
                   (figures["rapidjson"][0] / ours[0]))
-        print("showdoc-format peak memory / file size: %.2fx (target at most 4.5)" %
+        print("showdoc-format / safe copy wall time:   %.2fx (target at most 1.5)" %
+              (ours[0] / figures["safe copy"][0]))
+        print("showdoc-format peak memory / file size: %.2fx (target at most 3)" %
               (ours[2] * 1024.0 / size))
     finally:
         if not args.keep:

@@ -36,7 +36,8 @@ class Lcg {
     std::uint64_t state_;
 };
 
-inline Value make_group_block(Lcg& rng, int group) {
+// Makes block a group block of settings.
+inline void make_group_block(Value& block_value, Lcg& rng, int group) {
     static const char* const kModes[] = {"chase", "static", "fade", "strobe", "rainbow", "wave"};
     static const char* const kLabels[] = {
         "Bühne links",        "Bühne rechts", "Façade",  "Décor arrière",
@@ -44,99 +45,96 @@ inline Value make_group_block(Lcg& rng, int group) {
     static const char* const kCurves[] = {"linear", "ease-in", "ease-out", "s-curve"};
     static const char* const kEffects[] = {"Welle – vorwärts", "Pulsation", "Étincelle",
                                            "Arcoíris",         "Lauflicht", "Blitz ⚡"};
-    Object block;
-    block.set("enabled", rng.between(0, 3) != 0);
-    block.set("mode", rng.pick(kModes));
-    block.set("label", std::string(rng.pick(kLabels)) + " " + std::to_string(group));
-    block.set("speed", rng.between(0, 1000) / 8.0);
-    block.set("intensity", rng.between(0, 255));
-    Object color;
-    color.set("r", rng.between(0, 255));
-    color.set("g", rng.between(0, 255));
-    color.set("b", rng.between(0, 255));
-    color.set("w", rng.between(0, 255));
-    color.set("hue", rng.unit() * 360.0);
-    block.set("color", std::move(color));
-    Array fixtures;
+    Object& block = block_value.set_object();
+    block.set("enabled").set_bool(rng.between(0, 3) != 0);
+    block.set("mode").set_string(rng.pick(kModes));
+    block.set("label").set_string(std::string(rng.pick(kLabels)) + " " + std::to_string(group));
+    block.set("speed").set_double(rng.between(0, 1000) / 8.0);
+    block.set("intensity").set_integer(rng.between(0, 255));
+    Object& color = block.set("color").set_object();
+    color.set("r").set_integer(rng.between(0, 255));
+    color.set("g").set_integer(rng.between(0, 255));
+    color.set("b").set_integer(rng.between(0, 255));
+    color.set("w").set_integer(rng.between(0, 255));
+    color.set("hue").set_double(rng.unit() * 360.0);
+    Array& fixtures = block.set("fixtures").set_array();
     for (int i = 0, n = rng.between(2, 8); i < n; ++i)
-        fixtures.push_back(rng.between(1, 512));
-    block.set("fixtures", std::move(fixtures));
-    Object fade;
-    fade.set("in", rng.between(0, 40) * 0.25);
-    fade.set("out", rng.between(0, 40) * 0.25);
-    fade.set("curve", rng.pick(kCurves));
-    fade.set("delay", nullptr);
-    block.set("fade", std::move(fade));
-    Object effect;
-    effect.set("name", rng.pick(kEffects));
-    effect.set("size", rng.between(1, 32));
-    effect.set("phase", rng.between(0, 359) * 1.0);
-    effect.set("rate", rng.unit() * 10.0);
-    Array offsets;
+        fixtures.push_back().set_integer(rng.between(1, 512));
+    Object& fade = block.set("fade").set_object();
+    fade.set("in").set_double(rng.between(0, 40) * 0.25);
+    fade.set("out").set_double(rng.between(0, 40) * 0.25);
+    fade.set("curve").set_string(rng.pick(kCurves));
+    fade.set("delay").set_null();
+    Object& effect = block.set("effect").set_object();
+    effect.set("name").set_string(rng.pick(kEffects));
+    effect.set("size").set_integer(rng.between(1, 32));
+    effect.set("phase").set_double(rng.between(0, 359) * 1.0);
+    effect.set("rate").set_double(rng.unit() * 10.0);
+    Array& offsets = effect.set("offsets").set_array();
     for (int i = 0; i < 4; ++i)
-        offsets.push_back(rng.between(0, 100) / 100.0);
-    effect.set("offsets", std::move(offsets));
-    effect.set("target", nullptr);
-    effect.set("reverse", rng.between(0, 1) == 1);
-    block.set("effect", std::move(effect));
+        offsets.push_back().set_double(rng.between(0, 100) / 100.0);
+    effect.set("target").set_null();
+    effect.set("reverse").set_bool(rng.between(0, 1) == 1);
     if (rng.between(0, 9) == 0) {
         // A device serial: a whole number that doesn't fit 64 bits.
-        block.set("serial", Integer{"1" + std::to_string(1000000000000000000ULL + rng.next())});
+        block.set("serial").set_integer_digits("1" +
+                                               std::to_string(1000000000000000000ULL + rng.next()));
     }
-    Array tags;
+    Array& tags = block.set("tags").set_array();
     for (int i = 0, n = rng.between(0, 3); i < n; ++i)
-        tags.push_back(rng.pick(kLabels));
-    block.set("tags", std::move(tags));
-    block.set("note", rng.between(0, 4) == 0 ? Value("Prüfen vor der Première") : Value(nullptr));
-    return Value(std::move(block));
+        tags.push_back().set_string(rng.pick(kLabels));
+    Value& note = block.set("note");
+    if (rng.between(0, 4) == 0)
+        note.set_string("Prüfen vor der Première");
 }
 
-inline Value make_cue(Lcg& rng, int number) {
+// Makes cue_value a cue with a name, an identifier, a duration, a number and four group blocks.
+inline void make_cue(Value& cue_value, Lcg& rng, int number) {
     static const char* const kGroupKeys[] = {"params", "secondaryParams", "tertiaryParams",
                                              "quaternaryParams"};
     static const char* const kNames[] = {"Intro", "Öffnung", "Finale",       "Entracte",
                                          "Scène", "Ballade", "Überraschung", "Tanz"};
-    Object cue;
-    cue.set("name", "Cue " + std::to_string(number) + " – " + rng.pick(kNames));
+    Object& cue = cue_value.set_object();
+    cue.set("name").set_string("Cue " + std::to_string(number) + " – " + rng.pick(kNames));
     char uuid[40];
     std::snprintf(uuid, sizeof uuid, "%08x-%04x-4%03x-a%03x-%08x%04x", rng.next(),
                   rng.next() & 0xFFFF, rng.next() & 0xFFF, rng.next() & 0xFFF, rng.next(),
                   rng.next() & 0xFFFF);
-    cue.set("uuid", std::string(uuid));
-    cue.set("duration", rng.between(1, 600) / 4.0);
-    cue.set("number", number);
+    cue.set("uuid").set_string(uuid);
+    cue.set("duration").set_double(rng.between(1, 600) / 4.0);
+    cue.set("number").set_integer(number);
     for (int g = 0; g < 4; ++g)
-        cue.set(kGroupKeys[g], make_group_block(rng, g + 1));
-    return Value(std::move(cue));
+        make_group_block(cue.set(kGroupKeys[g]), rng, g + 1);
 }
 
 // A show document whose written text (with line feeds) is about approx_bytes long.
-inline Value make_show(std::size_t approx_bytes, std::uint64_t seed = 1) {
+inline Document make_show(std::size_t approx_bytes, std::uint64_t seed = 1) {
     Lcg rng(seed);
-    Object show;
-    show.set("name", "Sommernachtsgala – Théâtre du Lac");
-    show.set("ID", 4711);
-    show.set("description", "Generated show for benchmarks: cues with four group blocks each.");
-    Array cues;
+    Document doc;
+    Object& show = doc.root().set_object().set("show").set_object();
+    show.set("name").set_string("Sommernachtsgala – Théâtre du Lac");
+    show.set("ID").set_integer(4711);
+    show.set("description")
+        .set_string("Generated show for benchmarks: cues with four group blocks each.");
     // Measure one cue's text to estimate how many make up the requested size.
     // In the file each of its lines is indented by three more levels, and a comma ends it.
-    const std::string sample = pretty_json(make_cue(rng, 0));
+    Document one;
+    make_cue(one.root(), rng, 0);
+    const std::string sample = pretty_json(one.root());
     const std::size_t lines =
         static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n')) + 1;
     const std::size_t per_cue = sample.size() + lines * 6 + 2;
     const std::size_t count = approx_bytes / per_cue + 1;
+    Array& cues = show.set("patternCue").set_array();
     cues.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        cues.push_back(make_cue(rng, static_cast<int>(i + 1)));
-    show.set("patternCue", std::move(cues));
-    Object doc;
-    doc.set("show", std::move(show));
-    return Value(std::move(doc));
+        make_cue(cues.push_back(), rng, static_cast<int>(i + 1));
+    return doc;
 }
 
 // The text of make_show in the writer's layout with line feeds and a final line feed.
 inline std::string make_show_text(std::size_t approx_bytes, std::uint64_t seed = 1) {
-    return pretty_json(make_show(approx_bytes, seed)) + "\n";
+    return pretty_json(make_show(approx_bytes, seed).root()) + "\n";
 }
 
 }  // namespace showdoc::bench

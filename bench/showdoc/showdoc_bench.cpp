@@ -47,9 +47,9 @@ const ShowFile& show_file() {
 void BM_ParseJson(benchmark::State& state) {
     const std::string& text = show_file().text;
     for (auto _ : state) {
-        showdoc::ReadResult r = showdoc::parse_json(text);
-        if (!r.ok)
-            state.SkipWithError(r.error.c_str());
+        showdoc::Result<showdoc::Document> r = showdoc::parse_json(text);
+        if (!r)
+            state.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -59,9 +59,9 @@ BENCHMARK(BM_ParseJson)->Unit(benchmark::kMillisecond);
 void BM_ReadJson(benchmark::State& state) {
     const ShowFile& file = show_file();
     for (auto _ : state) {
-        showdoc::ReadResult r = showdoc::read_json(file.path);
-        if (!r.ok)
-            state.SkipWithError(r.error.c_str());
+        showdoc::Result<showdoc::Document> r = showdoc::read_json(file.path);
+        if (!r)
+            state.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
@@ -69,10 +69,10 @@ void BM_ReadJson(benchmark::State& state) {
 BENCHMARK(BM_ReadJson)->Unit(benchmark::kMillisecond);
 
 void BM_PrettyJson(benchmark::State& state) {
-    const showdoc::Value doc = showdoc::parse_json(show_file().text).value;
+    const showdoc::Document doc = showdoc::parse_json(show_file().text).value();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = showdoc::pretty_json(doc);
+        const std::string text = showdoc::pretty_json(doc.root());
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -82,12 +82,12 @@ BENCHMARK(BM_PrettyJson)->Unit(benchmark::kMillisecond);
 
 void BM_WriteJson(benchmark::State& state) {
     const ShowFile& file = show_file();
-    const showdoc::Value doc = showdoc::parse_json(file.text).value;
+    const showdoc::Document doc = showdoc::parse_json(file.text).value();
     const fs::path out = file.folder / "written.json";
     for (auto _ : state) {
-        const showdoc::WriteResult w = showdoc::write_json(out, doc);
-        if (!w.ok)
-            state.SkipWithError(w.error.c_str());
+        const showdoc::Status w = showdoc::write_json(out, doc.root());
+        if (!w)
+            state.SkipWithError(w.error().c_str());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
 }
@@ -98,20 +98,21 @@ void BM_RoundTrip(benchmark::State& state) {
     const ShowFile& file = show_file();
     const fs::path out = file.folder / "round_trip.json";
     for (auto _ : state) {
-        showdoc::ReadResult r = showdoc::read_json(file.path);
-        if (!r.ok) {
-            state.SkipWithError(r.error.c_str());
+        showdoc::Result<showdoc::Document> r = showdoc::read_json(file.path);
+        if (!r) {
+            state.SkipWithError(r.error().c_str());
             break;
         }
-        showdoc::Object& show = r.value.as_object().find("show")->as_object();
-        show.set("name", "Changed");
+        showdoc::Object& show = r->root().as_object().find("show")->as_object();
+        show.set("name").set_string("Changed");
         showdoc::Array& cues = show.find("patternCue")->as_array();
-        const showdoc::Value block = showdoc::deep_copy(*cues[0].as_object().find("params"));
+        const showdoc::Document block =
+            showdoc::Document::copy_of(*cues[0].as_object().find("params"));
         for (showdoc::Value& cue : cues)
-            cue.as_object().set("quaternaryParams", showdoc::deep_copy(block));
-        const showdoc::WriteResult w = showdoc::write_json(out, r.value);
-        if (!w.ok)
-            state.SkipWithError(w.error.c_str());
+            cue.as_object().set_copy("quaternaryParams", block.root());
+        const showdoc::Status w = showdoc::write_json(out, r->root());
+        if (!w)
+            state.SkipWithError(w.error().c_str());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
 }

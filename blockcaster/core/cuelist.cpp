@@ -58,12 +58,12 @@ std::optional<CueListLocation> scan(showdoc::Value& doc) {
         Entry entry = std::move(stack.back());
         stack.pop_back();
         if (entry.value->is_object()) {
-            for (auto& [key, member] : entry.value->as_object()) {
-                std::string path = entry.path + "." + key;
-                if (is_qualifying_list(member))
-                    return CueListLocation{&member.as_array(), std::move(path)};
-                if (is_container(member))
-                    stack.push_back({&member, std::move(path)});
+            for (showdoc::Member& member : entry.value->as_object()) {
+                std::string path = entry.path + "." + std::string(member.key());
+                if (is_qualifying_list(member.value))
+                    return CueListLocation{&member.value.as_array(), std::move(path)};
+                if (is_container(member.value))
+                    stack.push_back({&member.value, std::move(path)});
             }
         } else if (entry.value->is_array()) {
             showdoc::Array& elements = entry.value->as_array();

@@ -70,15 +70,17 @@ Lang fallback_lang(std::string_view code) {
 
 Lang load_lang(const std::filesystem::path& program_dir, std::string_view code) {
     try {
-        showdoc::ReadResult read = showdoc::read_json(language_file(program_dir, code));
-        if (!read.ok || !read.value.is_object())
+        const showdoc::Result<showdoc::Document> read =
+            showdoc::read_json(language_file(program_dir, code));
+        if (!read || !read->root().is_object())
             return fallback_lang(code);
         Lang lang;
         lang.code = std::string(code);
-        for (auto& [key, value] : read.value.as_object()) {
+        for (const showdoc::Member& member : read->root().as_object()) {
             // Only texts are messages; anything else under a key is left out, so the key shows.
-            if (value.is_string())
-                lang.data.insert_or_assign(key, std::move(value.as_string()));
+            if (member.value.is_string())
+                lang.data.insert_or_assign(std::string(member.key()),
+                                           std::string(member.value.as_string()));
         }
         return lang;
     } catch (const std::exception&) {

@@ -111,18 +111,14 @@ FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Val
                            std::string_view timestamp) {
     FileOutcome outcome;
     try {
-        // The bytes are read once: the backup is a copy of exactly what was parsed.
-        const showdoc::Result<std::string> bytes = showdoc::read_file_bytes(file);
-        if (!bytes) {
-            outcome.error = described(bytes.error(), "could not read the file");
+        // The file is read once: the backup holds exactly the bytes that were parsed.
+        showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
+        if (!read) {
+            outcome.error = described(read.error(), "could not read the file");
             return outcome;
         }
-        showdoc::ReadResult read = showdoc::parse_json(*bytes);
-        if (!read.ok) {
-            outcome.error = described(read.error, "not a valid JSON document");
-            return outcome;
-        }
-        const std::optional<CueListLocation> location = find_cue_list(read.value);
+        showdoc::Document& document = *read;
+        const std::optional<CueListLocation> location = find_cue_list(document.root());
         if (!location) {
             outcome.status = FileOutcome::Status::NoCueList;
             return outcome;
@@ -131,17 +127,18 @@ FileOutcome propagate_file(const std::filesystem::path& file, const showdoc::Val
         for (showdoc::Value& cue : *location->cues) {
             if (!cue.is_object())
                 continue;
-            cue.as_object().set(target_key, showdoc::deep_copy(block));
+            cue.as_object().set_copy(target_key, block);
             ++changed;
         }
         if (make_backup) {
-            const showdoc::Result<fs::path> backup = showdoc::write_backup(file, *bytes, timestamp);
+            const showdoc::Result<fs::path> backup =
+                showdoc::write_backup(file, document.source_text(), timestamp);
             if (!backup)
                 outcome.backup_error = described(backup.error(), "could not write the backup");
         }
-        const showdoc::WriteResult written = showdoc::write_json(file, read.value);
-        if (!written.ok) {
-            outcome.error = described(written.error, "could not write the file");
+        const showdoc::Status written = showdoc::write_json(file, document.root());
+        if (!written) {
+            outcome.error = described(written.error(), "could not write the file");
             return outcome;
         }
         outcome.status = FileOutcome::Status::Written;

@@ -545,16 +545,16 @@ void App::load_source() {
     }
     const std::filesystem::path path = showdoc::path_from_utf8(chosen.toStdString());
     try {
-        showdoc::ReadResult read = showdoc::read_json(path);
-        if (!read.ok) {
+        showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
+        if (!read) {
             std::cerr << "blockcaster: loading the source " << showdoc::path_to_utf8(path)
-                      << " failed: " << read.error << std::endl;
+                      << " failed: " << read.error() << std::endl;
             dialogs_.error(this, t("error"),
-                           t("failed_load") + QStringLiteral("\n\n") + qs(read.error));
+                           t("failed_load") + QStringLiteral("\n\n") + qs(read.error()));
             return;
         }
-        auto doc = std::make_unique<showdoc::Value>(std::move(read.value));
-        const std::optional<CueListLocation> found = find_cue_list(*doc);
+        showdoc::Document& doc = *read;
+        const std::optional<CueListLocation> found = find_cue_list(doc.root());
         if (!found || found->cues == nullptr) {
             dialogs_.error(this, t("error"), t("no_cues_found"));
             return;
@@ -707,7 +707,7 @@ void App::apply_changes() {
     }
 
     // The block as loaded; the run may rewrite the source file on disk, never this copy.
-    const showdoc::Value block = showdoc::deep_copy(*found);
+    const showdoc::Document block = showdoc::Document::copy_of(*found);
     const bool make_backup = chk_backup->isChecked();
     int ok = 0;
     int skip = 0;
@@ -719,7 +719,8 @@ void App::apply_changes() {
         const std::string name = showdoc::path_to_utf8(file.filename());
         progress->update(done, qs(name));
         try {
-            const FileOutcome outcome = propagate_file(file, block, tk, make_backup, now_ts());
+            const FileOutcome outcome =
+                propagate_file(file, block.root(), tk, make_backup, now_ts());
             switch (outcome.status) {
                 case FileOutcome::Status::Written:
                     if (!outcome.backup_error.empty()) {

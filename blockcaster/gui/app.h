@@ -88,7 +88,7 @@ class App : public QWidget {
 
     // Source state.
     std::optional<std::filesystem::path> source_path;
-    std::unique_ptr<showdoc::Value> source_doc;
+    std::optional<showdoc::Document> source_doc;
     showdoc::Array* source_cues = nullptr;  // inside *source_doc
     std::string source_cues_path;
     std::optional<std::size_t> selected_source_cue_index;

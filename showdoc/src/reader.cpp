@@ -1,14 +1,16 @@
 // The reader: strict UTF-8 JSON plus the literals NaN, Infinity and -Infinity, without recursion.
 #include <array>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include <xlocale.h>
 #endif
 
+#include "arena.h"
 #include "files_internal.h"
 #include "showdoc/json.h"
 #include "utf8.h"
@@ -35,6 +38,49 @@ constexpr auto kStringStop = [] {
     t['\\'] = true;
     return t;
 }();
+
+// Keys of one object mostly differ in length or in their first byte.
+bool same_key(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
+// Eight bytes of text as one word, the first byte in the lowest bits where the machine allows.
+std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// How many of the bytes in a word (see load8) come before the first marked one, where marks
+// holds a set high bit in each marked byte; 8 when none is. A set bit above the first marked byte
+// doesn't matter.
+std::size_t before_first_mark(std::uint64_t marks) {
+    if (marks == 0)
+        return 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    else
+        return 0;  // the caller looks at the bytes one by one
+}
+
+// The bytes before the first one that isn't a space.
+std::size_t leading_spaces(std::uint64_t w) {
+    const std::uint64_t other = w ^ (' ' * kOnes);  // zero where a space is
+    return before_first_mark(((other | ((other & ~kHighs) + ~kHighs)) & kHighs));
+}
+
+// The bytes before the first one that ends the plain run of a string: a quote, a backslash, a
+// control character or a byte of a multi-byte character.
+std::size_t plain_bytes(std::uint64_t w) {
+    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
+    return before_first_mark((w & kHighs) | below_space | has_zero(w ^ ('"' * kOnes)) |
+                             has_zero(w ^ ('\\' * kOnes)));
+}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -83,26 +129,59 @@ double parse_double_slow(const char* first, const char* last) {
 #endif
 }
 
+using detail::Access;
+using detail::Arena;
+
+// Whether double arithmetic rounds each operation to double precision (SSE2 and every 64-bit
+// target; not the old x87 unit), as the reader's quick way to a double needs.
+constexpr bool kExactDivision = FLT_EVAL_METHOD == 0;
+using detail::value_bits;
+using detail::ValueData;
+
 class Parser {
   public:
-    explicit Parser(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+    // With text_is_kept the strings, keys and whole numbers of the tree point into text, which
+    // the caller keeps as long as the tree; without, their text is copied into the arena.
+    Parser(std::string_view text, Arena& arena, bool text_is_kept)
+        : begin_(text.data()),
+          p_(text.data()),
+          end_(text.data() + text.size()),
+          arena_(arena),
+          arena_number_(arena.number()),
+          text_is_kept_(text_is_kept) {}
 
-    ReadResult run();
+    // Parses the whole text into out; false on a failure, which failure() then describes.
+    bool run(ValueData& out);
+    Failure failure() const;
 
   private:
     struct Level {
         bool is_object;
         std::size_t start;  // first element or member of this level on the scratch stack
+        std::size_t slot;   // where the container goes: its place on the enclosing level's stack
+    };
+    struct PendingMember {
+        std::string_view key;
+        ValueData value;
     };
 
     void skip_space() {
         while (p_ < end_) {
             const char c = *p_;
-            if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            if (c == ' ') {
                 ++p_;
-            else
-                break;
+                // Indentation: the spaces after the first, eight at a time.
+                while (end_ - p_ >= 8) {
+                    const std::size_t spaces = leading_spaces(load8(p_));
+                    p_ += spaces;
+                    if (spaces < 8)
+                        break;
+                }
+            } else if (c == '\n' || c == '\r' || c == '\t') {
+                ++p_;
+            } else {
+                return;
+            }
         }
     }
 
@@ -131,47 +210,111 @@ class Parser {
         return false;
     }
 
-    bool parse_string(std::string& out);
+    // Text of the tree: the bytes in place when the text is kept, else a copy in the arena.
+    std::string_view keep(const char* first, const char* last) {
+        const std::string_view text(first, static_cast<std::size_t>(last - first));
+        return text_is_kept_ ? text : std::string_view(arena_.copy_text(text), text.size());
+    }
+
+    void set(ValueData& v, Value::Type type) const { v.bits = value_bits(type, arena_number_); }
+    void set_text(ValueData& v, Value::Type type, std::string_view text) const {
+        v.bits = value_bits(type, arena_number_, text.size());
+        v.text = text.data();
+    }
+    void set_double(ValueData& v, double d) const {
+        v.bits = value_bits(Value::Type::Double, arena_number_);
+        v.number = d;
+    }
+
+    bool parse_string(std::string_view& out);
+    bool parse_string_rest(std::string_view& out, const char* q);
     bool parse_escape(std::string& out);
-    bool parse_number(Value& out);
+    bool parse_number(ValueData& out);
     bool parse_key();
-    bool parse_scalar(Value& out);
-    std::string describe_error() const;
+    bool parse_scalar(ValueData& out);
+    void close_array(std::size_t start, ValueData& out);
+    void close_object(std::size_t start, ValueData& out);
+    std::size_t drop_repeated_keys(PendingMember* members, std::size_t n);
 
     const char* begin_;
     const char* p_;
     const char* end_;
+    Arena& arena_;
+    const std::uint32_t arena_number_;
+    const bool text_is_kept_;
     std::string error_;
     const char* error_at_ = nullptr;
 
     std::vector<Level> levels_;
-    std::vector<Value> elements_;          // elements of the open arrays
-    std::vector<Object::Member> members_;  // members of the open objects
+    std::vector<ValueData> elements_;     // elements of the open arrays
+    std::vector<PendingMember> members_;  // members of the open objects
+    std::string unescaped_;               // a string with escapes, while it is decoded
+    std::vector<std::uint32_t> seen_;     // hash table of the keys of a big object being closed
 };
 
-bool Parser::parse_string(std::string& out) {
-    const char* open = p_;
-    const char* start = ++p_;
+bool Parser::parse_string(std::string_view& out) {
+    const char* start = p_ + 1;
     const char* q = start;
+    // The plain run: eight bytes at a time, then one by one.
+    while (end_ - q >= 8) {
+        const std::size_t plain = plain_bytes(load8(q));
+        q += plain;
+        if (plain < 8)
+            break;
+    }
     while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
         ++q;
-    if (q < end_ && *q == '"') {
-        out.assign(start, q);
+    if (q < end_ && *q == '"' && static_cast<std::size_t>(q - start) <= detail::kMaxTextSize) {
         p_ = q + 1;
+        out = keep(start, q);
         return true;
     }
-    out.assign(start, q);
+    return parse_string_rest(out, q);
+}
+
+// The rest of a string whose plain run ends at q with something other than its closing quote.
+bool Parser::parse_string_rest(std::string_view& out, const char* q) {
+    const char* open = p_;
+    const char* start = p_ + 1;
+    // As long as there is no escape, the string is the text between the quotes.
+    for (;;) {
+        while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
+            ++q;
+        if (q >= end_)
+            return fail(open, "string not closed before the end of the text");
+        const unsigned char c = static_cast<unsigned char>(*q);
+        if (c == '"') {
+            if (static_cast<std::size_t>(q - start) > detail::kMaxTextSize)
+                return fail(open, "string of 64 GiB or more");
+            p_ = q + 1;
+            out = keep(start, q);
+            return true;
+        }
+        if (c == '\\')
+            break;
+        if (c < 0x20)
+            return fail(q, "control character in a string (it must be written as an escape)");
+        const std::size_t n = utf8_sequence_length(q, end_);
+        if (n == 0)
+            return fail(q, "invalid UTF-8 byte sequence");
+        q += n;
+    }
+    // An escape: the string is decoded, then copied into the arena.
+    unescaped_.assign(start, q);
     p_ = q;
     for (;;) {
         if (p_ >= end_)
             return fail(open, "string not closed before the end of the text");
         const unsigned char c = static_cast<unsigned char>(*p_);
         if (c == '"') {
+            if (unescaped_.size() > detail::kMaxTextSize)
+                return fail(open, "string of 64 GiB or more");
             ++p_;
+            out = std::string_view(arena_.copy_text(unescaped_), unescaped_.size());
             return true;
         }
         if (c == '\\') {
-            if (!parse_escape(out))
+            if (!parse_escape(unescaped_))
                 return false;
         } else if (c < 0x20) {
             return fail(p_, "control character in a string (it must be written as an escape)");
@@ -179,12 +322,12 @@ bool Parser::parse_string(std::string& out) {
             const char* run = p_;
             while (p_ < end_ && !kStringStop[static_cast<unsigned char>(*p_)])
                 ++p_;
-            out.append(run, p_);
+            unescaped_.append(run, p_);
         } else {
             const std::size_t n = utf8_sequence_length(p_, end_);
             if (n == 0)
                 return fail(p_, "invalid UTF-8 byte sequence");
-            out.append(p_, n);
+            unescaped_.append(p_, n);
             p_ += n;
         }
     }
@@ -259,36 +402,47 @@ bool Parser::parse_escape(std::string& out) {
     return true;
 }
 
-bool Parser::parse_number(Value& out) {
+bool Parser::parse_number(ValueData& out) {
     const char* start = p_;
-    if (*p_ == '-') {
+    const bool negative = *p_ == '-';
+    if (negative) {
         ++p_;
         if (p_ < end_ && *p_ == 'I') {
             if (!literal("Infinity"))
                 return fail(start, "invalid number");
-            out = Value(-std::numeric_limits<double>::infinity());
+            set_double(out, -std::numeric_limits<double>::infinity());
             return true;
         }
     }
+    // The digits are also summed up, for the quick way to a double below.
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    const auto take_digits = [&] {
+        for (; p_ < end_ && is_digit(*p_); ++p_, ++count)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p_ - '0');
+    };
     if (p_ >= end_ || !is_digit(*p_))
         return fail(start, "invalid number");
     if (*p_ == '0') {
         ++p_;
+        ++count;
         if (p_ < end_ && is_digit(*p_))
             return fail(start, "invalid number (leading zero)");
     } else {
-        while (p_ < end_ && is_digit(*p_))
-            ++p_;
+        take_digits();
     }
+    std::size_t fraction = 0;
     bool is_double = false;
     if (p_ < end_ && *p_ == '.') {
         ++p_;
         if (p_ >= end_ || !is_digit(*p_))
             return fail(start, "invalid number (digits expected after the decimal point)");
-        while (p_ < end_ && is_digit(*p_))
-            ++p_;
+        const std::size_t whole = count;
+        take_digits();
+        fraction = count - whole;
         is_double = true;
     }
+    bool has_exponent = false;
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
         ++p_;
         if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
@@ -298,12 +452,25 @@ bool Parser::parse_number(Value& out) {
         while (p_ < end_ && is_digit(*p_))
             ++p_;
         is_double = true;
+        has_exponent = true;
     }
     if (!is_double) {
-        if (p_ - start == 2 && start[0] == '-' && start[1] == '0')
-            out = Value(Integer{"0"});
+        if (static_cast<std::size_t>(p_ - start) > detail::kMaxTextSize)
+            return fail(start, "whole number of 64 GiB or more");
+        if (p_ - start == 2 && negative && start[1] == '0')
+            set_text(out, Value::Type::Integer, "0");
         else
-            out = Value(Integer{std::string(start, p_)});
+            set_text(out, Value::Type::Integer, keep(start, p_));
+        return true;
+    }
+    // Up to 15 digits and 22 decimals without an exponent: the digits and the power of ten are
+    // both exact doubles, so one division rounds exactly as reading the whole text would.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (kExactDivision && !has_exponent && count <= 15 && fraction < std::size(kPowersOfTen)) {
+        const double d = static_cast<double>(digits) / kPowersOfTen[fraction];
+        set_double(out, negative ? -d : d);
         return true;
     }
     double d = 0.0;
@@ -312,7 +479,7 @@ bool Parser::parse_number(Value& out) {
         d = parse_double_slow(start, p_);
     else if (ec != std::errc() || ptr != p_)
         return fail(start, "invalid number");
-    out = Value(d);
+    set_double(out, d);
     return true;
 }
 
@@ -323,57 +490,58 @@ bool Parser::parse_key() {
         return fail(p_, "expected a member key in double quotes, found the end of the text");
     if (*p_ != '"')
         return fail_unexpected(p_, "expected a member key in double quotes");
-    std::string key;
-    if (!parse_string(key))
+    PendingMember& m = members_.emplace_back();
+    if (!parse_string(m.key))
         return false;
+    set(m.value, Value::Type::Null);
     skip_space();
     if (p_ >= end_)
         return fail(p_, "expected ':' after an object member's key, found the end of the text");
     if (*p_ != ':')
         return fail_unexpected(p_, "expected ':' after an object member's key");
     ++p_;
-    members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
-                          std::forward_as_tuple());
     return true;
 }
 
-bool Parser::parse_scalar(Value& out) {
+bool Parser::parse_scalar(ValueData& out) {
     const char* at = p_;
     switch (*p_) {
         case '"': {
-            std::string s;
+            std::string_view s;
             if (!parse_string(s))
                 return false;
-            out = Value(std::move(s));
+            set_text(out, Value::Type::String, s);
             return true;
         }
         case 't':
             if (literal("true")) {
-                out = Value(true);
+                set(out, Value::Type::Bool);
+                out.flag = true;
                 return true;
             }
             break;
         case 'f':
             if (literal("false")) {
-                out = Value(false);
+                set(out, Value::Type::Bool);
+                out.flag = false;
                 return true;
             }
             break;
         case 'n':
             if (literal("null")) {
-                out = Value(nullptr);
+                set(out, Value::Type::Null);
                 return true;
             }
             break;
         case 'N':
             if (literal("NaN")) {
-                out = Value(std::numeric_limits<double>::quiet_NaN());
+                set_double(out, std::numeric_limits<double>::quiet_NaN());
                 return true;
             }
             break;
         case 'I':
             if (literal("Infinity")) {
-                out = Value(std::numeric_limits<double>::infinity());
+                set_double(out, std::numeric_limits<double>::infinity());
                 return true;
             }
             break;
@@ -385,121 +553,174 @@ bool Parser::parse_scalar(Value& out) {
     return fail_unexpected(at, "expected a value");
 }
 
-ReadResult Parser::run() {
-    ReadResult result;
-    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0) {
-        fail(begin_, "the text starts with a byte-order mark, which is not allowed");
-        result.error = describe_error();
-        return result;
+// Makes out the array of the elements from start on, which leave the scratch stack. The array
+// and its elements take one piece of the arena.
+void Parser::close_array(std::size_t start, ValueData& out) {
+    const std::size_t n = elements_.size() - start;
+    void* memory = arena_.allocate(sizeof(Array) + n * sizeof(Value));
+    Array* array = Access::construct_array(memory, &arena_);
+    auto* data = reinterpret_cast<Value*>(array + 1);
+    for (std::size_t i = 0; i < n; ++i)
+        Access::construct_value(data + i, elements_[start + i]);
+    Access::adopt_elements(*array, data, n);
+    elements_.resize(start);
+    set(out, Value::Type::Array);
+    out.array = array;
+}
+
+// Makes out the object of the members from start on, which leave the scratch stack.
+void Parser::close_object(std::size_t start, ValueData& out) {
+    const std::size_t n = drop_repeated_keys(members_.data() + start, members_.size() - start);
+    void* memory = arena_.allocate(sizeof(Object) + n * sizeof(Member));
+    Object* object = Access::construct_object(memory, &arena_);
+    auto* data = reinterpret_cast<Member*>(object + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PendingMember& m = members_[start + i];
+        Access::construct_member(data + i, m.key, m.value);
     }
-    Value value;
+    Access::adopt_members(*object, data, n);
+    members_.resize(start);
+    set(out, Value::Type::Object);
+    out.object = object;
+}
+
+// Leaves one member per key, at the place of the key's first occurrence with the value of its
+// last; returns how many members are left at the front.
+std::size_t Parser::drop_repeated_keys(PendingMember* members, std::size_t n) {
+    if (n < 2)
+        return n;
+    std::size_t kept = 0;
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t found = kept;
+            for (std::size_t j = 0; j < kept; ++j) {
+                if (same_key(members[j].key, members[i].key)) {
+                    found = j;
+                    break;
+                }
+            }
+            if (found < kept)
+                members[found].value = members[i].value;
+            else
+                members[kept++] = members[i];
+        }
+        return kept;
+    }
+    std::size_t capacity = 16;
+    while (capacity < n * 2)
+        capacity *= 2;
+    seen_.assign(capacity, 0);
+    const std::size_t mask = capacity - 1;
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t slot = hash(members[i].key) & mask;
+        while (seen_[slot] != 0 && members[seen_[slot] - 1].key != members[i].key)
+            slot = (slot + 1) & mask;
+        if (seen_[slot] != 0) {
+            members[seen_[slot] - 1].value = members[i].value;
+        } else {
+            members[kept] = members[i];
+            seen_[slot] = static_cast<std::uint32_t>(++kept);
+        }
+    }
+    return kept;
+}
+
+bool Parser::run(ValueData& out) {
+    if (end_ - begin_ >= 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0)
+        return fail(begin_, "the text starts with a byte-order mark, which is not allowed");
+    constexpr std::size_t kTop = static_cast<std::size_t>(-1);
     for (;;) {
-        // A value starts here.
+        // A value starts here. It goes straight into its place: the next element of the open
+        // array, the member whose key was just read, or out.
         skip_space();
-        if (p_ >= end_) {
-            fail(p_, "expected a value, found the end of the text");
-            break;
+        if (p_ >= end_)
+            return fail(p_, "expected a value, found the end of the text");
+        ValueData* place = &out;
+        std::size_t slot = kTop;
+        if (!levels_.empty()) {
+            if (levels_.back().is_object) {
+                slot = members_.size() - 1;
+                place = &members_.back().value;
+            } else {
+                slot = elements_.size();
+                place = &elements_.emplace_back();
+            }
         }
         const char c = *p_;
         if (c == '[' || c == '{') {
-            if (levels_.size() >= kMaxDepth) {
-                fail(p_, "arrays and objects nested deeper than " + std::to_string(kMaxDepth) +
-                             " levels");
-                break;
-            }
+            if (levels_.size() >= kMaxDepth)
+                return fail(p_, "arrays and objects nested deeper than " +
+                                    std::to_string(kMaxDepth) + " levels");
             ++p_;
             skip_space();
             if (c == '[') {
                 if (p_ < end_ && *p_ == ']') {
                     ++p_;
-                    value = Value(Array());
+                    close_array(elements_.size(), *place);
                 } else {
-                    levels_.push_back({false, elements_.size()});
+                    levels_.push_back({false, elements_.size(), slot});
                     continue;
                 }
             } else {
                 if (p_ < end_ && *p_ == '}') {
                     ++p_;
-                    value = Value(Object());
+                    close_object(members_.size(), *place);
                 } else {
-                    levels_.push_back({true, members_.size()});
+                    levels_.push_back({true, members_.size(), slot});
                     if (!parse_key())
-                        break;
+                        return false;
                     continue;
                 }
             }
-        } else if (!parse_scalar(value)) {
-            break;
+        } else if (!parse_scalar(*place)) {
+            return false;
         }
 
-        // A value is complete: store it in its container, closing the containers that end here.
+        // A value is complete: a comma follows, or the end of its container, which completes
+        // that one in turn.
         bool next_value = false;
         while (!levels_.empty()) {
-            Level& top = levels_.back();
-            if (top.is_object)
-                members_.back().second = std::move(value);
-            else
-                elements_.push_back(std::move(value));
+            const Level top = levels_.back();
             skip_space();
-            const char close = top.is_object ? '}' : ']';
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
                 if (top.is_object && !parse_key())
-                    break;
+                    return false;
                 next_value = true;
                 break;
             }
+            const char close = top.is_object ? '}' : ']';
             if (p_ < end_ && *p_ == close) {
                 ++p_;
-                if (top.is_object) {
-                    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(top.start);
-                    std::vector<Object::Member> members(std::make_move_iterator(first),
-                                                        std::make_move_iterator(members_.end()));
-                    members_.erase(first, members_.end());
-                    value = Value(Object(std::move(members)));
-                } else {
-                    const auto first = elements_.begin() + static_cast<std::ptrdiff_t>(top.start);
-                    Array elements(std::make_move_iterator(first),
-                                   std::make_move_iterator(elements_.end()));
-                    elements_.erase(first, elements_.end());
-                    value = Value(std::move(elements));
-                }
                 levels_.pop_back();
+                ValueData& container = levels_.empty()            ? out
+                                       : levels_.back().is_object ? members_[top.slot].value
+                                                                  : elements_[top.slot];
+                if (top.is_object)
+                    close_object(top.start, container);
+                else
+                    close_array(top.start, container);
                 continue;
             }
             const char* what = top.is_object ? "expected ',' or '}' after an object member"
                                              : "expected ',' or ']' after an array element";
             if (p_ >= end_)
-                fail(p_, std::string(what) + ", found the end of the text");
-            else
-                fail_unexpected(p_, what);
-            break;
+                return fail(p_, std::string(what) + ", found the end of the text");
+            return fail_unexpected(p_, what);
         }
-        if (!error_.empty())
-            break;
         if (next_value)
             continue;
         // The top-level value is complete.
         skip_space();
         if (p_ < end_)
-            fail_unexpected(p_, "unexpected text after the document's value");
-        break;
+            return fail_unexpected(p_, "unexpected text after the document's value");
+        return true;
     }
-    if (!error_.empty()) {
-        result.error = describe_error();
-        // Release the partial tree here, so that its nesting depth is handled by the loops in
-        // Value's destructor rather than by the scratch stacks.
-        members_.clear();
-        elements_.clear();
-        return result;
-    }
-    result.ok = true;
-    result.value = std::move(value);
-    return result;
 }
 
 // "line L, column C: message"; lines end at LF, CR LF or CR, and columns count characters.
-std::string Parser::describe_error() const {
+Failure Parser::failure() const {
     std::size_t line = 1;
     std::size_t column = 1;
     for (const char* q = begin_; q < error_at_; ++q) {
@@ -516,23 +737,45 @@ std::string Parser::describe_error() const {
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error_;
+    Failure f;
+    f.description =
+        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error_;
+    f.line = line;
+    f.column = column;
+    return f;
+}
+
+// Room for the tree of a text of this size: the nodes take about as many bytes as the text (a
+// little more when the strings are copied too). Asking for more costs no memory that isn't used.
+std::size_t expected_tree_bytes(std::size_t text_size) {
+    return text_size / 2 * 3 + 1024;
 }
 
 }  // namespace
 
-ReadResult parse_json(std::string_view text) {
-    return Parser(text).run();
+Result<Document> parse_json(std::string_view text) {
+    Document document;
+    detail::Arena& arena = Access::arena_of(document);
+    arena.expect(expected_tree_bytes(text.size()));
+    Parser parser(text, arena, false);
+    if (!parser.run(Access::data(document.root())))
+        return parser.failure();
+    return document;
 }
 
-ReadResult read_json(const std::filesystem::path& path) {
-    const Result<FileBuffer> bytes = read_file_buffer(path);
-    if (!bytes) {
-        ReadResult result;
-        result.error = bytes.error();
-        return result;
-    }
-    return parse_json(bytes->view());
+Result<Document> read_json(const std::filesystem::path& path) {
+    Result<FileBuffer> bytes = read_file_buffer(path);
+    if (!bytes)
+        return bytes.failure();
+    Document document;
+    detail::Arena& arena = Access::arena_of(document);
+    arena.expect(expected_tree_bytes(bytes->size));
+    const std::size_t size = bytes->size;
+    arena.adopt_source(std::move(bytes->data), size);
+    Parser parser(arena.source(), arena, true);
+    if (!parser.run(Access::data(document.root())))
+        return parser.failure();
+    return document;
 }
 
 }  // namespace showdoc

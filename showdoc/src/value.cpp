@@ -1,19 +1,154 @@
 #include "showdoc/value.h"
 
-#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
-#include <string_view>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "arena.h"
 
 namespace showdoc {
 
+using detail::Access;
+using detail::Arena;
+using detail::value_bits;
+using detail::ValueData;
+
+static_assert(sizeof(Value) == 16, "a value is a type, a length and a double or a pointer");
+
 // ---------------------------------------------------------------------------------------------
-// Object index: an open-addressing hash table of member positions. It stores positions rather
-// than keys, so it stays valid when the member vector moves its strings around.
+// Values
+
+void Value::wrong_type(Type wanted) const {
+    static constexpr const char* kNames[] = {"null",     "a boolean", "a whole number", "a double",
+                                             "a string", "an array",  "an object"};
+    throw std::logic_error(std::string("showdoc::Value: ") + kNames[static_cast<int>(type())] +
+                           " used as " + kNames[static_cast<int>(wanted)]);
+}
+
+detail::Arena& Value::arena() const {
+    return detail::arena_of(d_);
+}
 
 namespace {
 
-// Objects up to this size are searched member by member; bigger ones get an index.
+// The bits of a value of type t of the same arena as v.
+std::uint64_t bits_like(const ValueData& v, Value::Type t, std::size_t size = 0) {
+    if (size > detail::kMaxTextSize)
+        throw std::length_error("showdoc::Value: text of 64 GiB or more");
+    return value_bits(t, detail::arena_number(v), size);
+}
+
+}  // namespace
+
+void Value::set_null() {
+    d_.bits = bits_like(d_, Type::Null);
+}
+
+void Value::set_bool(bool b) {
+    d_.bits = bits_like(d_, Type::Bool);
+    d_.flag = b;
+}
+
+void Value::set_integer(long long n) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    const std::string_view text(digits, static_cast<std::size_t>(r.ptr - digits));
+    d_.text = arena().copy_text(text);
+    d_.bits = bits_like(d_, Type::Integer, text.size());
+}
+
+void Value::set_integer_digits(std::string_view digits) {
+    const std::string_view magnitude = digits.substr(digits.starts_with('-') ? 1 : 0);
+    bool canonical = !magnitude.empty() && (magnitude == "0" || magnitude.front() != '0');
+    for (const char c : magnitude)
+        canonical = canonical && c >= '0' && c <= '9';
+    if (!canonical)
+        throw std::invalid_argument("not a whole number in canonical digits: '" +
+                                    std::string(digits) + "'");
+    if (digits == "-0")
+        digits = "0";
+    const std::uint64_t bits = bits_like(d_, Type::Integer, digits.size());
+    d_.text = digits == "0" ? "0" : arena().copy_text(digits);
+    d_.bits = bits;
+}
+
+void Value::set_double(double d) {
+    d_.bits = bits_like(d_, Type::Double);
+    d_.number = d;
+}
+
+void Value::set_string(std::string_view text) {
+    const std::uint64_t bits = bits_like(d_, Type::String, text.size());
+    d_.text = arena().copy_text(text);
+    d_.bits = bits;
+}
+
+Array& Value::set_array() {
+    Arena& a = arena();
+    d_.array = Access::construct_array(a.allocate(sizeof(Array)), &a);
+    d_.bits = bits_like(d_, Type::Array);
+    return *d_.array;
+}
+
+Object& Value::set_object() {
+    Arena& a = arena();
+    d_.object = Access::construct_object(a.allocate(sizeof(Object)), &a);
+    d_.bits = bits_like(d_, Type::Object);
+    return *d_.object;
+}
+
+void Value::assign_copy(const Value& other) {
+    // The copy is complete before it replaces this value, which it may contain or be part of.
+    d_ = detail::copy_value(other, arena());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arrays
+
+namespace {
+
+std::size_t grown(std::size_t capacity) {
+    return capacity < 4 ? 4 : capacity * 2;
+}
+
+}  // namespace
+
+void Array::reserve(std::size_t n) {
+    if (n <= capacity_)
+        return;
+    Value* bigger = arena_->allocate_array<Value>(n);
+    for (std::size_t i = 0; i < size_; ++i)
+        Access::construct_value(bigger + i, Access::data(data_[i]));
+    data_ = bigger;
+    capacity_ = n;
+}
+
+Value& Array::push_back() {
+    if (size_ == capacity_)
+        reserve(grown(capacity_));
+    ValueData null;
+    null.bits = value_bits(Value::Type::Null, arena_->number());
+    return *Access::construct_value(data_ + size_++, null);
+}
+
+Value& Array::push_back_copy(const Value& value) {
+    // Copied before the array may grow: value may be one of its elements.
+    const ValueData copy = detail::copy_value(value, *arena_);
+    if (size_ == capacity_)
+        reserve(grown(capacity_));
+    return *Access::construct_value(data_ + size_++, copy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects: small ones are searched member by member; a big one gets an index on its first lookup,
+// an open-addressing hash table of member positions (so it stays valid when the members move).
+
+namespace {
+
 constexpr std::size_t kLinearLimit = 8;
 
 std::size_t hash_key(std::string_view key) {
@@ -23,17 +158,18 @@ std::size_t hash_key(std::string_view key) {
 }  // namespace
 
 struct Object::Index {
-    std::vector<std::uint32_t> slots;  // member position + 1; 0 is an empty slot
+    std::uint32_t* slots = nullptr;  // member position + 1; 0 is an empty slot
     std::size_t mask = 0;
 
-    void build(const std::vector<Member>& members) {
+    void build(Arena& arena, const Member* members, std::size_t n) {
         std::size_t capacity = 16;
-        while (capacity < members.size() * 2)
+        while (capacity < n * 2)
             capacity *= 2;
-        slots.assign(capacity, 0);
+        slots = arena.allocate_array<std::uint32_t>(capacity);
+        std::memset(slots, 0, capacity * sizeof(std::uint32_t));
         mask = capacity - 1;
-        for (std::size_t i = 0; i < members.size(); ++i)
-            place(members[i].first, i);
+        for (std::size_t i = 0; i < n; ++i)
+            place(members[i].key(), i);
     }
 
     void place(std::string_view key, std::size_t position) {
@@ -43,118 +179,26 @@ struct Object::Index {
         slots[slot] = static_cast<std::uint32_t>(position + 1);
     }
 
-    // Position of key in members, or npos.
-    std::size_t lookup(const std::vector<Member>& members, std::string_view key) const {
+    const Member* lookup(const Member* members, std::string_view key) const {
         std::size_t slot = hash_key(key) & mask;
         while (slots[slot] != 0) {
-            const std::size_t position = slots[slot] - 1;
-            if (members[position].first == key)
-                return position;
+            const Member& m = members[slots[slot] - 1];
+            if (m.key() == key)
+                return &m;
             slot = (slot + 1) & mask;
         }
-        return std::string_view::npos;
-    }
-
-    // Records a member just appended at position; grows the table when it gets half full.
-    void added(const std::vector<Member>& members, std::size_t position) {
-        if ((position + 1) * 2 > slots.size())
-            build(members);
-        else
-            place(members[position].first, position);
+        return nullptr;
     }
 };
 
-Object::Object() = default;
-
-Object::Object(const Object& other) : members_(other.members_) {}
-
-Object::Object(Object&& other) noexcept
-    : members_(std::move(other.members_)), index_(std::move(other.index_)) {
-    other.members_.clear();
-}
-
-Object& Object::operator=(const Object& other) {
-    if (this != &other) {
-        Object copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-Object& Object::operator=(Object&& other) noexcept {
-    if (this != &other) {
-        // Take the members out first: other may live inside one of this object's members.
-        std::vector<Member> taken = std::move(other.members_);
-        std::unique_ptr<Index> taken_index = std::move(other.index_);
-        other.members_.clear();
-        members_.swap(taken);
-        index_ = std::move(taken_index);
-    }
-    return *this;
-}
-
-Object::~Object() = default;
-
-Object::Object(std::vector<Member> members) : members_(std::move(members)) {
-    const std::size_t n = members_.size();
-    if (n < 2)
-        return;
-    // Positions of the members that stay; a repeated key hands its value to the first place.
-    std::size_t kept = 0;
-    if (n <= kLinearLimit * 2) {
-        for (std::size_t i = 0; i < n; ++i) {
-            std::size_t found = kept;
-            for (std::size_t j = 0; j < kept; ++j) {
-                if (members_[j].first == members_[i].first) {
-                    found = j;
-                    break;
-                }
-            }
-            if (found < kept) {
-                members_[found].second = std::move(members_[i].second);
-            } else {
-                if (kept != i)
-                    members_[kept] = std::move(members_[i]);
-                ++kept;
-            }
-        }
-    } else {
-        Index seen;
-        std::size_t capacity = 16;
-        while (capacity < n * 2)
-            capacity *= 2;
-        seen.slots.assign(capacity, 0);
-        seen.mask = capacity - 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t found = seen.lookup(members_, members_[i].first);
-            if (found != std::string_view::npos) {
-                members_[found].second = std::move(members_[i].second);
-            } else {
-                if (kept != i)
-                    members_[kept] = std::move(members_[i]);
-                seen.place(members_[kept].first, kept);
-                ++kept;
-            }
-        }
-    }
-    if (kept != n)
-        members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(kept), members_.end());
-}
-
 void Object::reserve(std::size_t n) {
-    members_.reserve(n);
-}
-
-Value& ObjectAccess::append(Object& object, std::string_view key, Value value) {
-    object.index_.reset();
-    object.members_.emplace_back(std::string(key), std::move(value));
-    return object.members_.back().second;
-}
-
-void Object::rebuild_index() const {
-    if (!index_)
-        index_ = std::make_unique<Index>();
-    index_->build(members_);
+    if (n <= capacity_)
+        return;
+    Member* bigger = arena_->allocate_array<Member>(n);
+    for (std::size_t i = 0; i < size_; ++i)
+        Access::construct_member(bigger + i, data_[i].key(), Access::data(data_[i].value));
+    data_ = bigger;
+    capacity_ = n;
 }
 
 Value* Object::find(std::string_view key) {
@@ -162,156 +206,182 @@ Value* Object::find(std::string_view key) {
 }
 
 const Value* Object::find(std::string_view key) const {
-    if (members_.size() <= kLinearLimit) {
-        for (const auto& m : members_) {
-            if (m.first == key)
-                return &m.second;
+    if (size_ <= kLinearLimit) {
+        for (const Member& m : *this) {
+            if (m.key() == key)
+                return &m.value;
         }
         return nullptr;
     }
-    if (!index_)
-        rebuild_index();
-    const std::size_t position = index_->lookup(members_, key);
-    return position == std::string_view::npos ? nullptr : &members_[position].second;
+    if (index_ == nullptr) {
+        index_ = new (arena_->allocate(sizeof(Index))) Index{};
+        index_->build(*arena_, data_, size_);
+    }
+    const Member* found = index_->lookup(data_, key);
+    return found != nullptr ? &found->value : nullptr;
 }
 
-Value& Object::set(std::string_view key, Value value) {
+Member& Object::append(std::string_view key, const ValueData& data) {
+    if (size_ == capacity_)
+        reserve(grown(capacity_));
+    const char* stored_key = arena_->copy_text(key);
+    Member& m = *Access::construct_member(data_ + size_, {stored_key, key.size()}, data);
+    ++size_;
+    if (index_ != nullptr) {
+        if (size_ * 2 > index_->mask + 1)
+            index_->build(*arena_, data_, size_);
+        else
+            index_->place(m.key(), size_ - 1);
+    }
+    return m;
+}
+
+Value& Object::set(std::string_view key) {
+    if (Value* existing = find(key))
+        return *existing;
+    ValueData null;
+    null.bits = value_bits(Value::Type::Null, arena_->number());
+    return append(key, null).value;
+}
+
+Value& Object::set_copy(std::string_view key, const Value& value) {
+    // Copied before the object may grow: value may be one of its members.
+    const ValueData copy = detail::copy_value(value, *arena_);
     if (Value* existing = find(key)) {
-        *existing = std::move(value);
+        Access::data(*existing) = copy;
         return *existing;
     }
-    members_.emplace_back(std::string(key), std::move(value));
-    if (index_)
-        index_->added(members_, members_.size() - 1);
-    return members_.back().second;
+    return append(key, copy).value;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Deep trees: copies and destruction recurse while the tree is shallow and switch to loops with
-// their own stack below a fixed depth, so that no document can exhaust the thread's stack.
+// Deep copies, without recursion: every container of the copy gets room for all its elements
+// when it is made, so the addresses of the elements still to be filled stay valid.
+
+namespace detail {
 
 namespace {
 
-constexpr int kRecursionLimit = 64;
-thread_local int copy_depth = 0;
-thread_local int destroy_depth = 0;
+struct Copier {
+    Arena& arena;
+    bool same_arena;
 
-bool is_container(const Value& v) {
-    return v.is_array() || v.is_object();
-}
-
-bool has_elements(const Value& v) {
-    return (v.is_array() && !v.as_array().empty()) || (v.is_object() && !v.as_object().empty());
-}
-
-// A value of the same type as source: scalars copied, containers empty but with room for the
-// source's elements.
-Value shell_of(const Value& source) {
-    if (source.is_array()) {
-        Array a;
-        a.reserve(source.as_array().size());
-        return Value(std::move(a));
-    }
-    if (source.is_object()) {
-        Object o;
-        o.reserve(source.as_object().size());
-        return Value(std::move(o));
-    }
-    return source;  // a scalar: no recursion
-}
-
-// Fills target (a shell of source) with copies of source's elements, without recursion.
-void copy_into(Value& target, const Value& source) {
     struct Pending {
-        Value* target;
         const Value* source;
+        const ValueData* target;
     };
-    std::vector<Pending> stack{{&target, &source}};
-    while (!stack.empty()) {
-        const Pending p = stack.back();
-        stack.pop_back();
-        // Every shell below is created before its own elements, and the containers were given
-        // their full capacity up front, so the addresses taken here stay valid.
-        if (p.source->is_array()) {
-            Array& out = p.target->as_array();
-            for (const Value& element : p.source->as_array()) {
-                out.push_back(shell_of(element));
-                if (is_container(element))
-                    stack.push_back({&out.back(), &element});
-            }
-        } else if (p.source->is_object()) {
-            Object& out = p.target->as_object();
-            for (const auto& [key, element] : p.source->as_object()) {
-                Value& stored = ObjectAccess::append(out, key, shell_of(element));
-                if (is_container(element))
-                    stack.push_back({&stored, &element});
-            }
-        }
-    }
-}
+    std::vector<Pending> pending;
 
-// Moves the non-empty containers among v's elements onto pending.
-void take_nested(Value& v, std::vector<Value>& pending) {
-    if (v.is_array()) {
-        for (Value& element : v.as_array()) {
-            if (has_elements(element))
-                pending.push_back(std::move(element));
-        }
-    } else if (v.is_object()) {
-        for (auto& member : v.as_object()) {
-            if (has_elements(member.second))
-                pending.push_back(std::move(member.second));
-        }
+    std::string_view text(std::string_view s) const {
+        return same_arena ? s : std::string_view(arena.copy_text(s), s.size());
     }
-}
+
+    // A copy of v with its text copied; a container comes empty but with room for v's elements
+    // or members, which the caller fills in later.
+    ValueData shell(const Value& v) {
+        ValueData out = Access::data(v);
+        out.bits = value_bits(v.type(), arena.number(), out.bits >> detail::kTextSizeShift);
+        switch (v.type()) {
+            case Value::Type::Integer:
+                out.text = text(v.as_integer()).data();
+                break;
+            case Value::Type::String:
+                out.text = text(v.as_string()).data();
+                break;
+            case Value::Type::Array: {
+                const std::size_t n = v.as_array().size();
+                void* memory = arena.allocate(sizeof(Array) + n * sizeof(Value));
+                Array* a = Access::construct_array(memory, &arena);
+                Access::adopt_elements(*a, reinterpret_cast<Value*>(a + 1), n);
+                out.array = a;
+                break;
+            }
+            case Value::Type::Object: {
+                const std::size_t n = v.as_object().size();
+                void* memory = arena.allocate(sizeof(Object) + n * sizeof(Member));
+                Object* o = Access::construct_object(memory, &arena);
+                Access::adopt_members(*o, reinterpret_cast<Member*>(o + 1), n);
+                out.object = o;
+                break;
+            }
+            default:
+                break;
+        }
+        return out;
+    }
+
+    ValueData run(const Value& source) {
+        const ValueData top = shell(source);
+        if (source.is_array() || source.is_object())
+            pending.push_back({&source, &top});
+        while (!pending.empty()) {
+            const Pending p = pending.back();
+            pending.pop_back();
+            if (p.source->is_array()) {
+                Value* out = p.target->array->begin();
+                for (const Value& element : p.source->as_array()) {
+                    const Value* made = Access::construct_value(out++, shell(element));
+                    if (element.is_array() || element.is_object())
+                        pending.push_back({&element, &Access::data(*made)});
+                }
+            } else {
+                Member* out = p.target->object->begin();
+                for (const Member& m : p.source->as_object()) {
+                    const Member* made =
+                        Access::construct_member(out++, text(m.key()), shell(m.value));
+                    if (m.value.is_array() || m.value.is_object())
+                        pending.push_back({&m.value, &Access::data(made->value)});
+                }
+            }
+        }
+        return top;
+    }
+};
 
 }  // namespace
 
-Value::Value(const Value& other) {
-    if (!is_container(other)) {
-        v_ = other.v_;
-        return;
-    }
-    if (copy_depth < kRecursionLimit) {
-        ++copy_depth;
-        struct Leave {
-            ~Leave() { --copy_depth; }
-        } leave;
-        v_ = other.v_;
-        return;
-    }
-    *this = shell_of(other);
-    copy_into(*this, other);
+ValueData copy_value(const Value& source, Arena& arena) {
+    Copier copier{arena, detail::arena_number(Access::data(source)) == arena.number(), {}};
+    return copier.run(source);
 }
 
-Value& Value::operator=(const Value& other) {
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+Document::Document() : arena_(new Arena), root_(&arena_->root()) {}
+
+Document::Document(Document&& other) noexcept : arena_(other.arena_), root_(other.root_) {
+    other.arena_ = nullptr;
+    other.root_ = nullptr;
+}
+
+Document& Document::operator=(Document&& other) noexcept {
     if (this != &other) {
-        Value copy(other);
-        *this = std::move(copy);
+        delete arena_;
+        arena_ = std::exchange(other.arena_, nullptr);
+        root_ = std::exchange(other.root_, nullptr);
     }
     return *this;
 }
 
-Value::~Value() {
-    if (!is_container(*this))
-        return;
-    if (destroy_depth < kRecursionLimit) {
-        ++destroy_depth;
-        v_.emplace<std::nullptr_t>();
-        --destroy_depth;
-        return;
-    }
-    std::vector<Value> pending;
-    take_nested(*this, pending);
-    while (!pending.empty()) {
-        Value v = std::move(pending.back());
-        pending.pop_back();
-        take_nested(v, pending);
-    }
+Document::~Document() {
+    delete arena_;
 }
 
-Value deep_copy(const Value& value) {
-    return Value(value);
+Document Document::clone() const {
+    return copy_of(root());
+}
+
+Document Document::copy_of(const Value& value) {
+    Document copy;
+    copy.root().assign_copy(value);
+    return copy;
+}
+
+std::string_view Document::source_text() const {
+    return arena_->source();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -368,23 +438,13 @@ bool operator==(const Value& a, const Value& b) {
                 if (xo.size() != yo.size())
                     return false;
                 for (std::size_t i = 0; i < xo.size(); ++i) {
-                    if (xo.at(i).first != yo.at(i).first)
+                    if (xo.at(i).key() != yo.at(i).key())
                         return false;
-                    stack.emplace_back(&xo.at(i).second, &yo.at(i).second);
+                    stack.emplace_back(&xo.at(i).value, &yo.at(i).value);
                 }
                 break;
             }
         }
-    }
-    return true;
-}
-
-bool operator==(const Object& a, const Object& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a.at(i).first != b.at(i).first || !(a.at(i).second == b.at(i).second))
-            return false;
     }
     return true;
 }
@@ -396,7 +456,7 @@ bool is_truthy(const Value& value) {
         case Value::Type::Bool:
             return value.as_bool();
         case Value::Type::Integer:
-            return value.as_integer().digits != "0";
+            return value.as_integer() != "0";
         case Value::Type::Double:
             return value.as_double() != 0.0;  // NaN compares unequal to zero: truthy
         case Value::Type::String:

@@ -1,7 +1,12 @@
-// The writer: one fixed layout, produced without recursion.
+// The writer: one fixed layout (and its one-line form for labels), produced without recursion
+// into a buffer that is handed on in chunks.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,8 +17,10 @@ namespace showdoc {
 
 namespace {
 
-// Text is handed to a file in chunks of about this size.
-constexpr std::size_t kChunkSize = 1 << 20;
+// A file's text is handed on in chunks of about this size, small enough to stay in the
+// processor's cache; text for memory in smaller ones.
+constexpr std::size_t kFileChunk = std::size_t{256} << 10;
+constexpr std::size_t kTextChunk = std::size_t{16} << 10;
 
 // Bytes that a string can't hold as themselves: quote, backslash and control characters.
 constexpr auto kNeedsEscape = [] {
@@ -25,73 +32,143 @@ constexpr auto kNeedsEscape = [] {
     return t;
 }();
 
-void append_string(std::string& out, const std::string& s) {
-    out += '"';
+// Whether any of the eight bytes in w needs an escape (it may say so of a word that doesn't:
+// the caller then looks at the bytes one by one).
+bool any_needs_escape(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
+    return (below_space | has_zero(w ^ ('"' * kOnes)) | has_zero(w ^ ('\\' * kOnes))) != 0;
+}
+
+// Writes s as a string literal at out, which has room for 6 * s.size() + 2 bytes; returns the
+// end of what was written.
+char* put_string(char* out, std::string_view s) {
+    *out++ = '"';
     const char* p = s.data();
     const char* end = p + s.size();
     while (p < end) {
-        const char* run = p;
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (any_needs_escape(w))
+                break;
+            std::memcpy(out, p, 8);
+            p += 8;
+            out += 8;
+        }
         while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)])
-            ++p;
-        out.append(run, p);
+            *out++ = *p++;
         if (p == end)
             break;
         const unsigned char c = static_cast<unsigned char>(*p++);
+        *out++ = '\\';
         switch (c) {
             case '"':
-                out += "\\\"";
+                *out++ = '"';
                 break;
             case '\\':
-                out += "\\\\";
+                *out++ = '\\';
                 break;
             case '\n':
-                out += "\\n";
+                *out++ = 'n';
                 break;
             case '\r':
-                out += "\\r";
+                *out++ = 'r';
                 break;
             case '\t':
-                out += "\\t";
+                *out++ = 't';
                 break;
             case '\b':
-                out += "\\b";
+                *out++ = 'b';
                 break;
             case '\f':
-                out += "\\f";
+                *out++ = 'f';
                 break;
             default: {
                 static constexpr char kHex[] = "0123456789abcdef";
-                const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                out.append(escape, 6);
+                const char escape[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                std::memcpy(out, escape, 5);
+                out += 5;
                 break;
             }
         }
     }
-    out += '"';
+    *out++ = '"';
+    return out;
 }
 
-// Shortest text that reads back as d: fixed notation for decimal exponents -4 to 15, else
-// scientific with a signed exponent of at least two digits.
-void append_double(std::string& out, double d) {
-    if (std::isnan(d)) {
-        out += "NaN";
-        return;
+char* put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Room a double's text may take.
+constexpr std::size_t kDoubleRoom = 32;
+
+// Writes a decimal: the digits of n with a decimal point before the last `fraction` of them.
+char* put_decimal(char* out, std::uint64_t n, std::size_t fraction) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    const std::size_t length = static_cast<std::size_t>(r.ptr - digits);
+    if (fraction == 0) {
+        out = put(out, {digits, length});
+        return put(out, ".0");
     }
-    if (std::isinf(d)) {
-        out += d < 0 ? "-Infinity" : "Infinity";
-        return;
+    if (length > fraction) {
+        out = put(out, {digits, length - fraction});
+        *out++ = '.';
+        return put(out, {digits + length - fraction, fraction});
     }
-    if (d == 0.0) {
-        out += std::signbit(d) ? "-0.0" : "0.0";
-        return;
+    out = put(out, "0.");
+    std::memset(out, '0', fraction - length);
+    return put(out + fraction - length, {digits, length});
+}
+
+// The common doubles of show files (0.25, 12.5, 0.37, 300.0) quickly: d as a decimal with at
+// most six digits after the point and at most 15 significant digits, when it is one exactly, and
+// nullptr otherwise. Two different decimals of 15 significant digits or fewer never read as the
+// same double, so such a decimal is the shortest text that reads back as d: the same text the
+// general way below finds. Only for fixed notation: 1e-4 <= |d| < 1e15.
+char* put_short_decimal(char* out, double d) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const double magnitude = std::fabs(d);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
+        return nullptr;
+    for (std::size_t k = 0; k < std::size(kPowersOfTen); ++k) {
+        const double scaled = magnitude * kPowersOfTen[k];
+        if (scaled >= 1e15)
+            return nullptr;
+        const auto n = static_cast<std::uint64_t>(scaled + 0.5);
+        // Both are exact, so the division rounds as reading the decimal's text would.
+        if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
+            continue;
+        if (d < 0)
+            *out++ = '-';
+        return put_decimal(out, n, k);
     }
+    return nullptr;
+}
+
+// Writes the shortest text that reads back as d: fixed notation for decimal exponents -4 to 15,
+// else scientific with a signed exponent of at least two digits. out has kDoubleRoom bytes.
+char* put_double(char* out, double d) {
+    if (std::isnan(d))
+        return put(out, "NaN");
+    if (std::isinf(d))
+        return put(out, d < 0 ? "-Infinity" : "Infinity");
+    if (d == 0.0)
+        return put(out, std::signbit(d) ? "-0.0" : "0.0");
+    if (char* end = put_short_decimal(out, d))
+        return end;
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
     // buf holds [-]D[.DDDD]e(+|-)XX
     const char* p = buf;
     const char* end = r.ptr;
     if (*p == '-') {
-        out += '-';
+        *out++ = '-';
         ++p;
     }
     char digits[32];
@@ -114,137 +191,241 @@ void append_double(std::string& out, double d) {
         if (exponent >= 0) {
             const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
             if (n <= whole) {
-                out.append(digits, n);
-                out.append(whole - n, '0');
-                out += ".0";
-            } else {
-                out.append(digits, whole);
-                out += '.';
-                out.append(digits + whole, n - whole);
+                out = put(out, {digits, n});
+                std::memset(out, '0', whole - n);
+                out += whole - n;
+                return put(out, ".0");
             }
-        } else {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out.append(digits, n);
+            out = put(out, {digits, whole});
+            *out++ = '.';
+            return put(out, {digits + whole, n - whole});
         }
-        return;
+        out = put(out, "0.");
+        const std::size_t zeros = static_cast<std::size_t>(-exponent - 1);
+        std::memset(out, '0', zeros);
+        return put(out + zeros, {digits, n});
     }
-    out += digits[0];
+    *out++ = digits[0];
     if (n > 1) {
-        out += '.';
-        out.append(digits + 1, n - 1);
+        *out++ = '.';
+        out = put(out, {digits + 1, n - 1});
     }
-    out += 'e';
-    out += negative_exponent ? '-' : '+';
+    *out++ = 'e';
+    *out++ = negative_exponent ? '-' : '+';
     const int magnitude = negative_exponent ? -exponent : exponent;
     if (magnitude < 10)
-        out += '0';
-    out += std::to_string(magnitude);
+        *out++ = '0';
+    return std::to_chars(out, out + 8, magnitude).ptr;
 }
+
+// How the elements of arrays and objects are laid out.
+struct Layout {
+    // Lines: each element on a line of its own, indented two spaces per level, with this line
+    // end. Empty for one line: elements separated by ", ".
+    std::string_view line_end;
+};
 
 class Writer {
   public:
-    Writer(std::string& out, std::string_view line_end, const ChunkSink* sink)
-        : out_(out), line_end_(line_end), sink_(sink) {}
+    // The text goes to sink in chunks of about chunk_size bytes.
+    Writer(Layout layout, const ChunkSink& sink, std::size_t chunk_size)
+        : layout_(layout), sink_(sink) {
+        buffer_.resize(chunk_size);
+        pos_ = buffer_.data();
+        break_.assign(layout_.line_end);
+    }
 
-    // Writes value; returns false when the sink failed.
+    // Writes value; returns false once the sink failed.
     bool write(const Value& value) {
+        if (!room(value_room(value)))
+            return false;
         start(value);
         while (!stack_.empty()) {
             Frame& f = stack_.back();
-            const std::size_t size = f.container->is_array() ? f.container->as_array().size()
-                                                             : f.container->as_object().size();
-            if (f.next == size) {
-                out_ += line_end_;
-                indent(stack_.size() - 1);
-                out_ += f.container->is_array() ? ']' : '}';
+            const std::size_t depth = stack_.size();
+            if (f.next == f.size) {
+                if (!room(break_room(depth - 1) + 1))
+                    return false;
+                put_break(depth - 1);
+                *pos_++ = f.members != nullptr ? '}' : ']';
                 stack_.pop_back();
                 continue;
             }
-            if (f.next > 0)
-                out_ += ',';
-            out_ += line_end_;
-            indent(stack_.size());
-            const Value* element;
-            if (f.container->is_array()) {
-                element = &f.container->as_array()[f.next];
-            } else {
-                const auto& member = f.container->as_object().at(f.next);
-                append_string(out_, member.first);
-                out_ += ": ";
-                element = &member.second;
-            }
+            const Member* member = f.members != nullptr ? f.members + f.next : nullptr;
+            const Value& element = member != nullptr ? member->value : f.elements[f.next];
+            const bool first = f.next == 0;
             ++f.next;
-            start(*element);  // may add a frame: f is not used after this
-            if (sink_ != nullptr && out_.size() >= kChunkSize && !flush())
+            std::size_t needed = 2 + break_room(depth) + value_room(element);
+            if (member != nullptr)
+                needed += 6 * member->key().size() + 4;
+            if (!room(needed))
                 return false;
+            if (!first) {
+                *pos_++ = ',';
+                if (layout_.line_end.empty())
+                    *pos_++ = ' ';
+            }
+            put_break(depth);
+            if (member != nullptr) {
+                pos_ = put_string(pos_, member->key());
+                pos_ = put(pos_, ": ");
+            }
+            start(element);  // may add a frame: f is not used after this
         }
         return true;
     }
 
-    bool flush() {
-        const bool ok = (*sink_)(out_);
-        out_.clear();
-        return ok;
+    // Writes text as it is.
+    bool write_raw(std::string_view text) {
+        if (!room(text.size()))
+            return false;
+        pos_ = put(pos_, text);
+        return true;
     }
 
+    // Hands what is left to the sink; returns false once the sink failed.
+    bool finish() { return flush(); }
+
   private:
+    // Bytes room() keeps free beyond what it is asked for.
+    static constexpr std::size_t kSlack = 16;
+
     struct Frame {
-        const Value* container;
+        const Value* elements;  // of an array, else nullptr
+        const Member* members;  // of an object, else nullptr
         std::size_t next;
+        std::size_t size;
     };
 
-    void indent(std::size_t level) { out_.append(level * 2, ' '); }
+    // The most bytes a value's own text may take (an array or object: its opening bracket).
+    static std::size_t value_room(const Value& v) {
+        switch (v.type()) {
+            case Value::Type::Integer:
+                return v.as_integer().size();
+            case Value::Type::Double:
+                return kDoubleRoom;
+            case Value::Type::String:
+                return 6 * v.as_string().size() + 2;
+            default:
+                return 5;
+        }
+    }
+
+    std::size_t break_room(std::size_t depth) const {
+        return layout_.line_end.empty() ? 0 : layout_.line_end.size() + 2 * depth;
+    }
+
+    // A line end and the indentation of depth (nothing on one line).
+    void put_break(std::size_t depth) {
+        if (layout_.line_end.empty())
+            return;
+        const std::size_t n = layout_.line_end.size() + 2 * depth;
+        if (break_.size() < n + kSlack)
+            break_.resize(n + kSlack, ' ');
+        // In pieces of a fixed size, which the compiler copies without a call; room() leaves
+        // kSlack bytes beyond what it was asked for.
+        for (std::size_t i = 0; i < n; i += 16)
+            std::memcpy(pos_ + i, break_.data() + i, 16);
+        pos_ += n;
+    }
 
     // Writes a scalar or an empty container whole, or opens a non-empty container.
     void start(const Value& v) {
         switch (v.type()) {
             case Value::Type::Null:
-                out_ += "null";
+                pos_ = put(pos_, "null");
                 break;
             case Value::Type::Bool:
-                out_ += v.as_bool() ? "true" : "false";
+                pos_ = put(pos_, v.as_bool() ? "true" : "false");
                 break;
             case Value::Type::Integer:
-                out_ += v.as_integer().digits;
+                pos_ = put(pos_, v.as_integer());
                 break;
             case Value::Type::Double:
-                append_double(out_, v.as_double());
+                pos_ = put_double(pos_, v.as_double());
                 break;
             case Value::Type::String:
-                append_string(out_, v.as_string());
+                pos_ = put_string(pos_, v.as_string());
                 break;
-            case Value::Type::Array:
-                if (v.as_array().empty()) {
-                    out_ += "[]";
+            case Value::Type::Array: {
+                const Array& a = v.as_array();
+                if (a.empty()) {
+                    pos_ = put(pos_, "[]");
                 } else {
-                    out_ += '[';
-                    stack_.push_back({&v, 0});
+                    *pos_++ = '[';
+                    stack_.push_back({a.begin(), nullptr, 0, a.size()});
                 }
                 break;
-            case Value::Type::Object:
-                if (v.as_object().empty()) {
-                    out_ += "{}";
+            }
+            case Value::Type::Object: {
+                const Object& o = v.as_object();
+                if (o.empty()) {
+                    pos_ = put(pos_, "{}");
                 } else {
-                    out_ += '{';
-                    stack_.push_back({&v, 0});
+                    *pos_++ = '{';
+                    stack_.push_back({nullptr, o.begin(), 0, o.size()});
                 }
                 break;
+            }
         }
     }
 
-    std::string& out_;
-    std::string_view line_end_;
-    const ChunkSink* sink_;
+    std::size_t used() const { return static_cast<std::size_t>(pos_ - buffer_.data()); }
+
+    // Makes room for n more bytes, handing the text so far to the sink when the buffer is full.
+    bool room(std::size_t n) {
+        n += kSlack;
+        if (buffer_.size() - used() >= n)
+            return true;
+        if (!flush())
+            return false;
+        if (buffer_.size() < n) {
+            buffer_.resize(n);
+            pos_ = buffer_.data();
+        }
+        return true;
+    }
+
+    bool flush() {
+        const std::string_view text(buffer_.data(), used());
+        pos_ = buffer_.data();
+        return text.empty() || sink_(text);
+    }
+
+    Layout layout_;
+    const ChunkSink& sink_;
+    std::string buffer_;
+    char* pos_;
+    std::string break_;  // a line end followed by as many spaces as the deepest indentation yet
     std::vector<Frame> stack_;
 };
+
+std::string text_of(const Value& value, Layout layout) {
+    // The chunks are kept until the whole text is known, then copied once into a string of its
+    // size: cheaper for big texts than a string that grows as they come.
+    std::vector<std::string> chunks;
+    std::size_t size = 0;
+    const ChunkSink sink = [&](std::string_view chunk) {
+        chunks.emplace_back(chunk);
+        size += chunk.size();
+        return true;
+    };
+    Writer writer(layout, sink, kTextChunk);
+    writer.write(value);
+    writer.finish();
+    if (chunks.size() == 1)
+        return std::move(chunks.front());
+    std::string text;
+    text.reserve(size);
+    for (const std::string& chunk : chunks)
+        text += chunk;
+    return text;
+}
 
 }  // namespace
 
 std::string to_json_text(const Value& value, std::string_view line_end) {
-    std::string out;
-    Writer(out, line_end, nullptr).write(value);
-    return out;
+    return text_of(value, Layout{line_end});
 }
 
 std::string pretty_json(const Value& value) {
@@ -259,69 +440,21 @@ std::string_view platform_line_end() {
 #endif
 }
 
-WriteResult write_json(const std::filesystem::path& path, const Value& value,
-                       FinalLineEnd final_line_end) {
-    WriteResult result;
-    const Status written = replace_file_streaming(path, [&](const ChunkSink& sink) -> Status {
-        std::string buffer;
-        buffer.reserve(kChunkSize + kChunkSize / 8);
-        Writer writer(buffer, platform_line_end(), &sink);
-        if (!writer.write(value))
-            return {};  // the replace reports the sink's failure
-        if (final_line_end == FinalLineEnd::Yes)
-            buffer += platform_line_end();
-        writer.flush();
-        return {};
+Status write_json(const std::filesystem::path& path, const Value& value,
+                  FinalLineEnd final_line_end) {
+    return replace_file_streaming(path, [&](const ChunkSink& sink) -> Status {
+        Writer writer(Layout{platform_line_end()}, sink, kFileChunk);
+        if (writer.write(value) &&
+            (final_line_end == FinalLineEnd::No || writer.write_raw(platform_line_end())))
+            writer.finish();
+        return {};  // a failure of the sink is the replace's to describe
     });
-    result.ok = written.ok();
-    result.error = written.error();
-    return result;
 }
-
-namespace {
-
-void append_json_line(std::string& out, const Value& value) {
-    switch (value.type()) {
-        case Value::Type::Array: {
-            out += '[';
-            bool first = true;
-            for (const Value& element : value.as_array()) {
-                if (!first)
-                    out += ", ";
-                first = false;
-                append_json_line(out, element);
-            }
-            out += ']';
-            break;
-        }
-        case Value::Type::Object: {
-            out += '{';
-            bool first = true;
-            for (const auto& [key, member] : value.as_object()) {
-                if (!first)
-                    out += ", ";
-                first = false;
-                append_string(out, key);
-                out += ": ";
-                append_json_line(out, member);
-            }
-            out += '}';
-            break;
-        }
-        default:
-            out += pretty_json(value);  // scalars take one line
-            break;
-    }
-}
-
-}  // namespace
 
 std::string display_text(const Value& value) {
     if (value.is_string())
-        return value.as_string();
-    std::string out;
-    append_json_line(out, value);
-    return out;
+        return std::string(value.as_string());
+    return text_of(value, Layout{});
 }
 
 }  // namespace showdoc

@@ -34,10 +34,10 @@ namespace {
 
 using testing::TempFolder;
 
-Value sample() {
-    ReadResult r = parse_json(R"({"show":{"name":"Gala é","patternCue":[{"a":1},[]]}})");
-    EXPECT_TRUE(r.ok) << r.error;
-    return std::move(r.value);
+Document sample() {
+    Result<Document> r = parse_json(R"({"show":{"name":"Gala é","patternCue":[{"a":1},[]]}})");
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? std::move(r).value() : Document();
 }
 
 bool contains(const std::string& text, std::string_view part) {
@@ -48,53 +48,52 @@ using WriteJson = TempFolder;
 
 TEST_F(WriteJson, EndsWithExactlyOneLineEnd) {
     const fs::path file = dir_ / "show.json";
-    ASSERT_TRUE(write_json(file, sample()).ok);
+    ASSERT_TRUE(write_json(file, sample().root()).ok());
     const std::string le(platform_line_end());
-    std::string expected = to_json_text(sample(), le) + le;
+    std::string expected = to_json_text(sample().root(), le) + le;
     EXPECT_EQ(contents(file), expected);
     EXPECT_NE(contents(file).substr(contents(file).size() - 2 * le.size()), le + le);
 }
 
 TEST_F(WriteJson, WithoutFinalLineEndEndsWithTheClosingBrace) {
     const fs::path file = dir_ / "show.json";
-    ASSERT_TRUE(write_json(file, sample(), FinalLineEnd::No).ok);
+    ASSERT_TRUE(write_json(file, sample().root(), FinalLineEnd::No).ok());
     const std::string text = contents(file);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '}');
-    EXPECT_EQ(text, to_json_text(sample(), platform_line_end()));
+    EXPECT_EQ(text, to_json_text(sample().root(), platform_line_end()));
 }
 
 TEST_F(WriteJson, ReadsBackWhatItWrote) {
     const fs::path file = dir_ / "show.json";
-    ASSERT_TRUE(write_json(file, sample()).ok);
-    const ReadResult r = read_json(file);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.value, sample());
+    ASSERT_TRUE(write_json(file, sample().root()).ok());
+    const Result<Document> r = read_json(file);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(*r, sample());
 }
 
 TEST_F(WriteJson, WritesBigDocumentsInPieces) {
     // Several times the size of one piece of output.
-    Array cues;
+    Document doc;
+    Array& cues = doc.root().set_array();
     for (int i = 0; i < 60'000; ++i) {
-        Object cue;
-        cue.set("name", "Cue " + std::to_string(i));
-        cue.set("level", i * 0.25);
-        cues.push_back(Value(std::move(cue)));
+        Object& cue = cues.push_back().set_object();
+        cue.set("name").set_string("Cue " + std::to_string(i));
+        cue.set("level").set_double(i * 0.25);
     }
-    const Value doc(std::move(cues));
     const fs::path file = dir_ / "big.json";
-    ASSERT_TRUE(write_json(file, doc).ok);
+    ASSERT_TRUE(write_json(file, doc.root()).ok());
     EXPECT_EQ(contents(file),
-              to_json_text(doc, platform_line_end()) + std::string(platform_line_end()));
+              to_json_text(doc.root(), platform_line_end()) + std::string(platform_line_end()));
     EXPECT_EQ(listing(), std::set<std::string>{"big.json"});
 }
 
 TEST_F(WriteJson, ReportsAMissingFolder) {
     const fs::path file = dir_ / "no such folder" / "show.json";
-    const WriteResult w = write_json(file, sample());
-    EXPECT_FALSE(w.ok);
-    EXPECT_TRUE(contains(w.error, "does not exist")) << w.error;
-    EXPECT_TRUE(contains(w.error, "show.json")) << w.error;
+    const Status w = write_json(file, sample().root());
+    EXPECT_FALSE(w.ok());
+    EXPECT_NE(w.error().find("does not exist"), std::string::npos) << w.error();
+    EXPECT_NE(w.error().find("show.json"), std::string::npos) << w.error();
     EXPECT_TRUE(listing().empty());
 }
 
@@ -270,10 +269,10 @@ TEST_F(SafeReplace, AFailureOfTheProducerLeavesTheTargetAsItWas) {
 TEST_F(SafeReplace, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
     const fs::path file = dir_ / "show.json";
     put(file, "old");
-    Array cues;
+    Document doc;
+    Array& cues = doc.root().set_array();
     for (int i = 0; i < 20'000; ++i)
-        cues.push_back(Value("cue text that fills the file"));
-    const Value doc(std::move(cues));
+        cues.push_back().set_string("cue text that fills the file");
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -281,12 +280,12 @@ TEST_F(SafeReplace, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
     rlimit small = saved;
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const WriteResult w = write_json(file, doc);
+    const Status w = write_json(file, doc.root());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_FALSE(w.ok);
-    EXPECT_TRUE(contains(w.error, "show.json")) << w.error;
+    EXPECT_FALSE(w.ok());
+    EXPECT_NE(w.error().find("show.json"), std::string::npos) << w.error();
     EXPECT_EQ(contents(file), "old");
     EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
 }
@@ -562,25 +561,50 @@ TEST_F(ReadFiles, MissingFileNamesPathReasonAndCode) {
     EXPECT_TRUE(contains(bytes.error(), path_to_utf8(file))) << bytes.error();
     EXPECT_EQ(bytes.failure().code, std::errc::no_such_file_or_directory);
     EXPECT_GT(bytes.error().size(), path_to_utf8(file).size() + 16) << bytes.error();
-    const ReadResult r = read_json(file);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, bytes.error());
+    const Result<Document> r = read_json(file);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), bytes.error());
+    EXPECT_EQ(r.failure().code, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(r.failure().line, 0u);
 }
 
 TEST_F(ReadFiles, FolderFailsCleanly) {
     const Result<std::string> bytes = read_file_bytes(dir_.path());
     ASSERT_FALSE(bytes.ok());
     EXPECT_TRUE(contains(bytes.error(), "it is a folder, not a file")) << bytes.error();
-    const ReadResult r = read_json(dir_.path());
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(contains(r.error, "folder")) << r.error;
+    const Result<Document> r = read_json(dir_.path());
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(contains(r.error(), "folder")) << r.error();
 }
 
 TEST_F(ReadFiles, SyntaxErrorsNamePosition) {
     put(dir_ / "bad.json", "{\r\n  \"a\": 1\r\n  \"b\": 2\r\n}\r\n");
-    const ReadResult r = read_json(dir_ / "bad.json");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "line 3, column 3: expected ',' or '}' after an object member");
+    const Result<Document> r = read_json(dir_ / "bad.json");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "line 3, column 3: expected ',' or '}' after an object member");
+    EXPECT_EQ(r.failure().line, 3u);
+    EXPECT_EQ(r.failure().column, 3u);
+}
+
+// The document keeps the bytes it was read from, exactly, and reads its strings, keys and numbers
+// from them; escapes are decoded.
+TEST_F(ReadFiles, DocumentKeepsTheBytesItWasReadFrom) {
+    const std::string bytes =
+        "{\r\n  \"n\xC3\xA4me\": \"B\xC3\xBChne \\u00e9\",\r\n"
+        "  \"cues\": [12345678901234567890, -0, \"\\u0000\"]\r\n}";
+    put(dir_ / "show.json", bytes);
+    Result<Document> r = read_json(dir_ / "show.json");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->source_text(), bytes);
+    EXPECT_EQ(*r, *parse_json(bytes));
+    // Taken over by another document, the bytes stay with it.
+    Document moved = std::move(r).value();
+    EXPECT_EQ(moved.source_text(), bytes);
+    EXPECT_EQ(pretty_json(moved.root()),
+              "{\n  \"n\xC3\xA4me\": \"B\xC3\xBChne \xC3\xA9\",\n  \"cues\": [\n"
+              "    12345678901234567890,\n    0,\n    \"\\u0000\"\n  ]\n}");
+    EXPECT_TRUE(Document().source_text().empty());
+    EXPECT_TRUE(moved.clone().source_text().empty());
 }
 
 TEST(Paths, Utf8RoundTrip) {

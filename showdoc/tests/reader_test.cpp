@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "showdoc/json.h"
@@ -20,9 +22,9 @@ class ReaderAccepts : public ::testing::TestWithParam<AcceptCase> {};
 
 TEST_P(ReaderAccepts, WritesBackCanonically) {
     const auto& c = GetParam();
-    const ReadResult r = parse_json(c.input);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(pretty_json(r.value), c.written);
+    const Result<Document> r = parse_json(c.input);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(pretty_json(r->root()), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,12 +80,15 @@ class ReaderRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(ReaderRejects, DescribesWhatAndWhere) {
     const auto& c = GetParam();
-    const ReadResult r = parse_json(c.input);
-    ASSERT_FALSE(r.ok) << "accepted, written as: " << pretty_json(r.value);
-    EXPECT_NE(r.error.find(c.kind), std::string::npos) << r.error;
+    const Result<Document> r = parse_json(c.input);
+    ASSERT_FALSE(r.ok()) << "accepted, written as: " << pretty_json(r->root());
+    EXPECT_NE(r.error().find(c.kind), std::string::npos) << r.error();
     const std::string where =
         "line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ";
-    EXPECT_EQ(r.error.rfind(where, 0), 0u) << r.error;
+    EXPECT_EQ(r.error().rfind(where, 0), 0u) << r.error();
+    EXPECT_EQ(r.failure().line, static_cast<std::size_t>(c.line));
+    EXPECT_EQ(r.failure().column, static_cast<std::size_t>(c.column));
+    EXPECT_FALSE(r.failure().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,21 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Numbers -----------------------------------------------------------------------------------
 
 TEST(ReaderNumbers, WholeNumbersAndDoublesStayApart) {
-    const ReadResult r = parse_json("[1, 1.0, 1e0, -0, -0.0]");
-    ASSERT_TRUE(r.ok) << r.error;
-    const Array& a = r.value.as_array();
-    EXPECT_EQ(a[0].as_integer().digits, "1");
+    const Result<Document> r = parse_json("[1, 1.0, 1e0, -0, -0.0]");
+    ASSERT_TRUE(r.ok()) << r.error();
+    const Array& a = r->root().as_array();
+    EXPECT_EQ(a[0].as_integer(), "1");
     EXPECT_TRUE(a[1].is_double());
     EXPECT_TRUE(a[2].is_double());
-    EXPECT_EQ(a[3].as_integer().digits, "0");
+    EXPECT_EQ(a[3].as_integer(), "0");
     EXPECT_TRUE(a[4].is_double());
     EXPECT_TRUE(std::signbit(a[4].as_double()));
 }
 
 TEST(ReaderNumbers, OutOfRangeDoublesBecomeInfinityOrZero) {
-    const ReadResult r = parse_json("[1e400, -1e400, 1e-400, -1e-400, 123456789e999999999]");
-    ASSERT_TRUE(r.ok) << r.error;
-    const Array& a = r.value.as_array();
+    const Result<Document> r = parse_json("[1e400, -1e400, 1e-400, -1e-400, 123456789e999999999]");
+    ASSERT_TRUE(r.ok()) << r.error();
+    const Array& a = r->root().as_array();
     EXPECT_EQ(a[0].as_double(), HUGE_VAL);
     EXPECT_EQ(a[1].as_double(), -HUGE_VAL);
     EXPECT_EQ(a[2].as_double(), 0.0);
@@ -165,11 +170,11 @@ TEST(ReaderNumbers, OutOfRangeDoublesBecomeInfinityOrZero) {
 }
 
 TEST(ReaderNumbers, SubnormalsReadExactly) {
-    const ReadResult r = parse_json(
+    const Result<Document> r = parse_json(
         "[5e-324, 4.9406564584124654e-324, 2.2250738585072014e-308, 2.225073858507201e-308, "
         "1e-310, 2.4703282292062328e-324]");
-    ASSERT_TRUE(r.ok) << r.error;
-    const Array& a = r.value.as_array();
+    ASSERT_TRUE(r.ok()) << r.error();
+    const Array& a = r->root().as_array();
     EXPECT_EQ(a[0].as_double(), 4.9406564584124654e-324);
     EXPECT_EQ(a[0].as_double(), std::numeric_limits<double>::denorm_min());
     EXPECT_EQ(a[1].as_double(), std::numeric_limits<double>::denorm_min());
@@ -180,6 +185,36 @@ TEST(ReaderNumbers, SubnormalsReadExactly) {
     EXPECT_EQ(a[5].as_double(), std::numeric_limits<double>::denorm_min());
 }
 
+// Decimals without an exponent, as show files hold them, of every length around the 15 digits up
+// to which the reader divides exactly: each reads as the nearest double (std::from_chars).
+TEST(ReaderNumbers, DecimalsReadAsTheNearestDouble) {
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t length = 1 + static_cast<std::size_t>(next() % 19);
+        std::string digits;
+        for (std::size_t d = 0; d < length; ++d)
+            digits += static_cast<char>('0' + next() % 10);
+        const std::size_t point = 1 + static_cast<std::size_t>(next() % length);
+        std::string text = digits.substr(0, point) + "." + digits.substr(point);
+        if (text.back() == '.')
+            text += '5';
+        while (text.size() > 3 && text[0] == '0' && text[1] != '.')
+            text.erase(0, 1);
+        if (next() % 2 == 0)
+            text.insert(0, "-");
+        const Result<Document> r = parse_json(text);
+        ASSERT_TRUE(r.ok()) << text << ": " << r.error();
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r->root().as_double(), expected) << text;
+        ASSERT_EQ(std::signbit(r->root().as_double()), text[0] == '-') << text;
+    }
+}
+
 // --- Nesting and size --------------------------------------------------------------------------
 
 std::string nested_arrays(std::size_t depth) {
@@ -187,9 +222,9 @@ std::string nested_arrays(std::size_t depth) {
 }
 
 TEST(ReaderNesting, AcceptsTheDeepestAllowedNesting) {
-    const ReadResult r = parse_json(nested_arrays(kMaxDepth));
-    ASSERT_TRUE(r.ok) << r.error;
-    const Value* v = &r.value;
+    const Result<Document> r = parse_json(nested_arrays(kMaxDepth));
+    ASSERT_TRUE(r.ok()) << r.error();
+    const Value* v = &r->root();
     std::size_t depth = 0;
     while (v->is_array()) {
         ++depth;
@@ -201,9 +236,9 @@ TEST(ReaderNesting, AcceptsTheDeepestAllowedNesting) {
 }
 
 TEST(ReaderNesting, RejectsOneLevelMore) {
-    const ReadResult r = parse_json(nested_arrays(kMaxDepth + 1));
-    ASSERT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "line 1, column 1001: arrays and objects nested deeper than 1000 levels");
+    const Result<Document> r = parse_json(nested_arrays(kMaxDepth + 1));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "line 1, column 1001: arrays and objects nested deeper than 1000 levels");
 }
 
 TEST(ReaderNesting, RejectsDeepObjectsToo) {
@@ -211,15 +246,15 @@ TEST(ReaderNesting, RejectsDeepObjectsToo) {
     for (std::size_t i = 0; i <= kMaxDepth; ++i)
         text += "{\"k\":";
     text += "1" + std::string(kMaxDepth + 1, '}');
-    const ReadResult r = parse_json(text);
-    ASSERT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("nested deeper than 1000"), std::string::npos) << r.error;
+    const Result<Document> r = parse_json(text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("nested deeper than 1000"), std::string::npos) << r.error();
 }
 
 TEST(ReaderNesting, MillionOpeningBracketsFailWithoutCrashing) {
-    const ReadResult r = parse_json(std::string(1'000'000, '['));
-    ASSERT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("nested deeper"), std::string::npos) << r.error;
+    const Result<Document> r = parse_json(std::string(1'000'000, '['));
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("nested deeper"), std::string::npos) << r.error();
 }
 
 TEST(ReaderObjects, ReadsTwoHundredThousandKeysWithDuplicates) {
@@ -231,17 +266,17 @@ TEST(ReaderObjects, ReadsTwoHundredThousandKeysWithDuplicates) {
     for (int i = 0; i < kKeys; i += 10)
         text += "\"key" + std::to_string(i) + "\":\"again\",";
     text.back() = '}';
-    const ReadResult r = parse_json(text);
-    ASSERT_TRUE(r.ok) << r.error;
-    const Object& o = r.value.as_object();
+    const Result<Document> r = parse_json(text);
+    ASSERT_TRUE(r.ok()) << r.error();
+    const Object& o = r->root().as_object();
     ASSERT_EQ(o.size(), static_cast<std::size_t>(kKeys));
-    EXPECT_EQ(o.at(0).first, "key0");
-    EXPECT_EQ(o.at(0).second.as_string(), "again");
-    EXPECT_EQ(o.at(1).second.as_integer().digits, "1");
-    EXPECT_EQ(o.at(kKeys - 1).first, "key199999");
+    EXPECT_EQ(o.at(0).key(), "key0");
+    EXPECT_EQ(o.at(0).value.as_string(), "again");
+    EXPECT_EQ(o.at(1).value.as_integer(), "1");
+    EXPECT_EQ(o.at(kKeys - 1).key(), "key199999");
     ASSERT_NE(o.find("key123450"), nullptr);
     EXPECT_EQ(o.find("key123450")->as_string(), "again");
-    EXPECT_EQ(o.find("key123451")->as_integer().digits, "123451");
+    EXPECT_EQ(o.find("key123451")->as_integer(), "123451");
     EXPECT_EQ(o.find("key200000"), nullptr);
 }
 
@@ -255,12 +290,12 @@ TEST(ReaderLineEnds, CrLfReadsTheSameAsLf) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
         cr += c == '\n' ? '\r' : c;
     }
-    const ReadResult a = parse_json(lf);
-    const ReadResult b = parse_json(crlf);
-    const ReadResult c = parse_json(cr);
-    ASSERT_TRUE(a.ok && b.ok && c.ok) << a.error << b.error << c.error;
-    EXPECT_EQ(a.value, b.value);
-    EXPECT_EQ(a.value, c.value);
+    const Result<Document> a = parse_json(lf);
+    const Result<Document> b = parse_json(crlf);
+    const Result<Document> c = parse_json(cr);
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok()) << a.error() << b.error() << c.error();
+    EXPECT_EQ(a->root(), b->root());
+    EXPECT_EQ(a->root(), c->root());
 }
 
 }  // namespace

@@ -1,19 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "showdoc/json.h"
 
 namespace showdoc {
 namespace {
 
-Value read(std::string_view text) {
-    ReadResult r = parse_json(text);
-    EXPECT_TRUE(r.ok) << r.error;
-    return std::move(r.value);
+Document read(std::string_view text) {
+    Result<Document> r = parse_json(text);
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? std::move(r).value() : Document();
 }
 
 // --- Layout: each expected output line is one string literal -----------------------------------
@@ -28,7 +30,7 @@ class WriterLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(WriterLayout, WritesTheFixedLayout) {
     const auto& c = GetParam();
-    EXPECT_EQ(pretty_json(read(c.input)), c.expected);
+    EXPECT_EQ(pretty_json(read(c.input).root()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(WriterLayout, LineEndIsAParameter) {
-    const Value v = read(R"({"a":[1,{}],"b":"x"})");
+    const Document doc = read(R"({"a":[1,{}],"b":"x"})");
+    const Value& v = doc.root();
     EXPECT_EQ(to_json_text(v, "\r\n"),
               "{\r\n"
               "  \"a\": [\r\n"
@@ -103,7 +106,8 @@ TEST(WriterLayout, LineEndIsAParameter) {
 }
 
 TEST(WriterLayout, NoLineEndsWithASpace) {
-    const Value v = read(R"({"a":[1,[[]],{"b":{"c":[null]}}],"d":""})");
+    const Document doc = read(R"({"a":[1,[[]],{"b":{"c":[null]}}],"d":""})");
+    const Value& v = doc.root();
     const std::string text = pretty_json(v);
     EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
     EXPECT_EQ(text.find(" ,"), std::string::npos) << text;
@@ -114,13 +118,12 @@ TEST(WriterLayout, WritesDeepDocumentsWithoutRecursion) {
     // Built by hand, deeper than the reader accepts (the indentation grows with the square of the
     // depth, which keeps this moderate).
     constexpr std::size_t kDepth = 3'000;
-    Value v = Array{};
-    for (std::size_t i = 0; i < kDepth; ++i) {
-        Array a;
-        a.push_back(std::move(v));
-        v = Value(std::move(a));
-    }
-    const std::string text = pretty_json(v);
+    Document doc;
+    Value* v = &doc.root();
+    for (std::size_t i = 0; i < kDepth; ++i)
+        v = &v->set_array().push_back();
+    v->set_array();
+    const std::string text = pretty_json(doc.root());
     EXPECT_EQ(text.substr(0, 4), "[\n  ");
     EXPECT_EQ(text.substr(text.size() - 2), "\n]");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(2 * kDepth));
@@ -137,7 +140,7 @@ class WriterNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(WriterNumbers, WritesTheShortestForm) {
     const auto& c = GetParam();
-    EXPECT_EQ(pretty_json(read(c.input)), c.written) << "read from " << c.input;
+    EXPECT_EQ(pretty_json(read(c.input).root()), c.written) << "read from " << c.input;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,12 +164,64 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"1e-310", "1e-310"}, NumberCase{"NaN", "NaN"},
         NumberCase{"Infinity", "Infinity"}, NumberCase{"-Infinity", "-Infinity"}));
 
-TEST(WriterNumbers, DoublesMadeInCode) {
-    EXPECT_EQ(pretty_json(Value(-std::numeric_limits<double>::quiet_NaN())), "NaN");
-    EXPECT_EQ(pretty_json(Value(-0.0)), "-0.0");
-    EXPECT_EQ(pretty_json(Value(3.0)), "3.0");
-    EXPECT_EQ(pretty_json(Value(std::numeric_limits<double>::denorm_min())), "5e-324");
-    EXPECT_EQ(pretty_json(Value(-1234)), "-1234");
+TEST(WriterNumbers, NumbersMadeInCode) {
+    const auto written = [](auto set) {
+        Document doc;
+        set(doc.root());
+        return pretty_json(doc.root());
+    };
+    EXPECT_EQ(written([](Value& v) { v.set_double(-std::numeric_limits<double>::quiet_NaN()); }),
+              "NaN");
+    EXPECT_EQ(written([](Value& v) { v.set_double(-0.0); }), "-0.0");
+    EXPECT_EQ(written([](Value& v) { v.set_double(3.0); }), "3.0");
+    EXPECT_EQ(written([](Value& v) { v.set_double(std::numeric_limits<double>::denorm_min()); }),
+              "5e-324");
+    EXPECT_EQ(written([](Value& v) { v.set_integer(-1234); }), "-1234");
+    EXPECT_EQ(written([](Value& v) { v.set_integer_digits("-98765432109876543210"); }),
+              "-98765432109876543210");
+}
+
+// The significant digits of a number's text: no sign, point, exponent or leading zeros.
+std::string significant_digits(std::string_view text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find_first_of("eE"))) {
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0'))
+            digits += c;
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits;
+}
+
+// Doubles with few decimals, as show files hold them, and their neighbours: each is written with
+// the digits of the shortest text that reads back as it (std::to_chars finds those) and reads
+// back as itself.
+TEST(WriterNumbers, DoublesAreWrittenShortestAndReadBack) {
+    std::vector<double> samples;
+    for (int i = -3000; i <= 3000; ++i) {
+        for (const double divisor : {1.0, 4.0, 8.0, 10.0, 100.0, 1e3, 1e5, 1e6, 1e7, 3.0})
+            samples.push_back(i / divisor);
+    }
+    for (const double big : {99999999999999.9, 999999999999999.0, 999999999999999.9, 1e15,
+                             123456789012.345678, 0.0001, 0.00009999, 0.000123456, 1e-5}) {
+        samples.push_back(big);
+        samples.push_back(std::nextafter(big, 0.0));
+        samples.push_back(std::nextafter(big, 1e300));
+    }
+    for (const double d : samples) {
+        if (d == 0.0)
+            continue;
+        Document doc;
+        doc.root().set_double(d);
+        const std::string text = pretty_json(doc.root());
+        char shortest[64];
+        const auto r = std::to_chars(shortest, shortest + sizeof shortest, d);
+        ASSERT_EQ(significant_digits(text), significant_digits({shortest, r.ptr}))
+            << text << " for " << std::string_view(shortest, r.ptr);
+        const Result<Document> back = parse_json(text);
+        ASSERT_TRUE(back.ok()) << back.error();
+        ASSERT_EQ(back->root().as_double(), d) << text;
+    }
 }
 
 TEST(WriterLineEnd, PlatformLineEnd) {

@@ -27,35 +27,29 @@ std::string member_text(const showdoc::Value& cue, std::string_view key, std::st
 
 }  // namespace
 
-LoadedShow load_show(const std::filesystem::path& path) {
-    LoadedShow loaded;
-    auto read = showdoc::read_json(path);
-    if (!read.ok) {
-        loaded.problem = LoadProblem::Unreadable;
-        loaded.error = std::move(read.error);
-        return loaded;
+showdoc::Result<LoadedShow> load_show(const std::filesystem::path& path) {
+    showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
+    if (!read) {
+        return read.failure();
     }
-    loaded.problem = prepare_show(read.value);
-    if (loaded.problem == LoadProblem::None) {
-        loaded.document = std::move(read.value);
-    }
+    LoadedShow loaded{std::move(read).value()};
+    loaded.is_show = prepare_show(loaded.document.root());
     return loaded;
 }
 
-LoadProblem prepare_show(showdoc::Value& document) {
+bool prepare_show(showdoc::Value& document) {
     if (!document.is_object()) {
-        return LoadProblem::NotAShow;
+        return false;
     }
     showdoc::Value* show = document.as_object().find("show");
     if (show == nullptr || !show->is_object()) {
-        return LoadProblem::NotAShow;
+        return false;
     }
-    showdoc::Object& members = show->as_object();
-    const showdoc::Value* cues = members.find("patternCue");
-    if (cues == nullptr || !cues->is_array()) {
-        members.set("patternCue", showdoc::Array{});
+    showdoc::Value& cues = show->as_object().set("patternCue");
+    if (!cues.is_array()) {
+        cues.set_array();
     }
-    return LoadProblem::None;
+    return true;
 }
 
 showdoc::Object& show_of(showdoc::Value& document) {
@@ -86,7 +80,7 @@ std::string source_show_id(const showdoc::Object& show) {
 
 TargetEntries target_entries(const showdoc::Object& show) {
     auto string_of = [](const showdoc::Value* v) {
-        return v != nullptr && v->is_string() ? v->as_string() : std::string();
+        return v != nullptr && v->is_string() ? std::string(v->as_string()) : std::string();
     };
     return {string_of(show.find("name")), string_of(first_id(show)),
             string_of(show.find("description"))};
@@ -122,35 +116,33 @@ TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Ar
 
     const std::string_view name = showdoc::trim(entries.name);
     if (!name.empty()) {
-        show.set("name", showdoc::Value(name));
+        show.set("name").set_string(name);
         result.name = std::string(name);
     }
 
     const std::string_view id = showdoc::trim(entries.id);
     if (!id.empty()) {
         result.id_key = show.contains("ID") ? "ID" : show.contains("id") ? "id" : "ID";
-        show.set(result.id_key, showdoc::Value(id));
+        show.set(result.id_key).set_string(id);
         result.id = std::string(id);
     }
 
     const std::string_view description = showdoc::trim(entries.description);
     if (!description.empty()) {
-        show.set("description", showdoc::Value(description));
+        show.set("description").set_string(description);
         result.description_set = true;
     }
 
-    // Copies first, so that appending can't disturb the cues being copied.
+    // The source cues may be the target's own: only the ticked indices that lie within them
+    // before the first copy count, and each copy is complete before the array grows.
     std::sort(ticked.begin(), ticked.end());
-    showdoc::Array copies;
-    for (const std::size_t index : ticked) {
-        if (index < source_cues.size()) {
-            copies.push_back(showdoc::deep_copy(source_cues[index]));
-        }
-    }
+    const std::size_t source_size = source_cues.size();
     showdoc::Array& cues = cues_of(target_document);
-    result.copied = copies.size();
-    for (auto& copy : copies) {
-        cues.push_back(std::move(copy));
+    for (const std::size_t index : ticked) {
+        if (index < source_size) {
+            cues.push_back_copy(source_cues[index]);
+            ++result.copied;
+        }
     }
     return result;
 }

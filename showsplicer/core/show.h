@@ -23,26 +23,20 @@ inline constexpr std::string_view kNoCueUuid = "<ohne UUID>";
 inline constexpr std::string_view kUuidPiece = " | UUID: ";
 inline constexpr std::string_view kDurationPiece = " | Dauer: ";
 
-enum class LoadProblem {
-    None,
-    Unreadable,  // the reader failed; error holds its description
-    NotAShow,    // the document isn't an object with an object "show"
-};
-
+// A show file as read: its document and whether that has the structure of a show (then it is
+// prepared by prepare_show).
 struct LoadedShow {
-    LoadProblem problem = LoadProblem::None;
-    std::string error;
-    // When problem is None: an object whose "show" is an object whose "patternCue" is an array
-    // (an empty array put there when the file held something else or nothing).
-    showdoc::Value document;
+    showdoc::Document document;
+    bool is_show = false;
 };
 
-// Reads a show file and checks its structure.
-LoadedShow load_show(const std::filesystem::path& path);
+// Reads a show file and checks its structure; fails only when the file can't be read or parsed.
+showdoc::Result<LoadedShow> load_show(const std::filesystem::path& path);
 
-// Checks the structure of a document; on success puts an empty "patternCue" array into its show
-// when the member is missing or isn't an array.
-LoadProblem prepare_show(showdoc::Value& document);
+// The structure of a show: true when the document is an object whose "show" is an object. Then
+// makes sure that the show's "patternCue" is an array, putting an empty one there when the
+// member is missing or holds something else. A document that isn't a show is left as it was.
+bool prepare_show(showdoc::Value& document);
 
 // The "show" object and its cue array of a document prepared by prepare_show.
 showdoc::Object& show_of(showdoc::Value& document);

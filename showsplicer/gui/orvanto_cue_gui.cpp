@@ -369,8 +369,12 @@ void OrvantoCueGUI::_error(const QString& text) {
 }
 
 const showdoc::Array& OrvantoCueGUI::source_cues() const {
-    static const showdoc::Array none;
-    return source_valid ? showsplicer::cues_of(source_data) : none;
+    static const showdoc::Document none = [] {
+        showdoc::Document d;
+        d.root().set_array();
+        return d;
+    }();
+    return source_valid ? showsplicer::cues_of(source_data.root()) : none.root().as_array();
 }
 
 namespace {
@@ -401,7 +405,7 @@ void OrvantoCueGUI::browse_target() {
 }
 
 void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id_key) {
-    source_data = showdoc::Value();
+    source_data = showdoc::Document();
     source_valid = false;
     source_show_name.clear();
     source_show_id.clear();
@@ -414,18 +418,18 @@ void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id
 void OrvantoCueGUI::load_source_show(const QString& path) {
     _log(t("log_loading_source", {{"path", utf8(path)}}));
     auto loaded = showsplicer::load_show(showdoc::path_from_utf8(utf8(path)));
-    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
-        _error(t("msg_error_source_load", {{"error", loaded.error}}));
+    if (!loaded) {
+        _error(t("msg_error_source_load", {{"error", loaded.error()}}));
         _reset_source("source_show_name_error", "source_show_id_error");
         return;
     }
-    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
+    if (!loaded->is_show) {
         _error(t("msg_error_source_structure"));
         _reset_source("source_show_name_invalid", "source_show_id_invalid");
         return;
     }
 
-    const showdoc::Object& show = showsplicer::show_of(loaded.document);
+    const showdoc::Object& show = showsplicer::show_of(loaded->document.root());
     source_show_name = showsplicer::source_show_name(show);
     source_show_id = showsplicer::source_show_id(show);
     lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
@@ -433,7 +437,7 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
     lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
                                 qstr(source_show_id));
 
-    source_data = std::move(loaded.document);
+    source_data = std::move(loaded->document);
     source_valid = true;
     _log(t("log_source_loaded",
            {{"name", source_show_name}, {"id", source_show_id}, {"count", source_cues().size()}}),
@@ -443,7 +447,7 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
 }
 
 void OrvantoCueGUI::_reset_target() {
-    target_data = showdoc::Value();
+    target_data = showdoc::Document();
     target_valid = false;
     ent_target_show_name->clear();
     ent_target_show_id->clear();
@@ -454,22 +458,22 @@ void OrvantoCueGUI::_reset_target() {
 void OrvantoCueGUI::load_target_show(const QString& path) {
     _log(t("log_loading_target", {{"path", utf8(path)}}));
     auto loaded = showsplicer::load_show(showdoc::path_from_utf8(utf8(path)));
-    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
-        _error(t("msg_error_target_load", {{"error", loaded.error}}));
+    if (!loaded) {
+        _error(t("msg_error_target_load", {{"error", loaded.error()}}));
         _reset_target();
         return;
     }
-    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
+    if (!loaded->is_show) {
         _error(t("msg_error_target_structure"));
         _reset_target();
         return;
     }
 
-    const auto entries = showsplicer::target_entries(showsplicer::show_of(loaded.document));
+    const auto entries = showsplicer::target_entries(showsplicer::show_of(loaded->document.root()));
     ent_target_show_name->setText(qstr(entries.name));
     ent_target_show_id->setText(qstr(entries.id));
     ent_target_show_desc->setText(qstr(entries.description));
-    target_data = std::move(loaded.document);
+    target_data = std::move(loaded->document);
     target_valid = true;
 
     const auto or_empty = [](const QLineEdit* entry) {
@@ -520,7 +524,8 @@ void OrvantoCueGUI::save_selected_cues() {
     const showsplicer::TargetEntries entries{utf8(ent_target_show_name->text()),
                                              utf8(ent_target_show_id->text()),
                                              utf8(ent_target_show_desc->text())};
-    const auto result = showsplicer::apply_transfer(target_data, source_cues(), ticked, entries);
+    const auto result =
+        showsplicer::apply_transfer(target_data.root(), source_cues(), ticked, entries);
 
     _log(result.name ? t("log_target_name_set", {{"name", *result.name}})
                      : t("log_target_name_not_changed"));
@@ -529,9 +534,9 @@ void OrvantoCueGUI::save_selected_cues() {
     _log(result.description_set ? t("log_target_desc_set") : t("log_target_desc_not_changed"));
 
     const auto output = showdoc::path_from_utf8(utf8(ent_target_path->text().trimmed()));
-    const auto written = showdoc::write_json(output, target_data, showdoc::FinalLineEnd::No);
-    if (!written.ok) {
-        _error(qstr(written.error));
+    const auto written = showdoc::write_json(output, target_data.root(), showdoc::FinalLineEnd::No);
+    if (!written) {
+        _error(qstr(written.error()));
         return;
     }
     _log(t("log_finished", {{"count", result.copied}}), 2);

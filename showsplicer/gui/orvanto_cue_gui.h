@@ -75,11 +75,11 @@ class OrvantoCueGUI : public QWidget {
 
     // Source and target; the paths and the target's name, ID and description live in their
     // entries, the cue ticks in the cue list.
-    showdoc::Value source_data;  // null when no valid source is loaded
+    showdoc::Document source_data;  // its root is null when no valid source is loaded
     bool source_valid = false;
     std::string source_show_name;
     std::string source_show_id;
-    showdoc::Value target_data;  // null when no valid target is loaded
+    showdoc::Document target_data;  // its root is null when no valid target is loaded
     bool target_valid = false;
 
     // Controls.

@@ -16,11 +16,11 @@
 namespace portability {
 namespace {
 
-showdoc::Value sample_show() {
+showdoc::Document sample_show() {
     auto parsed = showdoc::parse_json(sample_show_text());
-    if (!parsed.ok)
-        throw std::runtime_error(parsed.error);
-    return parsed.value;
+    if (!parsed.ok())
+        throw std::runtime_error(parsed.error());
+    return std::move(parsed).value();
 }
 
 TEST(LineEnds, PlatformLineEndIsCrLfOnWindowsOnly) {
@@ -28,7 +28,7 @@ TEST(LineEnds, PlatformLineEndIsCrLfOnWindowsOnly) {
 }
 
 TEST(LineEnds, PrettyJsonUsesLineFeedsOnly) {
-    const std::string text = showdoc::pretty_json(sample_show());
+    const std::string text = showdoc::pretty_json(sample_show().root());
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_NE(text.find("\n  \"show\": {\n"), std::string::npos) << text;
     EXPECT_EQ(text.back(), '}');
@@ -39,31 +39,31 @@ TEST(LineEnds, PrettyJsonUsesLineFeedsOnly) {
 TEST(LineEnds, WriteJsonUsesThePlatformLineEnd) {
     TempDir dir;
     const auto file = dir.path() / "show.json";
-    const showdoc::Value doc = sample_show();
-    const std::string layout = showdoc::pretty_json(doc);
+    const showdoc::Document doc = sample_show();
+    const std::string layout = showdoc::pretty_json(doc.root());
 
-    const auto with_final = showdoc::write_json(file, doc);
-    ASSERT_TRUE(with_final.ok) << with_final.error;
+    const auto with_final = showdoc::write_json(file, doc.root());
+    ASSERT_TRUE(with_final.ok()) << with_final.error();
     EXPECT_EQ(read_bytes(file), with_line_ends(layout + "\n", kLineEnd));
 
-    const auto without_final = showdoc::write_json(file, doc, showdoc::FinalLineEnd::No);
-    ASSERT_TRUE(without_final.ok) << without_final.error;
+    const auto without_final = showdoc::write_json(file, doc.root(), showdoc::FinalLineEnd::No);
+    ASSERT_TRUE(without_final.ok()) << without_final.error();
     EXPECT_EQ(read_bytes(file), with_line_ends(layout, kLineEnd));
 
     const auto back = showdoc::read_json(file);
-    ASSERT_TRUE(back.ok) << back.error;
-    EXPECT_EQ(back.value, doc);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(*back, doc);
 }
 
 TEST(LineEnds, FilesWithEitherLineEndReadTheSame) {
     TempDir dir;
-    const std::string layout = showdoc::pretty_json(sample_show());
+    const std::string layout = showdoc::pretty_json(sample_show().root());
     for (std::string_view line_end : {"\n", "\r\n"}) {
         const auto file = dir.path() / "in.json";
         write_bytes(file, with_line_ends(layout + "\n", line_end));
         const auto read = showdoc::read_json(file);
-        ASSERT_TRUE(read.ok) << read.error;
-        EXPECT_EQ(read.value, sample_show());
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(*read, sample_show());
     }
 }
 
@@ -72,10 +72,10 @@ TEST(SafeWrite, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     const auto file = dir.path() / "show.json";
     write_bytes(file, std::string(5000, 'x'));
 
-    const auto written = showdoc::write_json(file, sample_show());
-    ASSERT_TRUE(written.ok) << written.error;
+    const auto written = showdoc::write_json(file, sample_show().root());
+    ASSERT_TRUE(written.ok()) << written.error();
     EXPECT_EQ(read_bytes(file),
-              with_line_ends(showdoc::pretty_json(sample_show()) + "\n", kLineEnd));
+              with_line_ends(showdoc::pretty_json(sample_show().root()) + "\n", kLineEnd));
 
     const showdoc::Status replaced = showdoc::replace_file_safely(file, "short");
     EXPECT_TRUE(replaced.ok()) << replaced.error();
@@ -122,13 +122,13 @@ TEST(SafeWrite, LeavesTheFileIntactWhenTheWriteFails) {
         write_bytes(file, old_bytes);
         failure.arrange(file);
 
-        const auto written = showdoc::write_json(file, sample_show());
+        const auto written = showdoc::write_json(file, sample_show().root());
         const showdoc::Status replaced = showdoc::replace_file_safely(file, "new");
         const showdoc::Status checked = showdoc::check_replace(file);
         failure.release(file);
 
-        EXPECT_FALSE(written.ok);
-        EXPECT_FALSE(written.error.empty());
+        EXPECT_FALSE(written.ok());
+        EXPECT_FALSE(written.error().empty());
         EXPECT_FALSE(replaced.ok());
         EXPECT_FALSE(replaced.error().empty());
         EXPECT_EQ(checked.error(), replaced.error());
@@ -156,7 +156,7 @@ const ReadOnlyWay kReadOnlyWays[] = {
 
 // A read-only show file among the targets: reported as failed, never replaced, still read-only.
 TEST(ReadOnlyTarget, IsReportedAndSkipped) {
-    const showdoc::Value block = showdoc::parse_json(R"({"dim": 9})").value;
+    const showdoc::Document block = showdoc::parse_json(R"({"dim": 9})").value();
     for (const auto& way : kReadOnlyWays) {
         for (bool backup : {false, true}) {
             SCOPED_TRACE(way.label);
@@ -167,8 +167,8 @@ TEST(ReadOnlyTarget, IsReportedAndSkipped) {
             write_bytes(file, old_bytes);
             way.apply(file);
 
-            const auto outcome =
-                blockcaster::propagate_file(file, block, "params", backup, "20260102-030405");
+            const auto outcome = blockcaster::propagate_file(file, block.root(), "params", backup,
+                                                             "20260102-030405");
 
             EXPECT_EQ(outcome.status, blockcaster::FileOutcome::Status::Failed);
             EXPECT_FALSE(outcome.error.empty());

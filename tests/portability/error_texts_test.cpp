@@ -41,15 +41,15 @@ TEST(ErrorTexts, SystemReasonsAreUtf8) {
         EXPECT_FALSE(bytes.ok());
         expect_utf8_description(bytes.error());
         const auto read = showdoc::read_json(missing);
-        EXPECT_FALSE(read.ok);
-        expect_utf8_description(read.error);
+        EXPECT_FALSE(read.ok());
+        expect_utf8_description(read.error());
     }
     {
         SCOPED_TRACE("writing into a missing folder");
         const fs::path file = dir.path() / u8path(u8"kein Ordner ö") / "a.json";
-        const auto written = showdoc::write_json(file, nullptr);
-        EXPECT_FALSE(written.ok);
-        expect_utf8_description(written.error);
+        const auto written = showdoc::write_json(file, showdoc::Document().root());
+        EXPECT_FALSE(written.ok());
+        expect_utf8_description(written.error());
         expect_utf8_description(showdoc::replace_file_safely(file, "").error());
     }
     {
@@ -76,7 +76,7 @@ TEST(ErrorTexts, AFileHeldOpenIsReportedInUtf8) {
 
     const auto read = showdoc::read_file_bytes(file);
     const showdoc::Status replaced = showdoc::replace_file_safely(file, "{}");
-    const auto outcome = blockcaster::propagate_file(file, nullptr, "params", false, "x");
+    const auto outcome = blockcaster::propagate_file(file, showdoc::Document().root(), "params", false, "x");
     CloseHandle(lock);
 
     EXPECT_FALSE(read.ok());

@@ -32,9 +32,9 @@ TEST(FormatTool, RewritesFilesNamedOutsideAscii) {
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     const auto expected = showdoc::parse_json(sample_show_text());
-    ASSERT_TRUE(expected.ok) << expected.error;
+    ASSERT_TRUE(expected.ok()) << expected.error();
     EXPECT_EQ(read_bytes(out),
-              with_line_ends(showdoc::pretty_json(expected.value) + "\n", kLineEnd));
+              with_line_ends(showdoc::pretty_json(expected->root()) + "\n", kLineEnd));
 }
 
 TEST(FormatTool, NamesAMissingInputAndLeavesTheOutput) {

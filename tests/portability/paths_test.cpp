@@ -45,24 +45,24 @@ TEST(Utf8Paths, NestedFoldersKeepEveryPart) {
 #endif
 }
 
-showdoc::Value parse(const char* text) {
+showdoc::Document parse(const char* text) {
     auto parsed = showdoc::parse_json(text);
-    if (!parsed.ok)
-        throw std::runtime_error(parsed.error);
-    return parsed.value;
+    if (!parsed.ok())
+        throw std::runtime_error(parsed.error());
+    return std::move(parsed).value();
 }
 
 TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
     TempDir root;
     const fs::path folder = root.path() / showdoc::path_from_utf8(utf8(u8"Bühne 2026"));
     fs::create_directory(folder);
-    const showdoc::Value show = parse(sample_show_text());
+    const showdoc::Document show = parse(sample_show_text());
     const std::u8string_view files[] = {u8"Überraschung.json", u8"東京.json"};
 
     for (auto name : files) {
         const auto written =
-            showdoc::write_json(folder / showdoc::path_from_utf8(utf8(name)), show);
-        ASSERT_TRUE(written.ok) << written.error;
+            showdoc::write_json(folder / showdoc::path_from_utf8(utf8(name)), show.root());
+        ASSERT_TRUE(written.ok()) << written.error();
     }
     // The files carry the intended names, seen by the standard library alone.
     EXPECT_EQ(entry_names(folder), (std::vector<std::string>{utf8(files[0]), utf8(files[1])}));
@@ -70,7 +70,7 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
 
     const auto listed = blockcaster::list_target_files(folder);
     ASSERT_EQ(listed.size(), 2u);
-    const showdoc::Value block = parse(R"({"dim": 7, "text": "Grüße"})");
+    const showdoc::Document block = parse(R"({"dim": 7, "text": "Grüße"})");
     const std::string ts = "20260315-101112";
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const fs::path& file = listed[i];
@@ -79,11 +79,12 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         EXPECT_TRUE(fs::equivalent(file.parent_path(), folder));
 
         const auto read = showdoc::read_json(file);
-        ASSERT_TRUE(read.ok) << read.error;
-        EXPECT_EQ(read.value, show);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(*read, show);
         const std::string before = read_bytes(folder / u8path(files[i]));
 
-        const auto outcome = blockcaster::propagate_file(file, block, "tertiaryParams", true, ts);
+        const auto outcome =
+            blockcaster::propagate_file(file, block.root(), "tertiaryParams", true, ts);
         ASSERT_EQ(outcome.status, blockcaster::FileOutcome::Status::Written) << outcome.error;
         EXPECT_EQ(outcome.cues, 2u);
         EXPECT_EQ(outcome.backup_error, "");
@@ -95,19 +96,19 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         EXPECT_EQ(read_bytes(backup), before);
 
         auto after = showdoc::read_json(file);
-        ASSERT_TRUE(after.ok) << after.error;
-        const auto cues = blockcaster::find_cue_list(after.value);
+        ASSERT_TRUE(after.ok()) << after.error();
+        const auto cues = blockcaster::find_cue_list(after->root());
         ASSERT_TRUE(cues.has_value());
         for (const auto& cue : *cues->cues) {
             const auto* copied = cue.as_object().find("tertiaryParams");
             ASSERT_NE(copied, nullptr);
-            EXPECT_EQ(*copied, block);
+            EXPECT_EQ(*copied, block.root());
         }
 
         // A second run within the same second keeps the first backup and numbers its own.
         const std::string between = read_bytes(file);
-        const showdoc::Value other = parse(R"({"dim": 8})");
-        const auto again = blockcaster::propagate_file(file, other, "params", true, ts);
+        const showdoc::Document other = parse(R"({"dim": 8})");
+        const auto again = blockcaster::propagate_file(file, other.root(), "params", true, ts);
         ASSERT_EQ(again.status, blockcaster::FileOutcome::Status::Written) << again.error;
         EXPECT_EQ(again.backup_error, "");
         EXPECT_EQ(read_bytes(backup), before);

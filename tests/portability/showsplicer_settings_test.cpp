@@ -63,18 +63,20 @@ TEST(ShowsplicerShows, LoadAndSaveInFoldersNamedOutsideAscii) {
     write_bytes(target, R"({"show": {"name": "Ziel", "ID": "t", "patternCue": []}})");
 
     const auto loaded_source = showsplicer::load_show(source);
-    ASSERT_EQ(loaded_source.problem, showsplicer::LoadProblem::None) << loaded_source.error;
+    ASSERT_TRUE(loaded_source.ok()) << loaded_source.error();
+    ASSERT_TRUE(loaded_source->is_show);
     auto loaded_target = showsplicer::load_show(target);
-    ASSERT_EQ(loaded_target.problem, showsplicer::LoadProblem::None) << loaded_target.error;
+    ASSERT_TRUE(loaded_target.ok()) << loaded_target.error();
+    ASSERT_TRUE(loaded_target->is_show);
 
+    showdoc::Value& target_root = loaded_target->document.root();
     const auto result = showsplicer::apply_transfer(
-        loaded_target.document, showsplicer::cues_of(loaded_source.document), {1}, {"Neu", "", ""});
+        target_root, showsplicer::cues_of(loaded_source->document.root()), {1}, {"Neu", "", ""});
     EXPECT_EQ(result.copied, 1u);
-    const auto saved =
-        showdoc::write_json(target, loaded_target.document, showdoc::FinalLineEnd::No);
-    ASSERT_TRUE(saved.ok) << saved.error;
+    const auto saved = showdoc::write_json(target, target_root, showdoc::FinalLineEnd::No);
+    ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_EQ(read_bytes(folder / u8path(u8"東京.json")),
-              with_line_ends(showdoc::pretty_json(loaded_target.document), kLineEnd));
+              with_line_ends(showdoc::pretty_json(target_root), kLineEnd));
     EXPECT_EQ(entry_names(folder),
               (std::vector<std::string>{utf8(u8"Überraschung.json"), utf8(u8"東京.json")}));
 }

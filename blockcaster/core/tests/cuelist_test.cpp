@@ -12,21 +12,21 @@ namespace blockcaster {
 namespace {
 
 using showdoc::Array;
+using showdoc::Document;
 using showdoc::Object;
 using showdoc::Value;
 
-Value parse(std::string_view text) {
-    showdoc::ReadResult read = showdoc::parse_json(text);
-    EXPECT_TRUE(read.ok) << read.error << "\n" << text;
-    return std::move(read.value);
+Document parse(std::string_view text) {
+    showdoc::Result<Document> read = showdoc::parse_json(text);
+    EXPECT_TRUE(read.ok()) << read.error() << "\n" << text;
+    return read.ok() ? std::move(read).value() : Document();
 }
 
-// A cue with an identifier and a block in group 1.
-Value cue(std::string_view id) {
-    Object o;
-    o.set("id", Value(id));
-    o.set("params", Value(Object{}));
-    return Value(std::move(o));
+// Makes v a cue with an identifier and a block in group 1.
+void make_cue(Value& v, std::string_view id) {
+    Object& o = v.set_object();
+    o.set("id").set_string(id);
+    o.set("params").set_object();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -54,9 +54,9 @@ void PrintTo(const ShapeCase& c, std::ostream* os) {
 class ValueShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ValueShape, IsCueLikeAndQualifies) {
-    const Value v = parse(GetParam().json);
-    EXPECT_EQ(is_cue_like(v), GetParam().cue_like);
-    EXPECT_EQ(is_qualifying_list(v), GetParam().qualifying);
+    const Document doc = parse(GetParam().json);
+    EXPECT_EQ(is_cue_like(doc.root()), GetParam().cue_like);
+    EXPECT_EQ(is_qualifying_list(doc.root()), GetParam().qualifying);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,8 +93,8 @@ class FindCueList : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindCueList, FindsTheRightListWithItsPathText) {
     const FindCase& c = GetParam();
-    Value doc = parse(c.json);
-    const std::optional<CueListLocation> found = find_cue_list(doc);
+    Document doc = parse(c.json);
+    const std::optional<CueListLocation> found = find_cue_list(doc.root());
     if (c.path == nullptr) {
         EXPECT_FALSE(found.has_value()) << found->path;
         return;
@@ -103,7 +103,7 @@ TEST_P(FindCueList, FindsTheRightListWithItsPathText) {
     EXPECT_EQ(found->path, c.path);
     ASSERT_NE(found->cues, nullptr);
     ASSERT_FALSE(found->cues->empty());
-    const Value* id = found->cues->front().as_object().find("id");
+    const Value* id = (*found->cues)[0].as_object().find("id");
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(id->as_string(), c.first_id);
 }
@@ -182,67 +182,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // An object whose member "list" is an array of n objects, the last of which holds a cue list.
-Value list_with_target_at(std::size_t n) {
-    Array elements(n - 1, Value(Object{}));
-    Object holder;
-    holder.set("cues", Value(Array{cue("target")}));
-    elements.emplace_back(std::move(holder));
-    Object root;
-    root.set("list", Value(std::move(elements)));
-    return Value(std::move(root));
+Document list_with_target_at(std::size_t n) {
+    Document doc;
+    Array& elements = doc.root().set_object().set("list").set_array();
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        elements.push_back().set_object();
+    Object& holder = elements.push_back().set_object();
+    make_cue(holder.set("cues").set_array().push_back(), "target");
+    return doc;
 }
 
 TEST(FindCueListBounds, LooksAtTheFirst200ElementsOfAnArray) {
-    Value found = list_with_target_at(200);
-    const auto at_200th = find_cue_list(found);
+    Document found = list_with_target_at(200);
+    const auto at_200th = find_cue_list(found.root());
     ASSERT_TRUE(at_200th.has_value());
     EXPECT_EQ(at_200th->path, "root.list[199].cues");
 
-    Value missed = list_with_target_at(201);
-    EXPECT_FALSE(find_cue_list(missed).has_value());
+    Document missed = list_with_target_at(201);
+    EXPECT_FALSE(find_cue_list(missed.root()).has_value());
 }
 
 // An object with n members that are objects; the first holds a cue list. The scan enters the
 // later siblings first, so the first member is the last container visited: visit n + 1.
-Value siblings_with_target_first(std::size_t n) {
-    Object root;
-    Object holder;
-    holder.set("cues", Value(Array{cue("target")}));
-    root.set("m0", Value(std::move(holder)));
+Document siblings_with_target_first(std::size_t n) {
+    Document doc;
+    Object& root = doc.root().set_object();
+    Object& holder = root.set("m0").set_object();
+    make_cue(holder.set("cues").set_array().push_back(), "target");
     for (std::size_t i = 1; i < n; ++i) {
         std::string key = "m";
         key += std::to_string(i);
-        root.set(key, Value(Object{}));
+        root.set(key).set_object();
     }
-    return Value(std::move(root));
+    return doc;
 }
 
 TEST(FindCueListBounds, VisitsAtMost20000Containers) {
-    Value within = siblings_with_target_first(19999);  // found at visit 20000
-    const auto found = find_cue_list(within);
+    Document within = siblings_with_target_first(19999);  // found at visit 20000
+    const auto found = find_cue_list(within.root());
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->path, "root.m0.cues");
 
-    Value beyond = siblings_with_target_first(20000);  // would need visit 20001
-    EXPECT_FALSE(find_cue_list(beyond).has_value());
+    Document beyond = siblings_with_target_first(20000);  // would need visit 20001
+    EXPECT_FALSE(find_cue_list(beyond.root()).has_value());
 }
 
 // A chain of objects nested depth levels below the root, the innermost holding a cue list.
-Value chain(std::size_t depth) {
-    Object innermost;
-    innermost.set("cues", Value(Array{cue("deep")}));
-    Value v(std::move(innermost));
-    for (std::size_t i = 0; i < depth; ++i) {
-        Object o;
-        o.set("n", std::move(v));
-        v = Value(std::move(o));
-    }
-    return v;
+Document chain(std::size_t depth) {
+    Document doc;
+    Value* v = &doc.root();
+    for (std::size_t i = 0; i < depth; ++i)
+        v = &v->set_object().set("n");
+    make_cue(v->set_object().set("cues").set_array().push_back(), "deep");
+    return doc;
 }
 
 TEST(FindCueListBounds, FollowsDeepChains) {
-    Value doc = chain(500);
-    const auto found = find_cue_list(doc);
+    Document doc = chain(500);
+    const auto found = find_cue_list(doc.root());
     ASSERT_TRUE(found.has_value());
     std::string expected = "root";
     for (int i = 0; i < 500; ++i)
@@ -251,24 +248,24 @@ TEST(FindCueListBounds, FollowsDeepChains) {
 }
 
 TEST(FindCueList, ReturnsTheListInsideTheDocument) {
-    Value doc = parse(R"({"show": {"patternCue": [{"id": "a", "params": {"x": 1}}]}})");
-    const auto found = find_cue_list(doc);
+    Document doc = parse(R"({"show": {"patternCue": [{"id": "a", "params": {"x": 1}}]}})");
+    const auto found = find_cue_list(doc.root());
     ASSERT_TRUE(found.has_value());
-    Array& in_doc = doc.as_object().find("show")->as_object().find("patternCue")->as_array();
+    Array& in_doc = doc.root().as_object().find("show")->as_object().find("patternCue")->as_array();
     EXPECT_EQ(found->cues, &in_doc);
-    found->cues->front().as_object().set("params", Value(7));
-    EXPECT_EQ(showdoc::pretty_json(doc),
+    (*found->cues)[0].as_object().set("params").set_integer(7);
+    EXPECT_EQ(showdoc::pretty_json(doc.root()),
               "{\n  \"show\": {\n    \"patternCue\": [\n      {\n        \"id\": \"a\",\n"
               "        \"params\": 7\n      }\n    ]\n  }\n}");
 }
 
 TEST(FindCueList, ScannedListIsInsideTheDocumentToo) {
-    Value doc = parse(R"({"data": [{"cues": [{"id": "a"}, {"params": 1}]}]})");
-    const auto found = find_cue_list(doc);
+    Document doc = parse(R"({"data": [{"cues": [{"id": "a"}, {"params": 1}]}]})");
+    const auto found = find_cue_list(doc.root());
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->path, "root.data[0].cues");
     Array& in_doc =
-        doc.as_object().find("data")->as_array()[0].as_object().find("cues")->as_array();
+        doc.root().as_object().find("data")->as_array()[0].as_object().find("cues")->as_array();
     EXPECT_EQ(found->cues, &in_doc);
 }
 
@@ -290,7 +287,7 @@ class CueLabel : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(CueLabel, RendersTheCue) {
     const LabelCase& c = GetParam();
-    EXPECT_EQ(get_cue_label(parse(c.cue), c.index), c.expected);
+    EXPECT_EQ(get_cue_label(parse(c.cue).root(), c.index), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -341,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(CueLabel, NonObjectCueHasNoNameOrId) {
-    EXPECT_EQ(get_cue_label(Value("Intro"), 0), "001  <cue>");
-    EXPECT_EQ(get_cue_label(Value(Array{Value("name")}), 1), "002  <cue>");
+    EXPECT_EQ(get_cue_label(parse(R"("Intro")").root(), 0), "001  <cue>");
+    EXPECT_EQ(get_cue_label(parse(R"(["name"])").root(), 1), "002  <cue>");
 }
 
 }  // namespace

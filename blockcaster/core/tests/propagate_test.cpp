@@ -19,7 +19,7 @@ namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-using showdoc::Value;
+using showdoc::Document;
 using testing::read_file;
 using testing::TempDir;
 using testing::with_platform_line_ends;
@@ -27,10 +27,10 @@ using testing::write_file;
 
 constexpr std::string_view kTimestamp = "20260101-120000";
 
-Value parse(std::string_view text) {
-    showdoc::ReadResult read = showdoc::parse_json(text);
-    EXPECT_TRUE(read.ok) << read.error;
-    return std::move(read.value);
+Document parse(std::string_view text) {
+    showdoc::Result<Document> read = showdoc::parse_json(text);
+    EXPECT_TRUE(read.ok()) << read.error();
+    return read.ok() ? std::move(read).value() : Document();
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -55,7 +55,7 @@ constexpr std::string_view kShow =
     R"({"name": "Outro", "quaternaryParams": null}]}})";
 
 // The source block: group 4 of some source cue.
-Value source_block() {
+Document source_block() {
     return parse(R"({"dim": 0.75, "color": {"r": 255, "g": 0}, "fx": []})");
 }
 
@@ -105,7 +105,7 @@ TEST(PropagateFile, ReplacesTheTargetGroupInEveryCue) {
     write_file(file, kShow);
 
     const FileOutcome outcome =
-        propagate_file(file, source_block(), group_key(1), false, kTimestamp);
+        propagate_file(file, source_block().root(), group_key(1), false, kTimestamp);
 
     EXPECT_EQ(outcome.status, FileOutcome::Status::Written);
     EXPECT_EQ(outcome.cues, 2u);
@@ -121,8 +121,8 @@ TEST(PropagateFile, EveryCueGetsItsOwnCopy) {
     TempDir dir;
     const fs::path file = dir / "show.json";
     write_file(file, kShow);
-    Value block = parse(R"({"dim": 1})");
-    ASSERT_EQ(propagate_file(file, block, "params", false, kTimestamp).status,
+    const Document block = parse(R"({"dim": 1})");
+    ASSERT_EQ(propagate_file(file, block.root(), "params", false, kTimestamp).status,
               FileOutcome::Status::Written);
     // The caller's block is left alone.
     EXPECT_EQ(block, parse(R"({"dim": 1})"));
@@ -134,7 +134,7 @@ TEST(PropagateFile, ReportsTheScanPathText) {
     write_file(file, R"({"data": {"cues": [{"params": 1}, {"secondaryParams": 2}]}})");
 
     const FileOutcome outcome =
-        propagate_file(file, Value(5), "secondaryParams", false, kTimestamp);
+        propagate_file(file, parse("5").root(), "secondaryParams", false, kTimestamp);
 
     EXPECT_EQ(outcome.status, FileOutcome::Status::Written);
     EXPECT_EQ(outcome.cues, 2u);
@@ -161,7 +161,7 @@ TEST(PropagateFile, RewritesEvenWhenTheBlockIsAlreadyThere) {
     const std::string compact = R"({"cues": [{"params": {"a": 1}}]})";
     write_file(file, compact);
     const FileOutcome outcome =
-        propagate_file(file, parse(R"({"a": 1})"), "params", true, kTimestamp);
+        propagate_file(file, parse(R"({"a": 1})").root(), "params", true, kTimestamp);
     EXPECT_EQ(outcome.status, FileOutcome::Status::Written);
     EXPECT_EQ(read_file(file),
               with_platform_line_ends("{\n  \"cues\": [\n    {\n      \"params\": "
@@ -195,7 +195,8 @@ TEST_P(PropagateFileFailure, IsReportedAndLeavesTheFileAsItWas) {
     const bool was_folder = fs::is_directory(file);
     const std::string before = was_folder ? "" : read_file(file);
 
-    const FileOutcome outcome = propagate_file(file, source_block(), "params", false, kTimestamp);
+    const FileOutcome outcome =
+        propagate_file(file, source_block().root(), "params", false, kTimestamp);
 
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.error.empty(), c.status != FileOutcome::Status::Failed) << outcome.error;
@@ -250,7 +251,7 @@ TEST(PropagateFileBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
         "{ \"cues\" :\r\n [ {\"name\": \"caf\\u00e9\", \"params\": 1.10} ] }\r\n\r\n";
     write_file(file, original);
 
-    const FileOutcome outcome = propagate_file(file, Value(2), "params", true, kTimestamp);
+    const FileOutcome outcome = propagate_file(file, parse("2").root(), "params", true, kTimestamp);
 
     EXPECT_EQ(outcome.status, FileOutcome::Status::Written);
     EXPECT_EQ(outcome.backup_error, "");
@@ -270,11 +271,11 @@ TEST(PropagateFileBackup, SameTimestampTwiceKeepsBothEarlierStates) {
     const fs::path file = dir / "show.json";
     const std::string original = R"({"cues": [{"params": 0}]})";
     write_file(file, original);
-    ASSERT_EQ(propagate_file(file, Value(1), "params", true, kTimestamp).status,
+    ASSERT_EQ(propagate_file(file, parse("1").root(), "params", true, kTimestamp).status,
               FileOutcome::Status::Written);
     const std::string after_first = read_file(file);
 
-    const FileOutcome second = propagate_file(file, Value(2), "params", true, kTimestamp);
+    const FileOutcome second = propagate_file(file, parse("2").root(), "params", true, kTimestamp);
 
     EXPECT_EQ(second.status, FileOutcome::Status::Written);
     EXPECT_EQ(second.backup_error, "");
@@ -293,7 +294,8 @@ TEST(PropagateFileBackup, FailedBackupIsReportedAndTheFileStillWritten) {
     const fs::path file = dir / (std::string(245, 's') + ".json");
     write_file(file, kShow);
 
-    const FileOutcome outcome = propagate_file(file, source_block(), "params", true, kTimestamp);
+    const FileOutcome outcome =
+        propagate_file(file, source_block().root(), "params", true, kTimestamp);
 
     EXPECT_EQ(outcome.status, FileOutcome::Status::Written);
     EXPECT_NE(outcome.backup_error, "");
@@ -307,7 +309,7 @@ TEST(PropagateFileBackup, NoBackupForAFileThatIsNotChanged) {
     TempDir dir;
     const fs::path file = dir / "plain.json";
     write_file(file, R"({"name": "no cues"})");
-    EXPECT_EQ(propagate_file(file, source_block(), "params", true, kTimestamp).status,
+    EXPECT_EQ(propagate_file(file, source_block().root(), "params", true, kTimestamp).status,
               FileOutcome::Status::NoCueList);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"plain.json"});
 }
@@ -318,7 +320,8 @@ TEST(PropagateFile, NonAsciiFolderAndFileNames) {
     const fs::path file = dir / "Bühne 2026/Überraschung.json";
     write_file(file, kShow);
 
-    const FileOutcome outcome = propagate_file(file, source_block(), "params", true, kTimestamp);
+    const FileOutcome outcome =
+        propagate_file(file, source_block().root(), "params", true, kTimestamp);
 
     EXPECT_EQ(outcome.status, FileOutcome::Status::Written) << outcome.error;
     EXPECT_EQ(read_file(file), with_platform_line_ends(kShowWithBlockInGroup1));

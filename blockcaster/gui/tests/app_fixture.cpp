@@ -106,15 +106,15 @@ void AppTest::remove_language_files() {
 
 void AppTest::patch_language(std::string_view code, const showdoc::Args& changes) {
     const fs::path file = program_dir / "lang" / (std::string(code) + ".json");
-    showdoc::ReadResult table =
+    showdoc::Result<showdoc::Document> table =
         showdoc::read_json(fs::path(BLOCKCASTER_LANG_SOURCE_DIR) / (std::string(code) + ".json"));
-    ASSERT_TRUE(table.ok) << table.error;
-    ASSERT_TRUE(table.value.is_object());
+    ASSERT_TRUE(table.ok()) << table.error();
+    ASSERT_TRUE(table->root().is_object());
     for (const auto& change : changes) {
-        table.value.as_object().set(change.name, showdoc::Value(change.text));
+        table->root().as_object().set(change.name).set_string(change.text);
     }
-    const showdoc::WriteResult written = showdoc::write_json(file, table.value);
-    ASSERT_TRUE(written.ok) << written.error;
+    const showdoc::Status written = showdoc::write_json(file, table->root());
+    ASSERT_TRUE(written.ok()) << written.error();
 }
 
 blockcaster::App& AppTest::start() {

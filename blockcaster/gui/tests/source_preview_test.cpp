@@ -191,10 +191,10 @@ TEST_P(FailedSecondLoadTest, KeepsTheFirstSourceAndShowsTheError) {
     if (GetParam().no_cue_list) {
         EXPECT_EQ(error_text(), t("no_cues_found"));
     } else {
-        const showdoc::ReadResult read = showdoc::read_json(second);
-        ASSERT_FALSE(read.ok);
-        EXPECT_EQ(error_text(), t("failed_load") + "\n\n" + qs(read.error));
-        EXPECT_NE(trace.find(read.error), std::string::npos) << trace;
+        const showdoc::Result<showdoc::Document> read = showdoc::read_json(second);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(error_text(), t("failed_load") + "\n\n" + qs(read.error()));
+        EXPECT_NE(trace.find(read.error()), std::string::npos) << trace;
     }
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("error")).size(), 1);
     EXPECT_EQ(cue_lines(), lines);

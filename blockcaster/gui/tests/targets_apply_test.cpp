@@ -516,15 +516,15 @@ TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
     EXPECT_EQ(lines[0], modified("1_good.json", 1, "show.patternCue"));
     EXPECT_EQ(lines[1],
               t("log_error_file", {{"file", "2_invalid.json"},
-                                   {"err", showdoc::read_json(mixed / "2_invalid.json").error}}));
+                                   {"err", showdoc::read_json(mixed / "2_invalid.json").error()}}));
     EXPECT_EQ(lines[2],
-              t("log_error_file",
-                {{"file", "3_bom.json"}, {"err", showdoc::read_json(mixed / "3_bom.json").error}}));
+              t("log_error_file", {{"file", "3_bom.json"},
+                                   {"err", showdoc::read_json(mixed / "3_bom.json").error()}}));
     EXPECT_EQ(lines[3], t("log_skip_no_cues", {{"file", "4_nocues.json"}}));
     EXPECT_TRUE(is_error_line(lines[4], "5_readonly.json")) << lines[4].toStdString();
-    EXPECT_EQ(lines[5],
-              t("log_error_file", {{"file", "6_vanished.json"},
-                                   {"err", showdoc::read_json(mixed / "6_vanished.json").error}}));
+    EXPECT_EQ(lines[5], t("log_error_file",
+                          {{"file", "6_vanished.json"},
+                           {"err", showdoc::read_json(mixed / "6_vanished.json").error()}}));
     EXPECT_TRUE(is_error_line(lines[6], "7_now_a_folder.json")) << lines[6].toStdString();
     EXPECT_EQ(lines[7], modified("8_good.json", 2, "show.patternCue"));
 

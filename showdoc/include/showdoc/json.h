@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "showdoc/result.h"
 #include "showdoc/value.h"
 
 namespace showdoc {
@@ -12,23 +13,15 @@ namespace showdoc {
 // Deepest nesting of arrays and objects the reader accepts; deeper input is a read failure.
 inline constexpr std::size_t kMaxDepth = 1000;
 
-struct ReadResult {
-    bool ok = false;
-    Value value;  // the document when ok
-    std::string
-        error;  // description when not ok, e.g. "line 12, column 5: expected ',' or '}' ..."
-};
+// Parses a whole document from text (UTF-8, strict); the document copies what it keeps of the
+// text. A failure's description says where and what, e.g. "line 12, column 5: expected ',' or
+// '}' after an object member", and carries the line and column (counted in characters).
+Result<Document> parse_json(std::string_view text);
 
-struct WriteResult {
-    bool ok = false;
-    std::string error;  // description when not ok
-};
-
-// Parses a whole document from text (UTF-8, strict).
-ReadResult parse_json(std::string_view text);
-
-// Reads and parses a whole file.
-ReadResult read_json(const std::filesystem::path& path);
+// Reads and parses a whole file. The document keeps the file's bytes (source_text()) and its
+// strings point into them, so nothing is copied after the read. A failure names the file and the
+// system's reason, or is the reader's as with parse_json.
+Result<Document> read_json(const std::filesystem::path& path);
 
 // The writer's layout with the given line end between lines, without a final line end.
 std::string to_json_text(const Value& value, std::string_view line_end);
@@ -50,7 +43,7 @@ enum class FinalLineEnd { Yes, No };
 // end (or none with FinalLineEnd::No). The file is replaced safely: the text goes to a temporary
 // file in the same folder, which is then renamed over the target; a failure leaves the target
 // as it was.
-WriteResult write_json(const std::filesystem::path& path, const Value& value,
-                       FinalLineEnd final_line_end = FinalLineEnd::Yes);
+Status write_json(const std::filesystem::path& path, const Value& value,
+                  FinalLineEnd final_line_end = FinalLineEnd::Yes);
 
 }  // namespace showdoc

@@ -1,121 +1,81 @@
-// The in-memory model of a show document: an ordered JSON tree whose whole numbers keep
-// every digit and whose objects keep their members in file order.
+// The in-memory model of a show document: an ordered JSON tree whose whole numbers keep every
+// digit and whose objects keep their members in file order.
+//
+// A Document owns its tree. Every node, container and string of it lives in memory that the
+// document takes in a few big blocks and gives back at once; a document read from a file also
+// keeps the file's bytes, and its strings and whole numbers point into them. Values are the nodes
+// of a document: they can't be copied or moved, only changed in place through their setters.
+// Copies are always explicit and deep (assign_copy, Object::set_copy, Array::push_back_copy,
+// Document::clone, Document::copy_of): a copy shares no node with its source, and a copy into
+// another document shares no byte with it either.
+//
+// References to values, members and elements stay valid while the document lives, also when the
+// Document object is moved, except that adding elements or members to an array or object may
+// move that container's own elements or members (like std::vector).
+//
+// Threads: one thread at a time may use a document, even for reading, because the first lookup
+// in a big object builds that object's index. The deep copies are the exception: they only read
+// their source (they build no index and allocate nothing in the source's document), so several
+// threads may copy from one document that no thread changes meanwhile, each into a document of
+// its own, at the same time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
 
 namespace showdoc {
 
-class Value;
+class Array;
+class Object;
+class Member;
+class Document;
 
-using Array = std::vector<Value>;
+namespace detail {
 
-// A whole number of any length, kept as its canonical decimal text: an optional '-' and digits
-// without leading zeros ("0" for zero; "-0" is normalised to "0").
-struct Integer {
-    std::string digits;
-    friend bool operator==(const Integer&, const Integer&) = default;
+class Arena;
+struct Access;
+
+// A value's representation in 16 bytes: bits packs the type (4 bits), the number of the arena of
+// the document the value belongs to (24 bits; the arena keeps that number, so that a value can
+// find it without the room for a pointer) and the length of a string or of a whole number's
+// digits (36 bits); the payload follows.
+struct ValueData {
+    std::uint64_t bits = 0;
+    union {
+        double number;
+        bool flag;
+        const char* text;
+        Array* array;
+        Object* object;
+    };
+
+    ValueData() : number(0.0) {}
 };
 
-// Ordered members with unique keys. Setting an existing key keeps the member's place; a new key
-// is appended. Lookups stay fast for objects with many members: a big object builds a hash index
-// on its first lookup (so even const lookups change private state: one thread at a time).
-class Object {
-  public:
-    using Member = std::pair<std::string, Value>;
-    using iterator = std::vector<Member>::iterator;
-    using const_iterator = std::vector<Member>::const_iterator;
+inline constexpr std::uint64_t kTypeMask = 0xF;
+inline constexpr int kTextSizeShift = 28;
 
-    Object();
-    // Builds an object from members in order; a key that occurs more than once keeps the place of
-    // its first occurrence and takes the value of its last.
-    explicit Object(std::vector<Member> members);
-    Object(const Object& other);
-    Object(Object&& other) noexcept;
-    Object& operator=(const Object& other);
-    Object& operator=(Object&& other) noexcept;
-    ~Object();
-
-    std::size_t size() const { return members_.size(); }
-    void reserve(std::size_t n);
-    bool empty() const { return members_.empty(); }
-
-    Value* find(std::string_view key);
-    const Value* find(std::string_view key) const;
-    bool contains(std::string_view key) const { return find(key) != nullptr; }
-
-    // Sets key to value: in place when the key exists, appended otherwise. Returns the stored
-    // value.
-    Value& set(std::string_view key, Value value);
-
-    // Members may be changed through the iterators and at(), but not their keys: use set().
-
-    iterator begin() { return members_.begin(); }
-    iterator end() { return members_.end(); }
-    const_iterator begin() const { return members_.begin(); }
-    const_iterator end() const { return members_.end(); }
-    const Member& at(std::size_t i) const { return members_[i]; }
-    Member& at(std::size_t i) { return members_[i]; }
-
-    friend bool operator==(const Object& a, const Object& b);
-
-  private:
-    friend struct ObjectAccess;
-    struct Index;
-    void rebuild_index() const;
-    std::vector<Member> members_;
-    mutable std::unique_ptr<Index> index_;
-};
-
-// Appends a member without looking for an existing key; for code that knows the key is new.
-struct ObjectAccess {
-    static Value& append(Object& object, std::string_view key, Value value);
-};
+}  // namespace detail
 
 class Value {
   public:
-    // The enumerators share their names with the types above; GCC's -Wshadow counts that.
+    // The enumerators share their names with the classes above; GCC's -Wshadow counts that.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
 #endif
-    enum class Type { Null, Bool, Integer, Double, String, Array, Object };
+    enum class Type : std::uint8_t { Null, Bool, Integer, Double, String, Array, Object };
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 
-    Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : v_(b) {}
-    Value(int i) : v_(Integer{std::to_string(i)}) {}
-    Value(long i) : v_(Integer{std::to_string(i)}) {}
-    Value(long long i) : v_(Integer{std::to_string(i)}) {}
-    Value(unsigned i) : v_(Integer{std::to_string(i)}) {}
-    Value(unsigned long i) : v_(Integer{std::to_string(i)}) {}
-    Value(unsigned long long i) : v_(Integer{std::to_string(i)}) {}
-    Value(Integer i) : v_(std::move(i)) {}
-    Value(double d) : v_(d) {}
-    Value(std::string s) : v_(std::move(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
-    Value(const char* s) : v_(std::string(s)) {}
-    Value(Array a) : v_(std::move(a)) {}
-    Value(Object o) : v_(std::move(o)) {}
-
-    Value(const Value&);  // copies are deep
-    Value(Value&&) noexcept = default;
-    Value& operator=(const Value&);
-    Value& operator=(Value&&) noexcept = default;
-    ~Value();
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
 
     Type type() const {
-        return static_cast<Type>(v_.index());
+        return static_cast<Type>(d_.bits & detail::kTypeMask);
     }
     bool is_null() const {
         return type() == Type::Null;
@@ -142,45 +102,204 @@ class Value {
         return type() == Type::Object;
     }
 
-    // Accessors; calling one for the wrong type is a programming error (std::bad_variant_access).
+    // Accessors; calling one for another type is a programming error (std::logic_error).
     bool as_bool() const {
-        return std::get<bool>(v_);
+        expect(Type::Bool);
+        return d_.flag;
     }
-    const Integer& as_integer() const {
-        return std::get<Integer>(v_);
+    // A whole number as its canonical decimal text: an optional '-' and digits without leading
+    // zeros ("0" for zero).
+    std::string_view as_integer() const {
+        expect(Type::Integer);
+        return text();
     }
     double as_double() const {
-        return std::get<double>(v_);
+        expect(Type::Double);
+        return d_.number;
     }
-    const std::string& as_string() const {
-        return std::get<std::string>(v_);
-    }
-    std::string& as_string() {
-        return std::get<std::string>(v_);
+    std::string_view as_string() const {
+        expect(Type::String);
+        return text();
     }
     const Array& as_array() const {
-        return std::get<Array>(v_);
+        expect(Type::Array);
+        return *d_.array;
     }
     Array& as_array() {
-        return std::get<Array>(v_);
+        expect(Type::Array);
+        return *d_.array;
     }
     const Object& as_object() const {
-        return std::get<Object>(v_);
+        expect(Type::Object);
+        return *d_.object;
     }
     Object& as_object() {
-        return std::get<Object>(v_);
+        expect(Type::Object);
+        return *d_.object;
     }
+
+    // Setters replace the value, whatever it held, by a new one of the document it belongs to.
+    // Strings and digits of 64 GiB or more throw std::length_error.
+    void set_null();
+    void set_bool(bool b);
+    void set_integer(long long n);
+    // Canonical digits as as_integer() returns them; "-0" is taken as "0". Anything else (a sign
+    // without digits, leading zeros, other characters) throws std::invalid_argument.
+    void set_integer_digits(std::string_view digits);
+    void set_double(double d);
+    void set_string(std::string_view text);
+    // A new empty array or object.
+    Array& set_array();
+    Object& set_object();
+    // A deep copy of other, which may belong to any document, this one included, and may even
+    // contain this value or be contained in it.
+    void assign_copy(const Value& other);
 
     // Equal when of the same type and content, members in the same order; NaN equals NaN and
     // -0.0 differs from 0.0 (values are equal when they would be written the same).
     friend bool operator==(const Value& a, const Value& b);
 
   private:
-    std::variant<std::nullptr_t, bool, Integer, double, std::string, Array, Object> v_;
+    friend struct detail::Access;
+    friend class detail::Arena;
+    friend class Member;
+
+    explicit Value(const detail::ValueData& data) : d_(data) {}
+
+    std::string_view text() const {
+        return {d_.text, static_cast<std::size_t>(d_.bits >> detail::kTextSizeShift)};
+    }
+    detail::Arena& arena() const;
+    void expect(Type wanted) const {
+        if (type() != wanted)
+            wrong_type(wanted);
+    }
+    [[noreturn]] void wrong_type(Type wanted) const;
+
+    detail::ValueData d_;
 };
 
-// A deep copy of a value: the copy shares no node with the original.
-Value deep_copy(const Value& value);
+// An object's member: its key and its value.
+class Member {
+  public:
+    std::string_view key() const { return {key_, key_size_}; }
+    Value value;
+
+  private:
+    friend struct detail::Access;
+    Member(std::string_view key, const detail::ValueData& data)
+        : value(data), key_(key.data()), key_size_(key.size()) {}
+
+    const char* key_;
+    std::size_t key_size_;
+};
+
+class Array {
+  public:
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Value& operator[](std::size_t i) { return data_[i]; }
+    const Value& operator[](std::size_t i) const { return data_[i]; }
+    Value* begin() { return data_; }
+    Value* end() { return data_ + size_; }
+    const Value* begin() const { return data_; }
+    const Value* end() const { return data_ + size_; }
+
+    // Room for n elements without moving the ones there.
+    void reserve(std::size_t n);
+    // Appends a null element and returns it, for the caller to set.
+    Value& push_back();
+    // Appends a deep copy of value, which may be an element of this very array.
+    Value& push_back_copy(const Value& value);
+
+  private:
+    friend struct detail::Access;
+    explicit Array(detail::Arena* arena) : arena_(arena) {}
+
+    detail::Arena* arena_;
+    Value* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Ordered members with unique keys. Setting an existing key keeps the member's place; a new key
+// is appended. Lookups stay fast for objects with many members: a big object builds a hash index
+// on its first lookup (so even const lookups change private state: one thread at a time).
+class Object {
+  public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void reserve(std::size_t n);
+
+    Value* find(std::string_view key);
+    const Value* find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+
+    // The value of key: the existing member's in place, or a new null member's appended at the
+    // end, for the caller to set.
+    Value& set(std::string_view key);
+    // Sets key to a deep copy of value, which may be a member of this very object.
+    Value& set_copy(std::string_view key, const Value& value);
+
+    // Members may be changed through the iterators and at(), but not their keys: use set().
+    Member* begin() { return data_; }
+    Member* end() { return data_ + size_; }
+    const Member* begin() const { return data_; }
+    const Member* end() const { return data_ + size_; }
+    Member& at(std::size_t i) { return data_[i]; }
+    const Member& at(std::size_t i) const { return data_[i]; }
+
+  private:
+    friend struct detail::Access;
+    struct Index;
+    explicit Object(detail::Arena* arena) : arena_(arena) {}
+    Member& append(std::string_view key, const detail::ValueData& data);
+
+    detail::Arena* arena_;
+    Member* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    mutable Index* index_ = nullptr;
+};
+
+// A whole tree and the memory it lives in. Moving a document keeps every reference into its tree
+// valid; a moved-from document may only be assigned to or destroyed.
+class Document {
+  public:
+    // A document whose root is null.
+    Document();
+    Document(Document&& other) noexcept;
+    Document& operator=(Document&& other) noexcept;
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    Value& root() { return *root_; }
+    const Value& root() const { return *root_; }
+
+    // A new document holding a deep copy of this one's tree (without its source text).
+    Document clone() const;
+    // A new document whose root is a deep copy of value.
+    static Document copy_of(const Value& value);
+
+    // The bytes the document was read from, exactly as read (read_json); empty for a document
+    // that wasn't read from a file.
+    std::string_view source_text() const;
+
+    friend bool operator==(const Document& a, const Document& b) { return a.root() == b.root(); }
+
+  private:
+    friend struct detail::Access;
+
+    detail::Arena* arena_;
+    Value* root_;
+};
 
 // True when a value is present and not empty in the broad sense: not null, not false, not zero
 // (whole or floating; NaN counts as not zero), not an empty string, array or object.

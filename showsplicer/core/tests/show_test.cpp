@@ -10,39 +10,42 @@ namespace {
 
 using test_support::TempDir;
 
-showdoc::Value parse(std::string_view text) {
+showdoc::Document parse(std::string_view text) {
     auto read = showdoc::parse_json(text);
-    EXPECT_TRUE(read.ok) << read.error << " in " << text;
-    return read.value;
+    EXPECT_TRUE(read.ok()) << read.error() << " in " << text;
+    return read.ok() ? std::move(read).value() : showdoc::Document();
 }
 
 // A document prepared as a loaded show.
-showdoc::Value show_doc(std::string_view text) {
+showdoc::Document show_doc(std::string_view text) {
     auto doc = parse(text);
-    EXPECT_EQ(prepare_show(doc), LoadProblem::None) << text;
+    EXPECT_TRUE(prepare_show(doc.root())) << text;
     return doc;
 }
 
 TEST(SplicerPrepareShow, Structure) {
     struct Case {
         const char* text;
-        LoadProblem problem;
+        bool is_show;
     };
     const Case cases[] = {
-        {R"({"show": {}})", LoadProblem::None},
-        {R"({"show": {"patternCue": []}})", LoadProblem::None},
-        {R"([])", LoadProblem::NotAShow},
-        {R"("show")", LoadProblem::NotAShow},
-        {R"(null)", LoadProblem::NotAShow},
-        {R"({})", LoadProblem::NotAShow},
-        {R"({"show": []})", LoadProblem::NotAShow},
-        {R"({"show": null})", LoadProblem::NotAShow},
-        {R"({"show": "x"})", LoadProblem::NotAShow},
-        {R"({"Show": {}})", LoadProblem::NotAShow},
+        {R"({"show": {}})", true},
+        {R"({"show": {"patternCue": []}})", true},
+        {R"([])", false},
+        {R"("show")", false},
+        {R"(null)", false},
+        {R"({})", false},
+        {R"({"show": []})", false},
+        {R"({"show": null})", false},
+        {R"({"show": "x"})", false},
+        {R"({"Show": {}})", false},
     };
     for (const auto& c : cases) {
         auto doc = parse(c.text);
-        EXPECT_EQ(prepare_show(doc), c.problem) << c.text;
+        EXPECT_EQ(prepare_show(doc.root()), c.is_show) << c.text;
+        if (!c.is_show) {
+            EXPECT_EQ(doc, parse(c.text)) << "changed: " << c.text;
+        }
     }
 }
 
@@ -50,12 +53,12 @@ TEST(SplicerPrepareShow, NonArrayCueListBecomesEmptyArrayInPlace) {
     for (const char* cues : {"", R"(, "patternCue": null)", R"(, "patternCue": {"a": 1})",
                              R"(, "patternCue": "cues")", R"(, "patternCue": 3)"}) {
         auto doc = show_doc(std::string(R"({"show": {"name": "A")") + cues + R"(, "z": 1}})");
-        EXPECT_TRUE(cues_of(doc).empty()) << cues;
+        EXPECT_TRUE(cues_of(doc.root()).empty()) << cues;
         const std::string expected_order =
             std::string(cues).empty() ? "name z patternCue" : "name patternCue z";
         std::string order;
-        for (const auto& [key, value] : show_of(doc)) {
-            order += (order.empty() ? "" : " ") + key;
+        for (const showdoc::Member& member : show_of(doc.root())) {
+            order += (order.empty() ? "" : " ") + std::string(member.key());
         }
         EXPECT_EQ(order, expected_order) << cues;
     }
@@ -68,20 +71,23 @@ TEST(SplicerLoadShow, ReadsChecksAndReportsProblems) {
     const auto list = dir.write("list.json", R"([1, 2])");
 
     const auto ok = load_show(good);
-    EXPECT_EQ(ok.problem, LoadProblem::None);
-    ASSERT_EQ(cues_of(ok.document).size(), 1u);
+    ASSERT_TRUE(ok.ok()) << ok.error();
+    EXPECT_TRUE(ok->is_show);
+    ASSERT_EQ(cues_of(ok->document.root()).size(), 1u);
 
     const auto unreadable = load_show(broken);
-    EXPECT_EQ(unreadable.problem, LoadProblem::Unreadable);
-    EXPECT_FALSE(unreadable.error.empty());
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(unreadable.error(), showdoc::parse_json(R"({"show": )").error());
+    EXPECT_EQ(unreadable.failure().line, 1u);
 
     const auto missing = load_show(dir.path() / "missing.json");
-    EXPECT_EQ(missing.problem, LoadProblem::Unreadable);
-    EXPECT_FALSE(missing.error.empty());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("missing.json"), std::string::npos) << missing.error();
 
     const auto not_show = load_show(list);
-    EXPECT_EQ(not_show.problem, LoadProblem::NotAShow);
-    EXPECT_TRUE(not_show.document.is_null());
+    ASSERT_TRUE(not_show.ok()) << not_show.error();
+    EXPECT_FALSE(not_show->is_show);
+    EXPECT_EQ(not_show->document, parse("[1, 2]"));
 }
 
 TEST(SplicerDisplayText, OneLinePerValue) {
@@ -109,7 +115,7 @@ TEST(SplicerDisplayText, OneLinePerValue) {
         {R"({"a": {"b": [true, 2.5]}, "c": "x\ny"})", R"({"a": {"b": [true, 2.5]}, "c": "x\ny"})"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(display_text(parse(c.json)), c.text) << c.json;
+        EXPECT_EQ(display_text(parse(c.json).root()), c.text) << c.json;
     }
 }
 
@@ -137,8 +143,8 @@ TEST(SplicerSourceShowNameAndId, Rules) {
     };
     for (const auto& c : cases) {
         const auto show = parse(c.show);
-        EXPECT_EQ(source_show_name(show.as_object()), c.name) << c.show;
-        EXPECT_EQ(source_show_id(show.as_object()), c.id) << c.show;
+        EXPECT_EQ(source_show_name(show.root().as_object()), c.name) << c.show;
+        EXPECT_EQ(source_show_id(show.root().as_object()), c.id) << c.show;
     }
 }
 
@@ -158,7 +164,7 @@ TEST(SplicerTargetEntries, OnlyFromStrings) {
         {R"({"name": ["x"], "description": {"a": "b"}})", {"", "", ""}},
     };
     for (const auto& c : cases) {
-        const auto entries = target_entries(parse(c.show).as_object());
+        const auto entries = target_entries(parse(c.show).root().as_object());
         EXPECT_EQ(entries.name, c.expected.name) << c.show;
         EXPECT_EQ(entries.id, c.expected.id) << c.show;
         EXPECT_EQ(entries.description, c.expected.description) << c.show;
@@ -194,7 +200,7 @@ TEST(SplicerCueLine, Format) {
         {6, R"({"name": "Rock & Roll <b>", "uuid": "ü"})", "[6] Rock & Roll <b> | UUID: ü"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(cue_line(c.index, parse(c.cue)), c.line) << c.cue;
+        EXPECT_EQ(cue_line(c.index, parse(c.cue).root()), c.line) << c.cue;
     }
 }
 
@@ -211,8 +217,8 @@ constexpr const char* kSource = R"({"show": {"patternCue": [
     {"name": "c2", "uuid": "u2", "params": {"dim": 2}}
 ]}})";
 
-std::string show_text(const showdoc::Value& doc) {
-    return showdoc::pretty_json(show_of(doc));
+std::string show_text(const showdoc::Document& doc) {
+    return showdoc::pretty_json(*doc.root().as_object().find("show"));
 }
 
 TEST(SplicerApplyTransfer, MetadataRules) {
@@ -280,8 +286,8 @@ TEST(SplicerApplyTransfer, MetadataRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto target = show_doc(std::string(R"({"show": )") + c.target_show + "}");
-        const auto result = apply_transfer(target, cues_of(source), {}, c.entries);
-        EXPECT_EQ(show_text(target), showdoc::pretty_json(parse(c.expected_show)));
+        const auto result = apply_transfer(target.root(), cues_of(source.root()), {}, c.entries);
+        EXPECT_EQ(show_text(target), showdoc::pretty_json(parse(c.expected_show).root()));
         EXPECT_EQ(result.name, c.name_set);
         EXPECT_EQ(result.id, c.id_set);
         if (c.id_set) {
@@ -292,10 +298,10 @@ TEST(SplicerApplyTransfer, MetadataRules) {
     }
 }
 
-std::vector<std::string> cue_names(const showdoc::Value& doc) {
+std::vector<std::string> cue_names(const showdoc::Document& doc) {
     std::vector<std::string> names;
-    for (const auto& cue : cues_of(doc)) {
-        names.push_back(cue.as_object().find("name")->as_string());
+    for (const auto& cue : cues_of(doc.root())) {
+        names.emplace_back(cue.as_object().find("name")->as_string());
     }
     return names;
 }
@@ -318,7 +324,7 @@ TEST(SplicerApplyTransfer, CopiesTickedCuesInAscendingOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto target = show_doc(R"({"show": {"patternCue": [{"name": "t0"}]}})");
-        const auto result = apply_transfer(target, cues_of(source), c.ticked, {});
+        const auto result = apply_transfer(target.root(), cues_of(source.root()), c.ticked, {});
         EXPECT_EQ(cue_names(target), c.names);
         EXPECT_EQ(result.copied, c.copied);
     }
@@ -326,26 +332,28 @@ TEST(SplicerApplyTransfer, CopiesTickedCuesInAscendingOrder) {
 
 TEST(SplicerApplyTransfer, CopiesAreDeepAndRepeatable) {
     auto source = show_doc(kSource);
-    const std::string source_before = showdoc::pretty_json(source);
+    const std::string source_before = showdoc::pretty_json(source.root());
     auto target = show_doc(R"({"show": {"patternCue": [{"name": "c0", "uuid": "u0"}]}})");
+    showdoc::Array& source_cues = cues_of(source.root());
+    showdoc::Array& target_cues = cues_of(target.root());
 
-    apply_transfer(target, cues_of(source), {0}, {});
-    apply_transfer(target, cues_of(source), {0}, {});
+    apply_transfer(target.root(), source_cues, {0}, {});
+    apply_transfer(target.root(), source_cues, {0}, {});
     ASSERT_EQ(cue_names(target), (std::vector<std::string>{"c0", "c0", "c0"}));
-    EXPECT_EQ(cues_of(target)[1], cues_of(source)[0]);
+    EXPECT_EQ(target_cues[1], source_cues[0]);
 
     // Changing a copy leaves the source and the other copy alone.
-    cues_of(target)[1].as_object().find("params")->as_object().set("dim", 99);
-    EXPECT_EQ(showdoc::pretty_json(source), source_before);
-    EXPECT_EQ(cues_of(target)[2], cues_of(source)[0]);
+    target_cues[1].as_object().find("params")->as_object().set("dim").set_integer(99);
+    EXPECT_EQ(showdoc::pretty_json(source.root()), source_before);
+    EXPECT_EQ(target_cues[2], source_cues[0]);
     // And changing the source leaves the copies alone.
-    cues_of(source)[0].as_object().set("name", "changed");
+    source_cues[0].as_object().set("name").set_string("changed");
     EXPECT_EQ(cue_names(target), (std::vector<std::string>{"c0", "c0", "c0"}));
 }
 
 TEST(SplicerApplyTransfer, SourceMayBeTheTargetsOwnCueList) {
     auto doc = show_doc(kSource);
-    const auto result = apply_transfer(doc, cues_of(doc), {0, 2}, {});
+    const auto result = apply_transfer(doc.root(), cues_of(doc.root()), {0, 2}, {});
     EXPECT_EQ(result.copied, 2u);
     EXPECT_EQ(cue_names(doc), (std::vector<std::string>{"c0", "c1", "c2", "c0", "c2"}));
 }

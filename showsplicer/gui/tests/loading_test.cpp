@@ -27,7 +27,7 @@ class SplicerLoadingTest : public WindowTest {
     }
     // The reader's own description of why a file can't be read.
     static std::string read_error(const QString& path) {
-        return showdoc::read_json(to_path(path)).error;
+        return showdoc::read_json(to_path(path)).error();
     }
 };
 

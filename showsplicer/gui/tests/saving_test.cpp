@@ -49,26 +49,26 @@ class SplicerSavingTest : public WindowTest {
         target_path_ = load_target(target);
         ASSERT_TRUE(save_enabled());
     }
-    showdoc::Value written(const QString& path) const {
+    showdoc::Document written(const QString& path) const {
         auto read = showdoc::read_json(to_path(path));
-        EXPECT_TRUE(read.ok) << read.error;
-        return read.value;
+        EXPECT_TRUE(read.ok()) << read.error();
+        return read.ok() ? std::move(read).value() : showdoc::Document();
     }
     const showdoc::Object& written_show(const QString& path) {
         written_doc_ = written(path);
-        return written_doc_.as_object().find("show")->as_object();
+        return written_doc_.root().as_object().find("show")->as_object();
     }
     QStringList written_cue_names(const QString& path) {
         QStringList names;
         for (const auto& cue : written_show(path).find("patternCue")->as_array()) {
-            names << QString::fromStdString(cue.as_object().find("name")->as_string());
+            names << QString::fromStdString(std::string(cue.as_object().find("name")->as_string()));
         }
         return names;
     }
 
     QString source_path_;
     QString target_path_;
-    showdoc::Value written_doc_;
+    showdoc::Document written_doc_;
 };
 
 TEST_F(SplicerSavingTest, FullTransferWritesTheExpectedFile) {
@@ -182,8 +182,8 @@ TEST_F(SplicerSavingTest, IdGoesToIdThenLowerIdThenNewLastMember) {
         click("btn_save");
         const auto& show = written_show(target_path_);
         QStringList keys;
-        for (const auto& [key, value] : show) {
-            keys << QString::fromStdString(key);
+        for (const showdoc::Member& member : show) {
+            keys << QString::fromStdString(std::string(member.key()));
         }
         EXPECT_EQ(keys.join(' '), c.expected_key_order);
         EXPECT_EQ(show.find(c.key)->as_string(), "NEW-ID");
@@ -198,7 +198,7 @@ TEST_F(SplicerSavingTest, NumericTargetIdLeavesTheEntryEmptyAndTheIdUnchanged) {
     tick(0);
     click("btn_save");
     const auto& show = written_show(target_path_);
-    EXPECT_EQ(show.find("ID")->as_integer().digits, "42");
+    EXPECT_EQ(show.find("ID")->as_integer(), "42");
     EXPECT_TRUE(log().contains(de("log_target_id_not_changed") + "\n"));
 }
 
@@ -340,10 +340,10 @@ TEST_F(SplicerSavingTest, FailedWriteShowsTheWritersDescription) {
         EXPECT_EQ(box.kind, "error");
         EXPECT_EQ(box.title, de("msg_error_source_load_title"));
         // The writer's own description, alone.
-        const auto expected =
-            showdoc::write_json(to_path(output), showdoc::Value(1), showdoc::FinalLineEnd::No);
-        ASSERT_FALSE(expected.ok);
-        EXPECT_EQ(box.text, QString::fromStdString(expected.error));
+        const auto expected = showdoc::write_json(to_path(output), showdoc::Document().root(),
+                                                  showdoc::FinalLineEnd::No);
+        ASSERT_FALSE(expected.ok());
+        EXPECT_EQ(box.text, QString::fromStdString(expected.error()));
         EXPECT_EQ(read_bytes(output), before);
         // The metadata lines are logged, nothing after them.
         EXPECT_EQ(log().mid(log_before.size()),
