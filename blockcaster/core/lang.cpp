@@ -8,6 +8,7 @@
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/settings.h"
 #include "showdoc/text.h"
 #include "showdoc/value.h"
 
@@ -16,30 +17,6 @@ namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The code in a "language=" line, or nullopt when the line isn't one or its value is empty.
-std::optional<std::string> language_of_line(std::string_view line) {
-    const std::string_view stripped = showdoc::trim(line);
-    if (stripped.empty() || stripped.front() == '#')
-        return std::nullopt;
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return std::nullopt;
-    if (showdoc::ascii_lower(showdoc::trim(line.substr(0, eq))) != "language")
-        return std::nullopt;
-    std::string value = showdoc::ascii_lower(showdoc::trim(line.substr(eq + 1)));
-    if (value.empty())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::string> language_of_text(std::string_view text) {
-    for (const std::string_view line : showdoc::split_lines(text)) {
-        if (auto code = language_of_line(line))
-            return code;
-    }
-    return std::nullopt;
-}
 
 std::filesystem::path language_file(const fs::path& program_dir, std::string_view code) {
     const fs::path folder = program_dir / showdoc::path_from_utf8("lang");
@@ -89,33 +66,26 @@ Lang load_lang(const std::filesystem::path& program_dir, std::string_view code) 
 }
 
 std::filesystem::path config_path(const std::filesystem::path& program_dir) {
-    return program_dir / showdoc::path_from_utf8("config.cfg");
+    return showdoc::settings_path(program_dir);
 }
 
 std::string read_config_lang(const std::filesystem::path& program_dir,
                              std::string_view default_code) {
-    try {
-        const showdoc::Result<std::string> bytes =
-            showdoc::read_file_bytes(config_path(program_dir));
-        if (bytes) {
-            if (auto code = language_of_text(showdoc::drop_invalid_utf8(*bytes)))
-                return std::move(*code);
+    const std::optional<std::string> text =
+        showdoc::read_key_value_file(config_path(program_dir), showdoc::Utf8Errors::Drop);
+    if (text) {
+        // The first line with a value counts; an empty value is passed over.
+        for (const std::string_view value : showdoc::language_values(*text)) {
+            if (!value.empty())
+                return showdoc::ascii_lower(value);
         }
-    } catch (const std::exception&) {
-        // An unreadable settings file means the default language.
     }
     return std::string(default_code);
 }
 
 void write_config_lang(const std::filesystem::path& program_dir, std::string_view code) {
-    try {
-        std::string line = "language=";
-        line += showdoc::ascii_lower(showdoc::trim(code));
-        line += showdoc::platform_line_end();
-        (void)showdoc::replace_file_safely(config_path(program_dir), line);
-    } catch (const std::exception&) {
-        // The settings file is a convenience; failing to write it changes nothing else.
-    }
+    showdoc::write_language_setting(config_path(program_dir),
+                                    showdoc::ascii_lower(showdoc::trim(code)));
 }
 
 }  // namespace blockcaster

@@ -124,4 +124,14 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
+std::optional<KeyValue> key_value_line(std::string_view line) {
+    const std::string_view stripped = trim(line);
+    if (stripped.empty() || stripped.front() == '#')
+        return std::nullopt;
+    const std::size_t eq = stripped.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    return KeyValue{trim(stripped.substr(0, eq)), trim(stripped.substr(eq + 1))};
+}
+
 }  // namespace showdoc

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "showdoc/text.h"
@@ -91,10 +93,40 @@ TEST(SplitLinesTest, AllThreeLineEnds) {
 
 TEST(Utf8Test, DroppingInvalidBytesKeepsWholeSequences) {
     EXPECT_EQ(drop_invalid_utf8("f\xffr"), "fr");
-    EXPECT_EQ(drop_invalid_utf8("\xc3\xa9t\xc3"), "\xc3\xa9t");            // truncated tail dropped
-    EXPECT_EQ(drop_invalid_utf8("a\xed\xa0\x80" "b"), "ab");                  // encoded surrogate
+    EXPECT_EQ(drop_invalid_utf8("\xc3\xa9t\xc3"), "\xc3\xa9t");  // truncated tail dropped
+    EXPECT_EQ(drop_invalid_utf8("a\xed\xa0\x80"
+                                "b"),
+              "ab");                                                       // encoded surrogate
     EXPECT_EQ(drop_invalid_utf8("\xc0\xafx"), "x");                        // overlong form
     EXPECT_EQ(drop_invalid_utf8("\xf0\x9f\x8e\xad"), "\xf0\x9f\x8e\xad");  // kept whole
+}
+
+TEST(KeyValueLineTest, SplitsAtTheFirstEqualsSignAndSkipsTheRest) {
+    struct Case {
+        std::string_view line;
+        std::optional<std::pair<std::string_view, std::string_view>> expected;
+    };
+    const Case cases[] = {
+        {"language=en", {{"language", "en"}}},
+        {"  Language \t=  EN  ", {{"Language", "EN"}}},
+        {"a=b=c", {{"a", "b=c"}}},
+        {"key=", {{"key", ""}}},
+        {"=value", {{"", "value"}}},
+        {"note=# kept", {{"note", "# kept"}}},
+        {"# language=en", std::nullopt},
+        {"   #language=en", std::nullopt},
+        {"no equals sign", std::nullopt},
+        {"   ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<KeyValue> got = key_value_line(c.line);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.line;
+        if (got) {
+            EXPECT_EQ(got->key, c.expected->first) << c.line;
+            EXPECT_EQ(got->value, c.expected->second) << c.line;
+        }
+    }
 }
 
 }  // namespace

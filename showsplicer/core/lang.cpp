@@ -4,40 +4,9 @@
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/settings.h"
 
 namespace showsplicer {
-
-namespace {
-
-// The file's text when it exists, can be read and is valid UTF-8.
-std::optional<std::string> read_utf8_text(const std::filesystem::path& path) {
-    showdoc::Result<std::string> bytes = showdoc::read_file_bytes(path);
-    if (!bytes || !showdoc::is_valid_utf8(*bytes)) {
-        return std::nullopt;
-    }
-    return std::move(bytes).value();
-}
-
-// A trimmed line split at its first '=' into trimmed key and value; nothing for lines that are
-// empty, start with '#' or hold no '='.
-struct Entry {
-    std::string_view key;
-    std::string_view value;
-};
-
-std::optional<Entry> parse_line(std::string_view raw) {
-    const std::string_view line = showdoc::trim(raw);
-    if (line.empty() || line.front() == '#') {
-        return std::nullopt;
-    }
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return Entry{showdoc::trim(line.substr(0, eq)), showdoc::trim(line.substr(eq + 1))};
-}
-
-}  // namespace
 
 std::vector<LangFile> lang_files(const std::filesystem::path& program_dir) {
     std::vector<LangFile> files;
@@ -49,17 +18,17 @@ std::vector<LangFile> lang_files(const std::filesystem::path& program_dir) {
 }
 
 std::filesystem::path config_path(const std::filesystem::path& program_dir) {
-    return program_dir / "config.cfg";
+    return showdoc::settings_path(program_dir);
 }
 
 Table load_language_file(const std::filesystem::path& path) {
     Table table;
-    const auto text = read_utf8_text(path);
+    const auto text = showdoc::read_key_value_file(path, showdoc::Utf8Errors::Refuse);
     if (!text) {
         return table;
     }
     for (const auto raw : showdoc::split_lines(*text)) {
-        if (const auto entry = parse_line(raw)) {
+        if (const auto entry = showdoc::key_value_line(raw)) {
             table.insert_or_assign(std::string(entry->key), std::string(entry->value));
         }
     }
@@ -75,17 +44,17 @@ std::vector<Language> load_languages(const std::vector<LangFile>& files) {
 }
 
 std::optional<std::string> load_last_language(const std::filesystem::path& config_path) {
-    const auto text = read_utf8_text(config_path);
+    const std::optional<std::string> text =
+        showdoc::read_key_value_file(config_path, showdoc::Utf8Errors::Refuse);
     if (!text) {
         return std::nullopt;
     }
-    for (const auto raw : showdoc::split_lines(*text)) {
-        const auto entry = parse_line(raw);
-        if (entry && showdoc::ascii_lower(entry->key) == "language") {
-            return std::string(entry->value);
-        }
+    // The first language line decides, even with an empty value.
+    const std::vector<std::string_view> values = showdoc::language_values(*text);
+    if (values.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::string(values.front());
 }
 
 bool is_language_code(std::string_view code) {
@@ -100,10 +69,7 @@ std::string start_language(const std::optional<std::string>& saved) {
 }
 
 void save_last_language(const std::filesystem::path& config_path, std::string_view code) {
-    std::string line = "language=";
-    line += code;
-    line += showdoc::platform_line_end();
-    (void)showdoc::replace_file_safely(config_path, line);  // a failed write is ignored
+    showdoc::write_language_setting(config_path, code);
 }
 
 std::string t(const Table& tr, std::string_view key, const showdoc::Args& values) {

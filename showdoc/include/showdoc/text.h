@@ -45,4 +45,13 @@ std::string drop_invalid_utf8(std::string_view bytes);
 // Splits text into lines at LF, CR LF or CR; a final line end doesn't start another line.
 std::vector<std::string_view> split_lines(std::string_view text);
 
+// One line of a key=value file (the settings file, showsplicer's language files), split at its
+// first '=' into key and value, each trimmed. Nothing for a line that is blank, starts with '#'
+// once trimmed, or holds no '='.
+struct KeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+std::optional<KeyValue> key_value_line(std::string_view line);
+
 }  // namespace showdoc
