@@ -377,6 +377,23 @@ Result<std::string> read_file_bytes(const fs::path& path) {
     return std::string(buffer->view());
 }
 
+Status read_file_chunks(const fs::path& path, const std::function<void(std::string_view)>& consume,
+                        std::size_t chunk_size) {
+    platform::File file;
+    if (const std::error_code ec = file.open_read(path))
+        return read_failure(path, ec);
+    const std::size_t size = chunk_size > 0 ? chunk_size : 1;
+    const std::unique_ptr<char[]> buffer(new char[size]);
+    for (;;) {
+        std::size_t got = 0;
+        if (const std::error_code ec = file.read_some(buffer.get(), size, got))
+            return read_failure(path, ec);
+        if (got == 0)
+            return {};
+        consume(std::string_view(buffer.get(), got));
+    }
+}
+
 Status replace_file_safely(const fs::path& path, std::string_view bytes) {
     return replace_file_streaming(path, [bytes](const ChunkSink& sink) -> Status {
         sink(bytes);

@@ -554,6 +554,38 @@ TEST_F(ReadFiles, ReadsBytesExactly) {
     EXPECT_EQ(*empty, "");
 }
 
+TEST_F(ReadFiles, InPiecesOfAtMostTheChunkSize) {
+    const std::string bytes("0123456789a\r\nb\0c\xFF", 17);
+    put(dir_ / "bytes.bin", bytes);
+    for (const std::size_t chunk : {1u, 2u, 16u, 17u, 18u, 1000u}) {
+        SCOPED_TRACE(chunk);
+        std::string joined;
+        std::size_t pieces = 0;
+        const Status read = read_file_chunks(
+            dir_ / "bytes.bin",
+            [&](std::string_view piece) {
+                EXPECT_LE(piece.size(), chunk);
+                EXPECT_FALSE(piece.empty());
+                joined += piece;
+                ++pieces;
+            },
+            chunk);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(joined, bytes);
+        EXPECT_GE(pieces, (bytes.size() + chunk - 1) / chunk);
+    }
+    put(dir_ / "empty", "");
+    bool called = false;
+    EXPECT_TRUE(read_file_chunks(dir_ / "empty", [&](std::string_view) { called = true; }).ok());
+    EXPECT_FALSE(called);
+    // Failures are read_file_bytes' own.
+    for (const fs::path& unreadable : {dir_ / "missing.json", dir_.path()}) {
+        const Status read = read_file_chunks(unreadable, [](std::string_view) {});
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), read_file_bytes(unreadable).error());
+    }
+}
+
 TEST_F(ReadFiles, MissingFileNamesPathReasonAndCode) {
     const fs::path file = dir_ / "missing.json";
     const Result<std::string> bytes = read_file_bytes(file);

@@ -1,6 +1,8 @@
 #include "showsplicer/core/show.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
 
 #include "showdoc/json.h"
 #include "showdoc/text.h"
@@ -25,19 +27,9 @@ std::string member_text(const showdoc::Value& cue, std::string_view key, std::st
     return v != nullptr ? showdoc::display_text(*v) : std::string(missing);
 }
 
-}  // namespace
+enum class CueListRule { MakeEmpty, Refuse };
 
-showdoc::Result<LoadedShow> load_show(const std::filesystem::path& path) {
-    showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
-    if (!read) {
-        return read.failure();
-    }
-    LoadedShow loaded{std::move(read).value()};
-    loaded.is_show = prepare_show(loaded.document.root());
-    return loaded;
-}
-
-bool prepare_show(showdoc::Value& document) {
+bool prepare(showdoc::Value& document, CueListRule rule) {
     if (!document.is_object()) {
         return false;
     }
@@ -45,11 +37,36 @@ bool prepare_show(showdoc::Value& document) {
     if (show == nullptr || !show->is_object()) {
         return false;
     }
+    const showdoc::Value* present = show->as_object().find("patternCue");
+    if (rule == CueListRule::Refuse && present != nullptr && !present->is_null() &&
+        !present->is_array()) {
+        return false;
+    }
     showdoc::Value& cues = show->as_object().set("patternCue");
     if (!cues.is_array()) {
         cues.set_array();
     }
     return true;
+}
+
+// What identifies a cue among others: its "uuid" (strings and other values told apart), or
+// nothing when it has none or it is null.
+std::optional<std::string> uuid_key(const showdoc::Value& cue) {
+    const showdoc::Value* uuid = cue.is_object() ? cue.as_object().find("uuid") : nullptr;
+    if (uuid == nullptr || uuid->is_null()) {
+        return std::nullopt;
+    }
+    return (uuid->is_string() ? "s" : "v") + showdoc::display_text(*uuid);
+}
+
+}  // namespace
+
+bool prepare_show(showdoc::Value& document) {
+    return prepare(document, CueListRule::MakeEmpty);
+}
+
+bool prepare_target_show(showdoc::Value& document) {
+    return prepare(document, CueListRule::Refuse);
 }
 
 showdoc::Object& show_of(showdoc::Value& document) {
@@ -138,11 +155,24 @@ TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Ar
     std::sort(ticked.begin(), ticked.end());
     const std::size_t source_size = source_cues.size();
     showdoc::Array& cues = cues_of(target_document);
-    for (const std::size_t index : ticked) {
-        if (index < source_size) {
-            cues.push_back_copy(source_cues[index]);
-            ++result.copied;
+    std::unordered_set<std::string> uuids;  // of the target's cues, copies included
+    std::unordered_set<std::string> named;
+    for (const showdoc::Value& cue : cues) {
+        if (auto key = uuid_key(cue)) {
+            uuids.insert(std::move(*key));
         }
+    }
+    for (const std::size_t index : ticked) {
+        if (index >= source_size) {
+            continue;
+        }
+        if (auto key = uuid_key(source_cues[index]);
+            key && !uuids.insert(*key).second && named.insert(*key).second) {
+            result.repeated_uuids.push_back(
+                showdoc::display_text(*source_cues[index].as_object().find("uuid")));
+        }
+        cues.push_back_copy(source_cues[index]);
+        ++result.copied;
     }
     return result;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,20 +22,17 @@ inline constexpr std::string_view kNoCueUuid = "<ohne UUID>";
 inline constexpr std::string_view kUuidPiece = " | UUID: ";
 inline constexpr std::string_view kDurationPiece = " | Dauer: ";
 
-// A show file as read: its document and whether that has the structure of a show (then it is
-// prepared by prepare_show).
-struct LoadedShow {
-    showdoc::Document document;
-    bool is_show = false;
-};
-
-// Reads a show file and checks its structure; fails only when the file can't be read or parsed.
-showdoc::Result<LoadedShow> load_show(const std::filesystem::path& path);
-
-// The structure of a show: true when the document is an object whose "show" is an object. Then
-// makes sure that the show's "patternCue" is an array, putting an empty one there when the
-// member is missing or holds something else. A document that isn't a show is left as it was.
+// The structure of a source show: true when the document is an object whose "show" is an
+// object. Then makes sure that the show's "patternCue" is an array, putting an empty one there
+// when the member is missing or holds something else (the source file is never written). A
+// document that isn't a show is left as it was.
 bool prepare_show(showdoc::Value& document);
+
+// The structure of a target show, which is written back: as prepare_show, except that a
+// "patternCue" that is present, not null and not an array makes the document no show, since
+// replacing it with an empty array would lose its content on the next save. A missing or null
+// "patternCue" becomes an empty array. A document that isn't a show is left as it was.
+bool prepare_target_show(showdoc::Value& document);
 
 // The "show" object and its cue array of a document prepared by prepare_show.
 showdoc::Object& show_of(showdoc::Value& document);
@@ -77,13 +73,18 @@ struct TransferResult {
     std::string id_key;               // the member the ID went to ("ID" or "id")
     bool description_set = false;
     std::size_t copied = 0;  // number of cues appended
+    // The "uuid" values (as display_text shows them) of appended cues that already occurred in
+    // the target when they were appended, each named once, in the order of the copies. Null
+    // "uuid" values are no identifiers and are left out.
+    std::vector<std::string> repeated_uuids;
 };
 
 // Sets the target show's name, ID and description from the trimmed entry texts that aren't
 // empty (ID into "ID", else into "id" where only that exists, else a new last member "ID"), then
 // appends deep copies of the source cues at the ticked indices (ascending order; indices outside
-// the source are skipped) to the target's cue array. The target must be prepared by
-// prepare_show.
+// the source are skipped) to the target's cue array, noting the copies whose "uuid" the target
+// already holds; they are appended all the same. The target must be prepared by prepare_show or
+// prepare_target_show.
 TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Array& source_cues,
                               std::vector<std::size_t> ticked, const TargetEntries& entries);
 

@@ -11,6 +11,7 @@
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "orvanto_cue_gui.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 
 namespace {
@@ -40,7 +41,8 @@ void BM_LoadSourceShow(benchmark::State& state) {
         return;
     }
     NoDialogs dialogs;
-    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
+    const showdoc::SystemClock clock;
+    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs, clock);
     window.show();
     for (auto _ : state) {
         window.load_source_show(path);
@@ -58,7 +60,8 @@ void BM_PopulateCueList(benchmark::State& state) {
         return;
     }
     NoDialogs dialogs;
-    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
+    const showdoc::SystemClock clock;
+    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs, clock);
     window.show();
     window.load_source_show(path);
     for (auto _ : state) {

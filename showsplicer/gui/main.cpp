@@ -4,6 +4,7 @@
 #include "desktop/app_setup.h"
 #include "desktop/dialogs.h"
 #include "orvanto_cue_gui.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,8 @@ int main(int argc, char** argv) {
     desktop::use_fusion_style();
     desktop::QtDialogs dialogs;
     // The language files and config.cfg lie beside the program as it was started.
-    OrvantoCueGUI window(showdoc::executable_dir(false), dialogs);
+    const showdoc::SystemClock clock;
+    OrvantoCueGUI window(showdoc::executable_dir(false), dialogs, clock);
     window.show();
     return QApplication::exec();
 }

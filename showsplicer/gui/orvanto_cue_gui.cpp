@@ -1,5 +1,6 @@
 #include "orvanto_cue_gui.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
@@ -42,10 +44,13 @@ QString without_mnemonic(const QString& text) {
 }
 
 // A line edit whose natural width is the given number of average characters ("0"), like a
-// text entry sized in characters. It can still shrink and stretch.
+// text entry sized in characters. It can still shrink and stretch. It holds texts of any length
+// (a QLineEdit cuts them at 32,767 characters by default, and a cut text would be saved).
 class CharWidthLineEdit : public QLineEdit {
   public:
-    CharWidthLineEdit(int chars, QWidget* parent) : QLineEdit(parent), chars_(chars) {}
+    CharWidthLineEdit(int chars, QWidget* parent) : QLineEdit(parent), chars_(chars) {
+        setMaxLength(std::numeric_limits<int>::max());
+    }
 
     QSize sizeHint() const override {
         QSize hint = QLineEdit::sizeHint();
@@ -88,8 +93,9 @@ void set_text_colour(QWidget* widget, const QColor& colour) {
 }  // namespace
 
 OrvantoCueGUI::OrvantoCueGUI(const std::filesystem::path& program_dir,
-                             desktop::Dialogs& dialog_seam, QWidget* parent)
-    : QWidget(parent), dialogs(dialog_seam) {
+                             desktop::Dialogs& dialog_seam, const showdoc::Clock& clock,
+                             QWidget* parent)
+    : QWidget(parent), dialogs(dialog_seam), session(clock) {
     // 1. Language tables and the start language.
     config_path = showsplicer::config_path(program_dir);
     lang_files = showsplicer::lang_files(program_dir);
@@ -260,6 +266,10 @@ void OrvantoCueGUI::_build_widgets() {
     bottom->addWidget(frame_log, 1);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(5);
+    chk_backup = new QCheckBox(this);
+    chk_backup->setObjectName(QStringLiteral("chk_backup"));
+    chk_backup->setChecked(true);
+    buttons->addWidget(chk_backup);
     btn_save = new QPushButton(this);
     btn_save->setObjectName(QStringLiteral("btn_save"));
     btn_save->setEnabled(false);
@@ -330,6 +340,7 @@ void OrvantoCueGUI::apply_translations() {
     lbl_target_show_id->setText(t("target_show_id_label"));
     lbl_target_show_desc->setText(t("target_show_desc_label"));
 
+    chk_backup->setText(without_mnemonic(t("make_backup")));
     btn_save->setText(without_mnemonic(t("button_save")));
     btn_quit->setText(without_mnemonic(t("button_quit")));
 
@@ -368,15 +379,6 @@ void OrvantoCueGUI::_error(const QString& text) {
     dialogs.error(this, t("msg_error_source_load_title"), text);
 }
 
-const showdoc::Array& OrvantoCueGUI::source_cues() const {
-    static const showdoc::Document none = [] {
-        showdoc::Document d;
-        d.root().set_array();
-        return d;
-    }();
-    return source_valid ? showsplicer::cues_of(source_data.root()) : none.root().as_array();
-}
-
 namespace {
 
 const QList<desktop::FileFilter> kShowFilters = {
@@ -405,8 +407,6 @@ void OrvantoCueGUI::browse_target() {
 }
 
 void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id_key) {
-    source_data = showdoc::Document();
-    source_valid = false;
     source_show_name.clear();
     source_show_id.clear();
     lbl_source_show_name->setText(t(name_key));
@@ -417,19 +417,19 @@ void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id
 
 void OrvantoCueGUI::load_source_show(const QString& path) {
     _log(t("log_loading_source", {{"path", utf8(path)}}));
-    auto loaded = showsplicer::load_show(showdoc::path_from_utf8(utf8(path)));
-    if (!loaded) {
-        _error(t("msg_error_source_load", {{"error", loaded.error()}}));
+    const auto loaded = session.load_source(showdoc::path_from_utf8(utf8(path)));
+    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
+        _error(t("msg_error_source_load", {{"error", loaded.read.error()}}));
         _reset_source("source_show_name_error", "source_show_id_error");
         return;
     }
-    if (!loaded->is_show) {
+    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
         _error(t("msg_error_source_structure"));
         _reset_source("source_show_name_invalid", "source_show_id_invalid");
         return;
     }
 
-    const showdoc::Object& show = showsplicer::show_of(loaded->document.root());
+    const showdoc::Object& show = session.source_show();
     source_show_name = showsplicer::source_show_name(show);
     source_show_id = showsplicer::source_show_id(show);
     lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
@@ -437,18 +437,15 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
     lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
                                 qstr(source_show_id));
 
-    source_data = std::move(loaded->document);
-    source_valid = true;
-    _log(t("log_source_loaded",
-           {{"name", source_show_name}, {"id", source_show_id}, {"count", source_cues().size()}}),
+    _log(t("log_source_loaded", {{"name", source_show_name},
+                                 {"id", source_show_id},
+                                 {"count", session.source_cues().size()}}),
          2);
     populate_cue_list();
     update_save_button_state();
 }
 
 void OrvantoCueGUI::_reset_target() {
-    target_data = showdoc::Document();
-    target_valid = false;
     ent_target_show_name->clear();
     ent_target_show_id->clear();
     ent_target_show_desc->clear();
@@ -457,24 +454,22 @@ void OrvantoCueGUI::_reset_target() {
 
 void OrvantoCueGUI::load_target_show(const QString& path) {
     _log(t("log_loading_target", {{"path", utf8(path)}}));
-    auto loaded = showsplicer::load_show(showdoc::path_from_utf8(utf8(path)));
-    if (!loaded) {
-        _error(t("msg_error_target_load", {{"error", loaded.error()}}));
+    const auto loaded = session.load_target(showdoc::path_from_utf8(utf8(path)));
+    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
+        _error(t("msg_error_target_load", {{"error", loaded.read.error()}}));
         _reset_target();
         return;
     }
-    if (!loaded->is_show) {
+    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
         _error(t("msg_error_target_structure"));
         _reset_target();
         return;
     }
 
-    const auto entries = showsplicer::target_entries(showsplicer::show_of(loaded->document.root()));
+    const auto entries = showsplicer::target_entries(session.target_show());
     ent_target_show_name->setText(qstr(entries.name));
     ent_target_show_id->setText(qstr(entries.id));
     ent_target_show_desc->setText(qstr(entries.description));
-    target_data = std::move(loaded->document);
-    target_valid = true;
 
     const auto or_empty = [](const QLineEdit* entry) {
         return entry->text().isEmpty() ? std::string(showsplicer::kEmptyEntry)
@@ -491,7 +486,7 @@ void OrvantoCueGUI::clear_cue_list() {
 }
 
 void OrvantoCueGUI::populate_cue_list() {
-    const showdoc::Array& cues = source_cues();
+    const showdoc::Array& cues = session.source_cues();
     if (cues.empty()) {
         cue_canvas->set_notice(t("no_cues_in_source"));
         return;
@@ -505,11 +500,27 @@ void OrvantoCueGUI::populate_cue_list() {
 }
 
 void OrvantoCueGUI::update_save_button_state() {
-    btn_save->setEnabled(source_valid && target_valid);
+    btn_save->setEnabled(session.source_valid() && session.target_valid());
+}
+
+bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const QString& shown_path) {
+    const showsplicer::SaveQuestions questions = session.save_questions(output);
+    const showdoc::Args path = {{"path", utf8(shown_path)}};
+    if (questions.replaces_other_file &&
+        !dialogs.ask_yes_no(this, t("msg_ask_overwrite_title"), t("msg_ask_overwrite", path),
+                            desktop::Answer::No)) {
+        return false;
+    }
+    if (questions.target_changed_on_disk &&
+        !dialogs.ask_yes_no(this, t("msg_ask_target_changed_title"),
+                            t("msg_ask_target_changed", path), desktop::Answer::No)) {
+        return false;
+    }
+    return true;
 }
 
 void OrvantoCueGUI::save_selected_cues() {
-    if (!source_valid || !target_valid) {
+    if (!session.source_valid() || !session.target_valid()) {
         _error(t("msg_error_no_source_target"));
         return;
     }
@@ -519,24 +530,45 @@ void OrvantoCueGUI::save_selected_cues() {
         dialogs.warning(this, t("msg_warn_no_cues_selected_title"), t("msg_warn_no_cues_selected"));
         return;
     }
+    const QString shown_output = ent_target_path->text().trimmed();
+    const auto output = showdoc::path_from_utf8(utf8(shown_output));
+    if (!_confirm_save(output, shown_output)) {
+        return;
+    }
     _log(t("log_selected_cues", {{"indices", showsplicer::indices_text(ticked)}}));
 
-    const showsplicer::TargetEntries entries{utf8(ent_target_show_name->text()),
-                                             utf8(ent_target_show_id->text()),
-                                             utf8(ent_target_show_desc->text())};
-    const auto result =
-        showsplicer::apply_transfer(target_data.root(), source_cues(), ticked, entries);
+    const showsplicer::SaveOutcome outcome =
+        session.save({ticked,
+                      {utf8(ent_target_show_name->text()), utf8(ent_target_show_id->text()),
+                       utf8(ent_target_show_desc->text())},
+                      output,
+                      chk_backup->isChecked()});
 
+    const showsplicer::TransferResult& result = outcome.transfer;
     _log(result.name ? t("log_target_name_set", {{"name", *result.name}})
                      : t("log_target_name_not_changed"));
     _log(result.id ? t("log_target_id_set", {{"id", *result.id}, {"key", result.id_key}})
                    : t("log_target_id_not_changed"));
     _log(result.description_set ? t("log_target_desc_set") : t("log_target_desc_not_changed"));
+    if (!result.repeated_uuids.empty()) {
+        std::string uuids;
+        for (const std::string& uuid : result.repeated_uuids) {
+            uuids += (uuids.empty() ? "" : ", ") + uuid;
+        }
+        _log(t("log_repeated_uuids", {{"uuids", uuids}}));
+    }
+    if (outcome.backup) {
+        _log(t("log_backup_written", {{"path", showdoc::path_to_utf8(*outcome.backup)}}));
+    }
 
-    const auto output = showdoc::path_from_utf8(utf8(ent_target_path->text().trimmed()));
-    const auto written = showdoc::write_json(output, target_data.root(), showdoc::FinalLineEnd::No);
-    if (!written) {
-        _error(qstr(written.error()));
+    if (outcome.result == showsplicer::SaveResult::BackupFailed) {
+        _log(t("log_backup_failed", {{"error", outcome.status.error()}}));
+        _error(t("msg_error_backup", {{"error", outcome.status.error()}}));
+        return;
+    }
+    if (!outcome.saved()) {
+        _log(t("log_save_failed", {{"error", outcome.status.error()}}));
+        _error(qstr(outcome.status.error()));
         return;
     }
     _log(t("log_finished", {{"count", result.copied}}), 2);

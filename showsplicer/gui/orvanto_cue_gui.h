@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "showdoc/clock.h"
 #include "showdoc/text.h"
 #include "showdoc/value.h"
 #include "showsplicer/core/lang.h"
+#include "showsplicer/core/session.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -29,12 +32,14 @@ class HelpLink;
 }  // namespace desktop
 
 // The class has no Q_OBJECT: its language table is the member `tr`, which the macro's tr()
-// would clash with. Its handlers are plain member functions connected by pointer.
+// would clash with. Its handlers are plain member functions connected by pointer. The shows, their
+// validity and the saving live in a showsplicer::TransferSession; the window wires its controls
+// to it and turns its results into texts.
 class OrvantoCueGUI : public QWidget {
   public:
-    // program_dir holds the language files and config.cfg.
+    // program_dir holds the language files and config.cfg; the clock stamps backup names.
     OrvantoCueGUI(const std::filesystem::path& program_dir, desktop::Dialogs& dialog_seam,
-                  QWidget* parent = nullptr);
+                  const showdoc::Clock& clock, QWidget* parent = nullptr);
 
     // The current language's text for key (the key itself when missing), formatted with the
     // named values when there are any.
@@ -62,7 +67,7 @@ class OrvantoCueGUI : public QWidget {
     void _reset_source(std::string_view name_key, std::string_view id_key);
     void _reset_target();
     void _set_source_labels();
-    const showdoc::Array& source_cues() const;  // the cues inside source_data (none when invalid)
+    bool _confirm_save(const std::filesystem::path& output, const QString& shown_path);
 
     desktop::Dialogs& dialogs;
 
@@ -73,14 +78,11 @@ class OrvantoCueGUI : public QWidget {
     std::string current_lang;
     showsplicer::Table tr;
 
-    // Source and target; the paths and the target's name, ID and description live in their
-    // entries, the cue ticks in the cue list.
-    showdoc::Document source_data;  // its root is null when no valid source is loaded
-    bool source_valid = false;
+    // Source and target shows; the paths and the target's name, ID and description live in
+    // their entries, the cue ticks in the cue list.
+    showsplicer::TransferSession session;
     std::string source_show_name;
     std::string source_show_id;
-    showdoc::Document target_data;  // its root is null when no valid target is loaded
-    bool target_valid = false;
 
     // Controls.
     QLabel* lbl_source_file = nullptr;
@@ -110,6 +112,7 @@ class OrvantoCueGUI : public QWidget {
     QLineEdit* ent_target_show_desc = nullptr;
     QGroupBox* frame_log = nullptr;
     QPlainTextEdit* log_text = nullptr;
+    QCheckBox* chk_backup = nullptr;
     QPushButton* btn_save = nullptr;
     QPushButton* btn_quit = nullptr;
     QLabel* lbl_credit = nullptr;

@@ -11,6 +11,7 @@
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "orvanto_cue_gui.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 
 namespace {
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     }
 
     desktop::QtDialogs dialogs;  // nothing below opens a dialog
-    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs);
+    const showdoc::SystemClock clock;
+    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs, clock);
     window.findChild<QLineEdit*>(QStringLiteral("ent_source_path"))->setText(source);
     window.load_source_show(source);
     window.findChild<QLineEdit*>(QStringLiteral("ent_target_path"))->setText(target);

@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showsplicer/core/lang.h"
-#include "showsplicer/core/show.h"
+#include "showsplicer/core/session.h"
 #include "support.h"
 
 namespace portability {
@@ -59,26 +60,35 @@ TEST(ShowsplicerShows, LoadAndSaveInFoldersNamedOutsideAscii) {
     fs::create_directory(folder);
     const fs::path source = folder / showdoc::path_from_utf8(utf8(u8"Überraschung.json"));
     const fs::path target = folder / showdoc::path_from_utf8(utf8(u8"東京.json"));
+    const std::string target_text = R"({"show": {"name": "Ziel", "ID": "t", "patternCue": []}})";
     write_bytes(source, sample_show_text());
-    write_bytes(target, R"({"show": {"name": "Ziel", "ID": "t", "patternCue": []}})");
+    write_bytes(target, target_text);
 
-    const auto loaded_source = showsplicer::load_show(source);
-    ASSERT_TRUE(loaded_source.ok()) << loaded_source.error();
-    ASSERT_TRUE(loaded_source->is_show);
-    auto loaded_target = showsplicer::load_show(target);
-    ASSERT_TRUE(loaded_target.ok()) << loaded_target.error();
-    ASSERT_TRUE(loaded_target->is_show);
+    const showdoc::FixedClock clock({2026, 12, 15, 10, 15, 0});
+    showsplicer::TransferSession session(clock);
+    ASSERT_TRUE(session.load_source(source).ok());
+    ASSERT_TRUE(session.load_target(target).ok());
 
-    showdoc::Value& target_root = loaded_target->document.root();
-    const auto result = showsplicer::apply_transfer(
-        target_root, showsplicer::cues_of(loaded_source->document.root()), {1}, {"Neu", "", ""});
-    EXPECT_EQ(result.copied, 1u);
-    const auto saved = showdoc::write_json(target, target_root, showdoc::FinalLineEnd::No);
-    ASSERT_TRUE(saved.ok()) << saved.error();
+    // The target spelled through its folder's parent is the target; the source is another file.
+    const fs::path spelled = folder / ".." / showdoc::path_from_utf8(utf8(u8"Bühne 2026")) /
+                             showdoc::path_from_utf8(utf8(u8"東京.json"));
+    const showsplicer::SaveQuestions same = session.save_questions(spelled);
+    EXPECT_FALSE(same.replaces_other_file);
+    EXPECT_FALSE(same.target_changed_on_disk);
+    EXPECT_TRUE(session.save_questions(source).replaces_other_file);
+
+    const auto saved = session.save({{1}, {"Neu", "", ""}, target, true});
+    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    EXPECT_EQ(saved.transfer.copied, 1u);
+    const fs::path backup = folder / u8path(u8"東京.json.bak.20261215-101500");
+    EXPECT_EQ(saved.backup, backup);
+    EXPECT_EQ(read_bytes(backup), target_text);
     EXPECT_EQ(read_bytes(folder / u8path(u8"東京.json")),
-              with_line_ends(showdoc::pretty_json(target_root), kLineEnd));
+              with_line_ends(showdoc::pretty_json(session.target_document()), kLineEnd));
+    EXPECT_FALSE(session.save_questions(target).target_changed_on_disk);
     EXPECT_EQ(entry_names(folder),
-              (std::vector<std::string>{utf8(u8"Überraschung.json"), utf8(u8"東京.json")}));
+              (std::vector<std::string>{utf8(u8"Überraschung.json"), utf8(u8"東京.json"),
+                                        utf8(u8"東京.json.bak.20261215-101500")}));
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ struct SharedText {
 const SharedText kSharedTexts[] = {
     {"help_link_label", "help_link_label"},   {"select_all", "button_tick_all"},
     {"select_none", "button_untick_all"},     {"log_frame", "frame_log_title"},
-    {"error", "msg_error_source_load_title"},
+    {"error", "msg_error_source_load_title"}, {"make_backup", "make_backup"},
 };
 
 TEST(BothPrograms, ShowTheSameTextForTheSameThing) {

@@ -4,7 +4,9 @@
 // denied") and carry the system's error code where there is one.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,13 @@ std::string path_to_utf8(const std::filesystem::path& path);
 
 // Reads a whole file as bytes.
 Result<std::string> read_file_bytes(const std::filesystem::path& path);
+
+// Reads a whole file in pieces of at most chunk_size bytes, handing each to consume in order, so
+// that a big file is never held in memory whole. Fails as read_file_bytes does; pieces handed on
+// before a failure stay handed on.
+Status read_file_chunks(const std::filesystem::path& path,
+                        const std::function<void(std::string_view)>& consume,
+                        std::size_t chunk_size = std::size_t{1} << 20);
 
 // Replaces the file's contents with bytes, or creates the file. The bytes go to a new file beside
 // it (a short name of fixed length, ".orvtmp-" and hex digits), are flushed to disk and renamed

@@ -21,6 +21,13 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"log_target_id_set", {"id", "key"}},
     {"log_finished", {"count"}},
     {"msg_info_success", {"count"}},
+    {"msg_ask_overwrite", {"path"}},
+    {"msg_ask_target_changed", {"path"}},
+    {"msg_error_backup", {"error"}},
+    {"log_repeated_uuids", {"uuids"}},
+    {"log_backup_written", {"path"}},
+    {"log_backup_failed", {"error"}},
+    {"log_save_failed", {"error"}},
     {"app_title", {}},
     {"label_source_show_json", {}},
     {"label_target_show_json", {}},
@@ -57,6 +64,9 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"log_target_id_not_changed", {}},
     {"log_target_desc_set", {}},
     {"log_target_desc_not_changed", {}},
+    {"make_backup", {}},
+    {"msg_ask_overwrite_title", {}},
+    {"msg_ask_target_changed_title", {}},
 };
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {

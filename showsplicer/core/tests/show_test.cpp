@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "showdoc/json.h"
-#include "temp_dir.h"
 
 namespace showsplicer {
 namespace {
-
-using test_support::TempDir;
 
 showdoc::Document parse(std::string_view text) {
     auto read = showdoc::parse_json(text);
@@ -23,28 +20,42 @@ showdoc::Document show_doc(std::string_view text) {
     return doc;
 }
 
-TEST(SplicerPrepareShow, Structure) {
+TEST(SplicerPrepareShow, StructureOfSourceAndTarget) {
     struct Case {
         const char* text;
-        bool is_show;
+        bool is_source;
+        bool is_target;
     };
     const Case cases[] = {
-        {R"({"show": {}})", true},
-        {R"({"show": {"patternCue": []}})", true},
-        {R"([])", false},
-        {R"("show")", false},
-        {R"(null)", false},
-        {R"({})", false},
-        {R"({"show": []})", false},
-        {R"({"show": null})", false},
-        {R"({"show": "x"})", false},
-        {R"({"Show": {}})", false},
+        {R"({"show": {}})", true, true},
+        {R"({"show": {"patternCue": []}})", true, true},
+        {R"({"show": {"patternCue": null}})", true, true},
+        // The target's cue list is written back: only an array, or nothing, is one.
+        {R"({"show": {"patternCue": {"a": [1]}}})", true, false},
+        {R"({"show": {"patternCue": "cues"}})", true, false},
+        {R"({"show": {"patternCue": 0}})", true, false},
+        {R"({"show": {"patternCue": false}})", true, false},
+        {R"([])", false, false},
+        {R"("show")", false, false},
+        {R"(null)", false, false},
+        {R"({})", false, false},
+        {R"({"show": []})", false, false},
+        {R"({"show": null})", false, false},
+        {R"({"show": "x"})", false, false},
+        {R"({"Show": {}})", false, false},
     };
     for (const auto& c : cases) {
-        auto doc = parse(c.text);
-        EXPECT_EQ(prepare_show(doc.root()), c.is_show) << c.text;
-        if (!c.is_show) {
-            EXPECT_EQ(doc, parse(c.text)) << "changed: " << c.text;
+        auto source = parse(c.text);
+        EXPECT_EQ(prepare_show(source.root()), c.is_source) << c.text;
+        if (!c.is_source) {
+            EXPECT_EQ(source, parse(c.text)) << "changed: " << c.text;
+        }
+        auto target = parse(c.text);
+        EXPECT_EQ(prepare_target_show(target.root()), c.is_target) << c.text;
+        if (c.is_target) {
+            EXPECT_TRUE(cues_of(target.root()).size() == cues_of(source.root()).size()) << c.text;
+        } else {
+            EXPECT_EQ(target, parse(c.text)) << "changed: " << c.text;
         }
     }
 }
@@ -52,42 +63,26 @@ TEST(SplicerPrepareShow, Structure) {
 TEST(SplicerPrepareShow, NonArrayCueListBecomesEmptyArrayInPlace) {
     for (const char* cues : {"", R"(, "patternCue": null)", R"(, "patternCue": {"a": 1})",
                              R"(, "patternCue": "cues")", R"(, "patternCue": 3)"}) {
-        auto doc = show_doc(std::string(R"({"show": {"name": "A")") + cues + R"(, "z": 1}})");
-        EXPECT_TRUE(cues_of(doc.root()).empty()) << cues;
+        const std::string text = std::string(R"({"show": {"name": "A")") + cues + R"(, "z": 1}})";
         const std::string expected_order =
             std::string(cues).empty() ? "name z patternCue" : "name patternCue z";
-        std::string order;
-        for (const showdoc::Member& member : show_of(doc.root())) {
-            order += (order.empty() ? "" : " ") + std::string(member.key());
+        auto key_order = [](const showdoc::Document& doc) {
+            std::string order;
+            for (const showdoc::Member& member : show_of(doc.root())) {
+                order += (order.empty() ? "" : " ") + std::string(member.key());
+            }
+            return order;
+        };
+        auto doc = show_doc(text);
+        EXPECT_TRUE(cues_of(doc.root()).empty()) << cues;
+        EXPECT_EQ(key_order(doc), expected_order) << cues;
+        // A target takes an empty list only where there was none.
+        auto target = parse(text);
+        if (prepare_target_show(target.root())) {
+            EXPECT_TRUE(cues_of(target.root()).empty()) << cues;
+            EXPECT_EQ(key_order(target), expected_order) << cues;
         }
-        EXPECT_EQ(order, expected_order) << cues;
     }
-}
-
-TEST(SplicerLoadShow, ReadsChecksAndReportsProblems) {
-    TempDir dir;
-    const auto good = dir.write("good.json", R"({"show": {"patternCue": [{"name": "A"}]}})");
-    const auto broken = dir.write("broken.json", R"({"show": )");
-    const auto list = dir.write("list.json", R"([1, 2])");
-
-    const auto ok = load_show(good);
-    ASSERT_TRUE(ok.ok()) << ok.error();
-    EXPECT_TRUE(ok->is_show);
-    ASSERT_EQ(cues_of(ok->document.root()).size(), 1u);
-
-    const auto unreadable = load_show(broken);
-    ASSERT_FALSE(unreadable.ok());
-    EXPECT_EQ(unreadable.error(), showdoc::parse_json(R"({"show": )").error());
-    EXPECT_EQ(unreadable.failure().line, 1u);
-
-    const auto missing = load_show(dir.path() / "missing.json");
-    ASSERT_FALSE(missing.ok());
-    EXPECT_NE(missing.error().find("missing.json"), std::string::npos) << missing.error();
-
-    const auto not_show = load_show(list);
-    ASSERT_TRUE(not_show.ok()) << not_show.error();
-    EXPECT_FALSE(not_show->is_show);
-    EXPECT_EQ(not_show->document, parse("[1, 2]"));
 }
 
 TEST(SplicerDisplayText, OneLinePerValue) {
@@ -351,11 +346,47 @@ TEST(SplicerApplyTransfer, CopiesAreDeepAndRepeatable) {
     EXPECT_EQ(cue_names(target), (std::vector<std::string>{"c0", "c0", "c0"}));
 }
 
+TEST(SplicerApplyTransfer, NamesCopiesWhoseUuidTheTargetAlreadyHolds) {
+    const auto source = show_doc(R"({"show": {"patternCue": [
+        {"uuid": "u0"}, {"uuid": "u1"}, {"uuid": "u0"}, {}, {"uuid": null}, {"uuid": 5},
+        {"uuid": "5"}, "not a cue", {"uuid": ["a"]}
+    ]}})");
+    struct Case {
+        const char* name;
+        const char* target_cues;
+        std::vector<std::size_t> ticked;
+        std::vector<std::string> repeated;
+    };
+    const Case cases[] = {
+        {"none there", "[]", {0, 1}, {}},
+        {"one there", R"([{"uuid": "u1"}])", {0, 1}, {"u1"}},
+        {"twice in one transfer", "[]", {0, 2}, {"u0"}},
+        {"named once", R"([{"uuid": "u0"}])", {2, 0}, {"u0"}},
+        {"in the order of the copies", R"([{"uuid": "u1"}, {"uuid": "u0"}])", {1, 0}, {"u0", "u1"}},
+        {"missing and null are no identifiers", R"([{}, {"uuid": null}])", {3, 4, 3, 4}, {}},
+        {"a number is not the text of its digits", R"([{"uuid": 5}])", {6}, {}},
+        {"a number", R"([{"uuid": 5}])", {5}, {"5"}},
+        {"not an object", R"(["not a cue"])", {7}, {}},
+        {"an array", R"([{"uuid": ["a"]}])", {8}, {R"(["a"])"}},
+        {"outside the source", R"([{"uuid": "u0"}])", {40}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = show_doc(std::string(R"({"show": {"patternCue": )") + c.target_cues + "}}");
+        const std::size_t before = cues_of(target.root()).size();
+        const auto result = apply_transfer(target.root(), cues_of(source.root()), c.ticked, {});
+        EXPECT_EQ(result.repeated_uuids, c.repeated);
+        // The copies are appended all the same.
+        EXPECT_EQ(cues_of(target.root()).size(), before + result.copied);
+    }
+}
+
 TEST(SplicerApplyTransfer, SourceMayBeTheTargetsOwnCueList) {
     auto doc = show_doc(kSource);
     const auto result = apply_transfer(doc.root(), cues_of(doc.root()), {0, 2}, {});
     EXPECT_EQ(result.copied, 2u);
     EXPECT_EQ(cue_names(doc), (std::vector<std::string>{"c0", "c1", "c2", "c0", "c2"}));
+    EXPECT_EQ(result.repeated_uuids, (std::vector<std::string>{"u0", "u2"}));
 }
 
 }  // namespace

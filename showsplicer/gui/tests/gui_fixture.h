@@ -22,6 +22,7 @@
 #include "desktop/check_list.h"
 #include "fake_dialogs.h"
 #include "orvanto_cue_gui.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showsplicer/core/lang.h"
 
@@ -85,7 +86,7 @@ class WindowTest : public ::testing::Test {
     }
 
     void start() {
-        window_ = std::make_unique<OrvantoCueGUI>(to_path(program_.path()), dialogs_);
+        window_ = std::make_unique<OrvantoCueGUI>(to_path(program_.path()), dialogs_, clock_);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -191,6 +192,7 @@ class WindowTest : public ::testing::Test {
     QTemporaryDir program_;
     QTemporaryDir data_;
     desktop::FakeDialogs dialogs_;
+    showdoc::FixedClock clock_{{2026, 12, 15, 10, 15, 0}};
     std::unique_ptr<OrvantoCueGUI> window_;
 };
 

@@ -225,6 +225,7 @@ TEST_F(SplicerLoadingTest, InvalidTargetResetsTheTargetSide) {
     const Case cases[] = {{"{ nope", true},
                           {"\xef\xbb\xbf{\"show\": {}}", true},
                           {R"({"show": "x"})", false},
+                          {R"({"show": {"patternCue": {"cue": 1}}})", false},
                           {R"([])", false}};
     load_source(kSource);
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // Copying ticked cues into the target show and writing it.
 #include <QAccessible>
+#include <QCheckBox>
 #include <QFileDevice>
 #include <functional>
 
@@ -14,6 +15,9 @@ constexpr const char* kSource = R"({"show": {"name": "Sommerfest", "ID": "SF-1",
   {"name": "Strobe", "uuid": "u-1"},
   {"name": "Finale", "uuid": "u-2", "duration": 4.5, "secondaryParams": {"rgb": [255, 0, 0]}}
 ]}})";
+
+// The stamp of backup names at the fixture clock's time.
+const QString kStamp = QStringLiteral("20261215-101500");
 
 constexpr const char* kTarget = R"({"version": 3, "show": {"name": "Winterball", "ID": "WB-1",
   "description": "Ballroom", "patternCue": [{"name": "Preset", "uuid": "t-0"}], "bpm": 120}})";
@@ -66,6 +70,15 @@ class SplicerSavingTest : public WindowTest {
         return names;
     }
 
+    // Ticks or unticks the backup check box with a click.
+    void set_backup(bool on) {
+        auto* box = find<QCheckBox>("chk_backup");
+        if (box->isChecked() != on) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        }
+        ASSERT_EQ(box->isChecked(), on);
+    }
+
     QString source_path_;
     QString target_path_;
     showdoc::Document written_doc_;
@@ -80,6 +93,7 @@ TEST_F(SplicerSavingTest, FullTransferWritesTheExpectedFile) {
     set_entry("ent_target_show_desc", "Großer Saal – Ü30");
     const QString log_before = log();
     click("btn_save");
+    const QString backup = target_path_ + ".bak." + kStamp;
 
     EXPECT_EQ(read_bytes(target_path_), native(R"({
   "version": 3,
@@ -121,13 +135,18 @@ TEST_F(SplicerSavingTest, FullTransferWritesTheExpectedFile) {
               de("log_selected_cues", {{"indices", "[0, 2]"}}) + "\n" +
                   de("log_target_name_set", {{"name", "Neujahr 2027"}}) + "\n" +
                   de("log_target_id_set", {{"id", "NJ-27"}, {"key", "ID"}}) + "\n" +
-                  de("log_target_desc_set") + "\n" + de("log_finished", {{"count", 2}}) + "\n\n");
+                  de("log_target_desc_set") + "\n" +
+                  de("log_backup_written", {{"path", backup.toStdString()}}) + "\n" +
+                  de("log_finished", {{"count", 2}}) + "\n\n");
     EXPECT_EQ(log().mid(log_before.size()),
               "Angehakte Cues: [0, 2]\n"
               "Showname der Ziel-Show gesetzt: Neujahr 2027\n"
               "Show-ID der Ziel-Show gesetzt: NJ-27 (Feld „ID“)\n"
               "Beschreibung der Ziel-Show gesetzt.\n"
-              "Fertig – übernommene Cues: 2\n\n");
+              "Sicherungskopie angelegt: " +
+                  backup + "\nFertig – übernommene Cues: 2\n\n");
+    // The backup holds the file as it was.
+    EXPECT_EQ(read_bytes(backup), kTarget);
     const auto box = dialogs_.last_box();
     EXPECT_EQ(box.kind, "information");
     EXPECT_EQ(box.title, de("msg_info_success_title"));
@@ -141,6 +160,7 @@ TEST_F(SplicerSavingTest, FullTransferWritesTheExpectedFile) {
 }
 
 TEST_F(SplicerSavingTest, BlankEntriesLeaveNameIdAndDescriptionUnchanged) {
+    set_backup(false);
     for (const char* blank : {"", "   "}) {
         SCOPED_TRACE(std::string("'") + blank + "'");
         load_both();
@@ -160,54 +180,6 @@ TEST_F(SplicerSavingTest, BlankEntriesLeaveNameIdAndDescriptionUnchanged) {
                                                     de("log_target_desc_not_changed") + "\n" +
                                                     de("log_finished", {{"count", 1}}) + "\n\n");
     }
-}
-
-TEST_F(SplicerSavingTest, IdGoesToIdThenLowerIdThenNewLastMember) {
-    struct Case {
-        const char* show_members;
-        const char* expected_key_order;
-        const char* key;
-    };
-    const Case cases[] = {
-        {R"("ID": "old", "name": "n", "patternCue": [])", "ID name patternCue", "ID"},
-        {R"("id": "old", "name": "n", "patternCue": [])", "id name patternCue", "id"},
-        {R"("id": "a", "ID": "", "patternCue": [])", "id ID patternCue", "ID"},
-        {R"("name": "n", "patternCue": [])", "name patternCue ID", "ID"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.show_members);
-        load_both(std::string(R"({"show": {)") + c.show_members + "}}");
-        tick(0);
-        set_entry("ent_target_show_id", " NEW-ID ");
-        click("btn_save");
-        const auto& show = written_show(target_path_);
-        QStringList keys;
-        for (const showdoc::Member& member : show) {
-            keys << QString::fromStdString(std::string(member.key()));
-        }
-        EXPECT_EQ(keys.join(' '), c.expected_key_order);
-        EXPECT_EQ(show.find(c.key)->as_string(), "NEW-ID");
-        EXPECT_TRUE(
-            log().contains(de("log_target_id_set", {{"id", "NEW-ID"}, {"key", c.key}}) + "\n"));
-    }
-}
-
-TEST_F(SplicerSavingTest, NumericTargetIdLeavesTheEntryEmptyAndTheIdUnchanged) {
-    load_both(R"({"show": {"name": "n", "ID": 42, "patternCue": []}})");
-    EXPECT_EQ(entry("ent_target_show_id"), QString());
-    tick(0);
-    click("btn_save");
-    const auto& show = written_show(target_path_);
-    EXPECT_EQ(show.find("ID")->as_integer(), "42");
-    EXPECT_TRUE(log().contains(de("log_target_id_not_changed") + "\n"));
-}
-
-TEST_F(SplicerSavingTest, TickingTwoThenZeroAppendsZeroThenTwo) {
-    load_both();
-    tick(2);
-    tick(0);
-    click("btn_save");
-    EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro", "Finale"}));
 }
 
 TEST_F(SplicerSavingTest, AnotherTypedPathLeavesTheLoadedFileUntouched) {
@@ -272,17 +244,6 @@ TEST_F(SplicerSavingTest, SourceAndTargetMayBeTheSameFile) {
     EXPECT_EQ(cue_texts().size(), 3);
 }
 
-TEST_F(SplicerSavingTest, CopiesAreIndependentOfLaterSourceLoads) {
-    load_both();
-    tick(0);
-    click("btn_save");
-    // Loading another source doesn't reach into the copies already appended in memory.
-    load_source(R"({"show": {"patternCue": [{"name": "Other"}]}})");
-    tick(0);
-    click("btn_save");
-    EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro", "Other"}));
-}
-
 TEST_F(SplicerSavingTest, NoTickedCueShowsAWarning) {
     load_both();
     const QString log_before = log();
@@ -345,17 +306,19 @@ TEST_F(SplicerSavingTest, FailedWriteShowsTheWritersDescription) {
         ASSERT_FALSE(expected.ok());
         EXPECT_EQ(box.text, QString::fromStdString(expected.error()));
         EXPECT_EQ(read_bytes(output), before);
-        // The metadata lines are logged, nothing after them.
+        // The metadata lines, then the failure; no backup is made for a write that can't happen.
         EXPECT_EQ(log().mid(log_before.size()),
                   de("log_selected_cues", {{"indices", "[0]"}}) + "\n" +
                       de("log_target_name_set", {{"name", "Winterball"}}) + "\n" +
                       de("log_target_id_set", {{"id", "WB-1"}, {"key", "ID"}}) + "\n" +
-                      de("log_target_desc_set") + "\n");
+                      de("log_target_desc_set") + "\n" +
+                      de("log_save_failed", {{"error", expected.error()}}) + "\n");
+        EXPECT_FALSE(QFile::exists(target_path_ + ".bak." + kStamp));
         QFile::setPermissions(target_path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
 
-TEST_F(SplicerSavingTest, FailedWriteKeepsTheChangesInMemory) {
+TEST_F(SplicerSavingTest, FailedWriteThenRetryCopiesOnce) {
     load_both();
     tick(0);
     const QString blocked = data_.filePath(QStringLiteral("missing/out.json"));
@@ -364,7 +327,141 @@ TEST_F(SplicerSavingTest, FailedWriteKeepsTheChangesInMemory) {
     ASSERT_EQ(dialogs_.last_box().kind, "error");
     set_entry("ent_target_path", target_path_);
     click("btn_save");
+    EXPECT_EQ(dialogs_.last_box().kind, "information");
+    EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro"}));
+}
+
+TEST_F(SplicerSavingTest, AnotherExistingFileIsReplacedOnlyAfterYes) {
+    load_both();
+    tick(1);
+    const std::string other_text = R"({"show": {"name": "Andere", "patternCue": []}})";
+    const QString other = data_file(QStringLiteral("other.json"), other_text);
+    set_entry("ent_target_path", other);
+    const QString log_before = log();
+
+    dialogs_.yes_no_answers = {false};
+    click("btn_save");
+    ASSERT_EQ(dialogs_.calls_of("ask_yes_no").size(), 1);
+    const auto asked = dialogs_.last_box();
+    EXPECT_EQ(asked.title, de("msg_ask_overwrite_title"));
+    EXPECT_EQ(asked.text, de("msg_ask_overwrite", {{"path", other.toStdString()}}));
+    EXPECT_EQ(asked.default_answer, desktop::Answer::No);
+    // No changes nothing: no file, no backup, no log line.
+    EXPECT_EQ(read_bytes(other), other_text);
+    EXPECT_EQ(read_bytes(target_path_), kTarget);
+    EXPECT_FALSE(QFile::exists(other + ".bak." + kStamp));
+    EXPECT_EQ(log(), log_before);
+
+    dialogs_.yes_no_answers = {true};
+    click("btn_save");
+    EXPECT_EQ(dialogs_.last_box().kind, "information");
+    EXPECT_EQ(written_cue_names(other), (QStringList{"Preset", "Strobe"}));
+    EXPECT_EQ(read_bytes(other + ".bak." + kStamp), other_text);
+    EXPECT_EQ(read_bytes(target_path_), kTarget);
+
+    // The file written is the target now: saving there again asks nothing.
+    dialogs_.yes_no_answers = {false};
+    click("btn_save");
+    EXPECT_EQ(dialogs_.yes_no_answers.size(), 1u) << "asked again";
+    EXPECT_EQ(written_cue_names(other), (QStringList{"Preset", "Strobe", "Strobe"}));
+}
+
+TEST_F(SplicerSavingTest, TargetChangedOnDiskIsReplacedOnlyAfterYes) {
+    load_both();
+    tick(0);
+    const std::string changed = R"({"show": {"name": "Von Hand geändert", "patternCue": []}})";
+    write_bytes(target_path_, changed);
+    const QString log_before = log();
+
+    dialogs_.yes_no_answers = {false};
+    click("btn_save");
+    ASSERT_EQ(dialogs_.calls_of("ask_yes_no").size(), 1);
+    const auto asked = dialogs_.last_box();
+    EXPECT_EQ(asked.title, de("msg_ask_target_changed_title"));
+    EXPECT_EQ(asked.text, de("msg_ask_target_changed", {{"path", target_path_.toStdString()}}));
+    EXPECT_EQ(asked.default_answer, desktop::Answer::No);
+    EXPECT_EQ(read_bytes(target_path_), changed);
+    EXPECT_EQ(log(), log_before);
+
+    dialogs_.yes_no_answers = {true};
+    click("btn_save");
+    EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro"}));
+    EXPECT_EQ(read_bytes(target_path_ + ".bak." + kStamp), changed);
+}
+
+TEST_F(SplicerSavingTest, BackupOnlyWhileTicked) {
+    load_both();
+    tick(0);
+    auto* backup = find<QCheckBox>("chk_backup");
+    ASSERT_TRUE(backup->isChecked());
+    click("btn_save");
+    EXPECT_EQ(read_bytes(target_path_ + ".bak." + kStamp), kTarget);
+
+    set_backup(false);
+    const QString log_before = log();
+    click("btn_save");
+    EXPECT_FALSE(QFile::exists(target_path_ + ".bak." + kStamp + ".2"));
+    EXPECT_FALSE(log().mid(log_before.size()).contains(de("log_backup_written", {{"path", ""}})));
     EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro", "Intro"}));
+}
+
+TEST_F(SplicerSavingTest, FailedBackupIsLoggedAndStopsTheSave) {
+    load_both();
+    tick(0);
+    for (int n = 1; n <= 100; ++n) {
+        data_file(QStringLiteral("target.json.bak.") + kStamp +
+                      (n == 1 ? QString() : QStringLiteral(".%1").arg(n)),
+                  "taken");
+    }
+    const QString log_before = log();
+    click("btn_save");
+    const auto failure = showdoc::write_backup(to_path(target_path_), "x", kStamp.toStdString());
+    ASSERT_FALSE(failure.ok());
+    const auto box = dialogs_.last_box();
+    EXPECT_EQ(box.kind, "error");
+    EXPECT_EQ(box.title, de("msg_error_source_load_title"));
+    EXPECT_EQ(box.text, de("msg_error_backup", {{"error", failure.error()}}));
+    EXPECT_TRUE(log()
+                    .mid(log_before.size())
+                    .endsWith(de("log_target_desc_set") + "\n" +
+                              de("log_backup_failed", {{"error", failure.error()}}) + "\n"));
+    EXPECT_EQ(read_bytes(target_path_), kTarget);
+
+    // Without a backup the cue goes in once.
+    set_backup(false);
+    click("btn_save");
+    EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro"}));
+}
+
+TEST_F(SplicerSavingTest, CopiedUuidsAlreadyInTheTargetAreLogged) {
+    load_both(R"({"show": {"patternCue": [{"name": "Preset", "uuid": "u-2"}, {"uuid": "u-0"}]}})");
+    tick(0);
+    tick(1);
+    tick(2);
+    click("btn_save");
+    EXPECT_TRUE(log().contains(de("log_repeated_uuids", {{"uuids", "u-0, u-2"}}) + "\n"));
+    EXPECT_EQ(dialogs_.last_box().kind, "information");
+}
+
+TEST_F(SplicerSavingTest, EntriesKeepTextsOfAnyLength) {
+    std::string description;
+    for (int i = 0; i < 10000; ++i) {
+        description += "Saal – Ü! ";  // ten characters
+    }
+    description += "Ende";
+    showdoc::Document target;
+    showdoc::Object& show = target.root().set_object().set("show").set_object();
+    show.set("description").set_string(description);
+    show.set("patternCue").set_array();
+    load_both(showdoc::pretty_json(target.root()));
+    const QString shown = entry("ent_target_show_desc");
+    EXPECT_EQ(shown.size(), 100004);
+    EXPECT_TRUE(shown.toStdString() == description);
+
+    tick(0);
+    click("btn_save");
+    const std::string saved(written_show(target_path_).find("description")->as_string());
+    EXPECT_TRUE(saved == description) << saved.size() << " bytes of " << description.size();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Start-up, language switching, the settings file and the help link.
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QScrollBar>
 
@@ -30,10 +32,9 @@ const TableText kFrameTexts[] = {
     {"frame_log", "frame_log_title"},
 };
 const TableText kButtonTexts[] = {
-    {"btn_save", "button_save"},
-    {"btn_quit", "button_quit"},
-    {"btn_tick_all", "button_tick_all"},
-    {"btn_untick_all", "button_untick_all"},
+    {"btn_save", "button_save"},         {"btn_quit", "button_quit"},
+    {"btn_tick_all", "button_tick_all"}, {"btn_untick_all", "button_untick_all"},
+    {"chk_backup", "make_backup"},
 };
 
 class SplicerStartupTest : public WindowTest {
@@ -52,7 +53,7 @@ class SplicerStartupTest : public WindowTest {
             EXPECT_EQ(find<QGroupBox>(control)->title(), text(key)) << control;
         }
         for (const auto& [control, key] : kButtonTexts) {
-            EXPECT_EQ(find<QPushButton>(control)->text(), text(key)) << control;
+            EXPECT_EQ(find<QAbstractButton>(control)->text(), text(key)) << control;
         }
         EXPECT_EQ(label("lbl_lang"), code == "de" ? "Sprache:" : "Language:");
         EXPECT_EQ(find<QComboBox>("opt_lang")->currentText(), QString::fromStdString(code));
@@ -97,6 +98,7 @@ TEST_F(SplicerStartupTest, InitialState) {
     start_in("en");
     EXPECT_FALSE(save_enabled());
     EXPECT_TRUE(find<QPushButton>("btn_quit")->isEnabled());
+    EXPECT_TRUE(find<QCheckBox>("chk_backup")->isChecked());
     EXPECT_EQ(log(), QString());
     for (const char* name : {"ent_source_path", "ent_target_path", "ent_target_show_name",
                              "ent_target_show_id", "ent_target_show_desc"}) {

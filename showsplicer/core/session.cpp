@@ -1,0 +1,180 @@
+#include "showsplicer/core/session.h"
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace showsplicer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// True when both paths name the same file now. Existing files are compared as files (links and
+// other spellings of one file are the same); when not both exist, the paths are compared with
+// the links of their existing parts resolved.
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const bool a_exists = fs::exists(a, ec);
+    const bool b_exists = fs::exists(b, ec);
+    if (a_exists && b_exists) {
+        return fs::equivalent(a, b, ec) && !ec;
+    }
+    if (a_exists != b_exists) {
+        return false;
+    }
+    std::error_code ec_a;
+    std::error_code ec_b;
+    const fs::path canonical_a = fs::weakly_canonical(a, ec_a);
+    const fs::path canonical_b = fs::weakly_canonical(b, ec_b);
+    if (ec_a || ec_b) {
+        return fs::absolute(a, ec_a).lexically_normal() == fs::absolute(b, ec_b).lexically_normal();
+    }
+    return canonical_a == canonical_b;
+}
+
+// Writes a backup of the file that a write to path would replace and returns its name; nothing
+// when there is no such file.
+showdoc::Result<std::optional<fs::path>> back_up(const fs::path& path, std::string_view stamp) {
+    std::error_code ec;
+    if (!fs::exists(path, ec) && !ec) {
+        return std::optional<fs::path>();
+    }
+    const showdoc::Result<std::string> bytes = showdoc::read_file_bytes(path);
+    if (!bytes) {
+        return bytes.failure();
+    }
+    showdoc::Result<fs::path> written = showdoc::write_backup(path, *bytes, stamp);
+    if (!written) {
+        return written.failure();
+    }
+    return std::optional<fs::path>(std::move(written).value());
+}
+
+struct Read {
+    LoadOutcome outcome;
+    showdoc::Document document;
+};
+
+Read read_show(const fs::path& path, bool (*prepare)(showdoc::Value&)) {
+    showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
+    if (!read) {
+        return {{LoadProblem::Unreadable, read.failure()}, showdoc::Document()};
+    }
+    Read out{{}, std::move(read).value()};
+    if (!prepare(out.document.root())) {
+        out.outcome.problem = LoadProblem::NotAShow;
+    }
+    return out;
+}
+
+}  // namespace
+
+TransferSession::TransferSession(const showdoc::Clock& clock) : clock_(clock) {}
+
+LoadOutcome TransferSession::load_source(const fs::path& path) {
+    Read read = read_show(path, prepare_show);
+    source_valid_ = read.outcome.ok();
+    source_ = source_valid_ ? std::move(read.document) : showdoc::Document();
+    return read.outcome;
+}
+
+LoadOutcome TransferSession::load_target(const fs::path& path) {
+    Read read = read_show(path, prepare_target_show);
+    target_valid_ = read.outcome.ok();
+    if (!target_valid_) {
+        target_ = showdoc::Document();
+        target_path_.clear();
+        target_fingerprint_ = {};
+        return read.outcome;
+    }
+    target_ = std::move(read.document);
+    target_path_ = path;
+    target_fingerprint_ = fingerprint_of(target_.source_text());
+    return read.outcome;
+}
+
+const showdoc::Object& TransferSession::source_show() const {
+    return show_of(source_.root());
+}
+
+const showdoc::Object& TransferSession::target_show() const {
+    return show_of(target_.root());
+}
+
+const showdoc::Array& TransferSession::source_cues() const {
+    static const showdoc::Document none = [] {
+        showdoc::Document d;
+        d.root().set_array();
+        return d;
+    }();
+    return source_valid_ ? cues_of(source_.root()) : none.root().as_array();
+}
+
+SaveQuestions TransferSession::save_questions(const fs::path& output) const {
+    SaveQuestions questions;
+    if (!target_valid_) {
+        return questions;
+    }
+    if (same_file(output, target_path_)) {
+        questions.target_changed_on_disk = !file_matches(output, target_fingerprint_);
+        return questions;
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::status(output, ec);
+    questions.replaces_other_file = !ec && fs::exists(status) && !fs::is_directory(status);
+    return questions;
+}
+
+SaveOutcome TransferSession::save(const SaveRequest& request) {
+    SaveOutcome outcome;
+    if (!source_valid_ || !target_valid_) {
+        showdoc::Failure refused;
+        refused.description = "no valid source show and target show are loaded";
+        outcome.status = std::move(refused);
+        return outcome;
+    }
+
+    // Everything happens on a copy until the file is written.
+    showdoc::Document staged = target_.clone();
+    outcome.transfer =
+        apply_transfer(staged.root(), source_cues(), request.ticked, request.entries);
+
+    // A write that can't succeed is reported before a backup is left behind for it.
+    if (showdoc::Status checked = showdoc::check_replace(request.output); !checked) {
+        outcome.result = SaveResult::WriteFailed;
+        outcome.status = std::move(checked);
+        return outcome;
+    }
+    if (request.make_backup) {
+        auto backup = back_up(request.output, showdoc::backup_stamp(clock_.now()));
+        if (!backup) {
+            outcome.result = SaveResult::BackupFailed;
+            outcome.status = backup.failure();
+            return outcome;
+        }
+        outcome.backup = std::move(backup).value();
+    }
+    if (showdoc::Status written =
+            showdoc::write_json(request.output, staged.root(), showdoc::FinalLineEnd::No);
+        !written) {
+        outcome.result = SaveResult::WriteFailed;
+        outcome.status = std::move(written);
+        return outcome;
+    }
+
+    target_ = std::move(staged);
+    target_path_ = request.output;
+    // The file as written is what the next save compares with. Should it not be readable, no
+    // fingerprint matches it, and the next save asks first.
+    const showdoc::Result<Fingerprint> saved = fingerprint_file(request.output);
+    target_fingerprint_ = saved ? *saved : Fingerprint{};
+    outcome.result = SaveResult::Saved;
+    return outcome;
+}
+
+}  // namespace showsplicer

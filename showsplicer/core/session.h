@@ -1,0 +1,119 @@
+// One transfer of cues between two shows, without a window: the source and target shows loaded
+// from their files, the questions to ask before a save, and the save itself, which changes the
+// target file and the target in memory only as a whole and only when the write succeeded. The
+// window and the command-line tool both work through it; the texts they show are theirs.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "showdoc/clock.h"
+#include "showdoc/result.h"
+#include "showdoc/value.h"
+#include "showsplicer/core/fingerprint.h"
+#include "showsplicer/core/show.h"
+
+namespace showsplicer {
+
+// Why a load left its side without a show.
+enum class LoadProblem {
+    None,
+    Unreadable,  // the file can't be read or isn't valid JSON; the reader's failure is in `read`
+    NotAShow,    // valid JSON without the structure of a show (prepare_show, prepare_target_show)
+};
+
+struct LoadOutcome {
+    LoadProblem problem = LoadProblem::None;
+    showdoc::Status read;  // the reader's failure when Unreadable
+
+    bool ok() const { return problem == LoadProblem::None; }
+};
+
+// What to ask the user before saving to a path. Each question's safe answer is No, which leaves
+// everything as it is.
+struct SaveQuestions {
+    // The path holds an existing file other than the loaded target, which the save would replace.
+    bool replaces_other_file = false;
+    // The path is the loaded target's file, and that file changed on disk since it was loaded or
+    // last saved: its size or contents differ, or it is gone.
+    bool target_changed_on_disk = false;
+};
+
+struct SaveRequest {
+    std::vector<std::size_t> ticked;  // source cue indices, in any order; those outside are skipped
+    TargetEntries entries;            // new name, ID and description (see apply_transfer)
+    std::filesystem::path output;     // the file to write: the target's own or another
+    bool make_backup = true;          // keep a copy of the file the write replaces, first
+};
+
+enum class SaveResult {
+    Saved,
+    NotLoaded,     // no valid source or no valid target: nothing was done
+    BackupFailed,  // the backup asked for couldn't be written: the file wasn't written
+    WriteFailed,   // the file couldn't be written: it holds what it held
+};
+
+struct SaveOutcome {
+    SaveResult result = SaveResult::NotLoaded;
+    showdoc::Status status;   // the failure, unless Saved
+    TransferResult transfer;  // what the save set and appended; in the file only when Saved
+    std::optional<std::filesystem::path> backup;  // the backup written, if one was
+
+    bool saved() const { return result == SaveResult::Saved; }
+};
+
+class TransferSession {
+  public:
+    // The clock gives the time stamp of backup names.
+    explicit TransferSession(const showdoc::Clock& clock);
+
+    // Reads a show file as the source (prepare_show's rules). On any failure the source is
+    // invalid afterwards, whatever was loaded before; the target is untouched.
+    LoadOutcome load_source(const std::filesystem::path& path);
+    // Reads a show file as the target (prepare_target_show's rules) and keeps its path and the
+    // fingerprint of the bytes read. On any failure the target is invalid afterwards; the source
+    // is untouched.
+    LoadOutcome load_target(const std::filesystem::path& path);
+
+    bool source_valid() const { return source_valid_; }
+    bool target_valid() const { return target_valid_; }
+
+    // Only while that side is valid.
+    const showdoc::Object& source_show() const;
+    const showdoc::Object& target_show() const;
+    const showdoc::Value& target_document() const { return target_.root(); }
+    // The source's cues; none while the source isn't valid.
+    const showdoc::Array& source_cues() const;
+    // The file the target was loaded from or last saved to; empty while it isn't valid.
+    const std::filesystem::path& target_path() const { return target_path_; }
+
+    // What to ask before save(request) with this output. Paths are compared as files
+    // (std::filesystem::equivalent), so another spelling, a link or a hard link of the target's
+    // path is the target; when the files don't both exist, the paths are compared with their
+    // links resolved. Nothing to ask while the target isn't valid.
+    SaveQuestions save_questions(const std::filesystem::path& output) const;
+
+    // Sets the name, ID and description and appends copies of the ticked source cues
+    // (apply_transfer) on a copy of the target, then, when asked and the output exists, writes a
+    // byte copy of it as a backup (showdoc::write_backup, stamped by the clock), then writes the
+    // copy over the output safely (showdoc::write_json, no final line end). Only when the write
+    // succeeded does the copy become the target in memory, the output its path and the file
+    // written its fingerprint. A failed backup stops the save; a write that can't succeed is
+    // found before the backup is made. On any failure the target in memory and on disk is as it
+    // was. The questions of save_questions are the caller's to ask first.
+    SaveOutcome save(const SaveRequest& request);
+
+  private:
+    const showdoc::Clock& clock_;
+    showdoc::Document source_;
+    bool source_valid_ = false;
+    showdoc::Document target_;
+    bool target_valid_ = false;
+    std::filesystem::path target_path_;
+    Fingerprint target_fingerprint_;  // of the target file's bytes when loaded or saved
+};
+
+}  // namespace showsplicer

@@ -1,0 +1,496 @@
+#include "showsplicer/core/session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "temp_dir.h"
+
+namespace showsplicer {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+
+constexpr const char* kSource = R"({"show": {"name": "Sommerfest", "ID": "SF-1", "patternCue": [
+  {"name": "Intro", "uuid": "u-0", "duration": 12, "params": {"dim": 1.0}},
+  {"name": "Strobe", "uuid": "u-1"},
+  {"name": "Finale", "uuid": "u-2", "duration": 4.5}
+]}})";
+
+// Written by hand, not in the writer's layout: a backup must hold these bytes exactly.
+constexpr const char* kTarget =
+    "{\"version\": 3, \"show\": {\"name\": \"Winterball\", \"ID\": \"WB-1\",\r\n"
+    "\t\"description\": \"Ballroom\", \"patternCue\": [{\"name\": \"Preset\", \"uuid\": "
+    "\"t-0\"}]}}\n";
+
+const showdoc::LocalTime kNow{2026, 12, 15, 10, 15, 0};
+constexpr const char* kStamp = "20261215-101500";
+
+std::string bytes_of(const fs::path& path) {
+    const auto read = showdoc::read_file_bytes(path);
+    return read ? *read : std::string("<missing>");
+}
+
+std::set<std::string> listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(showdoc::path_to_utf8(entry.path().filename()));
+    }
+    return names;
+}
+
+std::vector<std::string> cue_names(const showdoc::Value& document) {
+    std::vector<std::string> names;
+    for (const auto& cue : cues_of(document)) {
+        names.emplace_back(cue.as_object().find("name")->as_string());
+    }
+    return names;
+}
+
+// The cue names of a show file as written.
+std::vector<std::string> file_cue_names(const fs::path& path) {
+    const auto read = showdoc::read_json(path);
+    EXPECT_TRUE(read.ok()) << read.error();
+    return read.ok() ? cue_names(read->root()) : std::vector<std::string>{};
+}
+
+void make_read_only(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+void make_writable(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
+class SplicerSession : public ::testing::Test {
+  protected:
+    // Loads kSource and the target text from files "source.json" and "target.json".
+    void load_both(std::string_view target = kTarget) {
+        source_ = dir_.write("source.json", kSource);
+        target_ = dir_.write("target.json", target);
+        ASSERT_TRUE(session_.load_source(source_).ok());
+        ASSERT_TRUE(session_.load_target(target_).ok());
+    }
+    SaveRequest request(std::vector<std::size_t> ticked, const fs::path& output,
+                        bool make_backup = true) const {
+        return {std::move(ticked), {}, output, make_backup};
+    }
+    std::string memory() const { return showdoc::pretty_json(session_.target_document()); }
+
+    TempDir dir_;
+    showdoc::FixedClock clock_{kNow};
+    TransferSession session_{clock_};
+    fs::path source_;
+    fs::path target_;
+};
+
+TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no such file
+        LoadProblem as_source;
+        LoadProblem as_target;
+    };
+    const Case cases[] = {
+        {"show", R"({"show": {"patternCue": [{"name": "A"}]}})", LoadProblem::None,
+         LoadProblem::None},
+        {"no cue list", R"({"show": {"name": "A"}})", LoadProblem::None, LoadProblem::None},
+        {"null cue list", R"({"show": {"patternCue": null}})", LoadProblem::None,
+         LoadProblem::None},
+        // Written back as an empty list, the target's cue list would lose its content.
+        {"object cue list", R"({"show": {"patternCue": {"a": 1}}})", LoadProblem::None,
+         LoadProblem::NotAShow},
+        {"text cue list", R"({"show": {"patternCue": "cues"}})", LoadProblem::None,
+         LoadProblem::NotAShow},
+        {"number cue list", R"({"show": {"patternCue": 0}})", LoadProblem::None,
+         LoadProblem::NotAShow},
+        {"false cue list", R"({"show": {"patternCue": false}})", LoadProblem::None,
+         LoadProblem::NotAShow},
+        {"no show object", R"({"show": []})", LoadProblem::NotAShow, LoadProblem::NotAShow},
+        {"not an object", R"([1, 2])", LoadProblem::NotAShow, LoadProblem::NotAShow},
+        {"broken", R"({"show": )", LoadProblem::Unreadable, LoadProblem::Unreadable},
+        {"missing", nullptr, LoadProblem::Unreadable, LoadProblem::Unreadable},
+    };
+    const fs::path good = dir_.write("good.json", R"({"show": {"patternCue": []}})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file =
+            c.text != nullptr ? dir_.write("case.json", c.text) : dir_.path() / "missing.json";
+        const std::string before = bytes_of(file);
+        ASSERT_TRUE(session_.load_source(good).ok());
+        ASSERT_TRUE(session_.load_target(good).ok());
+
+        const LoadOutcome source = session_.load_source(file);
+        EXPECT_EQ(source.problem, c.as_source);
+        EXPECT_EQ(session_.source_valid(), c.as_source == LoadProblem::None);
+        EXPECT_TRUE(session_.target_valid()) << "the other side is untouched";
+        EXPECT_EQ(session_.target_path(), good);
+
+        const LoadOutcome target = session_.load_target(file);
+        EXPECT_EQ(target.problem, c.as_target);
+        EXPECT_EQ(session_.target_valid(), c.as_target == LoadProblem::None);
+        EXPECT_EQ(session_.target_path(), target.ok() ? file : fs::path());
+        EXPECT_EQ(session_.source_valid(), c.as_source == LoadProblem::None);
+
+        if (c.as_target == LoadProblem::Unreadable) {
+            // The reader's own description.
+            EXPECT_EQ(target.read.error(), showdoc::read_json(file).error());
+            EXPECT_FALSE(target.read.error().empty());
+        } else {
+            EXPECT_TRUE(target.read.ok());
+        }
+        if (!target.ok()) {
+            // A refused target can't be saved over its file.
+            const SaveOutcome saved = session_.save(request({0}, file));
+            EXPECT_EQ(saved.result, SaveResult::NotLoaded);
+            EXPECT_FALSE(saved.status.ok());
+        }
+        EXPECT_EQ(bytes_of(file), before) << "loading never writes";
+    }
+}
+
+TEST_F(SplicerSession, SavesTheTransferWithoutAFinalLineEnd) {
+    load_both();
+    SaveRequest asked = request({2, 0}, target_);
+    asked.entries = {" Neujahr ", "", "Großer Saal"};
+    const SaveOutcome outcome = session_.save(asked);
+    ASSERT_TRUE(outcome.saved()) << outcome.status.error();
+    EXPECT_EQ(outcome.transfer.copied, 2u);
+    EXPECT_EQ(outcome.transfer.name, "Neujahr");
+    EXPECT_FALSE(outcome.transfer.id.has_value());
+    EXPECT_TRUE(outcome.transfer.description_set);
+
+    const std::string written = bytes_of(target_);
+    EXPECT_EQ(written,
+              showdoc::to_json_text(session_.target_document(), showdoc::platform_line_end()));
+    EXPECT_EQ(written.back(), '}');
+    EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro", "Finale"}));
+    EXPECT_EQ(session_.target_show().find("name")->as_string(), "Neujahr");
+    EXPECT_EQ(bytes_of(source_), kSource) << "the source is never written";
+}
+
+TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> block;  // makes the write fail; returns the output
+        std::function<void()> mend;       // removes the cause
+    };
+    const Case cases[] = {
+        {"missing folder", [&] { return dir_.path() / "missing" / "out.json"; }, [] {}},
+        {"parent is a file", [&] { return dir_.write("plain.txt", "x") / "out.json"; }, [] {}},
+        {"read-only target",
+         [&] {
+             make_read_only(target_);
+             return target_;
+         },
+         [&] { make_writable(target_); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_both();
+        const std::string memory_before = memory();
+        const fs::path blocked = c.block();
+        const auto files_before = listing(dir_.path());
+
+        const SaveOutcome failed = session_.save(request({0}, blocked));
+        EXPECT_EQ(failed.result, SaveResult::WriteFailed);
+        EXPECT_FALSE(failed.status.error().empty());
+        EXPECT_EQ(failed.transfer.copied, 1u);
+        EXPECT_FALSE(failed.backup.has_value());
+        EXPECT_EQ(memory(), memory_before);
+        EXPECT_EQ(session_.target_path(), target_);
+        EXPECT_EQ(bytes_of(target_), kTarget);
+        // No backup or temporary file is left for a write that couldn't happen.
+        EXPECT_EQ(listing(dir_.path()), files_before);
+
+        c.mend();
+        const SaveOutcome retried = session_.save(request({0}, target_));
+        ASSERT_TRUE(retried.saved()) << retried.status.error();
+        EXPECT_EQ(retried.transfer.copied, 1u);
+        EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro"}));
+        EXPECT_EQ(cue_names(session_.target_document()),
+                  (std::vector<std::string>{"Preset", "Intro"}));
+        fs::remove(dir_.path() / "plain.txt");
+        fs::remove(showdoc::backup_path(target_, kStamp));
+    }
+}
+
+TEST_F(SplicerSession, AsksBeforeReplacingAnotherFile) {
+    load_both();
+    fs::create_directory(dir_.path() / "sub");
+    const fs::path other = dir_.write("other.json", R"({"show": {}})");
+    struct Case {
+        const char* name;
+        fs::path output;
+        bool replaces_other_file;
+    };
+    const std::vector<Case> cases = {
+        {"the target", target_, false},
+        {"the target spelled otherwise", dir_.path() / "sub" / ".." / "." / "target.json", false},
+        {"another show", other, true},
+        {"a new file", dir_.path() / "new.json", false},
+        {"a folder", dir_.path() / "sub", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SaveQuestions asked = session_.save_questions(c.output);
+        EXPECT_EQ(asked.replaces_other_file, c.replaces_other_file);
+        EXPECT_FALSE(asked.target_changed_on_disk);
+    }
+
+    // Links to the target are the target, where the system lets the test make them.
+    std::error_code ec;
+    fs::create_hard_link(target_, dir_.path() / "hard.json", ec);
+    if (!ec) {
+        EXPECT_FALSE(session_.save_questions(dir_.path() / "hard.json").replaces_other_file);
+    }
+    fs::create_symlink(target_, dir_.path() / "link.json", ec);
+    if (!ec) {
+        EXPECT_FALSE(session_.save_questions(dir_.path() / "link.json").replaces_other_file);
+    }
+
+    // Answered yes: the other file is replaced after a backup of it, and is the target now.
+    const SaveOutcome saved = session_.save(request({1}, other));
+    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    EXPECT_EQ(saved.backup, showdoc::backup_path(other, kStamp));
+    EXPECT_EQ(bytes_of(showdoc::backup_path(other, kStamp)), R"({"show": {}})");
+    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(session_.target_path(), other);
+    EXPECT_FALSE(session_.save_questions(other).replaces_other_file);
+    EXPECT_TRUE(session_.save_questions(target_).replaces_other_file);
+
+    // Nothing to ask without a target.
+    ASSERT_FALSE(session_.load_target(dir_.path() / "missing.json").ok());
+    EXPECT_FALSE(session_.save_questions(other).replaces_other_file);
+}
+
+TEST_F(SplicerSession, AsksWhenTheTargetChangedOnDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"untouched", [](const fs::path&) {}, false},
+        {"only its time",
+         [](const fs::path& file) {
+             fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+         },
+         false},
+        {"written again with the same bytes",
+         [this](const fs::path&) { dir_.write("target.json", kTarget); }, false},
+        {"one byte other, same size",
+         [this](const fs::path&) {
+             std::string text = kTarget;
+             text[text.find("Ballroom")] = 'b';
+             dir_.write("target.json", text);
+         },
+         true},
+        {"longer",
+         [this](const fs::path&) { dir_.write("target.json", kTarget + std::string(" ")); }, true},
+        {"gone", [](const fs::path& file) { fs::remove(file); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_both();
+        c.change(target_);
+        const SaveQuestions asked = session_.save_questions(target_);
+        EXPECT_EQ(asked.target_changed_on_disk, c.changed);
+        EXPECT_FALSE(asked.replaces_other_file);
+
+        // Answered yes: once saved, the file written is what the next save compares with.
+        const SaveOutcome saved = session_.save(request({0}, target_, false));
+        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
+        ASSERT_TRUE(session_.save(request({1}, target_, false)).saved());
+        EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
+        EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro", "Strobe"}));
+    }
+}
+
+TEST_F(SplicerSession, BackupHoldsTheReplacedBytes) {
+    struct Case {
+        const char* name;
+        bool make_backup;
+        const char* output;  // a file name in the folder
+        std::optional<std::string> backup_bytes;
+    };
+    const Case cases[] = {
+        {"on, the target", true, "target.json", std::string(kTarget)},
+        {"off", false, "target.json", std::nullopt},
+        {"on, a new file: nothing replaced", true, "new.json", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TransferSession session(clock_);
+        ASSERT_TRUE(session.load_source(dir.write("source.json", kSource)).ok());
+        ASSERT_TRUE(session.load_target(dir.write("target.json", kTarget)).ok());
+        const fs::path output = dir.path() / c.output;
+
+        const SaveOutcome saved = session.save(request({0}, output, c.make_backup));
+        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        std::set<std::string> expected = {"source.json", "target.json"};
+        expected.insert(c.output);
+        if (c.backup_bytes) {
+            const fs::path backup = showdoc::backup_path(output, kStamp);
+            EXPECT_EQ(saved.backup, backup);
+            EXPECT_EQ(bytes_of(backup), *c.backup_bytes);
+            expected.insert(showdoc::path_to_utf8(backup.filename()));
+        } else {
+            EXPECT_FALSE(saved.backup.has_value());
+        }
+        EXPECT_EQ(listing(dir.path()), expected);
+        EXPECT_EQ(file_cue_names(output), (std::vector<std::string>{"Preset", "Intro"}));
+    }
+}
+
+TEST_F(SplicerSession, BackupNeverReplacesAnExistingOne) {
+    load_both();
+    const fs::path first = showdoc::backup_path(target_, kStamp);
+    dir_.write(showdoc::path_to_utf8(first.filename()), "an earlier backup");
+
+    const SaveOutcome saved = session_.save(request({0}, target_));
+    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    EXPECT_EQ(saved.backup, showdoc::backup_path(target_, kStamp, 2));
+    EXPECT_EQ(bytes_of(showdoc::backup_path(target_, kStamp, 2)), kTarget);
+    EXPECT_EQ(bytes_of(first), "an earlier backup");
+
+    // A second save in the same second keeps the first save's file under the next number.
+    const std::string after_first = bytes_of(target_);
+    ASSERT_TRUE(session_.save(request({1}, target_)).saved());
+    EXPECT_EQ(bytes_of(showdoc::backup_path(target_, kStamp, 3)), after_first);
+}
+
+TEST_F(SplicerSession, FailedBackupStopsTheSave) {
+    load_both();
+    // Every name the backup may take is taken.
+    for (unsigned n = 1; n <= 100; ++n) {
+        dir_.write(showdoc::path_to_utf8(showdoc::backup_path(target_, kStamp, n).filename()),
+                   "taken");
+    }
+    const auto files_before = listing(dir_.path());
+    const std::string memory_before = memory();
+
+    const SaveOutcome failed = session_.save(request({0}, target_));
+    EXPECT_EQ(failed.result, SaveResult::BackupFailed);
+    EXPECT_EQ(failed.status.error(), showdoc::write_backup(target_, "x", kStamp).error());
+    EXPECT_FALSE(failed.backup.has_value());
+    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(memory(), memory_before);
+    EXPECT_EQ(listing(dir_.path()), files_before);
+
+    // Without a backup the save goes through, once.
+    ASSERT_TRUE(session_.save(request({0}, target_, false)).saved());
+    EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro"}));
+}
+
+TEST_F(SplicerSession, TextsOfAnyLengthRoundTrip) {
+    struct Case {
+        const char* name;
+        std::string description;
+    };
+    std::string mixed;
+    while (mixed.size() < 150000) {
+        mixed += "Saal – Ü ";  // 9 characters in 12 bytes
+    }
+    mixed += "Ende";  // the save trims the entry's text
+    const Case cases[] = {
+        {"32,767 characters", std::string(32767, 'a')},
+        {"32,768 characters", std::string(32768, 'b')},
+        {"100,000 characters", std::string(99999, 'c') + "!"},
+        {"about 100,000 characters outside ASCII too", mixed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showdoc::Document show;
+        showdoc::Object& members = show.root().set_object().set("show").set_object();
+        members.set("description").set_string(c.description);
+        members.set("patternCue").set_array();
+        load_both(showdoc::pretty_json(show.root()));
+
+        // The entry shows the text; saving it as it is keeps it whole.
+        const TargetEntries entries = target_entries(session_.target_show());
+        // Compared without printing 100,000 characters on a failure.
+        ASSERT_TRUE(entries.description == c.description) << entries.description.size();
+        SaveRequest asked = request({0}, target_, false);
+        asked.entries = entries;
+        ASSERT_TRUE(session_.save(asked).saved());
+        ASSERT_TRUE(session_.load_target(target_).ok());
+        const std::string saved = target_entries(session_.target_show()).description;
+        EXPECT_TRUE(saved == c.description)
+            << saved.size() << " bytes instead of " << c.description.size();
+    }
+}
+
+TEST_F(SplicerSession, NamesCopiedUuidsTheTargetAlreadyHolds) {
+    load_both(R"({"show": {"patternCue": [{"name": "Preset", "uuid": "u-2"}]}})");
+    const SaveOutcome first = session_.save(request({0, 2}, target_));
+    ASSERT_TRUE(first.saved());
+    EXPECT_EQ(first.transfer.repeated_uuids, std::vector<std::string>{"u-2"});
+    EXPECT_EQ(first.transfer.copied, 2u);
+    // The copies are in the target now: saving them again names both.
+    const SaveOutcome second = session_.save(request({0, 1, 2}, target_));
+    ASSERT_TRUE(second.saved());
+    EXPECT_EQ(second.transfer.repeated_uuids, (std::vector<std::string>{"u-0", "u-2"}));
+    EXPECT_EQ(file_cue_names(target_),
+              (std::vector<std::string>{"Preset", "Intro", "Finale", "Intro", "Strobe", "Finale"}));
+}
+
+TEST_F(SplicerSession, AnotherPathLeavesTheLoadedFileAlone) {
+    load_both();
+    const fs::path copy = dir_.path() / "copy.json";
+    const SaveOutcome saved = session_.save(request({1}, copy));
+    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(file_cue_names(copy), (std::vector<std::string>{"Preset", "Strobe"}));
+    EXPECT_EQ(session_.target_path(), copy);
+}
+
+TEST_F(SplicerSession, EachSaveAppendsTheTickedCuesAgain) {
+    load_both();
+    ASSERT_TRUE(session_.save(request({0}, target_, false)).saved());
+    // A source loaded later doesn't reach into the copies already made.
+    ASSERT_TRUE(session_
+                    .load_source(dir_.write("other.json",
+                                            R"({"show": {"patternCue": [{"name": "Other"}]}})"))
+                    .ok());
+    ASSERT_TRUE(session_.save(request({0}, target_, false)).saved());
+    ASSERT_TRUE(session_.load_source(source_).ok());
+    ASSERT_TRUE(session_.save(request({0}, target_, false)).saved());
+    EXPECT_EQ(file_cue_names(target_),
+              (std::vector<std::string>{"Preset", "Intro", "Other", "Intro"}));
+    EXPECT_EQ(cue_names(session_.target_document()), file_cue_names(target_));
+}
+
+TEST_F(SplicerSession, SourceAndTargetMayBeOneFile) {
+    const fs::path file = dir_.write("show.json", kSource);
+    ASSERT_TRUE(session_.load_source(file).ok());
+    ASSERT_TRUE(session_.load_target(file).ok());
+    EXPECT_FALSE(session_.save_questions(file).target_changed_on_disk);
+    const SaveOutcome saved = session_.save(request({1}, file, false));
+    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    EXPECT_EQ(file_cue_names(file),
+              (std::vector<std::string>{"Intro", "Strobe", "Finale", "Strobe"}));
+    EXPECT_EQ(saved.transfer.repeated_uuids, std::vector<std::string>{"u-1"});
+    // The source in memory stays as loaded.
+    EXPECT_EQ(session_.source_cues().size(), 3u);
+}
+
+TEST_F(SplicerSession, NothingIsSavedWithoutBothSides) {
+    const fs::path target = dir_.write("target.json", kTarget);
+    ASSERT_TRUE(session_.load_target(target).ok());
+    EXPECT_TRUE(session_.source_cues().empty());
+    const SaveOutcome refused = session_.save(request({0}, target));
+    EXPECT_EQ(refused.result, SaveResult::NotLoaded);
+    EXPECT_EQ(bytes_of(target), kTarget);
+    EXPECT_EQ(listing(dir_.path()), std::set<std::string>{"target.json"});
+}
+
+}  // namespace
+}  // namespace showsplicer
