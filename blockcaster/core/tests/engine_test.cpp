@@ -316,8 +316,8 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
             if (!outcome.backup.empty()) {
                 EXPECT_TRUE(backup && !dry_run && c.result == FileResult::WriteFailed);
                 EXPECT_EQ(outcome.backup, showdoc::backup_path(file, kStamp));
-                EXPECT_EQ(take(after, showdoc::path_to_utf8(outcome.backup.filename())),
-                          before.at("target.json"));
+                EXPECT_EQ(read_file(outcome.backup), read_file(file));
+                take(after, showdoc::path_to_utf8(outcome.backup.filename()));
             }
             EXPECT_EQ(after, before);
         }
