@@ -74,17 +74,20 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
             return outcome;
         }
 
+        std::optional<showdoc::Backup> backup;
         if (make_backup) {
             failing = FileResult::BackupFailed;
-            const showdoc::Result<fs::path> backup =
+            showdoc::Result<showdoc::Backup> made =
                 showdoc::write_backup(file, document.source_text(), stamp);
-            if (!backup)
-                return fail(FileResult::BackupFailed, backup.error(), "could not write the backup");
-            outcome.backup = *backup;
-            outcome.backup_renamed = *backup != showdoc::backup_path(file, stamp);
+            if (!made)
+                return fail(FileResult::BackupFailed, made.error(), "could not write the backup");
+            backup = std::move(made).value();
+            outcome.backup = backup->path;
+            outcome.backup_renamed = backup->path != showdoc::backup_path(file, stamp);
             failing = FileResult::WriteFailed;
         }
-        const showdoc::Status written = showdoc::write_json(file, document.root());
+        const showdoc::Status written = showdoc::write_json(
+            file, document.root(), showdoc::FinalLineEnd::Yes, backup ? &*backup : nullptr);
         if (!written)
             return fail(FileResult::WriteFailed, written.error(), "could not write the file");
         outcome.result = FileResult::Changed;

@@ -394,26 +394,34 @@ Status read_file_chunks(const fs::path& path, const std::function<void(std::stri
     }
 }
 
-Status replace_file_safely(const fs::path& path, std::string_view bytes) {
-    return replace_file_streaming(path, [bytes](const ChunkSink& sink) -> Status {
-        sink(bytes);
-        return {};
-    });
+Status replace_file_safely(const fs::path& path, std::string_view bytes,
+                           const Backup* backup_made_before) {
+    return replace_file_streaming(
+        path,
+        [bytes](const ChunkSink& sink) -> Status {
+            sink(bytes);
+            return {};
+        },
+        backup_made_before);
 }
 
-Status replace_file_streaming(const fs::path& path, const Producer& produce) {
+Status replace_file_streaming(const fs::path& path, const Producer& produce,
+                              const Backup* backup_made_before) {
     Result<Target> inspected = inspect_target(path);
     if (!inspected)
         return inspected.failure();
     const Target& target = *inspected;
     const bool exists = target.facts.exists;
+    // Writing in place would change a backup that is another name of the file.
+    const bool may_write_in_place =
+        exists && !(backup_made_before != nullptr && backup_made_before->shares_file);
 
     // Private until it has its final owner and permissions.
     platform::File out;
     fs::path temp;
     if (const std::error_code ec =
             create_temporary(out, target.folder, ".orvtmp-", exists ? 0600 : 0666, temp)) {
-        if (exists && platform::refused(ec))
+        if (may_write_in_place && platform::refused(ec))
             return write_in_place(path, target, produce);
         return write_failure(path, ec);
     }
@@ -449,7 +457,7 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce) {
         platform::sync_folder(target.folder);
         return {};
     }
-    if (exists && platform::refused(moved)) {
+    if (may_write_in_place && platform::refused(moved)) {
         // The folder lets this user create files but not rename over this one (the sticky bit):
         // the new contents go into the file itself. They are taken back into memory first so
         // that an interruption leaves one file of this write behind, the copy of the old
@@ -501,18 +509,34 @@ fs::path backup_path(const fs::path& file, std::string_view stamp, unsigned numb
     return backup;
 }
 
-Result<fs::path> write_backup(const fs::path& file, std::string_view bytes,
-                              std::string_view stamp) {
+Result<Backup> write_backup(const fs::path& file, std::string_view bytes, std::string_view stamp) {
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid.failure();
     // The permission bits of the file it copies (less execution), so that a backup is no more
     // open than its original; the process's umask applies as to any new file.
     unsigned mode = 0666;
     platform::FileFacts facts;
-    if (!platform::inspect(file, facts) && facts.exists && facts.regular)
+    const bool regular = !platform::inspect(file, facts) && facts.exists && facts.regular;
+    if (regular)
         mode = facts.mode & 0666;
+    // Another name of the file keeps its contents when a new file is renamed over it; that needs
+    // a file with no name but this one (no other name shares it), not reached through a symbolic
+    // link, in a folder that lets this process rename over it, and its pending writes on disk.
+    std::error_code link_ec;
+    bool share = regular && facts.links == 1 &&
+                 !fs::is_symlink(fs::symlink_status(file, link_ec)) && !link_ec &&
+                 !platform::may_replace(file, facts, folder_of(file)) &&
+                 !platform::settle_contents(file);
     for (unsigned number = 1; number <= kBackupNames; ++number) {
         const fs::path name = backup_path(file, stamp, number);
+        if (share) {
+            const std::error_code ec = platform::add_name(file, name);
+            if (!ec)
+                return Backup{name, true};
+            if (platform::name_taken(ec))
+                continue;
+            share = false;  // no hard links here (or not for this file): a copy, at this name
+        }
         platform::File out;
         std::error_code ec = out.create_new(name, mode);
         if (ec && platform::name_taken(ec))
@@ -531,7 +555,7 @@ Result<fs::path> write_backup(const fs::path& file, std::string_view bytes,
             static_cast<void>(platform::remove_file(name));
             return backup_failure(name, ec);
         }
-        return name;
+        return Backup{name, false};
     }
     return backup_names_taken(file, stamp);
 }

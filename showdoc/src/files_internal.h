@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "showdoc/files.h"
 #include "showdoc/result.h"
 
 namespace showdoc {
@@ -18,7 +19,8 @@ using ChunkSink = std::function<bool(std::string_view)>;
 // in chunks and returns success, or its own failure (which then leaves the target as it was and
 // is the failure reported). A failure of the sink is reported by the replace itself.
 Status replace_file_streaming(const std::filesystem::path& path,
-                              const std::function<Status(const ChunkSink&)>& produce);
+                              const std::function<Status(const ChunkSink&)>& produce,
+                              const Backup* backup_made_before = nullptr);
 
 // A whole file's bytes in one buffer that was never filled with zeros first.
 struct FileBuffer {

@@ -75,6 +75,8 @@ struct FileFacts {
     std::uint32_t mode = 0;
     // Windows file attributes.
     std::uint32_t attributes = 0;
+    // The number of names (hard links) the file has.
+    std::uint64_t links = 1;
 };
 
 // Facts about the file a path names, symbolic links followed. A missing file is no error.
@@ -106,6 +108,15 @@ std::error_code move_over(const std::filesystem::path& from, const std::filesyst
 void sync_folder(const std::filesystem::path& folder);
 
 std::error_code remove_file(const std::filesystem::path& path);
+
+// Gives an existing file another name, never through an existing one; the file itself, not a
+// symbolic link to it. Where the system has no hard links, std::errc::operation_not_supported.
+std::error_code add_name(const std::filesystem::path& file, const std::filesystem::path& name);
+
+// Waits until the writes to the file that are still pending have reached the disk, so that
+// another name given to the file holds what it holds now, also after a crash once the folder is
+// synced. Cheap where nothing is pending.
+std::error_code settle_contents(const std::filesystem::path& file);
 
 // Random bytes from the system's source for keys; false when it fails.
 bool random_bytes(unsigned char* data, std::size_t size);

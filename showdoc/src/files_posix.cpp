@@ -174,6 +174,7 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     facts.owner = st.st_uid;
     facts.group = st.st_gid;
     facts.mode = st.st_mode & 07777;
+    facts.links = static_cast<std::uint64_t>(st.st_nlink);
     return {};
 }
 
@@ -234,6 +235,29 @@ std::error_code remove_file(const fs::path& path) {
     if (::unlink(path.c_str()) != 0)
         return last_error();
     return {};
+}
+
+std::error_code add_name(const fs::path& file, const fs::path& name) {
+    if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), 0) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code settle_contents(const fs::path& file) {
+    const int fd = open_retrying(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return last_error();
+#if defined(__linux__)
+    // Writes out and waits for the file's dirty pages without the journal commit and cache flush
+    // of fdatasync: the replace's final folder sync commits what the write-out allocated.
+    const int done = ::sync_file_range(
+        fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+#else
+    const int done = ::fsync(fd);
+#endif
+    const std::error_code ec = done != 0 ? last_error() : std::error_code();
+    static_cast<void>(::close(fd));
+    return ec;
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {

@@ -265,6 +265,16 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
+std::error_code add_name(const fs::path&, const fs::path&) {
+    // The system's replace doesn't promise what becomes of the old file's other names: backups
+    // are copies here.
+    return std::make_error_code(std::errc::operation_not_supported);
+}
+
+std::error_code settle_contents(const fs::path&) {
+    return std::make_error_code(std::errc::operation_not_supported);
+}
+
 bool random_bytes(unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ULONG chunk = static_cast<ULONG>(std::min<std::size_t>(size, 1u << 20));

@@ -441,14 +441,17 @@ std::string_view platform_line_end() {
 }
 
 Status write_json(const std::filesystem::path& path, const Value& value,
-                  FinalLineEnd final_line_end) {
-    return replace_file_streaming(path, [&](const ChunkSink& sink) -> Status {
-        Writer writer(Layout{platform_line_end()}, sink, kFileChunk);
-        if (writer.write(value) &&
-            (final_line_end == FinalLineEnd::No || writer.write_raw(platform_line_end())))
-            writer.finish();
-        return {};  // a failure of the sink is the replace's to describe
-    });
+                  FinalLineEnd final_line_end, const Backup* backup_made_before) {
+    return replace_file_streaming(
+        path,
+        [&](const ChunkSink& sink) -> Status {
+            Writer writer(Layout{platform_line_end()}, sink, kFileChunk);
+            if (writer.write(value) &&
+                (final_line_end == FinalLineEnd::No || writer.write_raw(platform_line_end())))
+                writer.finish();
+            return {};  // a failure of the sink is the replace's to describe
+        },
+        backup_made_before);
 }
 
 std::string display_text(const Value& value) {

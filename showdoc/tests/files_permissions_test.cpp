@@ -337,7 +337,7 @@ TEST_F(AsAnotherUser, ABackupWhereNoFileMayBeCreatedIsRefusedAndTheCheckSaysSo) 
     set_scene_mode(0755);
     const ChildRun run = run_as_nobody({}, temp_, [&] {
         const std::string checked = outcome(check_backup(file, "20260101-120000"));
-        const Result<fs::path> backup = write_backup(file, "old contents", "20260101-120000");
+        const Result<Backup> backup = write_backup(file, "old contents", "20260101-120000");
         return checked + '\n' + (backup.ok() ? std::string("ok") : backup.error());
     });
     ASSERT_TRUE(run.switched);
@@ -346,6 +346,60 @@ TEST_F(AsAnotherUser, ABackupWhereNoFileMayBeCreatedIsRefusedAndTheCheckSaysSo) 
     EXPECT_EQ(run.output.substr(0, split), run.output.substr(split + 1));
     EXPECT_NE(run.output.find("cannot write the backup"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Permission denied"), std::string::npos) << run.output;
+    EXPECT_EQ(listing(scene_), std::set<std::string>{"show.json"});
+}
+
+// A backup that is another name of the file would change with a write in place: where the
+// folder refuses the rename (a shared folder with the sticky bit, a file of another owner), the
+// backup is a copy and the write in place leaves it alone; where the rename is allowed, the
+// backup is another name and the new contents are a new file.
+TEST_F(AsAnotherUser, ABackupIsACopyWhereTheWriteGoesInPlace) {
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t folder_mode;
+        bool shares_file;
+        bool in_place;
+    };
+    const Case cases[] = {
+        {"another owner's file in a sticky folder", 0, 01777, false, true},
+        {"own file in a sticky folder", kNobody, 01777, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scene_);
+        fs::create_directory(scene_);
+        const fs::path file = make_owned_file("show.json", c.owner, kNogroup, 0666);
+        set_scene_mode(c.folder_mode);
+        const Inode before = inode_of(file);
+        const ChildRun run = run_as_nobody({}, temp_, [&] {
+            const Result<Backup> backup = write_backup(file, "old contents", "20260101-120000");
+            if (!backup)
+                return backup.error();
+            const Status written = replace_file_safely(file, "new contents", &*backup);
+            return std::string(backup->shares_file ? "shared " : "copy ") +
+                   (written.ok() ? std::string("ok") : written.error());
+        });
+        ASSERT_TRUE(run.switched);
+        EXPECT_EQ(run.output, std::string(c.shares_file ? "shared " : "copy ") + "ok");
+        EXPECT_EQ(contents(file), "new contents");
+        EXPECT_EQ(inode_of(file).number == before.number, c.in_place);
+        EXPECT_EQ(contents(backup_path(file, "20260101-120000")), "old contents");
+    }
+}
+
+// Told that its backup is another name of the file, a replace that could only write in place
+// refuses: the backup would change with the file.
+TEST_F(AsAnotherUser, NoWriteInPlaceOverABackupThatSharesTheFile) {
+    const fs::path file = make_owned_file("show.json", 0, kNogroup, 0666);
+    set_scene_mode(01777);
+    const Backup shared{scene_ / "show.bak.20260101-120000.json", true};
+    const ChildRun run = run_as_nobody(
+        {}, temp_, [&] { return outcome(replace_file_safely(file, "new contents", &shared)); });
+    ASSERT_TRUE(run.switched);
+    EXPECT_NE(run.output, "ok");
+    EXPECT_NE(run.output.find("show.json"), std::string::npos) << run.output;
+    EXPECT_EQ(contents(file), "old contents");
     EXPECT_EQ(listing(scene_), std::set<std::string>{"show.json"});
 }
 

@@ -465,7 +465,7 @@ TEST_P(Backups, TakeTheFirstFreeNameAndTouchNothingElse) {
 
     const Status checked = check_backup(file, kStamp);
     EXPECT_EQ(snapshot(dir_.path()), before);
-    const Result<fs::path> backup = write_backup(file, "the bytes", kStamp);
+    const Result<Backup> backup = write_backup(file, "original", kStamp);
 
     EXPECT_EQ(checked.ok(), backup.ok());
     EXPECT_EQ(checked.error(), backup.error());
@@ -478,8 +478,8 @@ TEST_P(Backups, TakeTheFirstFreeNameAndTouchNothingElse) {
         return;
     }
     ASSERT_TRUE(backup.ok()) << backup.error();
-    EXPECT_EQ(*backup, dir_ / c.expected);
-    EXPECT_EQ(after[c.expected], "the bytes");
+    EXPECT_EQ(backup->path, dir_ / c.expected);
+    EXPECT_EQ(after[c.expected], "original");
     after.erase(c.expected);
     EXPECT_EQ(after, before);
 }
@@ -494,7 +494,7 @@ TEST_F(BackupFiles, RefuseStampsThatCantBePartOfAName) {
     put(file, "original");
     for (const char* stamp : {"x/y", "x\\y", "x.json", "x.JSON", "x:stream"}) {
         SCOPED_TRACE(stamp);
-        const Result<fs::path> backup = write_backup(file, "bytes", stamp);
+        const Result<Backup> backup = write_backup(file, "original", stamp);
         EXPECT_FALSE(backup.ok());
         EXPECT_TRUE(contains(backup.error(), "can't be part of a file name")) << backup.error();
         EXPECT_EQ(check_backup(file, stamp).error(), backup.error());
@@ -504,7 +504,7 @@ TEST_F(BackupFiles, RefuseStampsThatCantBePartOfAName) {
 
 TEST_F(BackupFiles, InAMissingFolderGiveTheSystemsReason) {
     const fs::path file = dir_ / "gone" / "show.json";
-    const Result<fs::path> backup = write_backup(file, "bytes", kStamp);
+    const Result<Backup> backup = write_backup(file, "bytes", kStamp);
     ASSERT_FALSE(backup.ok());
     EXPECT_TRUE(contains(backup.error(), "cannot write the backup")) << backup.error();
     EXPECT_TRUE(contains(backup.error(), "show.json.bak.20260101-120000")) << backup.error();
@@ -522,9 +522,46 @@ TEST_F(BackupFiles, HaveThePermissionsOfTheirOriginal) {
     fs::permissions(file, perms);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const Result<fs::path> backup = write_backup(file, "original", kStamp);
+    const Result<Backup> backup = write_backup(file, "original", kStamp);
     ASSERT_TRUE(backup.ok()) << backup.error();
-    EXPECT_EQ(fs::status(*backup).permissions(), perms & ~static_cast<fs::perms>(mask));
+    const fs::perms expected = backup->shares_file ? perms : perms & ~static_cast<fs::perms>(mask);
+    EXPECT_EQ(fs::status(backup->path).permissions(), expected);
+}
+
+// Where the file's contents can stay with another name of it, the backup is that name: nothing
+// is copied, and the replace that follows leaves the old contents with the backup.
+TEST_F(BackupFiles, OfAFileWithOneNameIsAnotherNameThatKeepsTheOldContents) {
+    const fs::path file = dir_ / "show.json";
+    put(file, "old contents");
+    const Result<Backup> backup = write_backup(file, "old contents", kStamp);
+    ASSERT_TRUE(backup.ok()) << backup.error();
+    EXPECT_TRUE(backup->shares_file);
+    EXPECT_EQ(fs::hard_link_count(file), 2u);
+
+    ASSERT_TRUE(replace_file_safely(file, "new contents", &*backup).ok());
+    EXPECT_EQ(contents(file), "new contents");
+    EXPECT_EQ(contents(backup->path), "old contents");
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
+    EXPECT_EQ(fs::hard_link_count(backup->path), 1u);
+}
+
+// A file that has other names, or is reached through a symbolic link, gets a copy: another name
+// would share its contents with those names, or with the link's file elsewhere.
+TEST_F(BackupFiles, OfAFileWithOtherNamesOrBehindALinkIsACopyOfTheBytes) {
+    put(dir_ / "linked.json", "on disk");
+    fs::create_hard_link(dir_ / "linked.json", dir_ / "elsewhere.json");
+    fs::create_directories(dir_ / "real");
+    put(dir_ / "real" / "show.json", "on disk");
+    fs::create_symlink(fs::path("real") / "show.json", dir_ / "symlinked.json");
+    for (const char* name : {"linked.json", "symlinked.json"}) {
+        SCOPED_TRACE(name);
+        const Result<Backup> backup = write_backup(dir_ / name, "as read", kStamp);
+        ASSERT_TRUE(backup.ok()) << backup.error();
+        EXPECT_FALSE(backup->shares_file);
+        EXPECT_EQ(contents(backup->path), "as read");
+        EXPECT_EQ(fs::hard_link_count(backup->path), 1u);
+    }
+    EXPECT_EQ(fs::hard_link_count(dir_ / "linked.json"), 2u);
 }
 #endif
 

@@ -37,22 +37,23 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return canonical_a == canonical_b;
 }
 
-// Writes a backup of the file that a write to path would replace and returns its name; nothing
-// when there is no such file.
-showdoc::Result<std::optional<fs::path>> back_up(const fs::path& path, std::string_view stamp) {
+// Writes a backup of the file that a write to path would replace; nothing when there is no such
+// file.
+showdoc::Result<std::optional<showdoc::Backup>> back_up(const fs::path& path,
+                                                        std::string_view stamp) {
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec) {
-        return std::optional<fs::path>();
+        return std::optional<showdoc::Backup>();
     }
     const showdoc::Result<std::string> bytes = showdoc::read_file_bytes(path);
     if (!bytes) {
         return bytes.failure();
     }
-    showdoc::Result<fs::path> written = showdoc::write_backup(path, *bytes, stamp);
+    showdoc::Result<showdoc::Backup> written = showdoc::write_backup(path, *bytes, stamp);
     if (!written) {
         return written.failure();
     }
-    return std::optional<fs::path>(std::move(written).value());
+    return std::optional<showdoc::Backup>(std::move(written).value());
 }
 
 struct Read {
@@ -150,17 +151,21 @@ SaveOutcome TransferSession::save(const SaveRequest& request) {
         outcome.status = std::move(checked);
         return outcome;
     }
+    std::optional<showdoc::Backup> backup;
     if (request.make_backup) {
-        auto backup = back_up(request.output, showdoc::backup_stamp(clock_.now()));
-        if (!backup) {
+        auto made = back_up(request.output, showdoc::backup_stamp(clock_.now()));
+        if (!made) {
             outcome.result = SaveResult::BackupFailed;
-            outcome.status = backup.failure();
+            outcome.status = made.failure();
             return outcome;
         }
-        outcome.backup = std::move(backup).value();
+        backup = std::move(made).value();
+        if (backup) {
+            outcome.backup = backup->path;
+        }
     }
-    if (showdoc::Status written =
-            showdoc::write_json(request.output, staged.root(), showdoc::FinalLineEnd::No);
+    if (showdoc::Status written = showdoc::write_json(
+            request.output, staged.root(), showdoc::FinalLineEnd::No, backup ? &*backup : nullptr);
         !written) {
         outcome.result = SaveResult::WriteFailed;
         outcome.status = std::move(written);

@@ -28,6 +28,16 @@ Status read_file_chunks(const std::filesystem::path& path,
                         const std::function<void(std::string_view)>& consume,
                         std::size_t chunk_size = std::size_t{1} << 20);
 
+// A backup of a file, as write_backup made it.
+struct Backup {
+    std::filesystem::path path;
+    // The backup is another name of the file itself (a hard link), made where a replace will put a
+    // new file in the old one's place: the old contents then stay with the backup. A replace
+    // that is told of such a backup never writes the file in place, which would change the
+    // backup too.
+    bool shares_file = false;
+};
+
 // Replaces the file's contents with bytes, or creates the file. The bytes go to a new file beside
 // it (a short name of fixed length, ".orvtmp-" and hex digits), are flushed to disk and renamed
 // over the target, so that the target holds either its old or its new contents, never a part.
@@ -45,7 +55,9 @@ Status read_file_chunks(const std::filesystem::path& path,
 //   names the copy.
 // Other names of the file (hard links) keep the old contents: the new contents are a new file.
 // A failure leaves the target as it was and no temporary file behind.
-Status replace_file_safely(const std::filesystem::path& path, std::string_view bytes);
+// backup_made_before: the backup of this file that the caller made just before, if any.
+Status replace_file_safely(const std::filesystem::path& path, std::string_view bytes,
+                           const Backup* backup_made_before = nullptr);
 
 // Makes the checks replace_file_safely makes before it writes, without creating or changing
 // anything: the same failure, with the same description, that the write would report for a file
@@ -57,13 +69,19 @@ Status check_replace(const std::filesystem::path& path);
 std::filesystem::path backup_path(const std::filesystem::path& file, std::string_view stamp,
                                   unsigned number = 1);
 
-// Writes a backup copy of a file: creates backup_path(file, stamp) as a new file, never through
-// an existing file or symbolic link; when that name is taken, the next free one of
-// backup_path(file, stamp, 2), 3, ... (up to 100). Writes the bytes, flushes them to disk and
-// returns the name used. A stamp that holds a path separator or would make the name end in
-// ".json" is refused. Nothing that exists is opened for writing; a failure leaves no file.
-Result<std::filesystem::path> write_backup(const std::filesystem::path& file,
-                                           std::string_view bytes, std::string_view stamp);
+// Makes a backup of a file, holding its contents as they are on disk now: creates
+// backup_path(file, stamp) as a new name, never through an existing file or symbolic link; when
+// that name is taken, the next free one of backup_path(file, stamp, 2), 3, ... (up to 100).
+// - Where the file's contents can stay with the backup when a replace puts a new file in its
+//   place (a regular file with no other name, in a folder that lets this process replace it, on
+//   a system with hard links), the backup is another name of the file, after the file's pending
+//   writes have reached the disk: nothing is copied. Pass the backup to the replace that follows.
+// - Otherwise the backup is a new file holding bytes, the file's contents as the caller read
+//   them, flushed to disk.
+// A stamp that holds a path separator or would make the name end in ".json" is refused. Nothing
+// that exists is opened for writing; a failure leaves no file.
+Result<Backup> write_backup(const std::filesystem::path& file, std::string_view bytes,
+                            std::string_view stamp);
 
 // Makes the checks write_backup makes before it writes, without creating anything: the same
 // failure, with the same description, for a refused stamp, a missing folder, a folder the
