@@ -32,12 +32,14 @@ bool is_drag_event(const QEvent* event) {
            event->type() == QEvent::Drop;
 }
 
-// Takes the drags of one widget: one item of the kind is accepted and its drop handed on; any
-// other drag is ignored. The widget itself never sees either.
+// Takes the drags of one widget: one item of one of the kinds is accepted and its drop handed on;
+// any other drag is ignored. The widget itself never sees either.
 class DropTaker : public QObject {
   public:
-    DropTaker(QWidget* widget, DropKind kind, std::function<void(const QString&)> on_drop)
-        : QObject(widget), kind_(kind), on_drop_(std::move(on_drop)) {}
+    using OnDrop = std::function<void(const QString&, DropKind)>;
+
+    DropTaker(QWidget* widget, QList<DropKind> kinds, OnDrop on_drop)
+        : QObject(widget), kinds_(std::move(kinds)), on_drop_(std::move(on_drop)) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (!is_drag_event(event)) {
@@ -45,7 +47,15 @@ class DropTaker : public QObject {
         }
         // QDragEnterEvent and QDragMoveEvent are QDropEvents.
         auto* drag = static_cast<QDropEvent*>(event);
-        const QString path = dropped_path(drag->mimeData(), kind_);
+        QString path;
+        DropKind kind = DropKind::File;
+        for (const DropKind candidate : kinds_) {
+            path = dropped_path(drag->mimeData(), candidate);
+            if (!path.isEmpty()) {
+                kind = candidate;
+                break;
+            }
+        }
         if (path.isEmpty()) {
             drag->ignore();
             return true;
@@ -56,14 +66,14 @@ class DropTaker : public QObject {
             // not hold up the program the item was dragged from (on Windows it waits for the
             // drop to end).
             QMetaObject::invokeMethod(
-                this, [this, path] { on_drop_(path); }, Qt::QueuedConnection);
+                this, [this, path, kind] { on_drop_(path, kind); }, Qt::QueuedConnection);
         }
         return true;
     }
 
   private:
-    DropKind kind_;
-    std::function<void(const QString&)> on_drop_;
+    QList<DropKind> kinds_;
+    OnDrop on_drop_;
 };
 
 // Ignores drags that carry files or addresses before the widget sees them.
@@ -84,10 +94,20 @@ class FileRefuser : public QObject {
 
 void take_drops(const QList<QWidget*>& widgets, DropKind kind,
                 std::function<void(const QString&)> on_drop) {
+    const auto on_path = [on_drop = std::move(on_drop)](const QString& path, DropKind) {
+        on_drop(path);
+    };
     for (QWidget* widget : widgets) {
         widget->setAcceptDrops(true);
-        widget->installEventFilter(new DropTaker(widget, kind, on_drop));
+        widget->installEventFilter(new DropTaker(widget, {kind}, on_path));
     }
+}
+
+void take_file_or_folder_drops(QWidget* widget,
+                               std::function<void(const QString&, DropKind)> on_drop) {
+    widget->setAcceptDrops(true);
+    widget->installEventFilter(
+        new DropTaker(widget, {DropKind::File, DropKind::Folder}, std::move(on_drop)));
 }
 
 void refuse_dropped_files(QWidget* widget) {

@@ -151,5 +151,60 @@ TEST_F(DropRowTest, AnEntryThatRefusesFilesStillTakesText) {
     EXPECT_EQ(other_entry_->text(), QStringLiteral("Finale"));
 }
 
+// A whole window that takes a file or a folder, with a read-only entry and an editable one inside.
+class WindowDropTest : public FileDropTest {
+  protected:
+    void SetUp() override {
+        FileDropTest::SetUp();
+        auto* layout = new QVBoxLayout(&window_);
+        label_ = new QLabel(QStringLiteral("Target shows"), &window_);
+        read_only_ = new QLineEdit(&window_);
+        read_only_->setReadOnly(true);
+        editable_ = new QLineEdit(&window_);
+        layout->addWidget(label_);
+        layout->addWidget(read_only_);
+        layout->addWidget(editable_);
+        take_file_or_folder_drops(&window_, [this](const QString& path, DropKind kind) {
+            dropped_ << (kind == DropKind::File ? QStringLiteral("file ")
+                                                : QStringLiteral("folder ")) +
+                            path;
+        });
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    }
+
+    QWidget window_;
+    QLabel* label_ = nullptr;
+    QLineEdit* read_only_ = nullptr;
+    QLineEdit* editable_ = nullptr;
+    QStringList dropped_;
+};
+
+TEST_F(WindowDropTest, TakesOneFileOrOneFolderWithItsKind) {
+    for (QWidget* part : {static_cast<QWidget*>(label_), static_cast<QWidget*>(read_only_)}) {
+        dropped_.clear();
+        EXPECT_TRUE(drop_on(*part, *local_items({file_})));
+        EXPECT_TRUE(drop_on(*part, *local_items({folder_})));
+        EXPECT_EQ(dropped_, QStringList({"file " + file_, "folder " + folder_}));
+    }
+    EXPECT_EQ(read_only_->text(), QString());
+}
+
+TEST_F(WindowDropTest, RefusesEverythingElse) {
+    EXPECT_FALSE(drop_on(*label_, *local_items({file_, folder_})));
+    EXPECT_FALSE(drop_on(*label_, *local_items({file_, other_})));
+    EXPECT_FALSE(drop_on(*label_, *local_items({dir_.filePath("gone.json")})));
+    EXPECT_FALSE(drop_on(*label_, *urls({QUrl("https://example.org/show.json")})));
+    EXPECT_FALSE(drop_on(*label_, *text(file_)));
+    EXPECT_TRUE(dropped_.isEmpty());
+}
+
+// An editable entry keeps taking what it takes: dropped text, and a file's address as text.
+TEST_F(WindowDropTest, AnEditableEntryKeepsItsOwnDrops) {
+    EXPECT_TRUE(drop_on(*editable_, *text(QStringLiteral("Finale"))));
+    EXPECT_EQ(editable_->text(), QStringLiteral("Finale"));
+    EXPECT_TRUE(dropped_.isEmpty());
+}
+
 }  // namespace
 }  // namespace desktop

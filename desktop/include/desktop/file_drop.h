@@ -24,6 +24,13 @@ QString dropped_path(const QMimeData* data, DropKind kind);
 void take_drops(const QList<QWidget*>& widgets, DropKind kind,
                 std::function<void(const QString&)> on_drop);
 
+// Lets the widget (a whole window) take one dropped local file or one dropped local folder, and
+// hands its path and kind to on_drop from the event loop, right after the drop. Anything else
+// (several items, a web address, text) is refused. A child that takes drags of its own, such as
+// an editable entry, keeps them.
+void take_file_or_folder_drops(QWidget* widget,
+                               std::function<void(const QString&, DropKind)> on_drop);
+
 // Refuses drags that carry files or addresses over an entry that would otherwise paste them as
 // text; dragged plain text is still taken.
 void refuse_dropped_files(QWidget* widget);
