@@ -18,11 +18,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtMath>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -41,8 +44,15 @@
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "desktop/help_link.h"
+#include "desktop/screen_fit.h"
+#include "desktop/shortcuts.h"
+#include "desktop/wheel_guard.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+
+#ifndef ORV_VERSION
+#define ORV_VERSION "dev"
+#endif
 
 namespace blockcaster {
 
@@ -53,6 +63,11 @@ constexpr int kInnerSpace = 6;  // between a section's border and its contents
 constexpr int kListLines = 10;  // cue list height
 constexpr int kPreviewLines = 22;
 constexpr int kLogLines = 6;
+// On a screen too small for the natural size, the preview and the lists give up height down to
+// these, before the log does.
+constexpr int kLeastListLines = 3;
+constexpr int kLeastPreviewLines = 4;
+constexpr int kLeastLogLines = 3;
 constexpr int kFilesCanvasHeight = 300;
 constexpr int kSourceLineWrap = 440;
 
@@ -133,8 +148,9 @@ App::App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, const sho
       lang(std::move(initial_lang)) {
     setObjectName(QStringLiteral("App"));
     _build_ui();
+    _apply_language_to_ui();
     _set_enabled(false);
-    // Open at the natural size of the contents, which may be taller than a default-sized window.
+    // The natural size of the contents; the first show makes it smaller where the screen is.
     resize(sizeHint().expandedTo(minimumSize()));
     if (auto* application = QCoreApplication::instance()) {
         application->installEventFilter(this);
@@ -154,8 +170,8 @@ QString App::t(std::string_view key, const Args& args) const {
 // ----------------------------------------------------------------------------------------------
 // Layout
 
+// Builds the controls without their texts; _apply_language_to_ui sets every text.
 void App::_build_ui() {
-    setWindowTitle(t("app_title"));
     setMinimumSize(980, 640);
 
     auto* grid = new QGridLayout(this);
@@ -182,6 +198,49 @@ void App::_build_ui() {
     for (int row = 0; row < 5; ++row) {
         grid->setRowStretch(row, row == 3 ? 1 : 0);
     }
+
+    // A wheel turn over the language chooser scrolls the file list, never switches the language.
+    desktop::ignore_wheel(cmb_lang);
+    desktop::take_file_or_folder_drops(
+        this, [this](const QString& path, desktop::DropKind kind) { _take_drop(path, kind); });
+    _set_tab_order();
+    _build_keys();
+}
+
+// Tab goes through the controls in reading order: the top bar, the source show, the preview,
+// the target shows (the column of groups and buttons, then the folder and its files), the log
+// and the help link. Of each group's radio buttons Tab stops at the chosen one; the arrow keys
+// move between them.
+void App::_set_tab_order() {
+    QList<QWidget*> order = {cmb_lang, btn_load_source, lst_cues};
+    for (QAbstractButton* radio : var_source_group->buttons()) {
+        order << radio;
+    }
+    order << txt_preview;
+    for (QAbstractButton* radio : var_target_group->buttons()) {
+        order << radio;
+    }
+    order << chk_backup << btn_all_on << btn_all_off << btn_check << btn_apply << btn_folder
+          << ent_folder << files_canvas << txt_log << lbl_help;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    // Tab would stop at a group's first button; only the chosen one takes it.
+    for (QButtonGroup* group : {var_source_group, var_target_group}) {
+        const auto tab_to_chosen = [group] {
+            for (QAbstractButton* radio : group->buttons()) {
+                radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        };
+        tab_to_chosen();
+        connect(group, &QButtonGroup::idToggled, this, tab_to_chosen);
+    }
+}
+
+void App::_build_keys() {
+    desktop::add_shortcut(*this, QKeySequence::Open, Qt::CTRL | Qt::Key_O,
+                          [this] { load_source(); });
+    desktop::add_shortcut(*this, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q, [this] { close(); });
 }
 
 QWidget* App::_build_top_bar() {
@@ -191,7 +250,6 @@ QWidget* App::_build_top_bar() {
     row->setSpacing(kInnerSpace);
 
     lbl_lang = plain_label(bar, "lbl_lang");
-    lbl_lang->setText(t("language"));
 
     cmb_lang = new QComboBox(bar);
     cmb_lang->setObjectName(QStringLiteral("cmb_lang"));
@@ -208,6 +266,8 @@ QWidget* App::_build_top_bar() {
     cmb_lang->setPlaceholderText(code);
     cmb_lang->setCurrentIndex(index);
     connect(cmb_lang, &QComboBox::activated, this, [this](int) { on_language_changed(); });
+    // Assistive tools on Linux read a chooser by the label it is the buddy of.
+    lbl_lang->setBuddy(cmb_lang);
 
     row->addWidget(lbl_lang);
     row->addWidget(cmb_lang);
@@ -217,17 +277,15 @@ QWidget* App::_build_top_bar() {
 
 QGroupBox* App::_build_source_frame() {
     lf_src = section(this, "lf_src");
-    lf_src->setTitle(literal(t("src_frame")));
     auto* grid = new QGridLayout(lf_src);
     grid->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
     grid->setSpacing(kInnerSpace);
 
-    btn_load_source = new QPushButton(literal(t("load_source_btn")), lf_src);
+    btn_load_source = new QPushButton(lf_src);
     btn_load_source->setObjectName(QStringLiteral("btn_load_source"));
     connect(btn_load_source, &QPushButton::clicked, this, &App::load_source);
 
     lbl_source = plain_label(lf_src, "lbl_source");
-    lbl_source->setText(source_line());
     lbl_source->setWordWrap(true);
     lbl_source->setMaximumWidth(kSourceLineWrap);
     lbl_source->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -249,14 +307,15 @@ QGroupBox* App::_build_source_frame() {
     lst_cues->setPalette(palette);
     {
         const QFontMetrics metrics(lst_cues->font());
-        list->set_height_hint(metrics.height() * kListLines + lst_cues->frameWidth() * 2 + 4);
+        const int frame = lst_cues->frameWidth() * 2 + 4;
+        list->set_height_hint(metrics.height() * kListLines + frame);
+        lst_cues->setMinimumHeight(metrics.height() * kLeastListLines + frame);
     }
     connect(lst_cues, &QListWidget::itemSelectionChanged, this, &App::on_source_cue_selected);
 
     auto* groups = new QHBoxLayout();
     groups->setSpacing(4);
     lbl_source_group = plain_label(lf_src, "lbl_source_group");
-    lbl_source_group->setText(t("source_group"));
     groups->addWidget(lbl_source_group);
     groups->addSpacing(kInnerSpace - 4);
     var_source_group = new QButtonGroup(lf_src);
@@ -269,7 +328,12 @@ QGroupBox* App::_build_source_frame() {
     }
     groups->addStretch(1);
     var_source_group->button(4)->setChecked(true);
-    connect(var_source_group, &QButtonGroup::idClicked, this, [this](int) { refresh_preview(); });
+    // However the choice was made: a click, the keyboard or an assistive tool.
+    connect(var_source_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) {
+            refresh_preview();
+        }
+    });
 
     grid->addWidget(btn_load_source, 0, 0);
     grid->addLayout(source_row, 1, 0);
@@ -282,7 +346,6 @@ QGroupBox* App::_build_source_frame() {
 
 QGroupBox* App::_build_preview_frame() {
     lf_prev = section(this, "lf_prev");
-    lf_prev->setTitle(literal(t("preview_frame")));
     auto* box = new QVBoxLayout(lf_prev);
     box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
 
@@ -294,17 +357,19 @@ QGroupBox* App::_build_preview_frame() {
     txt_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     txt_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txt_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_preview->setTabChangesFocus(true);
     txt_preview->setFont(
         font_or_system(QStringLiteral("Courier New"), 10, QFontDatabase::FixedFont));
-    preview->set_height_hint(text_area_height(txt_preview, kPreviewLines) +
-                             txt_preview->horizontalScrollBar()->sizeHint().height());
+    const int preview_scroll_bar = txt_preview->horizontalScrollBar()->sizeHint().height();
+    preview->set_height_hint(text_area_height(txt_preview, kPreviewLines) + preview_scroll_bar);
+    txt_preview->setMinimumHeight(text_area_height(txt_preview, kLeastPreviewLines) +
+                                  preview_scroll_bar);
     box->addWidget(txt_preview);
     return lf_prev;
 }
 
 QGroupBox* App::_build_target_frame() {
     lf_tgt = section(this, "lf_tgt");
-    lf_tgt->setTitle(literal(t("target_frame")));
     auto* grid = new QGridLayout(lf_tgt);
     grid->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
     grid->setHorizontalSpacing(kInnerSpace);
@@ -314,7 +379,6 @@ QGroupBox* App::_build_target_frame() {
     auto* stack = new QVBoxLayout();
     stack->setSpacing(0);
     lbl_target_group = plain_label(lf_tgt, "lbl_target_group");
-    lbl_target_group->setText(t("target_group"));
     stack->addWidget(lbl_target_group);
     var_target_group = new QButtonGroup(lf_tgt);
     var_target_group->setObjectName(QStringLiteral("var_target_group"));
@@ -326,7 +390,7 @@ QGroupBox* App::_build_target_frame() {
     }
     var_target_group->button(4)->setChecked(true);
 
-    chk_backup = new QCheckBox(literal(t("make_backup")), lf_tgt);
+    chk_backup = new QCheckBox(lf_tgt);
     chk_backup->setObjectName(QStringLiteral("chk_backup"));
     chk_backup->setChecked(true);
     stack->addSpacing(8);
@@ -340,17 +404,17 @@ QGroupBox* App::_build_target_frame() {
     stack->addWidget(separator);
     stack->addSpacing(10);
 
-    btn_all_on = new QPushButton(literal(t("select_all")), lf_tgt);
+    btn_all_on = new QPushButton(lf_tgt);
     btn_all_on->setObjectName(QStringLiteral("btn_all_on"));
     connect(btn_all_on, &QPushButton::clicked, this, [this] { set_all_files(true); });
-    btn_all_off = new QPushButton(literal(t("select_none")), lf_tgt);
+    btn_all_off = new QPushButton(lf_tgt);
     btn_all_off->setObjectName(QStringLiteral("btn_all_off"));
     connect(btn_all_off, &QPushButton::clicked, this, [this] { set_all_files(false); });
-    btn_apply = new QPushButton(literal(t("apply_btn")), lf_tgt);
+    btn_apply = new QPushButton(lf_tgt);
     btn_apply->setObjectName(QStringLiteral("btn_apply"));
     connect(btn_apply, &QPushButton::clicked, this, &App::apply_changes);
     // The dry run beside the run, first in reading order.
-    btn_check = new QPushButton(literal(t("check_btn")), lf_tgt);
+    btn_check = new QPushButton(lf_tgt);
     btn_check->setObjectName(QStringLiteral("btn_check"));
     connect(btn_check, &QPushButton::clicked, this, &App::check_changes);
     auto* run_buttons = new QHBoxLayout();
@@ -365,14 +429,13 @@ QGroupBox* App::_build_target_frame() {
     stack->addStretch(1);
 
     // Column 1: folder button, folder line and the scrollable file list.
-    btn_folder = new QPushButton(literal(t("choose_folder_btn")), lf_tgt);
+    btn_folder = new QPushButton(lf_tgt);
     btn_folder->setObjectName(QStringLiteral("btn_folder"));
     connect(btn_folder, &QPushButton::clicked, this, &App::choose_folder);
 
     ent_folder = new QLineEdit(lf_tgt);
     ent_folder->setObjectName(QStringLiteral("ent_folder"));
     ent_folder->setReadOnly(true);
-    ent_folder->setText(folder_line());
 
     // The file list: one row with a tick box per file. Its viewport is the frame that holds the
     // rows (files_frame), its scroll bar files_scroll; one scroll step is one row.
@@ -400,7 +463,6 @@ QGroupBox* App::_build_target_frame() {
 
 QGroupBox* App::_build_log_frame() {
     lf_log = section(this, "lf_log");
-    lf_log->setTitle(literal(t("log_frame")));
     auto* box = new QVBoxLayout(lf_log);
     box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
 
@@ -411,8 +473,10 @@ QGroupBox* App::_build_log_frame() {
     txt_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txt_log->setWordWrapMode(QTextOption::WordWrap);
     txt_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt_log->setTabChangesFocus(true);
     txt_log->setFont(font_or_system(QStringLiteral("Segoe UI"), 10, QFontDatabase::GeneralFont));
     log_area->set_height_hint(text_area_height(txt_log, kLogLines));
+    txt_log->setMinimumHeight(text_area_height(txt_log, kLeastLogLines));
     box->addWidget(txt_log);
     return lf_log;
 }
@@ -424,10 +488,8 @@ QWidget* App::_build_footer() {
     row->setSpacing(kInnerSpace);
 
     lbl_footer = plain_label(footer, "lbl_footer");
-    lbl_footer->setText(t("footer_author_duration"));
     lbl_help = new desktop::HelpLink(footer);
     lbl_help->setObjectName(QStringLiteral("lbl_help"));
-    lbl_help->setText(t("help_link_label"));
     lbl_help->set_colour(QColor(QStringLiteral("#0000EE")));
     connect(lbl_help, &desktop::HelpLink::activated, this, &App::_open_help_link);
 
@@ -484,6 +546,8 @@ void App::on_language_changed() {
     refresh_preview();
 }
 
+// Every text of the window, from the current table: called once the controls are built and
+// after each language change.
 void App::_apply_language_to_ui() {
     setWindowTitle(t("app_title"));
     lf_src->setTitle(literal(t("src_frame")));
@@ -500,13 +564,29 @@ void App::_apply_language_to_ui() {
     btn_apply->setText(literal(t("apply_btn")));
     btn_check->setText(literal(t("check_btn")));
     lbl_lang->setText(t("language"));
-    lbl_footer->setText(t("footer_author_duration"));
+    lbl_footer->setText(t("footer_author_duration", {{"version", ORV_VERSION}}));
     lbl_help->setText(t("help_link_label"));
     // Nothing stays in the old language: the group captions and the no-files notice too.
     lbl_source_group->setText(t("source_group"));
     lbl_target_group->setText(t("target_group"));
     if (files_canvas->has_notice()) {
         files_canvas->set_notice(t("no_json_found"));
+    }
+
+    // What assistive tools read for the controls that show no text of their own: the caption or
+    // frame title they belong to. Buttons, check boxes, labels and frames are read by their texts.
+    cmb_lang->setAccessibleName(t("language"));
+    lst_cues->setAccessibleName(t("src_frame"));
+    txt_preview->setAccessibleName(t("preview_frame"));
+    ent_folder->setAccessibleName(t("target_frame"));
+    files_canvas->setAccessibleName(t("target_frame"));
+    txt_log->setAccessibleName(t("log_frame"));
+    // A radio button shows only its number: it is read with its caption, "Source group: 1".
+    for (const auto& [buttons, key] : {std::pair{var_source_group, "source_group"},
+                                       std::pair{var_target_group, "target_group"}}) {
+        for (QAbstractButton* radio : buttons->buttons()) {
+            radio->setAccessibleName(t(key) + QLatin1Char(' ') + radio->text());
+        }
     }
 }
 
@@ -553,15 +633,61 @@ bool App::_scroll_files_on_wheel(QWidget* receiver, QEvent* event) {
 }
 
 // ----------------------------------------------------------------------------------------------
+// Events: dropped files, the first show and the share of height
+
+// One show file dropped anywhere on the window loads as the source, one folder becomes the target
+// folder, as if chosen with their buttons; anything else was refused before it got here.
+void App::_take_drop(const QString& path, desktop::DropKind kind) {
+    if (kind == desktop::DropKind::File) {
+        _open_source(path);
+    } else {
+        _open_target_folder(path);
+    }
+}
+
+void App::showEvent(QShowEvent* event) {
+    if (!fitted_to_screen_) {
+        fitted_to_screen_ = true;
+        desktop::fit_to_screen(*this);
+    }
+    QWidget::showEvent(event);
+}
+
+void App::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _share_height_with_log();
+}
+
+// A window shorter than its natural height takes the height from the preview and the two lists
+// first: the log keeps its natural height as long as they can give up enough, and only below that
+// gives up height too, down to its least.
+void App::_share_height_with_log() {
+    auto* grid = static_cast<QGridLayout*>(layout());
+    constexpr int kLogRow = 3;
+    const int natural = lf_log->sizeHint().height();
+    const int least = lf_log->minimumSizeHint().height();
+    const int others =
+        grid->minimumSize().height() - std::max(grid->rowMinimumHeight(kLogRow), least);
+    const int keep = std::clamp(height() - others, least, std::max(least, natural));
+    if (keep != grid->rowMinimumHeight(kLogRow)) {
+        grid->setRowMinimumHeight(kLogRow, keep);
+        grid->activate();
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
 // Source show and preview
 
 void App::load_source() {
     const QString chosen = dialogs_.open_file(
         this, t("load_source_title"),
         {{t("json_files"), QStringLiteral("*.json")}, {t("all_files"), QStringLiteral("*.*")}});
-    if (chosen.isEmpty()) {
-        return;
+    if (!chosen.isEmpty()) {
+        _open_source(chosen);
     }
+}
+
+void App::_open_source(const QString& chosen) {
     const std::filesystem::path path = showdoc::path_from_utf8(chosen.toStdString());
     try {
         showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
@@ -645,9 +771,12 @@ void App::refresh_preview() {
 
 void App::choose_folder() {
     const QString chosen = dialogs_.choose_folder(this, t("choose_folder_title"));
-    if (chosen.isEmpty()) {
-        return;
+    if (!chosen.isEmpty()) {
+        _open_target_folder(chosen);
     }
+}
+
+void App::_open_target_folder(const QString& chosen) {
     target_folder = showdoc::path_from_utf8(chosen.toStdString());
     ent_folder->setText(folder_line());
     _load_target_files();

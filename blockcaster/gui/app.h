@@ -13,6 +13,7 @@
 
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
+#include "desktop/file_drop.h"
 #include "desktop/wheel_steps.h"
 #include "showdoc/clock.h"
 #include "showdoc/value.h"
@@ -43,7 +44,8 @@ class App : public QWidget {
     // program_dir holds config.cfg and the "lang" folder; dialogs is used for every chooser,
     // message box, progress dialog and the browser; clock gives the log's time stamps and each
     // run's one stamp for its backups. The window also installs itself as an application-wide
-    // event filter, which binds wheel turns anywhere in it to the file list.
+    // event filter, which binds wheel turns anywhere in it to the file list. A show file dropped
+    // on the window loads as the source, a dropped folder becomes the target folder.
     App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
         Lang lang, QWidget* parent = nullptr);
     ~App() override;
@@ -53,7 +55,8 @@ class App : public QWidget {
     // Appends "[HH:MM:SS] message" and a line feed to the log panel and scrolls to its end.
     void log(const QString& message);
 
-    // Actions behind the controls.
+    // Actions behind the controls. load_source and choose_folder ask with a chooser, then do
+    // what a drop of the file or folder does.
     void load_source();
     void on_source_cue_selected();
     void refresh_preview();
@@ -72,6 +75,9 @@ class App : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The first show fits the window to its screen.
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // During a run: asks, and on yes stops the run and closes once the files in progress are
     // done.
     void closeEvent(QCloseEvent* event) override;
@@ -84,10 +90,18 @@ class App : public QWidget {
     QGroupBox* _build_target_frame();
     QGroupBox* _build_log_frame();
     QWidget* _build_footer();
+    void _set_tab_order();
+    void _build_keys();
 
     void _set_enabled(bool on);
     void _apply_language_to_ui();
     void _load_target_files();
+    // What the chooser's answer or a drop starts: the source show at path is read and listed; the
+    // folder at path becomes the target folder and its files are listed.
+    void _open_source(const QString& path);
+    void _open_target_folder(const QString& path);
+    void _take_drop(const QString& path, desktop::DropKind kind);
+    void _share_height_with_log();
     std::vector<std::filesystem::path> _get_selected_target_files() const;
     void _open_help_link();
 
@@ -111,6 +125,7 @@ class App : public QWidget {
     desktop::Dialogs& dialogs_;
     const showdoc::Clock& clock_;
     Lang lang;
+    bool fitted_to_screen_ = false;
 
     // Run state.
     unsigned run_workers_ = 0;

@@ -1,5 +1,6 @@
-// Renders blockcaster's window with a small demo show and folder to a PNG file.
-// Usage: QT_QPA_PLATFORM=offscreen blockcaster_screenshot OUT.png [LANGUAGE]
+// Renders blockcaster's window with a small demo show and folder to a PNG file; with "after-run",
+// once the ticked files have been propagated, the log showing the run.
+// Usage: QT_QPA_PLATFORM=offscreen blockcaster_screenshot OUT.png [LANGUAGE [after-run]]
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -51,11 +52,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     if (argc < 2) {
-        std::cerr << "usage: blockcaster_screenshot OUT.png [LANGUAGE]\n";
+        std::cerr << "usage: blockcaster_screenshot OUT.png [LANGUAGE [after-run]]\n";
         return 2;
     }
     const std::string out_png = argv[1];
     const std::string code = argc > 2 ? argv[2] : "en";
+    const bool after_run = argc > 3 && std::string(argv[3]) == "after-run";
 
     QApplication application(argc, argv);
     desktop::use_fusion_style();
@@ -91,8 +93,9 @@ int main(int argc, char** argv) {
     // A fixed time, so that the picture's log shows the same stamps every time.
     const showdoc::FixedClock clock({2026, 3, 14, 20, 15, 0});
     blockcaster::App window(root, dialogs, clock, std::move(lang));
-    window.resize(1100, window.height());
     window.show();
+    // As on a screen with room for the whole window (the offscreen screen is smaller).
+    window.resize(1100, window.sizeHint().height());
     window.load_source();
     window.choose_folder();
     if (auto* files = window.findChild<desktop::CheckList*>(QStringLiteral("files_canvas"))) {
@@ -105,6 +108,16 @@ int main(int argc, char** argv) {
     }
     for (int round = 0; round < 3; ++round) {
         QApplication::processEvents();  // the file list lays out its new rows
+    }
+    if (after_run) {
+        // Yes to the confirmation; the summary box goes to the fake dialogs, the log shows the run.
+        dialogs.yes_no_answers.push_back(true);
+        window.apply_changes();
+        if (dialogs.calls_of(QStringLiteral("information")).isEmpty()) {
+            std::cerr << "the run did not end as planned\n";
+            return 1;
+        }
+        QApplication::processEvents();
     }
 
     const QPixmap picture = window.grab();

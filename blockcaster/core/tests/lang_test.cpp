@@ -332,7 +332,7 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"choose_folder_btn", {}},
     {"no_folder_selected", {}},
     {"log_frame", {}},
-    {"footer_author_duration", {}},
+    {"footer_author_duration", {"version"}},
     {"help_link_label", {}},
     {"help_link_url", {}},
     // source and preview
@@ -394,7 +394,8 @@ TEST_P(ShippedLanguage, HasNoKeyBeyondTheRequiredOnes) {
 
 TEST_P(ShippedLanguage, FooterNamesTheProgramAndItsVersion) {
     const Lang lang = load_lang(shipped_program_dir(), GetParam());
-    EXPECT_NE(lang.t("footer_author_duration").find(std::string("blockcaster ") + ORV_VERSION),
+    EXPECT_NE(lang.t("footer_author_duration", {{"version", ORV_VERSION}})
+                  .find(std::string("blockcaster ") + ORV_VERSION),
               std::string::npos);
 }
 

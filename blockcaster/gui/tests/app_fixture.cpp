@@ -117,11 +117,20 @@ void AppTest::patch_language(std::string_view code, const showdoc::Args& changes
     ASSERT_TRUE(written.ok()) << written.error();
 }
 
-blockcaster::App& AppTest::start() {
+blockcaster::App& AppTest::build() {
     const std::string code = blockcaster::read_config_lang(program_dir);
     app = std::make_unique<blockcaster::App>(program_dir, dialogs, clock,
                                              blockcaster::load_lang(program_dir, code));
-    app->show();  // at its natural size, as the program opens it
+    return *app;
+}
+
+blockcaster::App& AppTest::start() {
+    build();
+    app->show();
+    QApplication::processEvents();
+    // The test platform's screen is smaller than the window: these tests look at the window at its
+    // natural size, as on a large screen. blockcaster_screen_tests open it on smaller ones.
+    app->resize(app->sizeHint());
     QApplication::processEvents();
     return *app;
 }

@@ -49,7 +49,9 @@ class AppTest : public ::testing::Test {
     // Writes lang/<code>.json with the program's texts for code, changed by the given members.
     void patch_language(std::string_view code, const showdoc::Args& changes);
 
-    // Starts the window as the program does: settings file, language table, window.
+    // Builds the window as the program does (settings file, language table, window), unshown.
+    blockcaster::App& build();
+    // Builds and shows the window, then gives it its natural size.
     blockcaster::App& start();
 
     // The expected text under key in the language that the settings file names now.

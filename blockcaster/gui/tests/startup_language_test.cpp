@@ -61,7 +61,6 @@ const std::pair<const char*, const char*> kFixedTexts[] = {
     {"btn_folder", "choose_folder_btn"},
     {"ent_folder", "no_folder_selected"},
     {"lf_log", "log_frame"},
-    {"lbl_footer", "footer_author_duration"},
     {"lbl_help", "help_link_label"},
 };
 
@@ -90,6 +89,11 @@ class StartupTest : public AppTest {
             ASSERT_NE(control, nullptr);
             EXPECT_EQ(shown(control), t(key)) << name;
         }
+        // The footer names the version of the build.
+        const QString footer = shown(w<QWidget>("lbl_footer"));
+        EXPECT_EQ(footer, t("footer_author_duration", {{"version", ORV_VERSION}}));
+        EXPECT_TRUE(footer.startsWith(QStringLiteral("blockcaster " ORV_VERSION " · ")))
+            << footer.toStdString();
     }
 };
 
@@ -103,6 +107,7 @@ TEST_F(StartupTest, WithoutLanguageFilesShowsTheFallbackTitleAndBareKeys) {
             EXPECT_EQ(shown(w<QWidget>(name)), QString::fromLatin1(key)) << name;
         }
     }
+    EXPECT_EQ(shown(w<QWidget>("lbl_footer")), QStringLiteral("footer_author_duration"));
     EXPECT_EQ(w<QComboBox>("cmb_lang")->currentText(), QStringLiteral("en"));
 }
 
@@ -548,6 +553,21 @@ TEST_F(WheelTest, TurnOverOtherControlsScrollsTheFileListAsWell) {
         turn_wheel(w<QWidget>(name), 120);
         EXPECT_EQ(bar->value(), before) << name;
     }
+}
+
+// The chooser would switch the language and rewrite config.cfg on every notch scrolled past it.
+TEST_F(WheelTest, TurnOverTheLanguageChooserKeepsTheLanguageAndScrollsTheFileList) {
+    auto* chooser = w<QComboBox>("cmb_lang");
+    const std::string config = read_file(program_dir / "config.cfg");
+    const QString title_before = title();
+    const int before = bar->value();
+    for (const int delta : {-120, -120, 120, -15}) {
+        turn_wheel(chooser, delta);
+    }
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("en"));
+    EXPECT_EQ(title(), title_before);
+    EXPECT_EQ(read_file(program_dir / "config.cfg"), config);
+    EXPECT_EQ(bar->value(), before + bar->singleStep());
 }
 
 TEST_F(WheelTest, TurnOverTheListBoxScrollsItToo) {
