@@ -11,14 +11,18 @@
 
 namespace desktop {
 
-// A drag of local files or folders, as a file manager starts it.
+// A drag of local files or folders, as a file manager starts it: their addresses, also as text,
+// which a text entry would take.
 inline std::unique_ptr<QMimeData> local_items(const QStringList& paths) {
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;
+    QStringList lines;
     for (const QString& path : paths) {
         urls << QUrl::fromLocalFile(path);
+        lines << urls.back().toString();
     }
     data->setUrls(urls);
+    data->setText(lines.join(QLatin1Char('\n')));
     return data;
 }
 
