@@ -76,7 +76,8 @@ TEST(ErrorTexts, AFileHeldOpenIsReportedInUtf8) {
 
     const auto read = showdoc::read_file_bytes(file);
     const showdoc::Status replaced = showdoc::replace_file_safely(file, "{}");
-    const auto outcome = blockcaster::propagate_file(file, showdoc::Document().root(), "params", false, "x");
+    const auto outcome =
+        blockcaster::propagate_file(file, showdoc::Document().root(), "params", false, "x");
     CloseHandle(lock);
 
     EXPECT_FALSE(read.ok());
