@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times a whole propagation run of propagate_cli against Python's json module doing the same work
+# Times a whole propagation run of propagate_cli (the engine the window runs: one worker per
+# hardware thread, and one worker for comparison) against Python's json module doing the same work
 # (load, put a deep copy of the block into every cue, dump with indent=2 and ensure_ascii=False,
 # one file after another), backups off and on, on the same generated folder. The folder is
 # regenerated before every timed run. Python takes the cue list at show.patternCue, where the
@@ -81,21 +82,28 @@ best_of() {
 }
 
 echo "folder: $files files of about $kb KB; best of $repeat runs each"
+echo "file system: $(df -T "$work" | awk 'NR == 2 { print $2 }'), $(nproc) hardware threads"
 cli_off=$(best_of "$cli" "$source_show" 0 4 1 "$folder")
 cli_on=$(best_of "$cli" "$source_show" 0 4 1 "$folder" --backup)
+one_off=$(best_of "$cli" "$source_show" 0 4 1 "$folder" --workers 1)
+one_on=$(best_of "$cli" "$source_show" 0 4 1 "$folder" --backup --workers 1)
 py_off=$(best_of "$python" "$work/propagate.py" "$source_show" 0 4 1 "$folder")
 py_on=$(best_of "$python" "$work/propagate.py" "$source_show" 0 4 1 "$folder" --backup)
 
-"$python" - "$files" "$kb" $cli_off $cli_on $py_off $py_on <<'PY'
+"$python" - "$files" "$kb" $cli_off $cli_on $one_off $one_on $py_off $py_on <<'PY'
 import sys
 files, kb = int(sys.argv[1]), int(sys.argv[2])
-cli_off, cli_on, py_off, py_on = (tuple(map(float, sys.argv[i:i + 2])) for i in range(3, 11, 2))
+cli_off, cli_on, one_off, one_on, py_off, py_on = (
+    tuple(map(float, sys.argv[i:i + 2])) for i in range(3, 15, 2))
 mb = files * kb / 1024
-print(f"{'':24}{'wall s':>9}{'MB/s':>8}{'CPU s':>9}")
+print(f"{'':34}{'wall s':>9}{'MB/s':>8}{'CPU s':>9}")
 for name, (wall, cpu) in (("propagate_cli", cli_off), ("propagate_cli --backup", cli_on),
+                          ("propagate_cli --workers 1", one_off),
+                          ("propagate_cli --workers 1 --backup", one_on),
                           ("python json", py_off), ("python json --backup", py_on)):
-    print(f"{name:24}{wall:9.2f}{mb / wall:8.1f}{cpu:9.2f}")
-print(f"python / cli, backups off: {py_off[0] / cli_off[0]:.1f}x wall, {py_off[1] / cli_off[1]:.1f}x CPU (target >= 5)")
-print(f"python / cli, backups on:  {py_on[0] / cli_on[0]:.1f}x wall, {py_on[1] / cli_on[1]:.1f}x CPU (target >= 5)")
-print(f"cli backups on / off:      {cli_on[0] / cli_off[0]:.2f} wall (target <= 1.2)")
+    print(f"{name:34}{wall:9.2f}{mb / wall:8.1f}{cpu:9.2f}")
+print(f"python / cli, backups off: {py_off[0] / cli_off[0]:.1f}x wall, {py_off[1] / cli_off[1]:.1f}x CPU (target >= 10)")
+print(f"python / cli, backups on:  {py_on[0] / cli_on[0]:.1f}x wall, {py_on[1] / cli_on[1]:.1f}x CPU (target >= 10)")
+print(f"cli backups on / off:      {cli_on[0] / cli_off[0]:.2f} wall (target <= 1.1)")
+print(f"one worker / all workers:  {one_off[0] / cli_off[0]:.2f} wall backups off, {one_on[0] / cli_on[0]:.2f} backups on")
 PY

@@ -1,9 +1,11 @@
-// The propagation run without the window: propagate_file over a folder of generated shows of
-// about 1 MB each, the target group replaced in every cue, with and without backups.
+// The propagation run without the window: the engine over a folder of generated shows of about
+// 1 MB each, the target group replaced in every cue, with and without backups, with one worker
+// and with one per hardware thread.
 //
 // PROPAGATE_BENCH_FILES (default 200) and PROPAGATE_BENCH_KB (default 1024) change the folder.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +19,9 @@
 #endif
 
 #include "blockcaster/core/cuelist.h"
-#include "blockcaster/core/propagate.h"
+#include "blockcaster/core/engine.h"
 #include "show_generator.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -101,35 +104,40 @@ void BM_PropagateFolder(benchmark::State& state) {
         state.SkipWithError(("cannot generate the folder: " + f.error).c_str());
         return;
     }
-    const bool backup = state.range(0) != 0;
-    const std::string ts = blockcaster::now_ts();
+    blockcaster::RunRequest request;
+    request.files = f.files;
+    request.target_key = "params";
+    request.make_backup = state.range(0) != 0;
+    request.workers = static_cast<unsigned>(state.range(1));
+    const showdoc::SystemClock clock;
+    const std::atomic<bool> stop{false};
     std::size_t cues = 0;
+    unsigned workers = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.restore();
         state.ResumeTiming();
-        for (const fs::path& file : f.files) {
-            const blockcaster::FileOutcome outcome =
-                blockcaster::propagate_file(file, f.block.root(), "params", backup, ts);
-            if (outcome.status != blockcaster::FileOutcome::Status::Written ||
-                !outcome.backup_error.empty()) {
-                state.SkipWithError((outcome.error + outcome.backup_error).c_str());
-                return;
-            }
-            cues += outcome.cues;
+        const blockcaster::RunReport report =
+            blockcaster::run_propagation(request, f.block.root(), clock, stop, {});
+        if (report.changed != f.files.size()) {
+            state.SkipWithError("a file was not written");
+            return;
         }
+        cues += report.cues;
+        workers = report.workers;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.total_bytes));
     state.counters["files"] = static_cast<double>(f.files.size());
     state.counters["MB"] = static_cast<double>(f.total_bytes) / (1024.0 * 1024.0);
+    state.counters["workers"] = workers;
     state.counters["cues/s"] =
         benchmark::Counter(static_cast<double>(cues), benchmark::Counter::kIsRate);
 }
 
+// backup: 0 or 1; workers: 1, or 0 for one per hardware thread.
 BENCHMARK(BM_PropagateFolder)
-    ->ArgName("backup")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"backup", "workers"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0)

@@ -1,11 +1,14 @@
-// propagate_cli SOURCE CUE_INDEX SOURCE_GROUP TARGET_GROUP FOLDER [--backup]
+// propagate_cli SOURCE CUE_INDEX SOURCE_GROUP TARGET_GROUP FOLDER [--backup] [--dry-run]
+//               [--workers N]
 //
-// A whole propagation run without the window: the block of group SOURCE_GROUP of cue CUE_INDEX
-// (from 0) of SOURCE goes into group TARGET_GROUP of every cue of every "*.json" file in FOLDER.
-// Prints one line per file and a summary; exit status 0 when every file was written, 1 when a
-// file was skipped, 2 on a usage or source error.
+// A whole propagation run without the window, for the process comparison: the block of group
+// SOURCE_GROUP of cue CUE_INDEX (from 0) of SOURCE goes into group TARGET_GROUP of every cue of
+// every target file of FOLDER, through the same engine and log texts (English) as the window.
+// Prints one line per file and a summary line; exit status 0 when no file failed, 1 when one did
+// or the run stopped, 2 on a usage or source error. --workers 0 (the default) uses one worker per
+// hardware thread.
+#include <atomic>
 #include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -18,7 +21,11 @@
 #endif
 
 #include "blockcaster/core/cuelist.h"
-#include "blockcaster/core/propagate.h"
+#include "blockcaster/core/engine.h"
+#include "blockcaster/core/lang.h"
+#include "blockcaster/core/run_text.h"
+#include "blockcaster/core/target_files.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -45,14 +52,15 @@ std::vector<std::string> utf8_arguments(int argc, char** argv) {
     return args;
 }
 
-bool parse_number(std::string_view text, std::size_t& out) {
+template <class N>
+bool parse_number(std::string_view text, N& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
 int usage() {
     std::cerr << "usage: propagate_cli SOURCE CUE_INDEX SOURCE_GROUP TARGET_GROUP FOLDER "
-                 "[--backup]\n";
+                 "[--backup] [--dry-run] [--workers N]\n";
     return 2;
 }
 
@@ -60,22 +68,28 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = utf8_arguments(argc, argv);
-    if (args.size() != 6 && args.size() != 7)
+    if (args.size() < 6)
         return usage();
-    bool backup = false;
-    if (args.size() == 7) {
-        if (args[6] != "--backup")
-            return usage();
-        backup = true;
-    }
     std::size_t cue_index = 0;
-    std::size_t sg = 0;
-    std::size_t tg = 0;
+    int sg = 0;
+    int tg = 0;
     if (!parse_number(args[2], cue_index) || !parse_number(args[3], sg) ||
-        !parse_number(args[4], tg) || sg < 1 || sg > 4 || tg < 1 || tg > 4)
+        !parse_number(args[4], tg) || blockcaster::group_key(sg).empty() ||
+        blockcaster::group_key(tg).empty())
         return usage();
-    const std::string_view sk = blockcaster::group_key(static_cast<int>(sg));
-    const std::string_view tk = blockcaster::group_key(static_cast<int>(tg));
+    blockcaster::RunRequest request;
+    request.make_backup = false;
+    for (std::size_t i = 6; i < args.size(); ++i) {
+        if (args[i] == "--backup")
+            request.make_backup = true;
+        else if (args[i] == "--dry-run")
+            request.dry_run = true;
+        else if (args[i] == "--workers" && i + 1 < args.size() &&
+                 parse_number(args[i + 1], request.workers))
+            ++i;
+        else
+            return usage();
+    }
 
     showdoc::Result<showdoc::Document> source =
         showdoc::read_json(showdoc::path_from_utf8(args[1]));
@@ -92,40 +106,24 @@ int main(int argc, char** argv) {
         std::cerr << args[1] << ": the cue list has " << cues->cues->size() << " cues\n";
         return 2;
     }
-    const showdoc::Value* block = (*cues->cues)[cue_index].as_object().find(sk);
+    const showdoc::Value& cue = (*cues->cues)[cue_index];
+    const showdoc::Value* block =
+        cue.is_object() ? cue.as_object().find(blockcaster::group_key(sg)) : nullptr;
     if (block == nullptr || block->is_null()) {
         std::cerr << args[1] << ": cue " << cue_index << " has no block in group " << sg << "\n";
         return 2;
     }
 
-    const std::vector<fs::path> files =
-        blockcaster::list_target_files(showdoc::path_from_utf8(args[5]));
-    const std::string ts = blockcaster::now_ts();
-    std::size_t ok = 0;
-    std::size_t skip = 0;
-    std::size_t changed = 0;
-    for (const fs::path& file : files) {
-        const std::string name = showdoc::path_to_utf8(file.filename());
-        const blockcaster::FileOutcome outcome =
-            blockcaster::propagate_file(file, *block, tk, backup, ts);
-        if (!outcome.backup_error.empty())
-            std::cout << name << ": backup failed: " << outcome.backup_error << "\n";
-        switch (outcome.status) {
-            case blockcaster::FileOutcome::Status::Written:
-                std::cout << name << ": " << outcome.cues << " cues at " << outcome.cuepath << "\n";
-                ++ok;
-                changed += outcome.cues;
-                break;
-            case blockcaster::FileOutcome::Status::NoCueList:
-                std::cout << name << ": skipped, no cue list\n";
-                ++skip;
-                break;
-            case blockcaster::FileOutcome::Status::Failed:
-                std::cout << name << ": error: " << outcome.error << "\n";
-                ++skip;
-                break;
-        }
-    }
-    std::cout << "written " << ok << ", skipped " << skip << ", cues " << changed << "\n";
-    return skip == 0 ? 0 : 1;
+    request.files = blockcaster::list_target_files(showdoc::path_from_utf8(args[5]));
+    request.target_key = std::string(blockcaster::group_key(tg));
+    const blockcaster::Lang lang = blockcaster::load_lang(showdoc::executable_dir(true), "en");
+    const showdoc::SystemClock clock;
+    const std::atomic<bool> stop{false};
+    const blockcaster::RunReport report = blockcaster::run_propagation(
+        request, *block, clock, stop, [&lang](const blockcaster::FileOutcome& outcome) {
+            for (const std::string& line : blockcaster::outcome_lines(lang, outcome))
+                std::cout << line << '\n';
+        });
+    std::cout << blockcaster::summary_line(report) << " (" << report.workers << " workers)\n";
+    return report.failed() == 0 && !report.stopped ? 0 : 1;
 }

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,16 +20,23 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QTime>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtMath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <iostream>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
-#include "blockcaster/core/propagate.h"
+#include "blockcaster/core/engine.h"
+#include "blockcaster/core/run_text.h"
+#include "blockcaster/core/target_files.h"
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
@@ -114,11 +124,12 @@ QGroupBox* section(QWidget* parent, const char* name) {
 
 }  // namespace
 
-App::App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, Lang initial_lang,
-         QWidget* parent)
+App::App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
+         Lang initial_lang, QWidget* parent)
     : QWidget(parent),
       program_dir_(std::move(program_dir)),
       dialogs_(dialogs),
+      clock_(clock),
       lang(std::move(initial_lang)) {
     setObjectName(QStringLiteral("App"));
     _build_ui();
@@ -338,11 +349,19 @@ QGroupBox* App::_build_target_frame() {
     btn_apply = new QPushButton(literal(t("apply_btn")), lf_tgt);
     btn_apply->setObjectName(QStringLiteral("btn_apply"));
     connect(btn_apply, &QPushButton::clicked, this, &App::apply_changes);
+    // The dry run beside the run, first in reading order.
+    btn_check = new QPushButton(literal(t("check_btn")), lf_tgt);
+    btn_check->setObjectName(QStringLiteral("btn_check"));
+    connect(btn_check, &QPushButton::clicked, this, &App::check_changes);
+    auto* run_buttons = new QHBoxLayout();
+    run_buttons->setSpacing(kInnerSpace);
+    run_buttons->addWidget(btn_check, 1);
+    run_buttons->addWidget(btn_apply, 1);
     stack->addWidget(btn_all_on);
     stack->addSpacing(6);
     stack->addWidget(btn_all_off);
     stack->addSpacing(14);
-    stack->addWidget(btn_apply);
+    stack->addLayout(run_buttons);
     stack->addStretch(1);
 
     // Column 1: folder button, folder line and the scrollable file list.
@@ -421,17 +440,16 @@ QWidget* App::_build_footer() {
 // Window state
 
 void App::_set_enabled(bool on) {
-    for (QWidget* control :
-         {static_cast<QWidget*>(lst_cues), static_cast<QWidget*>(btn_all_on),
-          static_cast<QWidget*>(btn_all_off), static_cast<QWidget*>(btn_apply)}) {
+    for (QWidget* control : {static_cast<QWidget*>(lst_cues), static_cast<QWidget*>(btn_all_on),
+                             static_cast<QWidget*>(btn_all_off), static_cast<QWidget*>(btn_apply),
+                             static_cast<QWidget*>(btn_check)}) {
         control->setEnabled(on);
     }
 }
 
 void App::log(const QString& message) {
     const QString line =
-        QStringLiteral("[%1] %2\n")
-            .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), message);
+        QStringLiteral("[%1] %2\n").arg(qs(showdoc::clock_text(clock_.now())), message);
     QTextCursor end(txt_log->document());
     end.movePosition(QTextCursor::End);
     end.insertText(line);
@@ -480,6 +498,7 @@ void App::_apply_language_to_ui() {
     btn_all_on->setText(literal(t("select_all")));
     btn_all_off->setText(literal(t("select_none")));
     btn_apply->setText(literal(t("apply_btn")));
+    btn_check->setText(literal(t("check_btn")));
     lbl_lang->setText(t("language"));
     lbl_footer->setText(t("footer_author_duration"));
     lbl_help->setText(t("help_link_label"));
@@ -670,90 +689,227 @@ std::vector<std::filesystem::path> App::_get_selected_target_files() const {
     return selected;
 }
 
-void App::apply_changes() {
+// The preconditions of a run, in their order; at the first that fails an error box says which,
+// and nothing is returned.
+std::optional<App::RunSetup> App::_prepare_run() {
     if (!source_doc || !source_path || source_cues == nullptr || source_cues->empty()) {
         dialogs_.error(this, t("error"), t("no_source_loaded"));
-        return;
+        return std::nullopt;
     }
     if (!selected_source_cue_index || *selected_source_cue_index >= source_cues->size()) {
         dialogs_.error(this, t("error"), t("no_cue_selected"));
-        return;
+        return std::nullopt;
     }
     if (!target_folder) {
         dialogs_.error(this, t("error"), t("no_folder"));
-        return;
+        return std::nullopt;
     }
-    const std::vector<std::filesystem::path> targets = _get_selected_target_files();
-    if (targets.empty()) {
+    RunSetup setup;
+    setup.request.files = _get_selected_target_files();
+    if (setup.request.files.empty()) {
         dialogs_.error(this, t("error"), t("no_targets_selected"));
-        return;
+        return std::nullopt;
     }
-    const int sg = var_source_group->checkedId();
-    const int tg = var_target_group->checkedId();
-    const std::string_view sk = group_key(sg);
-    const std::string_view tk = group_key(tg);
+    setup.sg = var_source_group->checkedId();
+    setup.tg = var_target_group->checkedId();
     const showdoc::Value& cue = (*source_cues)[*selected_source_cue_index];
-    const showdoc::Value* found = cue.is_object() ? cue.as_object().find(sk) : nullptr;
+    const showdoc::Value* found =
+        cue.is_object() ? cue.as_object().find(group_key(setup.sg)) : nullptr;
     if (found == nullptr || found->is_null()) {
-        dialogs_.error(this, t("error"), t("source_group_missing", {{"g", sg}}));
+        dialogs_.error(this, t("error"), t("source_group_missing", {{"g", setup.sg}}));
+        return std::nullopt;
+    }
+    // The block as loaded, in a document of the run's own: the run may rewrite the source file on
+    // disk, never this copy, and its workers read it while the window goes on using the source.
+    setup.block = showdoc::Document::copy_of(*found);
+    setup.request.target_key = std::string(group_key(setup.tg));
+    setup.request.make_backup = chk_backup->isChecked();
+    setup.request.workers = run_workers_;
+    return setup;
+}
+
+void App::apply_changes() {
+    if (running_) {
         return;
     }
-    const int total = static_cast<int>(targets.size());
-    if (!dialogs_.ask_yes_no(
-            this, t("confirm_title"),
-            t("confirm_text", {{"n", total}, {"sg", sg}, {"tg", tg}, {"sk", sk}, {"tk", tk}}),
-            desktop::Answer::No)) {
+    std::optional<RunSetup> setup = _prepare_run();
+    if (!setup) {
         return;
+    }
+    const std::string_view sk = group_key(setup->sg);
+    const std::string_view tk = group_key(setup->tg);
+    if (!dialogs_.ask_yes_no(this, t("confirm_title"),
+                             t("confirm_text", {{"n", setup->request.files.size()},
+                                                {"sg", setup->sg},
+                                                {"tg", setup->tg},
+                                                {"sk", sk},
+                                                {"tk", tk}}),
+                             desktop::Answer::No)) {
+        return;
+    }
+    _run(std::move(*setup));
+}
+
+void App::check_changes() {
+    if (running_) {
+        return;
+    }
+    std::optional<RunSetup> setup = _prepare_run();
+    if (!setup) {
+        return;
+    }
+    setup->request.dry_run = true;
+    _run(std::move(*setup));
+}
+
+namespace {
+
+// Carries a run's outcomes from the worker that reports them to the window's thread, one at a
+// time: the worker waits until the window has shown an outcome, and with it any Stop pressed
+// meanwhile, before it goes on.
+class OutcomeQueue {
+  public:
+    explicit OutcomeQueue(std::function<void(const FileOutcome&)> show) : show_(std::move(show)) {}
+
+    // On a worker thread.
+    void hand_over(const FileOutcome& outcome) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiting_ = outcome;
+        shown_ = false;
+        QMetaObject::invokeMethod(
+            &context_, [this] { take(); }, Qt::QueuedConnection);
+        shown_changed_.wait(lock, [this] { return shown_; });
     }
 
-    // The block as loaded; the run may rewrite the source file on disk, never this copy.
-    const showdoc::Document block = showdoc::Document::copy_of(*found);
-    const bool make_backup = chk_backup->isChecked();
-    int ok = 0;
-    int skip = 0;
-    std::size_t cues = 0;
-    int done = 0;
+  private:
+    // On the window's thread.
+    void take() {
+        std::optional<FileOutcome> outcome;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            outcome.swap(waiting_);
+        }
+        if (outcome) {
+            show_(*outcome);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            shown_ = true;
+        }
+        shown_changed_.notify_all();
+    }
+
+    std::function<void(const FileOutcome&)> show_;
+    QObject context_;  // lives on the window's thread
+    std::mutex mutex_;
+    std::condition_variable shown_changed_;
+    std::optional<FileOutcome> waiting_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
+// The run behind both buttons. The engine works on a thread of its own while this one goes on
+// handling events: the progress dialog moves, Stop and closing the window are heard, and each
+// outcome is logged as it comes, in list order.
+void App::_run(RunSetup setup) {
+    const bool dry_run = setup.request.dry_run;
+    const std::vector<std::filesystem::path>& files = setup.request.files;
+    const int total = static_cast<int>(files.size());
+    const auto name_of = [&files](std::size_t i) {
+        return i < files.size() ? path_text(files[i].filename()) : QString();
+    };
+
+    running_ = true;
+    stop_run_ = false;
     std::unique_ptr<desktop::Progress> progress =
-        dialogs_.start_progress(this, t("progress_title"), t("progress_cancel"), total, 500);
-    for (const auto& file : targets) {
-        const std::string name = showdoc::path_to_utf8(file.filename());
-        progress->update(done, qs(name));
-        try {
-            const FileOutcome outcome =
-                propagate_file(file, block.root(), tk, make_backup, now_ts());
-            switch (outcome.status) {
-                case FileOutcome::Status::Written:
-                    if (!outcome.backup_error.empty()) {
-                        log(t("log_backup_failed",
-                              {{"file", name}, {"err", outcome.backup_error}}));
-                    }
-                    log(t("log_modified_file",
-                          {{"file", name}, {"cues", outcome.cues}, {"cuepath", outcome.cuepath}}));
-                    ++ok;
-                    cues += outcome.cues;
-                    break;
-                case FileOutcome::Status::NoCueList:
-                    log(t("log_skip_no_cues", {{"file", name}}));
-                    ++skip;
-                    break;
-                case FileOutcome::Status::Failed:
-                    log(t("log_error_file", {{"file", name}, {"err", outcome.error}}));
-                    ++skip;
-                    break;
-            }
-        } catch (const std::exception& e) {
-            log(t("log_error_file", {{"file", name}, {"err", std::string(e.what())}}));
-            ++skip;
+        dialogs_.start_progress(this, t(dry_run ? "check_progress_title" : "progress_title"),
+                                t("progress_stop"), total, 500);
+    progress->on_stop([this] { stop_run_ = true; });
+    progress->update(0, name_of(0));
+
+    std::size_t done = 0;
+    OutcomeQueue queue([&](const FileOutcome& outcome) {
+        for (const std::string& line : outcome_lines(lang, outcome)) {
+            log(qs(line));
         }
         ++done;
-        if (done < total && progress->cancelled()) {
-            log(t("log_run_cancelled", {{"done", done}, {"total", total}}));
-            break;
+        progress->update(static_cast<int>(done), name_of(done));
+    });
+
+    QObject run_context;  // the end of the run reaches this thread through it
+    bool ended = false;
+    RunReport report;
+    std::string engine_error;
+    const auto work = [&] {
+        try {
+            report =
+                run_propagation(setup.request, setup.block.root(), clock_, stop_run_,
+                                [&queue](const FileOutcome& outcome) { queue.hand_over(outcome); });
+        } catch (const std::exception& e) {
+            engine_error = e.what();
         }
+        QMetaObject::invokeMethod(
+            &run_context, [&ended] { ended = true; }, Qt::QueuedConnection);
+    };
+    std::thread runner;
+    try {
+        runner = std::thread(work);
+    } catch (const std::system_error& e) {
+        engine_error = e.what();
+        ended = true;
     }
+    // Events are handled until the run has ended, even when the application is asked to quit
+    // meanwhile: the files in progress are finished and logged first.
+    while (!ended) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (runner.joinable()) {
+        runner.join();
+    }
+
     progress.reset();
-    dialogs_.information(this, t("done_title"),
-                         t("done_text", {{"ok", ok}, {"skip", skip}, {"cues", cues}}));
+    running_ = false;
+    const std::string stopped = stop_line(lang, report);
+    if (!stopped.empty()) {
+        log(qs(stopped));
+    }
+    if (close_after_run_) {
+        close_after_run_ = false;
+        close();
+        return;
+    }
+    if (!engine_error.empty()) {
+        dialogs_.error(this, t("error"), qs(engine_error));
+        return;
+    }
+    const RunSummary summary = run_summary(lang, report);
+    if (summary.warning) {
+        dialogs_.warning(this, qs(summary.title), qs(summary.text));
+    } else {
+        dialogs_.information(this, qs(summary.title), qs(summary.text));
+    }
+}
+
+void App::closeEvent(QCloseEvent* event) {
+    if (!running_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // Closing during a run: ask; on yes, stop, let the files in progress finish, then close.
+    event->ignore();
+    if (close_after_run_) {
+        return;
+    }
+    if (dialogs_.ask_yes_no(this, t("close_running_title"), t("close_running_text"),
+                            desktop::Answer::No)) {
+        close_after_run_ = true;
+        stop_run_ = true;
+    }
+}
+
+void App::set_run_workers(unsigned workers) {
+    run_workers_ = workers;
 }
 
 }  // namespace blockcaster

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -10,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
 #include "desktop/wheel_steps.h"
+#include "showdoc/clock.h"
 #include "showdoc/value.h"
 
 class QButtonGroup;
@@ -38,10 +41,11 @@ class App : public QWidget {
 
   public:
     // program_dir holds config.cfg and the "lang" folder; dialogs is used for every chooser,
-    // message box, progress dialog and the browser. The window also installs itself as an
-    // application-wide event filter, which binds wheel turns anywhere in it to the file list.
-    App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, Lang lang,
-        QWidget* parent = nullptr);
+    // message box, progress dialog and the browser; clock gives the log's time stamps and each
+    // run's one stamp for its backups. The window also installs itself as an application-wide
+    // event filter, which binds wheel turns anywhere in it to the file list.
+    App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
+        Lang lang, QWidget* parent = nullptr);
     ~App() override;
 
     const Lang& language() const { return lang; }
@@ -55,11 +59,22 @@ class App : public QWidget {
     void refresh_preview();
     void choose_folder();
     void set_all_files(bool on);
+    // The run, after the preconditions and a confirmation; the dry run (btn_check), after the
+    // same preconditions, without one. Both return when the run has ended and its summary box
+    // was shown; the window handles events meanwhile. Ignored while a run goes on.
     void apply_changes();
+    void check_changes();
     void on_language_changed();
+
+    // The number of worker threads of a run; 0 (the default): one per hardware thread.
+    void set_run_workers(unsigned workers);
+    bool run_in_progress() const { return running_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // During a run: asks, and on yes stops the run and closes once the files in progress are
+    // done.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void _build_ui();
@@ -75,6 +90,16 @@ class App : public QWidget {
     void _load_target_files();
     std::vector<std::filesystem::path> _get_selected_target_files() const;
     void _open_help_link();
+
+    // What a run needs from the window, taken when it starts.
+    struct RunSetup {
+        RunRequest request;
+        showdoc::Document block;  // a copy of the source block
+        int sg = 0;
+        int tg = 0;
+    };
+    std::optional<RunSetup> _prepare_run();
+    void _run(RunSetup setup);
     bool _scroll_files_on_wheel(QWidget* receiver, QEvent* event);
 
     // The text under key in the current table, with its named values filled.
@@ -84,7 +109,14 @@ class App : public QWidget {
 
     std::filesystem::path program_dir_;
     desktop::Dialogs& dialogs_;
+    const showdoc::Clock& clock_;
     Lang lang;
+
+    // Run state.
+    unsigned run_workers_ = 0;
+    std::atomic<bool> stop_run_{false};
+    bool running_ = false;
+    bool close_after_run_ = false;
 
     // Source state.
     std::optional<std::filesystem::path> source_path;
@@ -116,6 +148,7 @@ class App : public QWidget {
     QPushButton* btn_all_on = nullptr;
     QPushButton* btn_all_off = nullptr;
     QPushButton* btn_apply = nullptr;
+    QPushButton* btn_check = nullptr;
     QPushButton* btn_folder = nullptr;
     QLineEdit* ent_folder = nullptr;
     desktop::CheckList* files_canvas = nullptr;

@@ -7,6 +7,7 @@
 #include "blockcaster/core/lang.h"
 #include "desktop/app_setup.h"
 #include "desktop/dialogs.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 
 int main(int argc, char** argv) {
@@ -20,8 +21,9 @@ int main(int argc, char** argv) {
     desktop::install_qt_translations(QString::fromStdString(lang.code));
 
     desktop::QtDialogs dialogs;
+    const showdoc::SystemClock clock;
     // The window installs itself as the application's event filter (wheel binding, help link).
-    blockcaster::App window(program_dir, dialogs, std::move(lang));
+    blockcaster::App window(program_dir, dialogs, clock, std::move(lang));
     window.show();
     application.exec();
     return 0;

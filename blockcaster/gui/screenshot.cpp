@@ -14,6 +14,7 @@
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "fake_dialogs.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 
 namespace {
@@ -87,7 +88,9 @@ int main(int argc, char** argv) {
     dialogs.file_answers.push_back(QString::fromStdString(showdoc::path_to_utf8(source)));
     dialogs.folder_answers.push_back(QString::fromStdString(showdoc::path_to_utf8(folder)));
 
-    blockcaster::App window(root, dialogs, std::move(lang));
+    // A fixed time, so that the picture's log shows the same stamps every time.
+    const showdoc::FixedClock clock({2026, 3, 14, 20, 15, 0});
+    blockcaster::App window(root, dialogs, clock, std::move(lang));
     window.resize(1100, window.height());
     window.show();
     window.load_source();

@@ -1,10 +1,16 @@
+#include <QCloseEvent>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
-#include <QProgressDialog>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <utility>
 
 #include "desktop/dialogs.h"
 
@@ -16,29 +22,70 @@ void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, con
     make_message_box(parent, icon, title, text)->exec();
 }
 
-class QtProgress : public Progress {
+// A window-modal dialog with a label, a bar and a Stop button. A stop doesn't close it: it stays,
+// its button disabled, until the run has finished the items in progress and destroys it, so that
+// the window can't start anything else meanwhile. Shown once the run has taken show_after_ms.
+class QtProgress final : public QDialog, public Progress {
   public:
-    QtProgress(QWidget* parent, const QString& title, const QString& cancel_text, int total,
+    QtProgress(QWidget* parent, const QString& title, const QString& stop_text, int total,
                int show_after_ms)
-        : dialog_(title, cancel_text, 0, total, parent) {
-        dialog_.setWindowTitle(title);
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(show_after_ms);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
-        dialog_.setValue(0);
+        : QDialog(parent), total_(total) {
+        setObjectName(QStringLiteral("progress_dialog"));
+        setWindowTitle(title);
+        setWindowModality(Qt::WindowModal);
+        auto* box = new QVBoxLayout(this);
+        label_ = new QLabel(this);
+        label_->setObjectName(QStringLiteral("progress_label"));
+        label_->setTextFormat(Qt::PlainText);  // file names are shown as they are
+        label_->setMinimumWidth(320);
+        bar_ = new QProgressBar(this);
+        bar_->setObjectName(QStringLiteral("progress_bar"));
+        bar_->setRange(0, total);
+        bar_->setValue(0);
+        stop_button_ = new QPushButton(stop_text, this);
+        stop_button_->setObjectName(QStringLiteral("btn_stop"));
+        stop_button_->setAutoDefault(false);
+        connect(stop_button_, &QPushButton::clicked, this, [this] { request_stop(); });
+        box->addWidget(label_);
+        box->addWidget(bar_);
+        box->addWidget(stop_button_, 0, Qt::AlignRight);
+        update(0, QString());
+        QTimer::singleShot(show_after_ms, this, [this] { show(); });
     }
 
     void update(int done, const QString& current) override {
-        dialog_.setLabelText(
-            QStringLiteral("%1 / %2\n%3").arg(done).arg(dialog_.maximum()).arg(current));
-        dialog_.setValue(done);  // also processes events once the dialog is shown
+        label_->setText(QStringLiteral("%1 / %2\n%3")
+                            .arg(QString::number(done), QString::number(total_), current));
+        bar_->setValue(done);
     }
 
-    bool cancelled() override { return dialog_.wasCanceled(); }
+    void on_stop(std::function<void()> stop) override { stop_ = std::move(stop); }
+
+  protected:
+    void reject() override { request_stop(); }  // Escape
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        request_stop();
+    }
 
   private:
-    QProgressDialog dialog_;
+    void request_stop() {
+        if (stopping_) {
+            return;
+        }
+        stopping_ = true;
+        stop_button_->setEnabled(false);
+        if (stop_) {
+            stop_();
+        }
+    }
+
+    int total_;
+    QLabel* label_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QPushButton* stop_button_ = nullptr;
+    std::function<void()> stop_;
+    bool stopping_ = false;
 };
 
 }  // namespace
@@ -78,9 +125,9 @@ bool QtDialogs::open_url(const QString& url) {
 }
 
 std::unique_ptr<Progress> QtDialogs::start_progress(QWidget* parent, const QString& title,
-                                                    const QString& cancel_text, int total,
+                                                    const QString& stop_text, int total,
                                                     int show_after_ms) {
-    return std::make_unique<QtProgress>(parent, title, cancel_text, total, show_after_ms);
+    return std::make_unique<QtProgress>(parent, title, stop_text, total, show_after_ms);
 }
 
 std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon,

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "desktop/dialogs.h"
 
@@ -19,7 +21,7 @@ class FakeDialogs : public Dialogs {
         QString kind;   // "open_file", "choose_folder", "error", "warning", "information",
                         // "ask_yes_no", "open_url", "progress"
         QString title;  // dialog title (the address for open_url)
-        QString text;   // message text
+        QString text;   // message text (the stop button's text for progress)
         QList<FileFilter> filters;                            // open_file only
         std::optional<Answer> default_answer = std::nullopt;  // ask_yes_no only
     };
@@ -31,9 +33,11 @@ class FakeDialogs : public Dialogs {
     std::deque<bool> yes_no_answers;
     bool open_url_result = true;
 
-    // Progress: the run is reported as cancelled once `cancel_after_updates` updates were made
-    // (negative: never).
-    int cancel_after_updates = -1;
+    // Progress: the fake presses Stop at the first update that reports at least `stop_at_done`
+    // items done (negative: never). on_progress_update, when set, runs after every update is
+    // recorded (and after that Stop), on the window's thread, as a user acting while the run goes.
+    int stop_at_done = -1;
+    std::function<void(int done)> on_progress_update;
     QStringList progress_updates;  // "done/total current" per update
 
     QList<Call> calls;
@@ -89,9 +93,9 @@ class FakeDialogs : public Dialogs {
         return open_url_result;
     }
 
-    std::unique_ptr<Progress> start_progress(QWidget*, const QString& title, const QString&,
-                                             int total, int) override {
-        calls.push_back({"progress", title, {}, {}});
+    std::unique_ptr<Progress> start_progress(QWidget*, const QString& title,
+                                             const QString& stop_text, int total, int) override {
+        calls.push_back({"progress", title, stop_text, {}});
         return std::make_unique<FakeProgress>(*this, total);
     }
 
@@ -100,18 +104,24 @@ class FakeDialogs : public Dialogs {
       public:
         FakeProgress(FakeDialogs& owner, int total) : owner_(owner), total_(total) {}
         void update(int done, const QString& current) override {
-            ++updates_;
             owner_.progress_updates
-                << QStringLiteral("%1/%2 %3").arg(done).arg(total_).arg(current);
+                << QStringLiteral("%1/%2 %3")
+                       .arg(QString::number(done), QString::number(total_), current);
+            if (!stopped_ && owner_.stop_at_done >= 0 && done >= owner_.stop_at_done) {
+                stopped_ = true;
+                if (stop_)
+                    stop_();
+            }
+            if (owner_.on_progress_update)
+                owner_.on_progress_update(done);
         }
-        bool cancelled() override {
-            return owner_.cancel_after_updates >= 0 && updates_ >= owner_.cancel_after_updates;
-        }
+        void on_stop(std::function<void()> stop) override { stop_ = std::move(stop); }
 
       private:
         FakeDialogs& owner_;
         int total_;
-        int updates_ = 0;
+        std::function<void()> stop_;
+        bool stopped_ = false;
     };
 
     static QString pop(std::deque<QString>& answers) {

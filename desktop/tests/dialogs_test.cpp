@@ -3,7 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <ostream>
@@ -136,6 +139,62 @@ TEST(MessageBoxes, EnterGivesTheDefaultAnswerAndEscapeNo) {
     EXPECT_EQ(answer_by_key(Answer::Yes, Qt::Key_Return), QStringLiteral("Yes"));
     EXPECT_EQ(answer_by_key(Answer::No, Qt::Key_Escape), QStringLiteral("No"));
     EXPECT_EQ(answer_by_key(Answer::Yes, Qt::Key_Escape), QStringLiteral("No"));
+}
+
+// ----------------------------------------------------------------------------------------------
+// Progress
+
+TEST(Progress, StopIsAskedForOnceAndTheDialogStaysUntilTheRunEnds) {
+    QWidget window;
+    window.show();
+    QtDialogs dialogs;
+    std::unique_ptr<Progress> progress = dialogs.start_progress(
+        &window, QStringLiteral("Propagating"), QStringLiteral("Stop"), 3, 0);
+    int stops = 0;
+    progress->on_stop([&stops] { ++stops; });
+    auto* dialog = window.findChild<QDialog*>(QStringLiteral("progress_dialog"));
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();  // the zero delay is over
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Propagating"));
+
+    progress->update(1, QStringLiteral("<b>b.json</b> & %1"));
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("progress_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("1 / 3\n<b>b.json</b> & %1"));
+    EXPECT_EQ(dialog->findChild<QProgressBar*>(QStringLiteral("progress_bar"))->value(), 1);
+
+    auto* stop = dialog->findChild<QPushButton*>(QStringLiteral("btn_stop"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text(), QStringLiteral("Stop"));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(stop->isEnabled());
+    // Escape and the close button don't close it either, nor ask again.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(stops, 1);
+
+    progress.reset();
+    EXPECT_EQ(window.findChild<QDialog*>(QStringLiteral("progress_dialog")), nullptr);
+}
+
+TEST(Progress, EscapeAsksToStopAndAShortRunShowsNoDialog) {
+    QWidget window;
+    QtDialogs dialogs;
+    std::unique_ptr<Progress> progress = dialogs.start_progress(&window, QStringLiteral("Checking"),
+                                                                QStringLiteral("Stop"), 2, 60000);
+    int stops = 0;
+    progress->on_stop([&stops] { ++stops; });
+    QApplication::processEvents();
+    auto* dialog = window.findChild<QDialog*>(QStringLiteral("progress_dialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(stops, 1);
 }
 
 TEST(FakeDialogsRecord, TheDefaultAnswerOfAQuestion) {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "blockcaster/core/propagate.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "support.h"
@@ -167,10 +166,10 @@ TEST(ReadOnlyTarget, IsReportedAndSkipped) {
             write_bytes(file, old_bytes);
             way.apply(file);
 
-            const auto outcome = blockcaster::propagate_file(file, block.root(), "params", backup,
-                                                             "20260102-030405");
+            const auto outcome =
+                propagate_one(file, block.root(), "params", backup, {2026, 1, 2, 3, 4, 5});
 
-            EXPECT_EQ(outcome.status, blockcaster::FileOutcome::Status::Failed);
+            EXPECT_EQ(outcome.result, blockcaster::FileResult::WriteFailed);
             EXPECT_FALSE(outcome.error.empty());
             EXPECT_EQ(read_bytes(file), old_bytes);
             EXPECT_TRUE(is_read_only(file));

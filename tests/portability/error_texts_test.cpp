@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "blockcaster/core/propagate.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "support.h"
@@ -77,13 +76,13 @@ TEST(ErrorTexts, AFileHeldOpenIsReportedInUtf8) {
     const auto read = showdoc::read_file_bytes(file);
     const showdoc::Status replaced = showdoc::replace_file_safely(file, "{}");
     const auto outcome =
-        blockcaster::propagate_file(file, showdoc::Document().root(), "params", false, "x");
+        propagate_one(file, showdoc::Document().root(), "params", false, {2026, 1, 1, 0, 0, 0});
     CloseHandle(lock);
 
     EXPECT_FALSE(read.ok());
     expect_utf8_description(read.error());
     expect_utf8_description(replaced.error());
-    EXPECT_EQ(outcome.status, blockcaster::FileOutcome::Status::Failed);
+    EXPECT_EQ(outcome.result, blockcaster::FileResult::Unreadable);
     expect_utf8_description(outcome.error);
     EXPECT_EQ(read_bytes(file), sample_show_text());
 }

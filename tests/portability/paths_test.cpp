@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "blockcaster/core/cuelist.h"
-#include "blockcaster/core/propagate.h"
+#include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "support.h"
@@ -72,6 +72,7 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
     ASSERT_EQ(listed.size(), 2u);
     const showdoc::Document block = parse(R"({"dim": 7, "text": "Grüße"})");
     const std::string ts = "20260315-101112";
+    const showdoc::LocalTime now{2026, 3, 15, 10, 11, 12};
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const fs::path& file = listed[i];
         SCOPED_TRACE(showdoc::path_to_utf8(file));
@@ -83,15 +84,14 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         EXPECT_EQ(*read, show);
         const std::string before = read_bytes(folder / u8path(files[i]));
 
-        const auto outcome =
-            blockcaster::propagate_file(file, block.root(), "tertiaryParams", true, ts);
-        ASSERT_EQ(outcome.status, blockcaster::FileOutcome::Status::Written) << outcome.error;
+        const auto outcome = propagate_one(file, block.root(), "tertiaryParams", true, now);
+        ASSERT_EQ(outcome.result, blockcaster::FileResult::Changed) << outcome.error;
         EXPECT_EQ(outcome.cues, 2u);
-        EXPECT_EQ(outcome.backup_error, "");
 
         const fs::path backup = folder / u8path(std::u8string(files[i]) + u8".bak." +
                                                 std::u8string(ts.begin(), ts.end()));
-        EXPECT_EQ(blockcaster::backup_path(file, ts), backup);
+        EXPECT_EQ(outcome.backup, backup);
+        EXPECT_EQ(showdoc::backup_path(file, ts), backup);
         ASSERT_TRUE(fs::is_regular_file(backup));
         EXPECT_EQ(read_bytes(backup), before);
 
@@ -108,12 +108,12 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         // A second run within the same second keeps the first backup and numbers its own.
         const std::string between = read_bytes(file);
         const showdoc::Document other = parse(R"({"dim": 8})");
-        const auto again = blockcaster::propagate_file(file, other.root(), "params", true, ts);
-        ASSERT_EQ(again.status, blockcaster::FileOutcome::Status::Written) << again.error;
-        EXPECT_EQ(again.backup_error, "");
+        const auto again = propagate_one(file, other.root(), "params", true, now);
+        ASSERT_EQ(again.result, blockcaster::FileResult::Changed) << again.error;
         EXPECT_EQ(read_bytes(backup), before);
         fs::path second = backup;
         second += u8path(u8".2");
+        EXPECT_EQ(again.backup, second);
         EXPECT_EQ(read_bytes(second), between);
         EXPECT_NE(read_bytes(file), between);
     }

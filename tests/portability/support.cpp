@@ -164,4 +164,21 @@ const char* sample_show_text() {
 })";
 }
 
+blockcaster::FileOutcome propagate_one(const fs::path& file, const showdoc::Value& block,
+                                       std::string_view target_key, bool backup,
+                                       const showdoc::LocalTime& now) {
+    blockcaster::RunRequest request;
+    request.files = {file};
+    request.target_key = std::string(target_key);
+    request.make_backup = backup;
+    request.workers = 1;
+    const showdoc::FixedClock clock(now);
+    const std::atomic<bool> stop{false};
+    blockcaster::FileOutcome outcome;
+    outcome.error = "the run reported no file";
+    blockcaster::run_propagation(request, block, clock, stop,
+                                 [&outcome](const blockcaster::FileOutcome& o) { outcome = o; });
+    return outcome;
+}
+
 }  // namespace portability

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "blockcaster/core/engine.h"
+#include "showdoc/clock.h"
+#include "showdoc/value.h"
 #include "testsupport/temp_dir.h"
 
 namespace portability {
@@ -68,5 +71,11 @@ using TempDir = orvtest::TempDir;
 
 // A small show with two cues, an ASCII and a non-ASCII text.
 const char* sample_show_text();
+
+// One file through the propagation engine as the window runs it, with one worker and a run that
+// starts at `now`.
+blockcaster::FileOutcome propagate_one(const fs::path& file, const showdoc::Value& block,
+                                       std::string_view target_key, bool backup,
+                                       const showdoc::LocalTime& now);
 
 }  // namespace portability

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "blockcaster/core/propagate.h"
+#include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
 #include "support.h"
 

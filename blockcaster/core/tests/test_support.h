@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,25 @@ inline std::string with_platform_line_ends(std::string_view text) {
 #else
     return std::string(text);
 #endif
+}
+
+// Every entry under folder, by its path relative to folder: a folder as "folder", a link as
+// "link to <target>", a file as its bytes, each followed by " (read-only)" when the owner may not
+// write it. Shows any byte, name or permission a run changed.
+inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = showdoc::path_to_utf8(fs::relative(entry.path(), folder));
+        std::string& seen = entries[name];
+        if (entry.is_symlink()) {
+            seen = "link to " + showdoc::path_to_utf8(fs::read_symlink(entry.path()));
+            continue;
+        }
+        seen = entry.is_directory() ? "folder" : read_file(entry.path());
+        if ((entry.status().permissions() & fs::perms::owner_write) == fs::perms::none)
+            seen += " (read-only)";
+    }
+    return entries;
 }
 
 }  // namespace blockcaster::testing

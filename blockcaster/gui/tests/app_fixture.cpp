@@ -119,7 +119,7 @@ void AppTest::patch_language(std::string_view code, const showdoc::Args& changes
 
 blockcaster::App& AppTest::start() {
     const std::string code = blockcaster::read_config_lang(program_dir);
-    app = std::make_unique<blockcaster::App>(program_dir, dialogs,
+    app = std::make_unique<blockcaster::App>(program_dir, dialogs, clock,
                                              blockcaster::load_lang(program_dir, code));
     app->show();  // at its natural size, as the program opens it
     QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include "blockcaster/core/lang.h"
 #include "desktop/check_list.h"
 #include "fake_dialogs.h"
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "testsupport/temp_dir.h"
 
@@ -92,6 +93,8 @@ class AppTest : public ::testing::Test {
     fs::path program_dir;
     fs::path work;  // show files and folders of the test
     desktop::FakeDialogs dialogs;
+    // The window's clock: its log lines and every run's backups carry this time.
+    showdoc::FixedClock clock{{2026, 3, 14, 15, 9, 26}};
     std::unique_ptr<blockcaster::App> app;
 };
 

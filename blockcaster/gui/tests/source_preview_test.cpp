@@ -59,7 +59,7 @@ TEST_F(SourceTest, LoadingListsTheCuesSelectsTheFirstAndPreviewsItsBlock) {
     EXPECT_EQ(w<QLabel>("lbl_source")->text(), source_line(source(), 4));
     EXPECT_EQ(log_lines(), QStringList{t("log_loaded_source",
                                          {{"n", 4}, {"path", showdoc::path_to_utf8(source())}})});
-    for (const char* name : {"lst_cues", "btn_all_on", "btn_all_off", "btn_apply"}) {
+    for (const char* name : {"lst_cues", "btn_all_on", "btn_all_off", "btn_apply", "btn_check"}) {
         EXPECT_TRUE(w<QWidget>(name)->isEnabled()) << name;
     }
     EXPECT_TRUE(dialogs.calls_of(QStringLiteral("error")).isEmpty());
@@ -240,6 +240,7 @@ TEST_F(SourceTest, FailedFirstLoadLeavesTheWindowAsAtStart) {
     EXPECT_TRUE(cue_lines().isEmpty());
     EXPECT_FALSE(w<QWidget>("lst_cues")->isEnabled());
     EXPECT_FALSE(w<QWidget>("btn_apply")->isEnabled());
+    EXPECT_FALSE(w<QWidget>("btn_check")->isEnabled());
     EXPECT_EQ(w<QLabel>("lbl_source")->text(), t("no_source_loaded"));
 }
 

@@ -11,12 +11,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTime>
 #include <QWheelEvent>
 #include <iostream>
 
@@ -59,6 +57,7 @@ const std::pair<const char*, const char*> kFixedTexts[] = {
     {"btn_all_on", "select_all"},
     {"btn_all_off", "select_none"},
     {"btn_apply", "apply_btn"},
+    {"btn_check", "check_btn"},
     {"btn_folder", "choose_folder_btn"},
     {"ent_folder", "no_folder_selected"},
     {"lf_log", "log_frame"},
@@ -166,7 +165,7 @@ TEST_F(StartupTest, InitialControlsAndValues) {
 
 TEST_F(StartupTest, SourceDependentControlsAreDisabledAtStart) {
     start();
-    for (const char* name : {"lst_cues", "btn_all_on", "btn_all_off", "btn_apply"}) {
+    for (const char* name : {"lst_cues", "btn_all_on", "btn_all_off", "btn_apply", "btn_check"}) {
         EXPECT_FALSE(w<QWidget>(name)->isEnabled()) << name;
     }
     for (const char* name :
@@ -375,21 +374,16 @@ TEST_F(StartupTest, AmpersandsInLanguageTextsAreShownAsWritten) {
 // ----------------------------------------------------------------------------------------------
 // Log panel
 
+// Each line carries the window clock's time when it was logged.
 TEST_F(StartupTest, LogLinesAreTimeStampedAndEndWithALineFeed) {
     std::filesystem::create_directories(work / "empty");
     start();
     choose_folder(work / "empty");
-    const QString text = w<QPlainTextEdit>("txt_log")->toPlainText();
-    const QRegularExpression shape(QStringLiteral("^\\[(\\d\\d:\\d\\d:\\d\\d)\\] (.*)\\n$"),
-                                   QRegularExpression::DotMatchesEverythingOption);
-    const auto match = shape.match(text);
-    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
-    EXPECT_EQ(match.captured(2),
-              t("log_no_json", {{"path", showdoc::path_to_utf8(work / "empty")}}));
-    const QTime stamp = QTime::fromString(match.captured(1), QStringLiteral("HH:mm:ss"));
-    ASSERT_TRUE(stamp.isValid());
-    const int apart = std::abs(stamp.secsTo(QTime::currentTime()));
-    EXPECT_TRUE(apart <= 5 || apart >= 86395) << match.captured(1).toStdString();
+    clock.set({2026, 3, 14, 9, 5, 7});
+    choose_folder(work / "empty");
+    const QString line = t("log_no_json", {{"path", showdoc::path_to_utf8(work / "empty")}});
+    EXPECT_EQ(w<QPlainTextEdit>("txt_log")->toPlainText(),
+              "[15:09:26] " + line + "\n[09:05:07] " + line + "\n");
 }
 
 TEST_F(StartupTest, LogScrollsToItsEnd) {

@@ -1,7 +1,6 @@
 // The target folder, its file list and the propagation run.
 #include <QAccessible>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,7 +12,6 @@
 #include <map>
 
 #include "app_fixture.h"
-#include "blockcaster/core/propagate.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -108,6 +106,8 @@ class TargetTest : public AppTest {
     QString done_text(int ok, int skip, int cues) const {
         return t("done_text", {{"ok", ok}, {"skip", skip}, {"cues", cues}});
     }
+    QString failed_line(int n) const { return "\n" + t("done_failed_line", {{"n", n}}); }
+    QString not_reached_line(int n) const { return "\n" + t("done_not_reached_line", {{"n", n}}); }
     QString modified(const char* file, int cues, const char* cuepath) const {
         return t("log_modified_file", {{"file", file}, {"cues", cues}, {"cuepath", cuepath}});
     }
@@ -126,6 +126,8 @@ class TargetTest : public AppTest {
     }
     QStringList run_log(const QStringList& before) const { return log_lines().mid(before.size()); }
 
+    // The stamp of every run of these tests, from the window's clock.
+    static constexpr const char* kStamp = "20260314-150926";
     fs::path shows;
 };
 
@@ -258,7 +260,12 @@ TEST_F(TargetTest, Group4Into1ChangesEveryCueOfEveryTickedFileAndNothingElse) {
     const auto progress = dialogs.calls_of(QStringLiteral("progress"));
     ASSERT_EQ(progress.size(), 1);
     EXPECT_EQ(progress.front().title, t("progress_title"));
-    EXPECT_EQ(dialogs.progress_updates, (QStringList{"0/2 a.json", "1/2 b.json"}));
+    EXPECT_EQ(progress.front().text, t("progress_stop"));
+    // The file the run waits for next, then the end.
+    EXPECT_EQ(dialogs.progress_updates, (QStringList{"0/2 a.json", "1/2 b.json", "2/2 "}));
+    // Log lines carry the time of the window's clock.
+    EXPECT_TRUE(w<QPlainTextEdit>("txt_log")->toPlainText().endsWith(
+        "[15:09:26] " + modified("b.json", 1, "root.data.cues") + "\n"));
 }
 
 TEST_F(TargetTest, AFileTickedByAnAssistiveToolIsRewritten) {
@@ -397,17 +404,10 @@ TEST_F(TargetTest, BackupsAreByteCopiesOfTheFilesBeforeTheRun) {
     prepare();
     tick_files({0, 2});
     apply_yes();
-    static const QRegularExpression name(QStringLiteral("^(a|c)\\.json\\.bak\\.\\d{8}-\\d{6}$"));
-    for (const auto& [file, original] :
-         {std::pair{"a.json", std::string(kShowA)}, std::pair{"c.json", c_before}}) {
-        auto backups = files_starting_with(shows, std::string(file) + ".bak.");
-        std::erase_if(backups, [](const fs::path& p) {
-            return p.filename().string().find("20250101") != std::string::npos;
-        });
-        ASSERT_EQ(backups.size(), 1u) << file;
-        EXPECT_TRUE(name.match(path_qs(backups[0].filename())).hasMatch());
-        EXPECT_EQ(read_file(backups[0]), original) << file;
-    }
+    EXPECT_EQ(read_file(shows / (std::string("a.json.bak.") + kStamp)), kShowA);
+    EXPECT_EQ(read_file(shows / (std::string("c.json.bak.") + kStamp)), c_before);
+    EXPECT_EQ(files_starting_with(shows, "a.json.bak.").size(), 2u);  // with the older one
+    EXPECT_EQ(files_starting_with(shows, "c.json.bak.").size(), 1u);
     EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
 }
 
@@ -421,17 +421,12 @@ TEST_F(TargetTest, NoBackupsWhenTheBoxIsCleared) {
     EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1));
 }
 
-TEST_F(TargetTest, ABackupThatCantBeWrittenIsLoggedAndTheFileIsStillRewritten) {
+TEST_F(TargetTest, ABackupThatCantBeWrittenLeavesTheFileAloneAndEndsInAWarning) {
     prepare(4, 1);
-    tick_files({0});
-    // Folders in the way of every backup name the run can pick in the next seconds, the numbered
-    // ones included.
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int s = 0; s < 30; ++s) {
-        const std::string stamp =
-            now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-        for (unsigned n = 1; n <= 100; ++n)
-            fs::create_directories(showdoc::backup_path(shows / "a.json", stamp, n) / "in the way");
+    tick_files({0, 2});
+    // Folders in the way of every name the backup of a.json can take in this run.
+    for (unsigned n = 1; n <= 100; ++n) {
+        fs::create_directories(showdoc::backup_path(shows / "a.json", kStamp, n) / "in the way");
     }
     const QStringList before = log_lines();
     apply_yes();
@@ -444,39 +439,30 @@ TEST_F(TargetTest, ABackupThatCantBeWrittenIsLoggedAndTheFileIsStillRewritten) {
     EXPECT_TRUE(lines[0].startsWith(pattern.left(at))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(pattern.mid(at + 1))) << lines[0].toStdString();
     EXPECT_GT(lines[0].size(), pattern.size() - 1);
-    EXPECT_EQ(lines[1], modified("a.json", 2, "show.patternCue"));
-    EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
-    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 2));
+    EXPECT_EQ(lines[1], modified("c.json", 1, "show.patternCue"));
+    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    EXPECT_EQ(box.title, t("done_failed_title"));
+    EXPECT_EQ(box.text, done_text(1, 1, 1) + failed_line(1));
 }
 
-// A backup never replaces an earlier one: both earlier states of the file are kept.
+// A backup never replaces an earlier one: two runs in the same second keep both earlier states,
+// and the log names the second backup.
 TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
     prepare();
     tick_files({2});
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        for (const auto& old : files_starting_with(shows, "c.json.bak.")) {
-            fs::remove(old);
-        }
-        write_file(shows / "c.json", kShowC);
-        // Start right after a second begins so that both runs fall into the same second.
-        const std::string start_second = blockcaster::now_ts();
-        while (blockcaster::now_ts() == start_second) {
-            QTest::qWait(2);
-        }
-        const std::string second = blockcaster::now_ts();
-        apply_yes();
-        const std::string after_first = read_file(shows / "c.json");
-        apply_yes();
-        if (blockcaster::now_ts() != second) {
-            continue;  // the machine was too slow this time; try again
-        }
-        const auto backups = files_starting_with(shows, "c.json.bak.");
-        ASSERT_EQ(backups.size(), 2u);
-        EXPECT_EQ(read_file(shows / ("c.json.bak." + second)), kShowC);
-        EXPECT_EQ(read_file(shows / ("c.json.bak." + second + ".2")), after_first);
-        return;
-    }
-    FAIL() << "two runs never fitted into one second";
+    apply_yes();
+    const std::string after_first = read_file(shows / "c.json");
+    const QStringList before = log_lines();
+    apply_yes();
+    const std::string second = std::string("c.json.bak.") + kStamp + ".2";
+    EXPECT_EQ(run_log(before),
+              (QStringList{t("log_backup_renamed", {{"file", "c.json"}, {"backup", second}}),
+                           modified("c.json", 1, "show.patternCue")}));
+    EXPECT_EQ(read_file(shows / (std::string("c.json.bak.") + kStamp)), kShowC);
+    EXPECT_EQ(read_file(shows / second), after_first);
+    EXPECT_EQ(files_starting_with(shows, "c.json.bak.").size(), 2u);
 }
 
 // Files that can't be changed are logged, counted as skipped and left as they were; the others
@@ -533,8 +519,59 @@ TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
     }
     EXPECT_FALSE(fs::exists(mixed / "6_vanished.json"));
     EXPECT_EQ(read_file(mixed / "8_good.json"), platform_text(kShowAAfter));
-    EXPECT_EQ(dialogs.last_box().kind, QStringLiteral("information"));
-    EXPECT_EQ(dialogs.last_box().text, done_text(2, 6, 3));
+    // Failures are counted among the skipped files and on their own, in a warning.
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    EXPECT_EQ(box.title, t("done_failed_title"));
+    EXPECT_EQ(box.text, done_text(2, 6, 3) + failed_line(5));
+}
+
+// The check asks nothing and writes nothing; it logs what a run would do to each file and sums it
+// up, in a warning when a file can't be read or written.
+TEST_F(TargetTest, CheckLogsWhatARunWouldDoAndChangesNothing) {
+    const fs::path mixed = work / "check";
+    fs::create_directories(mixed);
+    write_file(mixed / "1_good.json", kShowA);
+    write_file(mixed / "2_invalid.json", "{\"show\": ");
+    write_file(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
+    write_file(mixed / "4_readonly.json", kShowC);
+    fs::permissions(mixed / "4_readonly.json",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    start();
+    load_source(work / "source.json");
+    choose_folder(mixed);
+    choose_target_group(1);
+    click(w<QPushButton>("btn_all_on"));
+    const auto files_before = files_starting_with(mixed, "");
+    const QStringList before = log_lines();
+
+    click(w<QPushButton>("btn_check"));
+
+    EXPECT_TRUE(dialogs.calls_of(QStringLiteral("ask_yes_no")).isEmpty());
+    const auto progress = dialogs.calls_of(QStringLiteral("progress"));
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.front().title, t("check_progress_title"));
+    EXPECT_EQ(
+        run_log(before),
+        (QStringList{t("log_check_would_change",
+                       {{"file", "1_good.json"}, {"cues", 2}, {"cuepath", "show.patternCue"}}),
+                     t("log_check_unreadable",
+                       {{"file", "2_invalid.json"},
+                        {"err", showdoc::read_json(mixed / "2_invalid.json").error()}}),
+                     t("log_check_no_cues", {{"file", "3_nocues.json"}}),
+                     t("log_check_write_blocked",
+                       {{"file", "4_readonly.json"},
+                        {"err", showdoc::check_replace(mixed / "4_readonly.json").error()}})}));
+    EXPECT_EQ(files_starting_with(mixed, ""), files_before);
+    EXPECT_EQ(read_file(mixed / "1_good.json"), kShowA);
+    EXPECT_EQ(read_file(mixed / "4_readonly.json"), kShowC);
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    EXPECT_EQ(box.title, t("check_done_title"));
+    EXPECT_EQ(box.text,
+              t("check_done_text", {{"change", 1}, {"nocues", 1}, {"unreadable", 1}, {"cues", 2}}) +
+                  "\n" + t("check_blocked_line", {{"n", 1}}));
 }
 
 TEST_F(TargetTest, TheSourceTickedAsATargetIsRewrittenFromDiskWhileTheLoadedSourceStays) {
@@ -572,10 +609,11 @@ TEST_F(TargetTest, TheSourceTickedAsATargetIsRewrittenFromDiskWhileTheLoadedSour
         << preview().toStdString();
 }
 
-TEST_F(TargetTest, CancelAfterTheFirstFileStopsTheRunAndReportsWhatWasDone) {
+TEST_F(TargetTest, StopAfterTheFirstFileEndsTheRunAndCountsTheFilesNotReached) {
     prepare(4, 1);
     tick_files({0, 1, 2});
-    dialogs.cancel_after_updates = 1;
+    app->set_run_workers(1);
+    dialogs.stop_at_done = 1;
     const QStringList before = log_lines();
     apply_yes();
     EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
@@ -583,10 +621,54 @@ TEST_F(TargetTest, CancelAfterTheFirstFileStopsTheRunAndReportsWhatWasDone) {
     EXPECT_EQ(read_file(shows / "c.json"), kShowC);
     EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
     EXPECT_EQ(run_log(before), (QStringList{modified("a.json", 2, "show.patternCue"),
-                                            t("log_run_cancelled", {{"done", 1}, {"total", 3}})}));
+                                            t("log_run_stopped", {{"done", 1}, {"total", 3}})}));
     EXPECT_EQ(dialogs.last_box().kind, QStringLiteral("information"));
-    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 2));
-    EXPECT_EQ(dialogs.progress_updates, QStringList{"0/3 a.json"});
+    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 2) + not_reached_line(2));
+    EXPECT_EQ(dialogs.progress_updates, (QStringList{"0/3 a.json", "1/3 b.json"}));
+    EXPECT_FALSE(app->run_in_progress());
+}
+
+// Closing the window during a run asks first (No by default). Yes stops the run after the files in
+// progress and closes the window without a summary; no lets the run go on.
+TEST_F(TargetTest, ClosingTheWindowDuringARunAsksStopsAndCloses) {
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "yes" : "no");
+        write_file(shows / "a.json", kShowA);
+        write_file(shows / "b.json", kShowB);
+        prepare(4, 1);
+        tick_files({0, 1, 2});
+        app->set_run_workers(1);
+        click_indicator(w<QCheckBox>("chk_backup"));
+        dialogs.calls.clear();
+        dialogs.on_progress_update = [&](int done) {
+            if (done == 1) {
+                dialogs.yes_no_answers.push_back(close);
+                app->close();
+            }
+        };
+        const QStringList before = log_lines();
+        apply_yes();
+        dialogs.on_progress_update = nullptr;
+
+        const auto questions = dialogs.calls_of(QStringLiteral("ask_yes_no"));
+        ASSERT_EQ(questions.size(), 2);
+        EXPECT_EQ(questions[1].title, t("close_running_title"));
+        EXPECT_EQ(questions[1].text, t("close_running_text"));
+        EXPECT_EQ(questions[1].default_answer, desktop::Answer::No);
+        EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
+        EXPECT_EQ(read_file(shows / "b.json"), close ? kShowB : platform_text(kShowBAfter));
+        EXPECT_EQ(app->isVisible(), !close);
+        if (close) {
+            EXPECT_EQ(run_log(before),
+                      (QStringList{modified("a.json", 2, "show.patternCue"),
+                                   t("log_run_stopped", {{"done", 1}, {"total", 3}})}));
+            EXPECT_TRUE(dialogs.calls_of(QStringLiteral("information")).isEmpty());
+        } else {
+            EXPECT_EQ(run_log(before).size(), 3);
+            EXPECT_EQ(dialogs.last_box().text, done_text(3, 0, 4));
+        }
+        app.reset();
+    }
 }
 
 TEST_F(TargetTest, NonAsciiFolderAndFileNamesWork) {

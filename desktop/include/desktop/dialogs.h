@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -19,14 +20,19 @@ struct FileFilter {
     QString pattern;  // "*.json"
 };
 
-// Feedback for a long batch run. Created by Dialogs::start_progress; destroyed when the run ends.
+// Feedback for a long batch run that keeps the window responsive: the run works elsewhere and the
+// window reports to this object as items finish. Created by Dialogs::start_progress; destroyed
+// when the run has ended.
 class Progress {
   public:
     virtual ~Progress() = default;
-    // Reports that `done` of `total` items are finished and names the item now being worked on.
+    // Shows that `done` of the total items are finished and names the item the run waits for next
+    // (empty when none is left).
     virtual void update(int done, const QString& current) = 0;
-    // True once the user asked to stop.
-    virtual bool cancelled() = 0;
+    // stop is called once, on the window's thread, when the user asks to stop: the Stop button,
+    // Escape or the dialog's close button. The dialog stays, its button disabled, until the run
+    // has finished the items in progress and this object is destroyed.
+    virtual void on_stop(std::function<void()> stop) = 0;
 };
 
 class Dialogs {
@@ -50,14 +56,14 @@ class Dialogs {
     // Hands an address to the system's web browser. Returns false when it couldn't.
     virtual bool open_url(const QString& url) = 0;
 
-    // Progress feedback for a batch of `total` items; shown only once the run has taken longer
-    // than `show_after_ms`.
+    // Progress feedback for a batch of `total` items with a button labelled stop_text; shown,
+    // modal to parent's window, once the run has taken longer than `show_after_ms`.
     virtual std::unique_ptr<Progress> start_progress(QWidget* parent, const QString& title,
-                                                     const QString& cancel_text, int total,
+                                                     const QString& stop_text, int total,
                                                      int show_after_ms) = 0;
 };
 
-// Native dialogs (QFileDialog, QMessageBox), QDesktopServices and QProgressDialog.
+// Native dialogs (QFileDialog, QMessageBox), QDesktopServices and a progress dialog.
 // Message texts are always shown as plain text.
 class QtDialogs : public Dialogs {
   public:
@@ -71,7 +77,7 @@ class QtDialogs : public Dialogs {
                     Answer default_answer) override;
     bool open_url(const QString& url) override;
     std::unique_ptr<Progress> start_progress(QWidget* parent, const QString& title,
-                                             const QString& cancel_text, int total,
+                                             const QString& stop_text, int total,
                                              int show_after_ms) override;
 };
 

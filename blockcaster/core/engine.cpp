@@ -1,0 +1,256 @@
+#include "blockcaster/core/engine.h"
+
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "blockcaster/core/cuelist.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace blockcaster {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A failure's description, never empty.
+std::string described(const std::string& description, std::string_view otherwise) {
+    if (description.empty())
+        return std::string(otherwise);
+    return description;
+}
+
+// One file of a run; never throws.
+FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
+                         std::string_view target_key, bool make_backup, bool dry_run,
+                         const std::string& stamp) {
+    FileOutcome outcome;
+    outcome.file = file;
+    outcome.dry_run = dry_run;
+    // What an unexpected failure (out of memory) counts as at each step.
+    FileResult failing = FileResult::Unreadable;
+    const auto fail = [&outcome](FileResult result, const std::string& description,
+                                 std::string_view otherwise) {
+        outcome.result = result;
+        outcome.error = described(description, otherwise);
+        return outcome;
+    };
+    try {
+        // Read once: the backup holds exactly the bytes that were parsed.
+        showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
+        if (!read)
+            return fail(FileResult::Unreadable, read.error(), "could not read the file");
+        showdoc::Document& document = *read;
+        const std::optional<CueListLocation> location = find_cue_list(document.root());
+        if (!location) {
+            outcome.result = FileResult::NoCueList;
+            return outcome;
+        }
+        failing = FileResult::WriteFailed;
+        for (showdoc::Value& cue : *location->cues) {
+            if (!cue.is_object())
+                continue;
+            cue.as_object().set_copy(target_key, block);
+            ++outcome.cues;
+        }
+        outcome.cuepath = location->path;
+
+        if (dry_run) {
+            if (make_backup) {
+                const showdoc::Status backup = showdoc::check_backup(file, stamp);
+                if (!backup)
+                    return fail(FileResult::BackupFailed, backup.error(),
+                                "could not write the backup");
+            }
+            const showdoc::Status writable = showdoc::check_replace(file);
+            if (!writable)
+                return fail(FileResult::WriteFailed, writable.error(), "could not write the file");
+            outcome.result = FileResult::Changed;
+            return outcome;
+        }
+
+        if (make_backup) {
+            failing = FileResult::BackupFailed;
+            const showdoc::Result<fs::path> backup =
+                showdoc::write_backup(file, document.source_text(), stamp);
+            if (!backup)
+                return fail(FileResult::BackupFailed, backup.error(), "could not write the backup");
+            outcome.backup = *backup;
+            outcome.backup_renamed = *backup != showdoc::backup_path(file, stamp);
+            failing = FileResult::WriteFailed;
+        }
+        const showdoc::Status written = showdoc::write_json(file, document.root());
+        if (!written)
+            return fail(FileResult::WriteFailed, written.error(), "could not write the file");
+        outcome.result = FileResult::Changed;
+    } catch (const std::exception& e) {
+        return fail(failing, e.what(), "unexpected failure");
+    } catch (...) {
+        return fail(failing, "", "unexpected failure");
+    }
+    return outcome;
+}
+
+void tally(RunReport& report, const FileOutcome& outcome) {
+    switch (outcome.result) {
+        case FileResult::Changed:
+            ++report.changed;
+            report.cues += outcome.cues;
+            break;
+        case FileResult::NoCueList:
+            ++report.no_cue_list;
+            break;
+        case FileResult::Unreadable:
+            ++report.unreadable;
+            break;
+        case FileResult::BackupFailed:
+            ++report.backup_failed;
+            break;
+        case FileResult::WriteFailed:
+            ++report.write_failed;
+            break;
+    }
+}
+
+// The state the workers of one run share. Workers take the next file of the list; each outcome
+// waits in its slot until every earlier one is reported, and whichever worker fills the gap
+// reports all that are ready.
+class Run {
+  public:
+    Run(const RunRequest& request, const showdoc::Value& block, std::string stamp,
+        const std::atomic<bool>& stop, const FileObserver& on_file)
+        : request_(request),
+          block_(block),
+          stamp_(std::move(stamp)),
+          stop_(stop),
+          on_file_(on_file),
+          slots_(request.files.size()) {}
+
+    // A worker: files until the list ends or a stop.
+    void work() {
+        for (;;) {
+            if (stop_.load() || abandoned_.load())
+                return;
+            const std::size_t index = next_.fetch_add(1);
+            if (index >= request_.files.size())
+                return;
+            FileOutcome outcome = process_file(request_.files[index], block_, request_.target_key,
+                                               request_.make_backup, request_.dry_run, stamp_);
+            outcome.index = index;
+            finish(std::move(outcome));
+        }
+    }
+
+    // Once every worker has returned.
+    RunReport report(RunReport report) const {
+        report.changed = tallied_.changed;
+        report.no_cue_list = tallied_.no_cue_list;
+        report.unreadable = tallied_.unreadable;
+        report.backup_failed = tallied_.backup_failed;
+        report.write_failed = tallied_.write_failed;
+        report.cues = tallied_.cues;
+        report.not_reached = report.total - reported_;
+        report.stopped = report.not_reached > 0;
+        return report;
+    }
+
+    std::exception_ptr observer_failure() const { return observer_failure_; }
+
+  private:
+    void finish(FileOutcome outcome) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        slots_[outcome.index] = std::move(outcome);
+        if (reporting_)
+            return;  // the reporting worker takes this one when its turn comes
+        reporting_ = true;
+        while (reported_ < slots_.size() && slots_[reported_].has_value()) {
+            FileOutcome next = std::move(*slots_[reported_]);
+            slots_[reported_].reset();
+            tally(tallied_, next);
+            lock.unlock();
+            deliver(next);
+            lock.lock();
+            ++reported_;
+        }
+        reporting_ = false;
+    }
+
+    void deliver(const FileOutcome& outcome) {
+        if (abandoned_.load() || !on_file_)
+            return;
+        try {
+            on_file_(outcome);
+        } catch (...) {
+            observer_failure_ = std::current_exception();
+            abandoned_.store(true);
+        }
+    }
+
+    const RunRequest& request_;
+    const showdoc::Value& block_;
+    const std::string stamp_;
+    const std::atomic<bool>& stop_;
+    const FileObserver& on_file_;
+
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> abandoned_{false};  // the observer threw: start nothing more
+    std::mutex mutex_;
+    std::vector<std::optional<FileOutcome>> slots_;
+    std::size_t reported_ = 0;
+    bool reporting_ = false;
+    RunReport tallied_;
+    std::exception_ptr observer_failure_;  // written by the reporting worker only
+};
+
+}  // namespace
+
+unsigned run_workers(unsigned requested, std::size_t files) {
+    if (files == 0)
+        return 0;
+    unsigned workers = requested;
+    if (workers == 0)
+        workers = std::thread::hardware_concurrency();
+    if (workers == 0)
+        workers = 1;
+    if (workers > files)
+        workers = static_cast<unsigned>(files);
+    return workers;
+}
+
+RunReport run_propagation(const RunRequest& request, const showdoc::Value& block,
+                          const showdoc::Clock& clock, const std::atomic<bool>& stop,
+                          const FileObserver& on_file) {
+    RunReport report;
+    report.dry_run = request.dry_run;
+    report.stamp = showdoc::backup_stamp(clock.now());
+    report.total = request.files.size();
+
+    Run run(request, block, report.stamp, stop, on_file);
+    const unsigned wanted = run_workers(request.workers, request.files.size());
+    std::vector<std::thread> helpers;
+    if (wanted > 1) {
+        helpers.reserve(wanted - 1);
+        for (unsigned i = 1; i < wanted; ++i) {
+            try {
+                helpers.emplace_back([&run] { run.work(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the workers there are do the run
+            }
+        }
+    }
+    report.workers = wanted == 0 ? 0 : static_cast<unsigned>(helpers.size()) + 1;
+    run.work();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    if (const std::exception_ptr failure = run.observer_failure())
+        std::rethrow_exception(failure);
+    return run.report(std::move(report));
+}
+
+}  // namespace blockcaster

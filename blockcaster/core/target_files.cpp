@@ -1,0 +1,79 @@
+#include "blockcaster/core/target_files.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "showdoc/files.h"
+#include "showdoc/text.h"
+
+namespace blockcaster {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has_json_extension(const fs::path& name) {
+    const std::string text = showdoc::path_to_utf8(name);
+    constexpr std::string_view kExtension = ".json";
+    if (text.size() < kExtension.size())
+        return false;
+    const std::string_view tail = std::string_view(text).substr(text.size() - kExtension.size());
+#ifdef _WIN32
+    return showdoc::ascii_lower(tail) == kExtension;
+#else
+    return tail == kExtension;
+#endif
+}
+
+#ifdef _WIN32
+std::wstring folded(const fs::path& path) {
+    std::wstring text = path.native();
+    if (!text.empty())
+        CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+#endif
+
+bool path_before(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+    const std::wstring fa = folded(a);
+    const std::wstring fb = folded(b);
+    if (fa != fb)
+        return fa < fb;
+#endif
+    return a < b;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> list_target_files(const std::filesystem::path& folder) {
+    std::vector<fs::path> files;
+    try {
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec)
+            return {};
+        for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec)
+                return {};
+            std::error_code type_ec;
+            if (!it->is_regular_file(type_ec) || type_ec)
+                continue;
+            if (has_json_extension(it->path().filename()))
+                files.push_back(it->path());
+        }
+        if (ec)
+            return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::sort(files.begin(), files.end(), path_before);
+    return files;
+}
+
+}  // namespace blockcaster

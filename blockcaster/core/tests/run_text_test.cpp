@@ -1,0 +1,226 @@
+// The texts of a run: each file's log lines, the line after a stop and the summary box.
+#include "blockcaster/core/run_text.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "showdoc/files.h"
+
+namespace blockcaster {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A table whose every text shows its key and the values it was given, so that a line tells which
+// text was used with which values.
+Lang marked_lang() {
+    const std::pair<const char*, const char*> texts[] = {
+        {"log_modified_file", "modified {file} {cues} {cuepath}"},
+        {"log_skip_no_cues", "no cues {file}"},
+        {"log_error_file", "error {file}: {err}"},
+        {"log_backup_failed", "backup failed {file}: {err}"},
+        {"log_backup_renamed", "backup of {file} as {backup}"},
+        {"log_check_would_change", "would change {file} {cues} {cuepath}"},
+        {"log_check_no_cues", "check no cues {file}"},
+        {"log_check_unreadable", "can't read {file}: {err}"},
+        {"log_check_backup_blocked", "no backup {file}: {err}"},
+        {"log_check_write_blocked", "can't write {file}: {err}"},
+        {"log_run_stopped", "stopped {done}/{total}"},
+        {"log_check_stopped", "check stopped {done}/{total}"},
+        {"done_title", "done"},
+        {"done_failed_title", "done with errors"},
+        {"done_text", "written {ok}, skipped {skip}, cues {cues}"},
+        {"done_failed_line", "failed {n}"},
+        {"done_not_reached_line", "not reached {n}"},
+        {"check_done_title", "checked"},
+        {"check_done_text",
+         "change {change}, no cues {nocues}, unreadable {unreadable}, cues {cues}"},
+        {"check_blocked_line", "blocked {n}"},
+    };
+    Lang lang;
+    lang.code = "xx";
+    for (const auto& [key, text] : texts)
+        lang.data.emplace(key, text);
+    return lang;
+}
+
+const fs::path kFolder = showdoc::path_from_utf8("/shows/Bühne");
+
+FileOutcome outcome(FileResult result, bool dry_run = false) {
+    FileOutcome o;
+    o.index = 3;
+    o.file = kFolder / showdoc::path_from_utf8("Überraschung.json");
+    o.result = result;
+    o.dry_run = dry_run;
+    if (result != FileResult::NoCueList && result != FileResult::Unreadable) {
+        o.cues = 12;
+        o.cuepath = "show.patternCue";
+    }
+    if (result != FileResult::Changed && result != FileResult::NoCueList)
+        o.error = "it broke";
+    return o;
+}
+
+FileOutcome renamed(FileOutcome o) {
+    o.backup = kFolder / showdoc::path_from_utf8("Überraschung.json.bak.20260101-120000.2");
+    o.backup_renamed = true;
+    return o;
+}
+
+struct LinesCase {
+    const char* name;
+    FileOutcome outcome;
+    std::vector<std::string> lines;
+};
+
+TEST(OutcomeLines, OneTextPerResultAndTheBackupsNameWhenItWasNumbered) {
+    const LinesCase cases[] = {
+        {"written",
+         outcome(FileResult::Changed),
+         {"modified Überraschung.json 12 show.patternCue"}},
+        {"written, numbered backup",
+         renamed(outcome(FileResult::Changed)),
+         {"backup of Überraschung.json as Überraschung.json.bak.20260101-120000.2",
+          "modified Überraschung.json 12 show.patternCue"}},
+        {"written, usual backup name",
+         [] {
+             FileOutcome o = outcome(FileResult::Changed);
+             o.backup = kFolder / showdoc::path_from_utf8("Überraschung.json.bak.20260101-120000");
+             return o;
+         }(),
+         {"modified Überraschung.json 12 show.patternCue"}},
+        {"no cue list", outcome(FileResult::NoCueList), {"no cues Überraschung.json"}},
+        {"unreadable", outcome(FileResult::Unreadable), {"error Überraschung.json: it broke"}},
+        {"backup failed",
+         outcome(FileResult::BackupFailed),
+         {"backup failed Überraschung.json: it broke"}},
+        {"write failed after a numbered backup",
+         renamed(outcome(FileResult::WriteFailed)),
+         {"backup of Überraschung.json as Überraschung.json.bak.20260101-120000.2",
+          "error Überraschung.json: it broke"}},
+        {"dry: would change",
+         outcome(FileResult::Changed, true),
+         {"would change Überraschung.json 12 show.patternCue"}},
+        {"dry: no cue list",
+         outcome(FileResult::NoCueList, true),
+         {"check no cues Überraschung.json"}},
+        {"dry: unreadable",
+         outcome(FileResult::Unreadable, true),
+         {"can't read Überraschung.json: it broke"}},
+        {"dry: no backup possible",
+         outcome(FileResult::BackupFailed, true),
+         {"no backup Überraschung.json: it broke"}},
+        {"dry: not writable",
+         outcome(FileResult::WriteFailed, true),
+         {"can't write Überraschung.json: it broke"}},
+    };
+    const Lang lang = marked_lang();
+    for (const LinesCase& c : cases)
+        EXPECT_EQ(outcome_lines(lang, c.outcome), c.lines) << c.name;
+}
+
+RunReport report(bool dry_run, std::size_t changed, std::size_t no_cue_list, std::size_t unreadable,
+                 std::size_t backup_failed, std::size_t write_failed, std::size_t not_reached) {
+    RunReport r;
+    r.dry_run = dry_run;
+    r.changed = changed;
+    r.no_cue_list = no_cue_list;
+    r.unreadable = unreadable;
+    r.backup_failed = backup_failed;
+    r.write_failed = write_failed;
+    r.cues = 7 * changed;
+    r.not_reached = not_reached;
+    r.stopped = not_reached > 0;
+    r.total = changed + no_cue_list + unreadable + backup_failed + write_failed + not_reached;
+    return r;
+}
+
+struct SummaryCase {
+    const char* name;
+    RunReport report;
+    std::string stop_line;
+    RunSummary summary;
+};
+
+TEST(RunSummaryText, CountsFailuresAndFilesNotReachedAndWarnsAfterFailures) {
+    const SummaryCase cases[] = {
+        {"all written",
+         report(false, 3, 0, 0, 0, 0, 0),
+         "",
+         {"done", "written 3, skipped 0, cues 21", false}},
+        {"no cue list is not a failure",
+         report(false, 2, 1, 0, 0, 0, 0),
+         "",
+         {"done", "written 2, skipped 1, cues 14", false}},
+        {"failures are skipped files and are counted on their own",
+         report(false, 1, 1, 1, 1, 1, 0),
+         "",
+         {"done with errors", "written 1, skipped 4, cues 7\nfailed 3", true}},
+        {"every write failed",
+         report(false, 0, 0, 0, 0, 4, 0),
+         "",
+         {"done with errors", "written 0, skipped 4, cues 0\nfailed 4", true}},
+        {"stopped",
+         report(false, 2, 0, 0, 0, 0, 3),
+         "stopped 2/5",
+         {"done", "written 2, skipped 0, cues 14\nnot reached 3", false}},
+        {"stopped after a failure",
+         report(false, 1, 0, 1, 0, 0, 2),
+         "stopped 2/4",
+         {"done with errors", "written 1, skipped 1, cues 7\nfailed 1\nnot reached 2", true}},
+        {"dry run",
+         report(true, 2, 1, 0, 0, 0, 0),
+         "",
+         {"checked", "change 2, no cues 1, unreadable 0, cues 14", false}},
+        {"dry run with files that can't be read or written",
+         report(true, 1, 0, 2, 1, 1, 0),
+         "",
+         {"checked", "change 1, no cues 0, unreadable 2, cues 7\nblocked 2", true}},
+        {"dry run stopped",
+         report(true, 1, 0, 0, 0, 0, 4),
+         "check stopped 1/5",
+         {"checked", "change 1, no cues 0, unreadable 0, cues 7\nnot reached 4", false}},
+    };
+    const Lang lang = marked_lang();
+    for (const SummaryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stop_line(lang, c.report), c.stop_line);
+        const RunSummary summary = run_summary(lang, c.report);
+        EXPECT_EQ(summary.title, c.summary.title);
+        EXPECT_EQ(summary.text, c.summary.text);
+        EXPECT_EQ(summary.warning, c.summary.warning);
+    }
+}
+
+TEST(SummaryLine, CountsEachKindOfFileOnce) {
+    EXPECT_EQ(summary_line(report(false, 3, 1, 1, 1, 1, 0)),
+              "written 3, skipped 1, failed 3, cues 21");
+    EXPECT_EQ(summary_line(report(true, 2, 0, 1, 0, 0, 0)),
+              "would write 2, skipped 0, failed 1, cues 14");
+    EXPECT_EQ(summary_line(report(false, 1, 0, 0, 0, 0, 4)),
+              "written 1, skipped 0, failed 0, cues 7, not reached 4");
+}
+
+// The English texts, as the command-line tool prints them.
+TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
+    const Lang lang = load_lang(showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path(), "en");
+    EXPECT_EQ(outcome_lines(lang, renamed(outcome(FileResult::Changed))),
+              (std::vector<std::string>{
+                  "Backup of Überraschung.json saved as Überraschung.json.bak.20260101-120000.2 "
+                  "(the usual name was taken)",
+                  "Modified: Überraschung.json (cues: 12, at show.patternCue)"}));
+    EXPECT_EQ(stop_line(lang, report(false, 2, 0, 0, 0, 0, 3)),
+              "Propagation stopped after 2 of 5 files. Files already written keep their changes.");
+    const RunSummary summary = run_summary(lang, report(false, 1, 0, 1, 0, 0, 2));
+    EXPECT_EQ(summary.title, "Finished with errors");
+    EXPECT_EQ(summary.text,
+              "Propagation finished.\n\nFiles written: 1\nFiles skipped: 1\nCues changed: 7\n"
+              "Files skipped because of an error: 1 (could not be read, parsed, backed up or "
+              "written; see the log)\nTicked files not reached (stopped): 2");
+}
+
+}  // namespace
+}  // namespace blockcaster

@@ -1,0 +1,84 @@
+// Listing the target files of a folder.
+#include "blockcaster/core/target_files.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "showdoc/files.h"
+#include "test_support.h"
+
+namespace blockcaster {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::write_file;
+
+std::vector<std::string> names_of(const std::vector<fs::path>& files) {
+    std::vector<std::string> names;
+    for (const fs::path& f : files)
+        names.push_back(showdoc::path_to_utf8(f.filename()));
+    return names;
+}
+
+TEST(ListTargetFiles, ListsOnlyJsonFilesDirectlyInTheFolderSorted) {
+    TempDir dir;
+    for (const char* name : {"b.json", "a.json", "C.json", "c.txt", "d.json.bak.20260101-120000",
+                             "json", "e.json.txt", "f.jsonx"})
+        write_file(dir / name, "{}");
+    fs::create_directory(dir / "x.json");  // a folder, not a file
+    fs::create_directory(dir / "sub");
+    write_file(dir / "sub/z.json", "{}");
+
+    const std::vector<fs::path> files = list_target_files(dir.path());
+
+    for (const fs::path& f : files)
+        EXPECT_EQ(f.parent_path(), dir.path());
+#ifdef _WIN32
+    EXPECT_EQ(names_of(files), (std::vector<std::string>{"a.json", "b.json", "C.json"}));
+#else
+    EXPECT_EQ(names_of(files), (std::vector<std::string>{"C.json", "a.json", "b.json"}));
+#endif
+}
+
+TEST(ListTargetFiles, ExtensionCaseMattersOnlyOnWindows) {
+    TempDir dir;
+    write_file(dir / "upper.JSON", "{}");
+    write_file(dir / "mixed.Json", "{}");
+    write_file(dir / "lower.json", "{}");
+#ifdef _WIN32
+    EXPECT_EQ(names_of(list_target_files(dir.path())),
+              (std::vector<std::string>{"lower.json", "mixed.Json", "upper.JSON"}));
+#else
+    EXPECT_EQ(names_of(list_target_files(dir.path())), std::vector<std::string>{"lower.json"});
+#endif
+}
+
+TEST(ListTargetFiles, NonAsciiNames) {
+    TempDir dir;
+    fs::create_directory(dir / "Bühne 2026");
+    write_file(dir / "Bühne 2026/Überraschung.json", "{}");
+    write_file(dir / "Bühne 2026/Akt 1.json", "{}");
+    const std::vector<fs::path> files = list_target_files(dir / "Bühne 2026");
+    ASSERT_EQ(names_of(files), (std::vector<std::string>{"Akt 1.json", "Überraschung.json"}));
+    EXPECT_EQ(files[1], dir / "Bühne 2026/Überraschung.json");
+}
+
+TEST(ListTargetFiles, EmptyWhenTheFolderCannotBeListed) {
+    TempDir dir;
+    write_file(dir / "file.json", "{}");
+    EXPECT_TRUE(list_target_files(dir / "missing").empty());
+    EXPECT_TRUE(list_target_files(dir / "file.json").empty());
+    EXPECT_TRUE(list_target_files(fs::path()).empty());
+}
+
+TEST(ListTargetFiles, EmptyFolder) {
+    TempDir dir;
+    EXPECT_TRUE(list_target_files(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace blockcaster
