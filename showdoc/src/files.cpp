@@ -443,7 +443,8 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce) {
         return *failure;
     }
 
-    const std::error_code moved = platform::move_over(temp, target.file, target.facts);
+    bool old_removed = false;
+    const std::error_code moved = platform::move_over(temp, target.file, target.facts, old_removed);
     if (!moved) {
         platform::sync_folder(target.folder);
         return {};
@@ -460,9 +461,9 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce) {
         return write_in_place(path, target, contents_of(*contents));
     }
     std::error_code ec;
-    if (exists && !fs::exists(fs::symlink_status(target.file, ec))) {
-        // The system took the old file away but couldn't put the new one in its place: the new
-        // contents are all there is, and stay.
+    if (old_removed && !fs::exists(fs::symlink_status(target.file, ec))) {
+        // The system took the old file away but couldn't put the new one in its place, and no
+        // other writer has put one there since: the new contents are all there is, and stay.
         Failure lost = write_failure(path, moved);
         lost.description += "; its new contents are at " + quoted(temp);
         return lost;

@@ -97,9 +97,10 @@ std::error_code keep_owner_and_mode(File& file, const FileFacts& old);
 
 // Puts the file from in the place of to in one step. An existing to (old.exists) is replaced
 // keeping what the user set on it where the system offers that (access list, attributes and
-// streams on Windows).
+// streams on Windows). On a failure, old_removed tells whether the system took the old file away
+// without putting the new one in its place (only Windows' replace can leave that state).
 std::error_code move_over(const std::filesystem::path& from, const std::filesystem::path& to,
-                          const FileFacts& old);
+                          const FileFacts& old, bool& old_removed);
 
 // Makes a change to the folder's entries durable where the system offers that; no failure.
 void sync_folder(const std::filesystem::path& folder);

@@ -214,7 +214,9 @@ std::error_code keep_owner_and_mode(File& file, const FileFacts& old) {
     return {};
 }
 
-std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts&) {
+std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts&,
+                          bool& old_removed) {
+    old_removed = false;  // a rename that fails changes nothing
     if (::rename(from.c_str(), to.c_str()) != 0)
         return last_error();
     return {};

@@ -224,7 +224,9 @@ std::error_code keep_owner_and_mode(File&, const FileFacts&) {
     return {};  // ReplaceFileW keeps the access list and the attributes
 }
 
-std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts& old) {
+std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts& old,
+                          bool& old_removed) {
+    old_removed = false;
     if (old.exists) {
         // Keeps the replaced file's access list, attributes, streams and creation time.
         if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
@@ -241,6 +243,12 @@ std::error_code move_over(const fs::path& from, const fs::path& to, const FileFa
         // one: a plain move puts the new file in its place.
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
             return system_code(code);
+        if (!MoveFileExW(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            old_removed = code == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+            return last_error();
+        }
+        return {};
     }
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return last_error();
