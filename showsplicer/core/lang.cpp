@@ -72,9 +72,24 @@ void save_last_language(const std::filesystem::path& config_path, std::string_vi
     showdoc::write_language_setting(config_path, code);
 }
 
+namespace {
+
+std::string_view lookup(const Table& tr, std::string_view key) {
+    if (const auto it = tr.find(key); it != tr.end()) {
+        return it->second;
+    }
+    for (const FallbackText& fallback : kGermanFallbacks) {
+        if (fallback.key == key) {
+            return fallback.german;
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
 std::string t(const Table& tr, std::string_view key, const showdoc::Args& values) {
-    const auto it = tr.find(key);
-    const std::string_view raw = it != tr.end() ? std::string_view(it->second) : key;
+    const std::string_view raw = lookup(tr, key);
 
     std::string text;
     text.reserve(raw.size());
@@ -94,6 +109,19 @@ std::string t(const Table& tr, std::string_view key, const showdoc::Args& values
         return std::move(*formatted);
     }
     return text;
+}
+
+ShowTexts show_texts(const Table& tr) {
+    return {t(tr, "source_show_name_missing"), t(tr, "source_show_id_missing"),
+            t(tr, "cue_name_missing"),         t(tr, "cue_uuid_missing"),
+            t(tr, "cue_uuid_label"),           t(tr, "cue_duration_label")};
+}
+
+std::string language_label(const Table& tr, std::string_view code) {
+    if (tr.contains("label_language")) {
+        return t(tr, "label_language");
+    }
+    return code == kDefaultLanguage ? "Sprache:" : "Language:";
 }
 
 std::string indices_text(const std::vector<std::size_t>& indices) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "showdoc/text.h"
+#include "showsplicer/core/show.h"
 
 namespace showsplicer {
 
@@ -21,6 +22,25 @@ inline constexpr std::string_view kDefaultLanguage = "de";
 
 // Message key -> text.
 using Table = std::map<std::string, std::string, std::less<>>;
+
+struct FallbackText {
+    std::string_view key;
+    std::string_view german;
+};
+
+// Keys that language files made before these texts could be translated lack. A table without one
+// of them shows its German text, not the key.
+inline constexpr std::array<FallbackText, 9> kGermanFallbacks = {{
+    {"source_show_name_missing", "<ohne Namen>"},
+    {"source_show_id_missing", "<ohne ID>"},
+    {"cue_name_missing", "<ohne Namen>"},
+    {"cue_uuid_missing", "<ohne UUID>"},
+    {"cue_uuid_label", "UUID:"},
+    {"cue_duration_label", "Dauer:"},
+    {"log_value_empty", "(leer)"},
+    {"filter_json_files", "JSON-Dateien"},
+    {"filter_all_files", "Alle Dateien"},
+}};
 
 struct LangFile {
     std::string code;
@@ -61,10 +81,19 @@ std::string start_language(const std::optional<std::string>& saved);
 // ignored.
 void save_last_language(const std::filesystem::path& config_path, std::string_view code);
 
-// The key's text in the table (the key itself when missing) with every backslash-n pair turned
-// into a line feed. Only when values are passed is the text formatted with them ("{name}" fields,
-// doubled braces for single ones); a text that can't be formatted is returned unformatted.
+// The key's text in the table (for a key of kGermanFallbacks its German text when missing, for any
+// other the key itself) with every backslash-n pair turned into a line feed. Only when values are
+// passed is the text formatted with them ("{name}" fields, doubled braces for single ones); a text
+// that can't be formatted is returned unformatted.
 std::string t(const Table& tr, std::string_view key, const showdoc::Args& values = {});
+
+// The texts for missing show and cue values and the cue line's labels, from the table.
+ShowTexts show_texts(const Table& tr);
+
+// The label of the language menu: the table's "label_language", or, in a table without it,
+// "Sprache:" for German and "Language:" for every other language, so that a reader who doesn't
+// know the language still finds the menu.
+std::string language_label(const Table& tr, std::string_view code);
 
 // "[0, 2, 5]"
 std::string indices_text(const std::vector<std::size_t>& indices);

@@ -85,14 +85,14 @@ const showdoc::Array& cues_of(const showdoc::Value& document) {
     return show_of(document).find("patternCue")->as_array();
 }
 
-std::string source_show_name(const showdoc::Object& show) {
+std::string source_show_name(const showdoc::Object& show, const ShowTexts& texts) {
     const showdoc::Value* name = show.find("name");
-    return name != nullptr ? showdoc::display_text(*name) : std::string(kNoShowName);
+    return name != nullptr ? showdoc::display_text(*name) : texts.no_show_name;
 }
 
-std::string source_show_id(const showdoc::Object& show) {
+std::string source_show_id(const showdoc::Object& show, const ShowTexts& texts) {
     const showdoc::Value* id = first_id(show);
-    return id != nullptr ? showdoc::display_text(*id) : std::string(kNoShowId);
+    return id != nullptr ? showdoc::display_text(*id) : texts.no_show_id;
 }
 
 TargetEntries target_entries(const showdoc::Object& show) {
@@ -103,14 +103,14 @@ TargetEntries target_entries(const showdoc::Object& show) {
             string_of(show.find("description"))};
 }
 
-std::string cue_line(std::size_t index, const showdoc::Value& cue) {
+std::string cue_line(std::size_t index, const showdoc::Value& cue, const ShowTexts& texts) {
     std::string line = "[" + std::to_string(index) + "] ";
-    line += member_text(cue, "name", kNoCueName);
-    line += kUuidPiece;
-    line += member_text(cue, "uuid", kNoCueUuid);
+    line += member_text(cue, "name", texts.no_cue_name);
+    line += " | " + texts.uuid_label + " ";
+    line += member_text(cue, "uuid", texts.no_cue_uuid);
     const showdoc::Value* duration = cue.is_object() ? cue.as_object().find("duration") : nullptr;
     if (duration != nullptr && !(duration->is_string() && duration->as_string().empty())) {
-        line += kDurationPiece;
+        line += " | " + texts.duration_label + " ";
         line += showdoc::display_text(*duration);
     }
     return line;

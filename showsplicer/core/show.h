@@ -13,14 +13,16 @@
 
 namespace showsplicer {
 
-// Fixed texts, the same in every language.
-inline constexpr std::string_view kNoShowName = "<ohne Namen>";
-inline constexpr std::string_view kNoShowId = "<ohne ID>";
-inline constexpr std::string_view kEmptyEntry = "(leer)";
-inline constexpr std::string_view kNoCueName = "<ohne Name>";
-inline constexpr std::string_view kNoCueUuid = "<ohne UUID>";
-inline constexpr std::string_view kUuidPiece = " | UUID: ";
-inline constexpr std::string_view kDurationPiece = " | Dauer: ";
+// The texts that stand for missing values and label the pieces of a cue line, in the window's
+// language (see show_texts in lang.h).
+struct ShowTexts {
+    std::string no_show_name;    // "<ohne Namen>"
+    std::string no_show_id;      // "<ohne ID>"
+    std::string no_cue_name;     // "<ohne Namen>"
+    std::string no_cue_uuid;     // "<ohne UUID>"
+    std::string uuid_label;      // "UUID:"
+    std::string duration_label;  // "Dauer:"
+};
 
 // The structure of a source show: true when the document is an object whose "show" is an
 // object. Then makes sure that the show's "patternCue" is an array, putting an empty one there
@@ -43,12 +45,12 @@ const showdoc::Array& cues_of(const showdoc::Value& document);
 // A value as one line of text (strings unchanged, everything else as one line of JSON).
 using showdoc::display_text;
 
-// The source show's name: its "name" member shown as text, or "<ohne Namen>" when missing.
-std::string source_show_name(const showdoc::Object& show);
+// The source show's name: its "name" member shown as text, or texts.no_show_name when missing.
+std::string source_show_name(const showdoc::Object& show, const ShowTexts& texts);
 
 // The source show's ID: the first of "ID" and "id" that is present and not empty in the broad
-// sense, shown as text, else "<ohne ID>".
-std::string source_show_id(const showdoc::Object& show);
+// sense, shown as text, else texts.no_show_id.
+std::string source_show_id(const showdoc::Object& show, const ShowTexts& texts);
 
 // The texts for the three target entries; each comes only from a string member (ID: the first of
 // "ID" and "id" that is not empty in the broad sense).
@@ -60,8 +62,9 @@ struct TargetEntries {
 TargetEntries target_entries(const showdoc::Object& show);
 
 // "[i] name | UUID: uuid", with " | Dauer: d" when the cue has a duration other than the empty
-// string. A cue that isn't an object is listed like an object without members.
-std::string cue_line(std::size_t index, const showdoc::Value& cue);
+// string ("UUID:" and "Dauer:" are the labels of texts, a missing name or uuid its no_cue_name
+// and no_cue_uuid). A cue that isn't an object is listed like an object without members.
+std::string cue_line(std::size_t index, const showdoc::Value& cue, const ShowTexts& texts);
 
 // The indices of the states that are on, ascending.
 std::vector<std::size_t> ticked_indices(const std::vector<bool>& states);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <limits>
@@ -17,7 +18,10 @@
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
+#include "desktop/file_drop.h"
 #include "desktop/help_link.h"
+#include "desktop/screen_fit.h"
+#include "desktop/wheel_guard.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showsplicer/core/show.h"
@@ -63,6 +67,23 @@ class CharWidthLineEdit : public QLineEdit {
 
   private:
     int chars_;
+};
+
+// The log: natural height of eight lines; on a small screen it gives up height down to three.
+class LogText : public QPlainTextEdit {
+  public:
+    explicit LogText(QWidget* parent) : QPlainTextEdit(parent) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+        setMinimumHeight(height_for(3));
+    }
+
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), height_for(8)}; }
+
+  private:
+    int height_for(int lines) const {
+        const int margin = static_cast<int>(document()->documentMargin());
+        return lines * fontMetrics().lineSpacing() + 2 * margin + 2 * frameWidth();
+    }
 };
 
 // The cue list: natural height of about ten cue lines, whatever it holds.
@@ -113,7 +134,17 @@ OrvantoCueGUI::OrvantoCueGUI(const std::filesystem::path& program_dir,
     _build_widgets();
     // 4. Texts.
     apply_translations();
-    resize(sizeHint());  // the natural size of the contents, even beyond 2/3 of the screen
+    // The natural size of the contents, even beyond 2/3 of the screen; the first show makes it
+    // smaller where the screen is.
+    resize(sizeHint());
+}
+
+void OrvantoCueGUI::showEvent(QShowEvent* event) {
+    if (!fitted_to_screen) {
+        fitted_to_screen = true;
+        desktop::fit_to_screen(*this);
+    }
+    QWidget::showEvent(event);
 }
 
 QString OrvantoCueGUI::t(std::string_view key, const showdoc::Args& values) const {
@@ -146,7 +177,6 @@ void OrvantoCueGUI::_build_widgets() {
     btn_browse_source = new QPushButton(QStringLiteral("..."), this);
     btn_browse_source->setObjectName(QStringLiteral("btn_browse_source"));
     lbl_lang = plain_label(this, QStringLiteral("lbl_lang"));
-    lbl_lang->setText(QStringLiteral("Sprache:"));
     lbl_lang->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     opt_lang = new QComboBox(this);
     opt_lang->setObjectName(QStringLiteral("opt_lang"));
@@ -154,6 +184,7 @@ void OrvantoCueGUI::_build_widgets() {
         opt_lang->addItem(qstr(language.code));
     }
     opt_lang->setCurrentText(qstr(current_lang));
+    desktop::ignore_wheel(opt_lang);  // a wheel turn must not switch and save the language
     lbl_target_file = plain_label(this, QStringLiteral("lbl_target_file"));
     ent_target_path = new CharWidthLineEdit(60, this);
     ent_target_path->setObjectName(QStringLiteral("ent_target_path"));
@@ -253,15 +284,13 @@ void OrvantoCueGUI::_build_widgets() {
     frame_log = new QGroupBox(this);
     frame_log->setObjectName(QStringLiteral("frame_log"));
     auto* log_layout = new QVBoxLayout(frame_log);
-    log_text = new QPlainTextEdit(frame_log);
+    log_text = new LogText(frame_log);
     log_text->setObjectName(QStringLiteral("log_text"));
     log_text->setReadOnly(true);
+    log_text->setTabChangesFocus(true);
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     log_text->setWordWrapMode(QTextOption::WordWrap);
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const int margin = static_cast<int>(log_text->document()->documentMargin());
-    log_text->setFixedHeight(8 * log_text->fontMetrics().lineSpacing() + 2 * margin +
-                             2 * log_text->frameWidth());
     log_layout->addWidget(log_text);
     bottom->addWidget(frame_log, 1);
     auto* buttons = new QVBoxLayout;
@@ -285,7 +314,6 @@ void OrvantoCueGUI::_build_widgets() {
     // 7. Footer: credit line and help link.
     auto* footer = new QHBoxLayout;
     lbl_credit = plain_label(this, QStringLiteral("lbl_credit"));
-    lbl_credit->setText(QStringLiteral("Orvanto Showsplicer " ORV_VERSION " · Orvanto show tools"));
     set_text_colour(lbl_credit, Qt::gray);
     link_label = new desktop::HelpLink(this);
     link_label->setObjectName(QStringLiteral("link_label"));
@@ -303,6 +331,56 @@ void OrvantoCueGUI::_build_widgets() {
     connect(link_label, &desktop::HelpLink::activated, this, &OrvantoCueGUI::on_help_link_clicked);
     connect(btn_save, &QPushButton::clicked, this, &OrvantoCueGUI::save_selected_cues);
     connect(btn_quit, &QPushButton::clicked, this, &QWidget::close);
+
+    // A show file dropped on a path row opens as that side, as if chosen with its "...".
+    desktop::take_drops({lbl_source_file, ent_source_path, btn_browse_source},
+                        desktop::DropKind::File,
+                        [this](const QString& path) { _open_source(path); });
+    desktop::take_drops({lbl_target_file, ent_target_path, btn_browse_target},
+                        desktop::DropKind::File,
+                        [this](const QString& path) { _open_target(path); });
+    for (QLineEdit* entry : {ent_target_show_name, ent_target_show_id, ent_target_show_desc}) {
+        desktop::refuse_dropped_files(entry);
+    }
+
+    // Tab goes through the controls in reading order: row by row, left to right.
+    const QList<QWidget*> reading_order = {
+        ent_source_path,
+        btn_browse_source,
+        opt_lang,
+        ent_target_path,
+        btn_browse_target,
+        cue_canvas,
+        btn_tick_all,
+        btn_untick_all,
+        ent_target_show_name,
+        ent_target_show_id,
+        ent_target_show_desc,
+        log_text,
+        chk_backup,
+        btn_save,
+        btn_quit,
+        link_label,
+    };
+    for (qsizetype i = 1; i < reading_order.size(); ++i) {
+        setTabOrder(reading_order[i - 1], reading_order[i]);
+    }
+
+    _build_keys();
+}
+
+void OrvantoCueGUI::_build_keys() {
+    const auto key = [this](QKeyCombination keys, auto&& action) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    key(Qt::CTRL | Qt::Key_O, [this] { browse_source(); });
+    key(Qt::CTRL | Qt::Key_S, [this] {
+        if (btn_save->isEnabled()) {
+            save_selected_cues();
+        }
+    });
+    key(Qt::CTRL | Qt::Key_Q, [this] { close(); });
 }
 
 void OrvantoCueGUI::set_language(const QString& code) {
@@ -344,24 +422,57 @@ void OrvantoCueGUI::apply_translations() {
     btn_save->setText(without_mnemonic(t("button_save")));
     btn_quit->setText(without_mnemonic(t("button_quit")));
 
-    lbl_lang->setText(current_lang == "de" ? QStringLiteral("Sprache:")
-                                           : QStringLiteral("Language:"));
+    lbl_lang->setText(qstr(showsplicer::language_label(tr, current_lang)));
     link_label->setText(t("help_link_label"));
+    lbl_credit->setText(t("footer_credit", {{"version", ORV_VERSION}}));
+
+    _relist_cues();
+    _set_accessible_names();
 }
 
+// What assistive tools read for controls that show no text of their own: the label or frame
+// title in front of them. Buttons, check boxes, labels and frames are read by their own texts.
+void OrvantoCueGUI::_set_accessible_names() {
+    ent_source_path->setAccessibleName(lbl_source_file->text());
+    btn_browse_source->setAccessibleName(lbl_source_file->text());
+    ent_target_path->setAccessibleName(lbl_target_file->text());
+    btn_browse_target->setAccessibleName(lbl_target_file->text());
+    opt_lang->setAccessibleName(lbl_lang->text());
+    cue_canvas->setAccessibleName(t("frame_cues_title"));
+    ent_target_show_name->setAccessibleName(lbl_target_show_name->text());
+    ent_target_show_id->setAccessibleName(lbl_target_show_id->text());
+    ent_target_show_desc->setAccessibleName(lbl_target_show_desc->text());
+    log_text->setAccessibleName(t("frame_log_title"));
+}
+
+// The loaded source's name and ID in the current language; the not-loaded texts without one.
 void OrvantoCueGUI::_set_source_labels() {
-    if (source_show_name.empty()) {
+    if (!session.source_valid()) {
         lbl_source_show_name->setText(t("source_show_name_not_loaded"));
-    } else {
-        lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
-                                      qstr(source_show_name));
-    }
-    if (source_show_id.empty()) {
         lbl_source_show_id->setText(t("source_show_id_not_loaded"));
-    } else {
-        lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
-                                    qstr(source_show_id));
+        return;
     }
+    const showsplicer::ShowTexts texts = showsplicer::show_texts(tr);
+    source_show_name = showsplicer::source_show_name(session.source_show(), texts);
+    source_show_id = showsplicer::source_show_id(session.source_show(), texts);
+    lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
+                                  qstr(source_show_name));
+    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
+                                qstr(source_show_id));
+}
+
+// The cue list in the current language, with the same ticks and scrolled as before.
+void OrvantoCueGUI::_relist_cues() {
+    if (!session.source_valid()) {
+        return;
+    }
+    const std::vector<int> ticked = cue_canvas->ticked_rows();
+    const int scrolled = cue_scrollbar->value();
+    populate_cue_list();
+    for (const int row : ticked) {
+        cue_canvas->set_ticked(row, true);
+    }
+    cue_scrollbar->setValue(scrolled);
 }
 
 void OrvantoCueGUI::on_help_link_clicked() {
@@ -379,29 +490,33 @@ void OrvantoCueGUI::_error(const QString& text) {
     dialogs.error(this, t("msg_error_source_load_title"), text);
 }
 
-namespace {
-
-const QList<desktop::FileFilter> kShowFilters = {
-    {QStringLiteral("JSON-Dateien"), QStringLiteral("*.json")},
-    {QStringLiteral("Alle Dateien"), QStringLiteral("*.*")},
-};
-
-}  // namespace
-
 void OrvantoCueGUI::browse_source() {
-    const QString path = dialogs.open_file(this, t("label_source_show_json"), kShowFilters);
-    if (path.isEmpty()) {
-        return;
+    const QString path = dialogs.open_file(this, t("label_source_show_json"), _show_filters());
+    if (!path.isEmpty()) {
+        _open_source(path);
     }
+}
+
+void OrvantoCueGUI::browse_target() {
+    const QString path = dialogs.open_file(this, t("label_target_show_json"), _show_filters());
+    if (!path.isEmpty()) {
+        _open_target(path);
+    }
+}
+
+QList<desktop::FileFilter> OrvantoCueGUI::_show_filters() const {
+    return {{t("filter_json_files"), QStringLiteral("*.json")},
+            {t("filter_all_files"), QStringLiteral("*.*")}};
+}
+
+// A source picked in the chooser or dropped on its row: its path goes into the entry, then it
+// loads.
+void OrvantoCueGUI::_open_source(const QString& path) {
     ent_source_path->setText(path);
     load_source_show(path);
 }
 
-void OrvantoCueGUI::browse_target() {
-    const QString path = dialogs.open_file(this, t("label_target_show_json"), kShowFilters);
-    if (path.isEmpty()) {
-        return;
-    }
+void OrvantoCueGUI::_open_target(const QString& path) {
     ent_target_path->setText(path);
     load_target_show(path);
 }
@@ -429,13 +544,7 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
         return;
     }
 
-    const showdoc::Object& show = session.source_show();
-    source_show_name = showsplicer::source_show_name(show);
-    source_show_id = showsplicer::source_show_id(show);
-    lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
-                                  qstr(source_show_name));
-    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
-                                qstr(source_show_id));
+    _set_source_labels();
 
     _log(t("log_source_loaded", {{"name", source_show_name},
                                  {"id", source_show_id},
@@ -471,9 +580,8 @@ void OrvantoCueGUI::load_target_show(const QString& path) {
     ent_target_show_id->setText(qstr(entries.id));
     ent_target_show_desc->setText(qstr(entries.description));
 
-    const auto or_empty = [](const QLineEdit* entry) {
-        return entry->text().isEmpty() ? std::string(showsplicer::kEmptyEntry)
-                                       : utf8(entry->text());
+    const auto or_empty = [this](const QLineEdit* entry) {
+        return utf8(entry->text().isEmpty() ? t("log_value_empty") : entry->text());
     };
     _log(t("log_target_valid",
            {{"name", or_empty(ent_target_show_name)}, {"id", or_empty(ent_target_show_id)}}),
@@ -491,10 +599,11 @@ void OrvantoCueGUI::populate_cue_list() {
         cue_canvas->set_notice(t("no_cues_in_source"));
         return;
     }
+    const showsplicer::ShowTexts texts = showsplicer::show_texts(tr);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(cues.size()));
     for (std::size_t i = 0; i < cues.size(); ++i) {
-        lines << qstr(showsplicer::cue_line(i, cues[i]));
+        lines << qstr(showsplicer::cue_line(i, cues[i], texts));
     }
     cue_canvas->set_rows(lines);
 }

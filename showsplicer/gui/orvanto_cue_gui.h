@@ -2,6 +2,7 @@
 // box each and appends copies of the ticked ones to the target show.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/dialogs.h"
 #include "showdoc/clock.h"
 #include "showdoc/text.h"
 #include "showdoc/value.h"
@@ -24,10 +26,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class QShowEvent;
 
 namespace desktop {
 class CheckList;
-class Dialogs;
 class HelpLink;
 }  // namespace desktop
 
@@ -58,8 +60,17 @@ class OrvantoCueGUI : public QWidget {
     void update_save_button_state();
     void save_selected_cues();
 
+  protected:
+    // The first show fits the window to its screen.
+    void showEvent(QShowEvent* event) override;
+
   private:
     void _build_widgets();
+    void _build_keys();
+    void _open_source(const QString& path);
+    void _open_target(const QString& path);
+    void _relist_cues();
+    QList<desktop::FileFilter> _show_filters() const;
     std::optional<std::string> _load_last_language() const;
     void _save_last_language() const;
     void _log(const QString& text, int line_feeds = 1);
@@ -67,9 +78,11 @@ class OrvantoCueGUI : public QWidget {
     void _reset_source(std::string_view name_key, std::string_view id_key);
     void _reset_target();
     void _set_source_labels();
+    void _set_accessible_names();
     bool _confirm_save(const std::filesystem::path& output, const QString& shown_path);
 
     desktop::Dialogs& dialogs;
+    bool fitted_to_screen = false;
 
     // Language and settings.
     std::filesystem::path config_path;

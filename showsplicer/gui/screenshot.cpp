@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
         }
     }
     window.show();
+    // The offscreen screen is 800 pixels wide, which would fit the window narrower: the picture
+    // shows it at its natural size.
+    window.resize(window.sizeHint());
     window.setFocus();  // no text cursor in the path entries
     QApplication::processEvents();
     if (!window.grab().save(output)) {

@@ -319,4 +319,30 @@ TEST(BothPrograms, ShowTheSameTextForTheSameThing) {
     }
 }
 
+// Both footers name their program and its version in the same words ("Orvanto Show Tools").
+TEST(BothPrograms, SignTheFooterInTheSameWords) {
+    const auto filled = [](std::string text) {
+        for (std::size_t at = text.find("{version}"); at != std::string::npos;
+             at = text.find("{version}", at)) {
+            text.replace(at, std::string_view("{version}").size(), ORV_VERSION);
+        }
+        return text;
+    };
+    for (const std::string_view code : kCodes) {
+        SCOPED_TRACE(code);
+        const Texts blockcaster = blockcaster_texts(code);
+        const Texts showsplicer = showsplicer_texts(code);
+        const auto left = blockcaster.find("footer_author_duration");
+        const auto right = showsplicer.find("footer_credit");
+        ASSERT_NE(left, blockcaster.end());
+        ASSERT_NE(right, showsplicer.end());
+        EXPECT_NE(right->second.find("{version}"), std::string::npos) << right->second;
+        std::string expected = filled(left->second);
+        ASSERT_TRUE(expected.starts_with("blockcaster ")) << expected;
+        expected.replace(0, std::string_view("blockcaster").size(), "showsplicer");
+        EXPECT_EQ(filled(right->second), expected);
+        EXPECT_NE(expected.find("Orvanto Show Tools"), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -193,6 +193,60 @@ TEST(SplicerT, LookupExpansionAndFormatting) {
     }
 }
 
+TEST(SplicerT, LaterKeysFallBackToGerman) {
+    const Table tr = {{"cue_uuid_label", "UUID\u00A0:"}, {"log_value_empty", ""}};
+    const TCase cases[] = {
+        {"the table's text first", "cue_uuid_label", {}, "UUID\u00A0:"},
+        {"an empty text is a text", "log_value_empty", {}, ""},
+        {"a missing later key shows German", "cue_duration_label", {}, "Dauer:"},
+        {"every later key has its German text", "source_show_name_missing", {}, "<ohne Namen>"},
+        {"with values as well", "filter_all_files", {{"count", 1}}, "Alle Dateien"},
+        {"other keys still show themselves",
+         "label_source_show_json",
+         {},
+         "label_source_show_json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(t(tr, c.key, c.values), c.expected);
+    }
+    for (const FallbackText& fallback : kGermanFallbacks) {
+        EXPECT_EQ(t({}, fallback.key), fallback.german);
+    }
+}
+
+TEST(SplicerShowTexts, ComeFromTheTableOrGerman) {
+    const Table french = {
+        {"source_show_name_missing", "<sans nom>"}, {"source_show_id_missing", "<sans ID>"},
+        {"cue_name_missing", "<sans nom de cue>"},  {"cue_uuid_missing", "<sans UUID>"},
+        {"cue_uuid_label", "UUID\u00A0:"},          {"cue_duration_label", "Durée\u00A0:"}};
+    const ShowTexts texts = show_texts(french);
+    EXPECT_EQ(texts.no_show_name, "<sans nom>");
+    EXPECT_EQ(texts.no_show_id, "<sans ID>");
+    EXPECT_EQ(texts.no_cue_name, "<sans nom de cue>");
+    EXPECT_EQ(texts.no_cue_uuid, "<sans UUID>");
+    EXPECT_EQ(texts.uuid_label, "UUID\u00A0:");
+    EXPECT_EQ(texts.duration_label, "Durée\u00A0:");
+
+    // An older file: the line reads as it always did.
+    const ShowTexts german = show_texts({{"app_title", "x"}});
+    auto cue = showdoc::parse_json(R"({"duration": 3})");
+    ASSERT_TRUE(cue.ok());
+    EXPECT_EQ(cue_line(7, cue.value().root(), german),
+              "[7] <ohne Namen> | UUID: <ohne UUID> | Dauer: 3");
+    EXPECT_EQ(cue_line(7, cue.value().root(), texts),
+              "[7] <sans nom de cue> | UUID\u00A0: <sans UUID> | Durée\u00A0: 3");
+}
+
+TEST(SplicerLanguageLabel, FromTheTableElseGermanOrEnglish) {
+    EXPECT_EQ(language_label({{"label_language", "Idioma:"}}, "es"), "Idioma:");
+    EXPECT_EQ(language_label({{"label_language", "Idioma:"}}, "de"), "Idioma:");
+    EXPECT_EQ(language_label({}, "de"), "Sprache:");
+    for (const char* code : {"en", "fr", "es"}) {
+        EXPECT_EQ(language_label({{"app_title", "x"}}, code), "Language:") << code;
+    }
+}
+
 TEST(SplicerIndicesText, Rendering) {
     EXPECT_EQ(indices_text({}), "[]");
     EXPECT_EQ(indices_text({7}), "[7]");

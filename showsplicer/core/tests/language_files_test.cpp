@@ -28,6 +28,7 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"log_backup_written", {"path"}},
     {"log_backup_failed", {"error"}},
     {"log_save_failed", {"error"}},
+    {"footer_credit", {"version"}},
     {"app_title", {}},
     {"label_source_show_json", {}},
     {"label_target_show_json", {}},
@@ -67,6 +68,16 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"make_backup", {}},
     {"msg_ask_overwrite_title", {}},
     {"msg_ask_target_changed_title", {}},
+    {"label_language", {}},
+    {"filter_json_files", {}},
+    {"filter_all_files", {}},
+    {"source_show_name_missing", {}},
+    {"source_show_id_missing", {}},
+    {"cue_name_missing", {}},
+    {"cue_uuid_missing", {}},
+    {"cue_uuid_label", {}},
+    {"cue_duration_label", {}},
+    {"log_value_empty", {}},
 };
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
@@ -105,6 +116,19 @@ TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
                 EXPECT_EQ(t(language.table, key).find('\n'), std::string::npos) << key;
             }
         }
+    }
+}
+
+// A language file without one of the later keys shows the German text that de.cfg ships.
+TEST(SplicerLanguageFiles, FallbacksAreTheShippedGermanTexts) {
+    const Table german =
+        load_language_file(std::filesystem::path(SHOWSPLICER_SOURCE_DIR) / "de.cfg");
+    for (const FallbackText& fallback : kGermanFallbacks) {
+        SCOPED_TRACE(fallback.key);
+        EXPECT_TRUE(kKeys.contains(std::string(fallback.key)));
+        const auto shipped = german.find(fallback.key);
+        ASSERT_NE(shipped, german.end());
+        EXPECT_EQ(shipped->second, fallback.german);
     }
 }
 

@@ -13,6 +13,9 @@ showdoc::Document parse(std::string_view text) {
     return read.ok() ? std::move(read).value() : showdoc::Document();
 }
 
+// Texts unlike the German ones, so that every text shown is seen to come from them.
+const ShowTexts kTexts = {"<no name>", "<no ID>", "<unnamed cue>", "<no UUID>", "Id:", "Length:"};
+
 // A document prepared as a loaded show.
 showdoc::Document show_doc(std::string_view text) {
     auto doc = parse(text);
@@ -122,24 +125,24 @@ TEST(SplicerSourceShowNameAndId, Rules) {
     };
     const Case cases[] = {
         {R"({"name": "Finale", "ID": "S-1"})", "Finale", "S-1"},
-        {R"({})", "<ohne Namen>", "<ohne ID>"},
-        {R"({"name": ""})", "", "<ohne ID>"},
+        {R"({})", "<no name>", "<no ID>"},
+        {R"({"name": ""})", "", "<no ID>"},
         {R"({"name": null, "id": "low"})", "null", "low"},
         {R"({"name": 42, "ID": 7})", "42", "7"},
         {R"({"name": ["a"], "ID": {"x": 1}})", R"(["a"])", R"({"x": 1})"},
-        {R"({"ID": "upper", "id": "lower"})", "<ohne Namen>", "upper"},
-        {R"({"ID": "", "id": "lower"})", "<ohne Namen>", "lower"},
-        {R"({"ID": 0, "id": "lower"})", "<ohne Namen>", "lower"},
-        {R"({"ID": 0.0, "id": 5})", "<ohne Namen>", "5"},
-        {R"({"ID": null, "id": []})", "<ohne Namen>", "<ohne ID>"},
-        {R"({"ID": false, "id": {}})", "<ohne Namen>", "<ohne ID>"},
-        {R"({"ID": true})", "<ohne Namen>", "true"},
-        {R"({"ID": " "})", "<ohne Namen>", " "},
+        {R"({"ID": "upper", "id": "lower"})", "<no name>", "upper"},
+        {R"({"ID": "", "id": "lower"})", "<no name>", "lower"},
+        {R"({"ID": 0, "id": "lower"})", "<no name>", "lower"},
+        {R"({"ID": 0.0, "id": 5})", "<no name>", "5"},
+        {R"({"ID": null, "id": []})", "<no name>", "<no ID>"},
+        {R"({"ID": false, "id": {}})", "<no name>", "<no ID>"},
+        {R"({"ID": true})", "<no name>", "true"},
+        {R"({"ID": " "})", "<no name>", " "},
     };
     for (const auto& c : cases) {
         const auto show = parse(c.show);
-        EXPECT_EQ(source_show_name(show.root().as_object()), c.name) << c.show;
-        EXPECT_EQ(source_show_id(show.root().as_object()), c.id) << c.show;
+        EXPECT_EQ(source_show_name(show.root().as_object(), kTexts), c.name) << c.show;
+        EXPECT_EQ(source_show_id(show.root().as_object(), kTexts), c.id) << c.show;
     }
 }
 
@@ -174,28 +177,28 @@ TEST(SplicerCueLine, Format) {
     };
     const Case cases[] = {
         {0, R"({"name": "Intro", "uuid": "u-1", "duration": 12})",
-         "[0] Intro | UUID: u-1 | Dauer: 12"},
-        {3, R"({"name": "Intro", "uuid": "u-1"})", "[3] Intro | UUID: u-1"},
-        {12, R"({})", "[12] <ohne Name> | UUID: <ohne UUID>"},
-        {1, R"({"duration": 0})", "[1] <ohne Name> | UUID: <ohne UUID> | Dauer: 0"},
-        {1, R"({"name": "A", "uuid": "b", "duration": ""})", "[1] A | UUID: b"},
-        {1, R"({"name": "A", "uuid": "b", "duration": " "})", "[1] A | UUID: b | Dauer:  "},
-        {1, R"({"name": "A", "uuid": "b", "duration": "4s"})", "[1] A | UUID: b | Dauer: 4s"},
-        {2, R"({"name": "A", "uuid": "b", "duration": 2.50})", "[2] A | UUID: b | Dauer: 2.5"},
-        {2, R"({"name": "A", "uuid": "b", "duration": 1e20})", "[2] A | UUID: b | Dauer: 1e+20"},
-        {2, R"({"name": "A", "uuid": "b", "duration": null})", "[2] A | UUID: b | Dauer: null"},
-        {2, R"({"name": "A", "uuid": "b", "duration": false})", "[2] A | UUID: b | Dauer: false"},
-        {2, R"({"name": "", "uuid": ""})", "[2]  | UUID: "},
-        {4, R"({"name": null, "uuid": true})", "[4] null | UUID: true"},
-        {4, R"({"name": ["a", 1], "uuid": {"k": "v"}})", R"([4] ["a", 1] | UUID: {"k": "v"})"},
-        {5, R"("just a string")", "[5] <ohne Name> | UUID: <ohne UUID>"},
-        {5, R"(17)", "[5] <ohne Name> | UUID: <ohne UUID>"},
-        {5, R"(null)", "[5] <ohne Name> | UUID: <ohne UUID>"},
-        {5, R"([{"name": "x"}])", "[5] <ohne Name> | UUID: <ohne UUID>"},
-        {6, R"({"name": "Rock & Roll <b>", "uuid": "ü"})", "[6] Rock & Roll <b> | UUID: ü"},
+         "[0] Intro | Id: u-1 | Length: 12"},
+        {3, R"({"name": "Intro", "uuid": "u-1"})", "[3] Intro | Id: u-1"},
+        {12, R"({})", "[12] <unnamed cue> | Id: <no UUID>"},
+        {1, R"({"duration": 0})", "[1] <unnamed cue> | Id: <no UUID> | Length: 0"},
+        {1, R"({"name": "A", "uuid": "b", "duration": ""})", "[1] A | Id: b"},
+        {1, R"({"name": "A", "uuid": "b", "duration": " "})", "[1] A | Id: b | Length:  "},
+        {1, R"({"name": "A", "uuid": "b", "duration": "4s"})", "[1] A | Id: b | Length: 4s"},
+        {2, R"({"name": "A", "uuid": "b", "duration": 2.50})", "[2] A | Id: b | Length: 2.5"},
+        {2, R"({"name": "A", "uuid": "b", "duration": 1e20})", "[2] A | Id: b | Length: 1e+20"},
+        {2, R"({"name": "A", "uuid": "b", "duration": null})", "[2] A | Id: b | Length: null"},
+        {2, R"({"name": "A", "uuid": "b", "duration": false})", "[2] A | Id: b | Length: false"},
+        {2, R"({"name": "", "uuid": ""})", "[2]  | Id: "},
+        {4, R"({"name": null, "uuid": true})", "[4] null | Id: true"},
+        {4, R"({"name": ["a", 1], "uuid": {"k": "v"}})", R"([4] ["a", 1] | Id: {"k": "v"})"},
+        {5, R"("just a string")", "[5] <unnamed cue> | Id: <no UUID>"},
+        {5, R"(17)", "[5] <unnamed cue> | Id: <no UUID>"},
+        {5, R"(null)", "[5] <unnamed cue> | Id: <no UUID>"},
+        {5, R"([{"name": "x"}])", "[5] <unnamed cue> | Id: <no UUID>"},
+        {6, R"({"name": "Rock & Roll <b>", "uuid": "ü"})", "[6] Rock & Roll <b> | Id: ü"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(cue_line(c.index, parse(c.cue).root()), c.line) << c.cue;
+        EXPECT_EQ(cue_line(c.index, parse(c.cue).root(), kTexts), c.line) << c.cue;
     }
 }
 

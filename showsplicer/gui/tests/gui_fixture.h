@@ -91,6 +91,12 @@ class WindowTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
 
+    // Makes the window the active one, which takes the keyboard.
+    void activate() {
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+
     // Language files copied, config.cfg naming the code, window started.
     void start_in(const std::string& code) {
         copy_language_files();

@@ -36,10 +36,10 @@ TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
     EXPECT_EQ(entry("ent_source_path"), path);
     EXPECT_EQ(cue_texts(), (QStringList{
                                "[0] Intro | UUID: u-0 | Dauer: 12",
-                               "[1] <ohne Name> | UUID: u-1 | Dauer: 0",
+                               "[1] <ohne Namen> | UUID: u-1 | Dauer: 0",
                                "[2] Strobe | UUID: <ohne UUID>",
                                "[3] Fade | UUID: u-3 | Dauer: 2.5",
-                               "[4] <ohne Name> | UUID: <ohne UUID>",
+                               "[4] <ohne Namen> | UUID: <ohne UUID>",
                            }));
     EXPECT_TRUE(ticked_cues().isEmpty());
     EXPECT_TRUE(cue_list()->isVisible());
@@ -54,20 +54,52 @@ TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
                          "\nQuell-Show geladen: „Sommerfest“ (ID: SF-1), Anzahl Cues: 5\n\n");
 }
 
-TEST_F(SplicerLoadingTest, BrowseAsksWithTitleAndFixedFilters) {
-    browse("btn_browse_source", QString());
-    browse("btn_browse_target", QString());
-    const auto asked = dialogs_.calls_of("open_file");
-    ASSERT_EQ(asked.size(), 2);
-    EXPECT_EQ(asked[0].title, de("label_source_show_json"));
-    EXPECT_EQ(asked[1].title, de("label_target_show_json"));
-    for (const auto& call : asked) {
-        ASSERT_EQ(call.filters.size(), 2);
-        EXPECT_EQ(call.filters[0].name, "JSON-Dateien");
-        EXPECT_EQ(call.filters[0].pattern, "*.json");
-        EXPECT_EQ(call.filters[1].name, "Alle Dateien");
-        EXPECT_EQ(call.filters[1].pattern, "*.*");
+TEST_F(SplicerLoadingTest, BrowseAsksWithTitleAndFiltersInTheCurrentLanguage) {
+    struct Expected {
+        const char* code;
+        const char* json;
+        const char* all;
+    };
+    for (const Expected& language : {Expected{"de", "JSON-Dateien", "Alle Dateien"},
+                                     Expected{"es", "Archivos JSON", "Todos los archivos"}}) {
+        SCOPED_TRACE(language.code);
+        choose_language(QString::fromLatin1(language.code));
+        dialogs_.calls.clear();
+        browse("btn_browse_source", QString());
+        browse("btn_browse_target", QString());
+        const auto asked = dialogs_.calls_of("open_file");
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[0].title, shipped(language.code, "label_source_show_json"));
+        EXPECT_EQ(asked[1].title, shipped(language.code, "label_target_show_json"));
+        for (const auto& call : asked) {
+            ASSERT_EQ(call.filters.size(), 2);
+            EXPECT_EQ(call.filters[0].name, language.json);
+            EXPECT_EQ(call.filters[0].pattern, "*.json");
+            EXPECT_EQ(call.filters[1].name, language.all);
+            EXPECT_EQ(call.filters[1].pattern, "*.*");
+        }
     }
+}
+
+// A language file made before the texts for missing values, the cue line's labels and the file
+// filters could be translated shows them in German, as they always were.
+TEST_F(SplicerLoadingTest, AnOlderLanguageFileShowsTheseTextsInGerman) {
+    window_.reset();
+    write_program_file(QStringLiteral("en.cfg"),
+                       "source_show_name_label=Source show:\nlog_target_valid=Target: {name}\n");
+    write_program_file(QStringLiteral("config.cfg"), "language=en\n");
+    start();
+    load_source(R"({"show": {"patternCue": [{"duration": 3}]}})");
+    EXPECT_EQ(cue_texts(), QStringList{"[0] <ohne Namen> | UUID: <ohne UUID> | Dauer: 3"});
+    EXPECT_EQ(label("lbl_source_show_name"), "Source show: <ohne Namen>");
+    load_target(R"({"show": {"name": ""}})");
+    EXPECT_TRUE(log().endsWith("Target: (leer)\n\n"));
+    const auto asked = dialogs_.calls_of("open_file");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0].filters[0].name, "JSON-Dateien");
+    EXPECT_EQ(asked[0].filters[1].name, "Alle Dateien");
+    // The menu's label stays English for a reader who doesn't know German.
+    EXPECT_EQ(label("lbl_lang"), "Language:");
 }
 
 TEST_F(SplicerLoadingTest, CancellingTheChooserChangesNothing) {

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "gui_fixture.h"
@@ -55,7 +56,13 @@ class SplicerStartupTest : public WindowTest {
         for (const auto& [control, key] : kButtonTexts) {
             EXPECT_EQ(find<QAbstractButton>(control)->text(), text(key)) << control;
         }
-        EXPECT_EQ(label("lbl_lang"), code == "de" ? "Sprache:" : "Language:");
+        // A language file without a label for the menu names it in German or in English.
+        EXPECT_EQ(label("lbl_lang"),
+                  bare_keys ? QString::fromLatin1(code == "de" ? "Sprache:" : "Language:")
+                            : text("label_language"));
+        EXPECT_EQ(label("lbl_credit"),
+                  bare_keys ? QStringLiteral("footer_credit")
+                            : shipped(code, "footer_credit", {{"version", ORV_VERSION}}));
         EXPECT_EQ(find<QComboBox>("opt_lang")->currentText(), QString::fromStdString(code));
     }
 };
@@ -118,8 +125,9 @@ TEST_F(SplicerStartupTest, InitialState) {
 
 TEST_F(SplicerStartupTest, OnlyTheCueFrameTakesExtraHeight) {
     start_in("en");
-    // Opens at its natural size.
-    EXPECT_EQ(window_->size(), window_->sizeHint());
+    // Opens as tall as its contents want, within the screen.
+    EXPECT_EQ(window_->height(), window_->sizeHint().height());
+    EXPECT_TRUE(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
     QApplication::processEvents();
     const int frame_before = find<QWidget>("frame_cues")->height();
     const int meta_before = find<QWidget>("frame_target_meta")->height();
@@ -203,6 +211,32 @@ TEST_F(SplicerStartupTest, RelabellingKeepsALoadedSourceName) {
     choose_language("en");
     EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_label") + " Finale");
     EXPECT_EQ(label("lbl_source_show_id"), shipped("en", "source_show_id_label") + " F-1");
+}
+
+TEST_F(SplicerStartupTest, RelabellingRelistsTheCuesAndKeepsTheirTicks) {
+    start_in("de");
+    load_source(R"({"show": {"patternCue": [{"duration": 3}, {"name": "B", "uuid": "u"}]}})");
+    tick(0);
+    EXPECT_EQ(cue_texts(),
+              (QStringList{"[0] <ohne Namen> | UUID: <ohne UUID> | Dauer: 3", "[1] B | UUID: u"}));
+    EXPECT_EQ(label("lbl_source_show_name"),
+              shipped("de", "source_show_name_label") + " <ohne Namen>");
+
+    choose_language("fr");
+    EXPECT_EQ(cue_texts(), (QStringList{"[0] <sans nom> | UUID\u00A0: <sans UUID> | Durée\u00A0: 3",
+                                        "[1] B | UUID\u00A0: u"}));
+    EXPECT_EQ(ticked_cues(), QList<int>{0});
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("fr", "source_show_name_label") + " " +
+                                                 shipped("fr", "source_show_name_missing"));
+    EXPECT_EQ(label("lbl_source_show_id"), shipped("fr", "source_show_id_label") + " " +
+                                               shipped("fr", "source_show_id_missing"));
+
+    // The notice of a source without cues follows as well.
+    load_source(R"({"show": {"name": "", "patternCue": []}})");
+    choose_language("en");
+    EXPECT_EQ(find<QLabel>("lbl_no_cues")->text(), shipped("en", "no_cues_in_source"));
+    // A show whose name is empty is still a loaded show.
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_label") + " ");
 }
 
 TEST_F(SplicerStartupTest, RelabellingAfterAFailedLoadShowsTheNotLoadedTexts) {
