@@ -33,7 +33,7 @@ struct FallbackText {
 inline constexpr std::array<FallbackText, 9> kGermanFallbacks = {{
     {"source_show_name_missing", "<ohne Namen>"},
     {"source_show_id_missing", "<ohne ID>"},
-    {"cue_name_missing", "<ohne Namen>"},
+    {"cue_name_missing", "<ohne Name>"},
     {"cue_uuid_missing", "<ohne UUID>"},
     {"cue_uuid_label", "UUID:"},
     {"cue_duration_label", "Dauer:"},

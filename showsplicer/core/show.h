@@ -18,7 +18,7 @@ namespace showsplicer {
 struct ShowTexts {
     std::string no_show_name;    // "<ohne Namen>"
     std::string no_show_id;      // "<ohne ID>"
-    std::string no_cue_name;     // "<ohne Namen>"
+    std::string no_cue_name;     // "<ohne Name>"
     std::string no_cue_uuid;     // "<ohne UUID>"
     std::string uuid_label;      // "UUID:"
     std::string duration_label;  // "Dauer:"

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <limits>
@@ -21,6 +20,7 @@
 #include "desktop/file_drop.h"
 #include "desktop/help_link.h"
 #include "desktop/screen_fit.h"
+#include "desktop/shortcuts.h"
 #include "desktop/wheel_guard.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
@@ -370,17 +370,14 @@ void OrvantoCueGUI::_build_widgets() {
 }
 
 void OrvantoCueGUI::_build_keys() {
-    const auto key = [this](QKeyCombination keys, auto&& action) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), this);
-        connect(shortcut, &QShortcut::activated, this, action);
-    };
-    key(Qt::CTRL | Qt::Key_O, [this] { browse_source(); });
-    key(Qt::CTRL | Qt::Key_S, [this] {
+    desktop::add_shortcut(*this, QKeySequence::Open, Qt::CTRL | Qt::Key_O,
+                          [this] { browse_source(); });
+    desktop::add_shortcut(*this, QKeySequence::Save, Qt::CTRL | Qt::Key_S, [this] {
         if (btn_save->isEnabled()) {
             save_selected_cues();
         }
     });
-    key(Qt::CTRL | Qt::Key_Q, [this] { close(); });
+    desktop::add_shortcut(*this, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q, [this] { close(); });
 }
 
 void OrvantoCueGUI::set_language(const QString& code) {

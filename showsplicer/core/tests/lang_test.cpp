@@ -233,7 +233,7 @@ TEST(SplicerShowTexts, ComeFromTheTableOrGerman) {
     auto cue = showdoc::parse_json(R"({"duration": 3})");
     ASSERT_TRUE(cue.ok());
     EXPECT_EQ(cue_line(7, cue.value().root(), german),
-              "[7] <ohne Namen> | UUID: <ohne UUID> | Dauer: 3");
+              "[7] <ohne Name> | UUID: <ohne UUID> | Dauer: 3");
     EXPECT_EQ(cue_line(7, cue.value().root(), texts),
               "[7] <sans nom de cue> | UUID\u00A0: <sans UUID> | Durée\u00A0: 3");
 }

@@ -36,10 +36,10 @@ TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
     EXPECT_EQ(entry("ent_source_path"), path);
     EXPECT_EQ(cue_texts(), (QStringList{
                                "[0] Intro | UUID: u-0 | Dauer: 12",
-                               "[1] <ohne Namen> | UUID: u-1 | Dauer: 0",
+                               "[1] <ohne Name> | UUID: u-1 | Dauer: 0",
                                "[2] Strobe | UUID: <ohne UUID>",
                                "[3] Fade | UUID: u-3 | Dauer: 2.5",
-                               "[4] <ohne Namen> | UUID: <ohne UUID>",
+                               "[4] <ohne Name> | UUID: <ohne UUID>",
                            }));
     EXPECT_TRUE(ticked_cues().isEmpty());
     EXPECT_TRUE(cue_list()->isVisible());
@@ -90,7 +90,7 @@ TEST_F(SplicerLoadingTest, AnOlderLanguageFileShowsTheseTextsInGerman) {
     write_program_file(QStringLiteral("config.cfg"), "language=en\n");
     start();
     load_source(R"({"show": {"patternCue": [{"duration": 3}]}})");
-    EXPECT_EQ(cue_texts(), QStringList{"[0] <ohne Namen> | UUID: <ohne UUID> | Dauer: 3"});
+    EXPECT_EQ(cue_texts(), QStringList{"[0] <ohne Name> | UUID: <ohne UUID> | Dauer: 3"});
     EXPECT_EQ(label("lbl_source_show_name"), "Source show: <ohne Namen>");
     load_target(R"({"show": {"name": ""}})");
     EXPECT_TRUE(log().endsWith("Target: (leer)\n\n"));

@@ -218,7 +218,7 @@ TEST_F(SplicerStartupTest, RelabellingRelistsTheCuesAndKeepsTheirTicks) {
     load_source(R"({"show": {"patternCue": [{"duration": 3}, {"name": "B", "uuid": "u"}]}})");
     tick(0);
     EXPECT_EQ(cue_texts(),
-              (QStringList{"[0] <ohne Namen> | UUID: <ohne UUID> | Dauer: 3", "[1] B | UUID: u"}));
+              (QStringList{"[0] <ohne Name> | UUID: <ohne UUID> | Dauer: 3", "[1] B | UUID: u"}));
     EXPECT_EQ(label("lbl_source_show_name"),
               shipped("de", "source_show_name_label") + " <ohne Namen>");
 
