@@ -70,6 +70,7 @@ class OrvantoCueGUI : public QWidget {
     bool _confirm_save(const std::filesystem::path& output, const QString& shown_path);
 
     desktop::Dialogs& dialogs;
+    QString program_folder;  // where a help page named by a relative path is looked for
 
     // Language and settings.
     std::filesystem::path config_path;
