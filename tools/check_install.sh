@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix, checks the layout both programs rely on, and starts
-# each installed program headless for a few seconds.
+# Installs a build into a temporary prefix, checks the layout both programs rely on and the user
+# guide beside them (every page and every picture it names), and starts each installed program
+# headless for a few seconds.
 #   bash tools/check_install.sh BUILD_DIR
 set -euo pipefail
 
@@ -13,7 +14,8 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 bin="$prefix/bin"
 expected=(blockcaster showsplicer showdoc-format
           lang/de.json lang/en.json lang/fr.json lang/es.json
-          de.cfg en.cfg fr.cfg es.cfg)
+          de.cfg en.cfg fr.cfg es.cfg
+          guide/de.html guide/en.html guide/fr.html guide/es.html)
 status=0
 for f in "${expected[@]}"; do
     if [[ ! -f "$bin/$f" ]]; then
@@ -23,6 +25,8 @@ for f in "${expected[@]}"; do
 done
 ((status == 0)) || exit 1
 echo "layout ok: $(cd "$bin" && find . -type f | sort | tr '\n' ' ')"
+# The help links open guide/<code>.html beside the programs.
+python3 "$(dirname "$0")/check_guide.py" "$bin/guide" || exit 1
 
 # Start each program from another working directory: it must find its files beside itself.
 workdir="$(mktemp -d)"

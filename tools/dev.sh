@@ -10,7 +10,7 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake ninja-build g++ pkg-config python3
+PACKAGES=(cmake ninja-build g++ pkg-config python3 python3-markdown
           qt6-base-dev qt6-translations-l10n fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev)
 

@@ -591,7 +591,7 @@ void App::_apply_language_to_ui() {
 }
 
 void App::_open_help_link() {
-    desktop::open_help_address(dialogs_, t("help_link_url"));
+    desktop::open_help_address(dialogs_, t("help_link_url"), path_text(program_dir_));
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "desktop/help_link.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QUrl>
 
 #include "accessibility.h"
 
@@ -76,6 +79,37 @@ void HelpLink::paintEvent(QPaintEvent* event) {
     option.initFrom(this);
     option.backgroundColor = palette().color(backgroundRole());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+namespace {
+
+bool is_html_file_name(const QString& path) {
+    return path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+QString help_page_url(const QString& program_dir, const QString& address) {
+    const QString path = address.trimmed();
+    // A plain relative path: no scheme or drive (":"), no query or anchor, not rooted.
+    if (path.isEmpty() || !is_html_file_name(path) || path.contains(QLatin1Char(':')) ||
+        path.contains(QLatin1Char('?')) || path.contains(QLatin1Char('#')) ||
+        path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) ||
+        QDir::isAbsolutePath(path)) {
+        return {};
+    }
+    // Both sides with their links resolved, so that a link can't lead out of the folder.
+    const QString folder = QFileInfo(program_dir).canonicalFilePath();
+    if (folder.isEmpty()) {
+        return {};
+    }
+    const QString page = QFileInfo(QDir(folder).filePath(path)).canonicalFilePath();
+    const QString inside = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (page.isEmpty() || !page.startsWith(inside) || !QFileInfo(page).isFile() ||
+        !is_html_file_name(page)) {
+        return {};
+    }
+    return QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
 }
 
 }  // namespace desktop

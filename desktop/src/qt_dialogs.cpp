@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "desktop/dialogs.h"
+#include "desktop/help_link.h"
 
 namespace desktop {
 
@@ -158,11 +159,16 @@ bool is_web_address(const QString& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool open_help_address(Dialogs& dialogs, const QString& address) {
-    if (!is_web_address(address)) {
+bool open_help_address(Dialogs& dialogs, const QString& address, const QString& program_dir) {
+    if (is_web_address(address)) {
+        dialogs.open_url(address.trimmed());
+        return true;
+    }
+    const QString page = help_page_url(program_dir, address);
+    if (page.isEmpty()) {
         return false;
     }
-    dialogs.open_url(address.trimmed());
+    dialogs.open_url(page);
     return true;
 }
 

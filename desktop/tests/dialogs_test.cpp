@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OpenHelpAddress, HandsOnlyWebAddressesToTheBrowser) {
     FakeDialogs dialogs;
-    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral(" https://example.org/help \n")));
-    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("file:///bin/sh")));
-    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("help_link_url")));
+    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral(" https://example.org/help \n"), {}));
+    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("file:///bin/sh"), {}));
+    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("help_link_url"), {}));
     const auto opened = dialogs.calls_of(QStringLiteral("open_url"));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.front().title, QStringLiteral("https://example.org/help"));
@@ -72,7 +72,7 @@ TEST(OpenHelpAddress, HandsOnlyWebAddressesToTheBrowser) {
 TEST(OpenHelpAddress, ABrowserThatFailsIsIgnored) {
     FakeDialogs dialogs;
     dialogs.open_url_result = false;
-    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("https://example.org/")));
+    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("https://example.org/"), {}));
     EXPECT_EQ(dialogs.calls.size(), 1);
 }
 

@@ -1,16 +1,24 @@
 // The help link: opened by a left click, by Enter or Space once reached with Tab, and by an
-// assistive tool's press.
+// assistive tool's press; the help page a relative address names inside the program's folder.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <ostream>
 
+#include "desktop/dialogs.h"
 #include "desktop/help_link.h"
+#include "fake_dialogs.h"
 
 namespace desktop {
 namespace {
@@ -89,6 +97,127 @@ TEST_F(HelpLinkTest, AnAssistiveToolSeesALinkItCanPress) {
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(opened.count(), 1);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The help page inside the program's folder
+
+// A program folder "program" with a guide, and beside it a folder "outside" with a page that no
+// address may reach. Links inside the program folder lead to the guide and out of the folder.
+class HelpPageTest : public ::testing::Test {
+  protected:
+    HelpPageTest() {
+        root.setAutoRemove(true);
+        QDir dir(root.path());
+        dir.mkpath(QStringLiteral("program/guide/folder.html"));
+        dir.mkpath(QStringLiteral("program/guide with space"));
+        dir.mkpath(QStringLiteral("outside"));
+        for (const char* name : {"program/guide/en.html", "program/guide/notes.txt",
+                                 "program/guide with space/fr.html", "outside/x.html"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+            file.write("<!DOCTYPE html>\n");
+        }
+        program = QFileInfo(dir.filePath(QStringLiteral("program"))).canonicalFilePath();
+        links = QFile::link(dir.filePath(QStringLiteral("outside/x.html")),
+                            dir.filePath(QStringLiteral("program/guide/out.html"))) &&
+                QFile::link(dir.filePath(QStringLiteral("outside")),
+                            dir.filePath(QStringLiteral("program/more"))) &&
+                QFile::link(dir.filePath(QStringLiteral("program/guide/en.html")),
+                            dir.filePath(QStringLiteral("program/guide/latest.html"))) &&
+                QFile::link(dir.filePath(QStringLiteral("program")),
+                            dir.filePath(QStringLiteral("program-link")));
+    }
+
+    QString url_of(const QString& relative) const {
+        return QUrl::fromLocalFile(program + QLatin1Char('/') + relative)
+            .toString(QUrl::FullyEncoded);
+    }
+
+    QTemporaryDir root;
+    QString program;     // the program folder, links resolved
+    bool links = false;  // the links could be made (not everywhere on Windows)
+};
+
+struct PageCase {
+    const char* address;
+    const char* page;  // the page opened, relative to the program folder, or nullptr for none
+    bool needs_links = false;
+
+    friend void PrintTo(const PageCase& c, std::ostream* os) {
+        *os << '"' << c.address << "\" -> " << (c.page != nullptr ? c.page : "nothing");
+    }
+};
+
+class HelpPageCaseTest : public HelpPageTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(HelpPageCaseTest, OnlyAnExistingPageInsideTheProgramFolderIsOpened) {
+    const PageCase& c = GetParam();
+    if (c.needs_links && !links) {
+        GTEST_SKIP() << "symbolic links can't be made here";
+    }
+    const QString got = help_page_url(program, QString::fromUtf8(c.address));
+    if (c.page == nullptr) {
+        EXPECT_EQ(got, QString());
+    } else {
+        EXPECT_EQ(got, url_of(QString::fromUtf8(c.page)));
+        EXPECT_TRUE(got.startsWith(QLatin1String("file:///"))) << got.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, HelpPageCaseTest,
+    ::testing::Values(
+        // Pages inside the folder.
+        PageCase{"guide/en.html", "guide/en.html"}, PageCase{"  guide/en.html \n", "guide/en.html"},
+        PageCase{"./guide/../guide/en.html", "guide/en.html"},
+        PageCase{"guide with space/fr.html", "guide with space/fr.html"},
+        PageCase{"guide/latest.html", "guide/en.html", true},  // a link inside the folder
+        // Out of the folder, also through a link.
+        PageCase{"../x.html", nullptr}, PageCase{"../outside/x.html", nullptr},
+        PageCase{"guide/../../outside/x.html", nullptr}, PageCase{"guide/out.html", nullptr, true},
+        PageCase{"more/x.html", nullptr, true},
+        // Absolute paths, schemes, drives, queries and anchors.
+        PageCase{"/guide/en.html", nullptr}, PageCase{"\\guide\\en.html", nullptr},
+        PageCase{"file:guide/en.html", nullptr}, PageCase{"file:///guide/en.html", nullptr},
+        PageCase{"C:guide/en.html", nullptr}, PageCase{"guide/en.html#backups", nullptr},
+        PageCase{"guide/en.html?lang=en", nullptr},
+        // Not an existing .html file.
+        PageCase{"guide/de.html", nullptr}, PageCase{"guide/notes.txt", nullptr},
+        PageCase{"guide/folder.html", nullptr}, PageCase{"guide", nullptr},
+        PageCase{"guide/en.htm", nullptr}, PageCase{"", nullptr}, PageCase{"   ", nullptr},
+        PageCase{"help_link_url", nullptr}));
+
+TEST_F(HelpPageTest, AnAbsolutePathToTheGuideIsRefused) {
+    EXPECT_EQ(help_page_url(program, program + QStringLiteral("/guide/en.html")), QString());
+}
+
+TEST_F(HelpPageTest, TheProgramFolderMayBeReachedThroughALink) {
+    if (!links) {
+        GTEST_SKIP() << "symbolic links can't be made here";
+    }
+    EXPECT_EQ(help_page_url(QDir(root.path()).filePath(QStringLiteral("program-link")),
+                            QStringLiteral("guide/en.html")),
+              url_of(QStringLiteral("guide/en.html")));
+}
+
+TEST_F(HelpPageTest, AMissingProgramFolderOpensNothing) {
+    EXPECT_EQ(help_page_url(QString(), QStringLiteral("guide/en.html")), QString());
+    EXPECT_EQ(help_page_url(QDir(root.path()).filePath(QStringLiteral("gone")),
+                            QStringLiteral("guide/en.html")),
+              QString());
+}
+
+TEST_F(HelpPageTest, OpenHelpAddressHandsThePageOrAWebAddressToTheBrowser) {
+    FakeDialogs dialogs;
+    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("guide/en.html"), program));
+    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("https://example.org/help"), program));
+    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("../outside/x.html"), program));
+    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("guide/notes.txt"), program));
+    const auto opened = dialogs.calls_of(QStringLiteral("open_url"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].title, url_of(QStringLiteral("guide/en.html")));
+    EXPECT_EQ(opened[1].title, QStringLiteral("https://example.org/help"));
 }
 
 }  // namespace

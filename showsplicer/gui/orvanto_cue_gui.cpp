@@ -116,7 +116,10 @@ void set_text_colour(QWidget* widget, const QColor& colour) {
 OrvantoCueGUI::OrvantoCueGUI(const std::filesystem::path& program_dir,
                              desktop::Dialogs& dialog_seam, const showdoc::Clock& clock,
                              QWidget* parent)
-    : QWidget(parent), dialogs(dialog_seam), session(clock) {
+    : QWidget(parent),
+      dialogs(dialog_seam),
+      program_folder(QString::fromStdString(showdoc::path_to_utf8(program_dir))),
+      session(clock) {
     // 1. Language tables and the start language.
     config_path = showsplicer::config_path(program_dir);
     lang_files = showsplicer::lang_files(program_dir);
@@ -473,7 +476,7 @@ void OrvantoCueGUI::_relist_cues() {
 }
 
 void OrvantoCueGUI::on_help_link_clicked() {
-    desktop::open_help_address(dialogs, t("help_link_url"));
+    desktop::open_help_address(dialogs, t("help_link_url"), program_folder);
 }
 
 void OrvantoCueGUI::_log(const QString& text, int line_feeds) {

@@ -83,6 +83,7 @@ class OrvantoCueGUI : public QWidget {
 
     desktop::Dialogs& dialogs;
     bool fitted_to_screen = false;
+    QString program_folder;  // where a help page named by a relative path is looked for
 
     // Language and settings.
     std::filesystem::path config_path;

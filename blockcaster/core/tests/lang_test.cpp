@@ -399,9 +399,10 @@ TEST_P(ShippedLanguage, FooterNamesTheProgramAndItsVersion) {
               std::string::npos);
 }
 
-TEST_P(ShippedLanguage, HelpAddressIsAWebAddress) {
+// The help link opens the guide installed beside the program, in the same language.
+TEST_P(ShippedLanguage, HelpAddressIsTheGuideOfItsLanguage) {
     const Lang lang = load_lang(shipped_program_dir(), GetParam());
-    EXPECT_TRUE(lang.t("help_link_url").starts_with("https://"));
+    EXPECT_EQ(lang.t("help_link_url"), std::string("guide/").append(GetParam()).append(".html"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ShippedLanguage, ::testing::ValuesIn(kLanguageCodes),

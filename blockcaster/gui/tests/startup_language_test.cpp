@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QUrl>
 #include <QWheelEvent>
 #include <iostream>
 
@@ -418,6 +419,9 @@ struct HelpCase {
 class HelpLinkTest : public AppTest, public ::testing::WithParamInterface<HelpCase> {};
 
 TEST_P(HelpLinkTest, OnlyWebAddressesReachTheBrowser) {
+    // Pages that exist, but outside the program folder or not as a relative path.
+    write_file(tmp.path() / "x.html", "<!DOCTYPE html>\n");
+    write_file(program_dir / "lang" / "notes.txt", "notes\n");
     patch_language("en", {{"help_link_url", GetParam().url}, {"help_link_label", "Help"}});
     start();
     auto* link = w<QLabel>("lbl_help");
@@ -434,14 +438,38 @@ TEST_P(HelpLinkTest, OnlyWebAddressesReachTheBrowser) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, HelpLinkTest,
-                         ::testing::Values(HelpCase{"https://docs.example.org/blockcaster", true},
-                                           HelpCase{"http://example.org/help?lang=en", true},
-                                           HelpCase{"file:///bin/sh", false},
-                                           HelpCase{"calc.exe", false},
-                                           HelpCase{"C:\\Windows\\System32\\calc.exe", false},
-                                           HelpCase{"javascript:alert(1)", false},
-                                           HelpCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, HelpLinkTest,
+    ::testing::Values(HelpCase{"https://docs.example.org/blockcaster", true},
+                      HelpCase{"http://example.org/help?lang=en", true},
+                      HelpCase{"file:///bin/sh", false}, HelpCase{"calc.exe", false},
+                      HelpCase{"C:\\Windows\\System32\\calc.exe", false},
+                      HelpCase{"javascript:alert(1)", false}, HelpCase{"../x.html", false},
+                      HelpCase{"lang/../../x.html", false}, HelpCase{"lang/notes.txt", false},
+                      HelpCase{"lang/missing.html", false}, HelpCase{"", false}));
+
+// The shipped language files name the guide beside the program, one page per language.
+TEST_F(StartupTest, HelpLinkOpensTheGuideOfTheCurrentLanguage) {
+    fs::create_directories(program_dir / "guide");
+    for (const char* code : {"en", "fr"}) {
+        write_file(program_dir / "guide" / (std::string(code) + ".html"), "<!DOCTYPE html>\n");
+    }
+    const auto page_url = [&](const char* code) {
+        const fs::path page = fs::canonical(program_dir / "guide" / (std::string(code) + ".html"));
+        return QUrl::fromLocalFile(path_qs(page)).toString(QUrl::FullyEncoded);
+    };
+    start();
+    QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
+    pick_language(QStringLiteral("fr"));
+    QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
+    // German has no page in this folder: nothing is opened.
+    pick_language(QStringLiteral("de"));
+    QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
+    const auto opened = dialogs.calls_of(QStringLiteral("open_url"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].title, page_url("en"));
+    EXPECT_EQ(opened[1].title, page_url("fr"));
+}
 
 TEST_F(StartupTest, HelpLinkLooksLikeALink) {
     start();

@@ -89,14 +89,15 @@ std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon
 std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& title,
                                                const QString& text, Answer default_answer);
 
-// True for an absolute http:// or https:// address with a host; the only addresses the programs
-// hand to the browser.
+// True for an absolute http:// or https:// address with a host; the only web addresses the
+// programs hand to the browser.
 bool is_web_address(const QString& url);
 
-// Hands a help address (surrounding spaces dropped) to the browser through dialogs when
-// is_web_address accepts it; anything else, such as a local path or another scheme that could
-// start a program, is ignored. Returns whether the address was handed on; a browser that fails
-// to open it is ignored.
-bool open_help_address(Dialogs& dialogs, const QString& address);
+// Hands a help address (surrounding spaces dropped) to the browser through dialogs: a web address
+// that is_web_address accepts as it is, a relative path to a help page inside program_dir (such
+// as "guide/en.html") as that page's file URL (help_page_url). Anything else, such as an absolute
+// path, a path out of program_dir or another scheme that could start a program, is ignored.
+// Returns whether an address was handed on; a browser that fails to open it is ignored.
+bool open_help_address(Dialogs& dialogs, const QString& address, const QString& program_dir);
 
 }  // namespace desktop

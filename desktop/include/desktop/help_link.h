@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QString>
 
 namespace desktop {
 
@@ -31,5 +32,13 @@ class HelpLink : public QLabel {
   private:
     bool pressed_ = false;  // a left press on the link that hasn't been released yet
 };
+
+// The help page that a help address names inside the program's folder, as a file URL
+// ("file:///…/guide/en.html"): the address (surrounding spaces dropped) must be a relative path
+// to an existing ".html" file that, with symbolic links resolved, lies inside program_dir.
+// Anything else gives an empty string: a web address, an absolute path, a path that leaves the
+// folder ("../x.html"), an address with a scheme, query or anchor, a missing file, another kind
+// of file, an empty address.
+QString help_page_url(const QString& program_dir, const QString& address);
 
 }  // namespace desktop

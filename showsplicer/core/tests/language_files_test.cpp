@@ -109,8 +109,8 @@ TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
             }
         }
         EXPECT_EQ(keys.size(), kKeys.size());
-        EXPECT_EQ(t(language.table, "help_link_url"),
-                  "https://orvanto-showtools.example/docs/showsplicer/");
+        // The help link opens the guide installed beside the program, in the same language.
+        EXPECT_EQ(t(language.table, "help_link_url"), "guide/" + language.code + ".html");
         for (const auto& [key, text] : language.table) {
             if (key.rfind("log_", 0) == 0) {
                 EXPECT_EQ(t(language.table, key).find('\n'), std::string::npos) << key;

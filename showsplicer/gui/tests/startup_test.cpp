@@ -2,9 +2,11 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QUrl>
 
 #include "gui_fixture.h"
 
@@ -269,6 +271,8 @@ TEST_F(SplicerStartupTest, HelpLinkOpensOnlyWebAddresses) {
         {"help_link_url=file:///etc/passwd", nullptr},
         {"help_link_url=/usr/bin/xterm", nullptr},
         {"help_link_url=javascript:alert(1)", nullptr},
+        {"help_link_url=../x.html", nullptr},
+        {"help_link_url=guide/missing.html", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -291,6 +295,32 @@ TEST_F(SplicerStartupTest, HelpLinkOpensOnlyWebAddresses) {
             EXPECT_EQ(opened[0].title, c.opened);
         }
     }
+}
+
+// The shipped language files name the guide beside the program, one page per language.
+TEST_F(SplicerStartupTest, HelpLinkOpensTheGuideOfTheCurrentLanguage) {
+    ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("guide")));
+    for (const char* code : {"de", "es"}) {
+        write_program_file(QStringLiteral("guide/%1.html").arg(QLatin1String(code)),
+                           "<!DOCTYPE html>\n");
+    }
+    const auto page_url = [&](const char* code) {
+        const QString page =
+            QFileInfo(program_.filePath(QStringLiteral("guide/%1.html").arg(QLatin1String(code))))
+                .canonicalFilePath();
+        return QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
+    };
+    start_in("de");
+    QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
+    choose_language("es");
+    QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
+    // English has no page in this folder: nothing is opened.
+    choose_language("en");
+    QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
+    const auto opened = dialogs_.calls_of("open_url");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].title, page_url("de"));
+    EXPECT_EQ(opened[1].title, page_url("es"));
 }
 
 TEST_F(SplicerStartupTest, QuitClosesTheWindow) {
