@@ -3,6 +3,7 @@
 // into the system are behind files_platform.h.
 #include "showdoc/files.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -335,9 +336,9 @@ Status check_stamp(const fs::path& file, std::string_view stamp) {
     return {};
 }
 
-Failure backup_names_taken(const fs::path& file, std::string_view stamp) {
+Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigned first_number) {
     return failed("cannot write a backup of", file,
-                  "the names " + quoted(backup_path(file, stamp)) + " to " +
+                  "the names " + quoted(backup_path(file, stamp, first_number)) + " to " +
                       quoted(backup_path(file, stamp, kBackupNames)) + " are all taken",
                   std::make_error_code(std::errc::file_exists));
 }
@@ -500,8 +501,8 @@ fs::path backup_path(const fs::path& file, std::string_view stamp, unsigned numb
     return backup;
 }
 
-Result<fs::path> write_backup(const fs::path& file, std::string_view bytes,
-                              std::string_view stamp) {
+Result<fs::path> write_backup(const fs::path& file, std::string_view bytes, std::string_view stamp,
+                              unsigned first_number) {
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid.failure();
     // The permission bits of the file it copies (less execution), so that a backup is no more
@@ -510,7 +511,7 @@ Result<fs::path> write_backup(const fs::path& file, std::string_view bytes,
     platform::FileFacts facts;
     if (!platform::inspect(file, facts) && facts.exists && facts.regular)
         mode = facts.mode & 0666;
-    for (unsigned number = 1; number <= kBackupNames; ++number) {
+    for (unsigned number = std::max(first_number, 1u); number <= kBackupNames; ++number) {
         const fs::path name = backup_path(file, stamp, number);
         platform::File out;
         std::error_code ec = out.create_new(name, mode);
@@ -532,13 +533,13 @@ Result<fs::path> write_backup(const fs::path& file, std::string_view bytes,
         }
         return name;
     }
-    return backup_names_taken(file, stamp);
+    return backup_names_taken(file, stamp, first_number);
 }
 
-Status check_backup(const fs::path& file, std::string_view stamp) {
+Status check_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid;
-    for (unsigned number = 1; number <= kBackupNames; ++number) {
+    for (unsigned number = std::max(first_number, 1u); number <= kBackupNames; ++number) {
         const fs::path name = backup_path(file, stamp, number);
         std::error_code ec;
         // Anything at the name, a dangling link included, makes the backup take the next one.
@@ -548,7 +549,7 @@ Status check_backup(const fs::path& file, std::string_view stamp) {
             return backup_failure(name, denied);
         return {};
     }
-    return backup_names_taken(file, stamp);
+    return backup_names_taken(file, stamp, first_number);
 }
 
 }  // namespace showdoc

@@ -57,18 +57,20 @@ Status check_replace(const std::filesystem::path& path);
 std::filesystem::path backup_path(const std::filesystem::path& file, std::string_view stamp,
                                   unsigned number = 1);
 
-// Writes a backup copy of a file: creates backup_path(file, stamp) as a new file, never through
-// an existing file or symbolic link; when that name is taken, the next free one of
-// backup_path(file, stamp, 2), 3, ... (up to 100). Writes the bytes, flushes them to disk and
-// returns the name used. A stamp that holds a path separator or would make the name end in
-// ".json" is refused. Nothing that exists is opened for writing; a failure leaves no file.
+// Writes a backup copy of a file: creates backup_path(file, stamp, first_number) as a new file,
+// never through an existing file or symbolic link; when that name is taken, the next free one of
+// the numbers after it (up to 100). Writes the bytes, flushes them to disk and returns the name
+// used. A stamp that holds a path separator or would make the name end in ".json" is refused.
+// Nothing that exists is opened for writing; a failure leaves no file.
 Result<std::filesystem::path> write_backup(const std::filesystem::path& file,
-                                           std::string_view bytes, std::string_view stamp);
+                                           std::string_view bytes, std::string_view stamp,
+                                           unsigned first_number = 1);
 
 // Makes the checks write_backup makes before it writes, without creating anything: the same
 // failure, with the same description, for a refused stamp, a missing folder, a folder the
 // process may not create files in, or every backup name taken.
-Status check_backup(const std::filesystem::path& file, std::string_view stamp);
+Status check_backup(const std::filesystem::path& file, std::string_view stamp,
+                    unsigned first_number = 1);
 
 // The absolute path of the running executable's folder. With resolve_links the path of the
 // executable has its symbolic links resolved; without, it is the path the program was started by
