@@ -97,6 +97,8 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
 }
 
 void tally(RunReport& report, const FileOutcome& outcome) {
+    if (!outcome.backup.empty())
+        ++report.backups;
     switch (outcome.result) {
         case FileResult::Changed:
             ++report.changed;
@@ -154,6 +156,7 @@ class Run {
         report.backup_failed = tallied_.backup_failed;
         report.write_failed = tallied_.write_failed;
         report.cues = tallied_.cues;
+        report.backups = tallied_.backups;
         report.not_reached = report.total - reported_;
         report.stopped = report.not_reached > 0;
         return report;

@@ -61,6 +61,7 @@ struct RunReport {
     std::size_t backup_failed = 0;
     std::size_t write_failed = 0;
     std::size_t cues = 0;         // over the Changed files
+    std::size_t backups = 0;      // backups written (a write refused after its backup counts)
     std::size_t not_reached = 0;  // never started because of a stop
     bool stopped = false;         // a stop left files not reached
 

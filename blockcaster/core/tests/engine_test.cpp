@@ -310,6 +310,7 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
             EXPECT_EQ(ran.report.cues, 0u);
             EXPECT_EQ(ran.report.failed(), is_failure(c.result) ? 1u : 0u);
             EXPECT_EQ(ran.report.skipped(), 1u);
+            EXPECT_EQ(ran.report.backups, outcome.backup.empty() ? 0u : 1u);
             // A write refused after the backup was made leaves that backup, a byte copy; nothing
             // else appears, changes or goes.
             auto after = snapshot(dir.path());
@@ -468,6 +469,8 @@ TEST_P(RunBackupName, TakesTheNextFreeNameOrLeavesTheFileAlone) {
     // The next file is still done.
     EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
     EXPECT_EQ(take(after, "zz_other.json"), with_platform_line_ends(kShowWithBlockInGroup1));
+    // The report counts the backups the run left.
+    EXPECT_EQ(ran.report.backups, c.backup != nullptr ? 2u : 1u);
     EXPECT_EQ(take(after, "zz_other.json.bak.20260101-120000"), kShow);
     // Everything else, what was at the taken names included, is as it was.
     auto expected = before;
