@@ -80,12 +80,6 @@ TEST(ListTargetFiles, EmptyFolder) {
     EXPECT_TRUE(list_target_files(dir.path()).empty());
 }
 
-}  // namespace
-}  // namespace blockcaster
-
-namespace blockcaster {
-namespace {
-
 // Targets named as a command line names them: files and folders, some twice or through a link.
 TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
     TempDir dir;
