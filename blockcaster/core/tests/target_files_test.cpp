@@ -97,7 +97,7 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
         dir.path() / "." / "a.json",
         dir / "missing.json",
         dir / "c.txt",
-        shows / ".." / "Bühne 2026" / "x.json",
+        shows / ".." / showdoc::path_from_utf8("Bühne 2026") / "x.json",
         dir / "missing.json",
     };
 #ifdef _WIN32
