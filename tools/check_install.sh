@@ -12,7 +12,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
 bin="$prefix/bin"
-expected=(blockcaster showsplicer showdoc-format
+expected=(blockcaster showsplicer showdoc-format showtool
           lang/de.json lang/en.json lang/fr.json lang/es.json
           de.cfg en.cfg fr.cfg es.cfg
           guide/de.html guide/en.html guide/fr.html guide/es.html)
@@ -42,6 +42,16 @@ for program in blockcaster showsplicer; do
         echo "$program started and ran until stopped"
     fi
 done
+# showtool reads both programs' English texts beside itself: a dry run from elsewhere prints them.
+printf '{"show": {"patternCue": [{"params": {"dimmer": 1}}]}}' >"$workdir/show.json"
+if out=$(cd "$workdir" && "$bin/showtool" propagate --source show.json --cue 1 --from 1 --to 2 \
+        --dry-run show.json 2>&1) &&
+    [[ $out == *"Would change: show.json (cues: 1, at show.patternCue)"* ]]; then
+    echo "showtool found its texts"
+else
+    echo "showtool failed: $out"
+    status=1
+fi
 rm -rf "$workdir"
 if [[ -e "$bin/config.cfg" ]]; then
     echo "a program wrote config.cfg at start-up without a language change"

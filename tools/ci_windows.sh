@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Qt-free code (showdoc, both programs' cores, showdoc-format and their tests) as 64-bit
-# Windows programs with mingw-w64 and runs the tests under wine: CMake preset "mingw", build
-# folder build/mingw. Installs the cross compiler, wine and the GoogleTest sources when missing.
+# Builds the Qt-free code (showdoc, both programs' cores, showdoc-format, showtool and their
+# tests) as 64-bit Windows programs with mingw-w64 and runs the tests under wine (showtool among
+# them, on a folder named "Bühne 2026"): CMake preset "mingw", build folder build/mingw. Installs
+# the cross compiler, wine and the GoogleTest sources when missing.
 #
 #   bash tools/ci_windows.sh            configure, build, test
 #   JOBS=4 bash tools/ci_windows.sh     more parallel jobs (default: the number of cores)

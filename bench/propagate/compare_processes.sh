@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times a whole propagation run of propagate_cli (the engine the window runs: one worker per
+# Times a whole propagation run of showtool propagate (the engine the window runs: one worker per
 # hardware thread, and one worker for comparison) against Python's json module doing the same work
 # (load, put a deep copy of the block into every cue, dump with indent=2 and ensure_ascii=False,
 # one file after another), backups off and on, on the same generated folder. The folder is
@@ -15,11 +15,11 @@ build="${1:-$here/../../build/release}"
 files="${FILES:-200}"
 kb="${KB:-1024}"
 repeat="${REPEAT:-3}"
-cli="$build/bin/propagate_cli"
+cli="$build/bin/showtool"
 gen="$build/bin/propagate_gen"
 python="${PYTHON:-python3}"
 for tool in "$cli" "$gen"; do
-    [[ -x "$tool" ]] || { echo "missing $tool (build the targets propagate_cli and propagate_gen)" >&2; exit 2; }
+    [[ -x "$tool" ]] || { echo "missing $tool (build the targets showtool and propagate_gen)" >&2; exit 2; }
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/propagate-compare.XXXXXX")"
@@ -83,10 +83,12 @@ best_of() {
 
 echo "folder: $files files of about $kb KB; best of $repeat runs each"
 echo "file system: $(df -T "$work" | awk 'NR == 2 { print $2 }'), $(nproc) hardware threads"
-cli_off=$(best_of "$cli" "$source_show" 0 4 1 "$folder")
-cli_on=$(best_of "$cli" "$source_show" 0 4 1 "$folder" --backup)
-one_off=$(best_of "$cli" "$source_show" 0 4 1 "$folder" --workers 1)
-one_on=$(best_of "$cli" "$source_show" 0 4 1 "$folder" --backup --workers 1)
+# The block of group 4 of the first cue goes into group 1 (the Python script counts cues from 0).
+run=("$cli" propagate --source "$source_show" --cue 1 --from 4 --to 1)
+cli_off=$(best_of "${run[@]}" --no-backup "$folder")
+cli_on=$(best_of "${run[@]}" "$folder")
+one_off=$(best_of "${run[@]}" --no-backup --workers 1 "$folder")
+one_on=$(best_of "${run[@]}" --workers 1 "$folder")
 py_off=$(best_of "$python" "$work/propagate.py" "$source_show" 0 4 1 "$folder")
 py_on=$(best_of "$python" "$work/propagate.py" "$source_show" 0 4 1 "$folder" --backup)
 
@@ -96,14 +98,15 @@ files, kb = int(sys.argv[1]), int(sys.argv[2])
 cli_off, cli_on, one_off, one_on, py_off, py_on = (
     tuple(map(float, sys.argv[i:i + 2])) for i in range(3, 15, 2))
 mb = files * kb / 1024
-print(f"{'':34}{'wall s':>9}{'MB/s':>8}{'CPU s':>9}")
-for name, (wall, cpu) in (("propagate_cli", cli_off), ("propagate_cli --backup", cli_on),
-                          ("propagate_cli --workers 1", one_off),
-                          ("propagate_cli --workers 1 --backup", one_on),
+print(f"{'':46}{'wall s':>9}{'MB/s':>8}{'CPU s':>9}")
+for name, (wall, cpu) in (("showtool propagate --no-backup", cli_off),
+                          ("showtool propagate", cli_on),
+                          ("showtool propagate --no-backup --workers 1", one_off),
+                          ("showtool propagate --workers 1", one_on),
                           ("python json", py_off), ("python json --backup", py_on)):
-    print(f"{name:34}{wall:9.2f}{mb / wall:8.1f}{cpu:9.2f}")
-print(f"python / cli, backups off: {py_off[0] / cli_off[0]:.1f}x wall, {py_off[1] / cli_off[1]:.1f}x CPU (target >= 10)")
-print(f"python / cli, backups on:  {py_on[0] / cli_on[0]:.1f}x wall, {py_on[1] / cli_on[1]:.1f}x CPU (target >= 10)")
-print(f"cli backups on / off:      {cli_on[0] / cli_off[0]:.2f} wall (target <= 1.1)")
+    print(f"{name:46}{wall:9.2f}{mb / wall:8.1f}{cpu:9.2f}")
+print(f"python / showtool, backups off: {py_off[0] / cli_off[0]:.1f}x wall, {py_off[1] / cli_off[1]:.1f}x CPU (target >= 10)")
+print(f"python / showtool, backups on:  {py_on[0] / cli_on[0]:.1f}x wall, {py_on[1] / cli_on[1]:.1f}x CPU (target >= 10)")
+print(f"showtool backups on / off:      {cli_on[0] / cli_off[0]:.2f} wall (target <= 1.1)")
 print(f"one worker / all workers:  {one_off[0] / cli_off[0]:.2f} wall backups off, {one_on[0] / cli_on[0]:.2f} backups on")
 PY

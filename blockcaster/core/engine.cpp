@@ -1,5 +1,6 @@
 #include "blockcaster/core/engine.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -100,6 +102,14 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
 }
 
 void tally(RunReport& report, const FileOutcome& outcome) {
+    if (!outcome.backup.empty()) {
+        if (const auto backup = showdoc::parse_backup_name(outcome.backup)) {
+            std::string text = backup->stamp.text();
+            if (std::find(report.backup_stamps.begin(), report.backup_stamps.end(), text) ==
+                report.backup_stamps.end())
+                report.backup_stamps.push_back(std::move(text));
+        }
+    }
     switch (outcome.result) {
         case FileResult::Changed:
             ++report.changed;
@@ -157,6 +167,7 @@ class Run {
         report.backup_failed = tallied_.backup_failed;
         report.write_failed = tallied_.write_failed;
         report.cues = tallied_.cues;
+        report.backup_stamps = tallied_.backup_stamps;
         report.not_reached = report.total - reported_;
         report.stopped = report.not_reached > 0;
         return report;

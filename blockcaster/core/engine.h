@@ -60,7 +60,11 @@ struct RunReport {
     std::size_t unreadable = 0;
     std::size_t backup_failed = 0;
     std::size_t write_failed = 0;
-    std::size_t cues = 0;         // over the Changed files
+    std::size_t cues = 0;  // over the Changed files
+    // The texts after ".bak." in the names of the backups the run wrote (a write refused after
+    // its backup counts), each once, in list order: stamp, or stamp.N for a file whose plain name
+    // was taken (another run in the same second).
+    std::vector<std::string> backup_stamps;
     std::size_t not_reached = 0;  // never started because of a stop
     bool stopped = false;         // a stop left files not reached
 

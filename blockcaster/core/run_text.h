@@ -3,6 +3,7 @@
 // prints them as they are.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,18 @@ struct RunSummary {
 // could not be backed up or written and done_not_reached_line after a stop; a warning when a file
 // can't be read, backed up or written.
 RunSummary run_summary(const Lang& lang, const RunReport& report);
+
+// The command that puts back the files of folder from the backups whose names end in
+// ".bak.STAMP": "showtool restore --stamp STAMP FOLDER", the folder quoted for the platform's shell
+// where it needs to be (POSIX shells: in single quotes; Windows: in double quotes).
+std::string undo_command(const std::string& stamp, const std::filesystem::path& folder);
+
+// The line naming the command that undoes a run in folder (undo_line). Empty after a run that
+// left no backup (a dry run, backups off, nothing written), and when its backups don't share one
+// stamp (a file's plain name was taken by another run in the same second): then no one command
+// puts back just this run.
+std::string undo_line(const Lang& lang, const RunReport& report,
+                      const std::filesystem::path& folder);
 
 // The summary in one line for a terminal, in English: "written N, skipped N, failed N, cues N"
 // (a dry run: "would write N, ..."), then ", not reached N" after a stop. Here skipped counts

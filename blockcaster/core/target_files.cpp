@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <system_error>
 
 #ifdef _WIN32
@@ -49,6 +50,24 @@ bool path_before(const fs::path& a, const fs::path& b) {
     return a < b;
 }
 
+// What tells two names of one file apart from two files: the absolute path with its links
+// resolved as far as it exists (on Windows folded to lower case).
+fs::path::string_type identity(const fs::path& path) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    if (ec) {
+        std::error_code absolute_ec;
+        resolved = fs::absolute(path, absolute_ec).lexically_normal();
+        if (absolute_ec)
+            resolved = path.lexically_normal();
+    }
+#ifdef _WIN32
+    return folded(resolved);
+#else
+    return resolved.native();
+#endif
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> list_target_files(const std::filesystem::path& folder) {
@@ -73,6 +92,26 @@ std::vector<std::filesystem::path> list_target_files(const std::filesystem::path
         return {};
     }
     std::sort(files.begin(), files.end(), path_before);
+    return files;
+}
+
+std::vector<std::filesystem::path> expand_targets(
+    const std::vector<std::filesystem::path>& targets) {
+    std::vector<fs::path> files;
+    std::set<fs::path::string_type> seen;
+    const auto add = [&](const fs::path& file) {
+        if (seen.insert(identity(file)).second)
+            files.push_back(file);
+    };
+    for (const fs::path& target : targets) {
+        std::error_code ec;
+        if (fs::is_directory(target, ec)) {
+            for (const fs::path& file : list_target_files(target))
+                add(file);
+        } else {
+            add(target);
+        }
+    }
     return files;
 }
 

@@ -854,6 +854,7 @@ std::optional<App::RunSetup> App::_prepare_run() {
     setup.request.target_key = std::string(group_key(setup.tg));
     setup.request.make_backup = chk_backup->isChecked();
     setup.request.workers = run_workers_;
+    setup.folder = *target_folder;
     return setup;
 }
 
@@ -1003,6 +1004,10 @@ void App::_run(RunSetup setup) {
     if (!stopped.empty()) {
         log(qs(stopped));
     }
+    const std::string undo = undo_line(lang, report, setup.folder);
+    if (!undo.empty()) {
+        log(qs(undo));
+    }
     if (close_after_run_) {
         close_after_run_ = false;
         close();
@@ -1012,7 +1017,10 @@ void App::_run(RunSetup setup) {
         dialogs_.error(this, t("error"), qs(engine_error));
         return;
     }
-    const RunSummary summary = run_summary(lang, report);
+    RunSummary summary = run_summary(lang, report);
+    if (!undo.empty()) {
+        summary.text += "\n\n" + undo;
+    }
     if (summary.warning) {
         dialogs_.warning(this, qs(summary.title), qs(summary.text));
     } else {

@@ -111,6 +111,7 @@ class App : public QWidget {
         showdoc::Document block;  // a copy of the source block
         int sg = 0;
         int tg = 0;
+        std::filesystem::path folder;  // where the files are: the undo command names it
     };
     std::optional<RunSetup> _prepare_run();
     void _run(RunSetup setup);

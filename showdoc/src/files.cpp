@@ -3,6 +3,7 @@
 // into the system are behind files_platform.h.
 #include "showdoc/files.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -335,9 +336,9 @@ Status check_stamp(const fs::path& file, std::string_view stamp) {
     return {};
 }
 
-Failure backup_names_taken(const fs::path& file, std::string_view stamp) {
+Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigned first_number) {
     return failed("cannot write a backup of", file,
-                  "the names " + quoted(backup_path(file, stamp)) + " to " +
+                  "the names " + quoted(backup_path(file, stamp, first_number)) + " to " +
                       quoted(backup_path(file, stamp, kBackupNames)) + " are all taken",
                   std::make_error_code(std::errc::file_exists));
 }
@@ -509,7 +510,8 @@ fs::path backup_path(const fs::path& file, std::string_view stamp, unsigned numb
     return backup;
 }
 
-Result<Backup> write_backup(const fs::path& file, std::string_view bytes, std::string_view stamp) {
+Result<Backup> write_backup(const fs::path& file, std::string_view bytes, std::string_view stamp,
+                            unsigned first_number) {
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid.failure();
     // The permission bits of the file it copies (less execution), so that a backup is no more
@@ -527,7 +529,7 @@ Result<Backup> write_backup(const fs::path& file, std::string_view bytes, std::s
                  !fs::is_symlink(fs::symlink_status(file, link_ec)) && !link_ec &&
                  !platform::may_replace(file, facts, folder_of(file)) &&
                  !platform::settle_contents(file);
-    for (unsigned number = 1; number <= kBackupNames; ++number) {
+    for (unsigned number = std::max(first_number, 1u); number <= kBackupNames; ++number) {
         const fs::path name = backup_path(file, stamp, number);
         if (share) {
             const std::error_code ec = platform::add_name(file, name);
@@ -557,13 +559,13 @@ Result<Backup> write_backup(const fs::path& file, std::string_view bytes, std::s
         }
         return Backup{name, false};
     }
-    return backup_names_taken(file, stamp);
+    return backup_names_taken(file, stamp, first_number);
 }
 
-Status check_backup(const fs::path& file, std::string_view stamp) {
+Status check_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid;
-    for (unsigned number = 1; number <= kBackupNames; ++number) {
+    for (unsigned number = std::max(first_number, 1u); number <= kBackupNames; ++number) {
         const fs::path name = backup_path(file, stamp, number);
         std::error_code ec;
         // Anything at the name, a dangling link included, makes the backup take the next one.
@@ -573,7 +575,7 @@ Status check_backup(const fs::path& file, std::string_view stamp) {
             return backup_failure(name, denied);
         return {};
     }
-    return backup_names_taken(file, stamp);
+    return backup_names_taken(file, stamp, first_number);
 }
 
 }  // namespace showdoc

@@ -24,6 +24,7 @@
 #include "desktop/wheel_guard.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showsplicer/core/save_text.h"
 #include "showsplicer/core/show.h"
 
 #ifndef ORV_VERSION
@@ -644,8 +645,6 @@ void OrvantoCueGUI::save_selected_cues() {
     if (!_confirm_save(output, shown_output)) {
         return;
     }
-    _log(t("log_selected_cues", {{"indices", showsplicer::indices_text(ticked)}}));
-
     const showsplicer::SaveOutcome outcome =
         session.save({ticked,
                       {utf8(ent_target_show_name->text()), utf8(ent_target_show_id->text()),
@@ -653,34 +652,20 @@ void OrvantoCueGUI::save_selected_cues() {
                       output,
                       chk_backup->isChecked()});
 
-    const showsplicer::TransferResult& result = outcome.transfer;
-    _log(result.name ? t("log_target_name_set", {{"name", *result.name}})
-                     : t("log_target_name_not_changed"));
-    _log(result.id ? t("log_target_id_set", {{"id", *result.id}, {"key", result.id_key}})
-                   : t("log_target_id_not_changed"));
-    _log(result.description_set ? t("log_target_desc_set") : t("log_target_desc_not_changed"));
-    if (!result.repeated_uuids.empty()) {
-        std::string uuids;
-        for (const std::string& uuid : result.repeated_uuids) {
-            uuids += (uuids.empty() ? "" : ", ") + uuid;
-        }
-        _log(t("log_repeated_uuids", {{"uuids", uuids}}));
-    }
-    if (outcome.backup) {
-        _log(t("log_backup_written", {{"path", showdoc::path_to_utf8(*outcome.backup)}}));
+    const std::vector<std::string> lines = showsplicer::save_log_lines(tr, ticked, outcome);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // The line that ends a save closes its part of the log with an empty line.
+        _log(qstr(lines[i]), outcome.saved() && i + 1 == lines.size() ? 2 : 1);
     }
 
     if (outcome.result == showsplicer::SaveResult::BackupFailed) {
-        _log(t("log_backup_failed", {{"error", outcome.status.error()}}));
         _error(t("msg_error_backup", {{"error", outcome.status.error()}}));
         return;
     }
     if (!outcome.saved()) {
-        _log(t("log_save_failed", {{"error", outcome.status.error()}}));
         _error(qstr(outcome.status.error()));
         return;
     }
-    _log(t("log_finished", {{"count", result.copied}}), 2);
     dialogs.information(this, t("msg_info_success_title"),
-                        t("msg_info_success", {{"count", result.copied}}));
+                        t("msg_info_success", {{"count", outcome.transfer.copied}}));
 }

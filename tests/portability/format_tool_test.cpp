@@ -30,7 +30,7 @@ TEST(FormatTool, RewritesFilesNamedOutsideAscii) {
 
     const RunResult run = run_program(format_tool(), {in, out}, root.path());
     ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const auto expected = showdoc::parse_json(sample_show_text());
     ASSERT_TRUE(expected.ok()) << expected.error();
     EXPECT_EQ(read_bytes(out),
@@ -46,7 +46,7 @@ TEST(FormatTool, NamesAMissingInputAndLeavesTheOutput) {
     const RunResult run = run_program(format_tool(), {missing, out}, root.path());
     ASSERT_TRUE(run.started);
     EXPECT_NE(run.exit_code, 0);
-    EXPECT_NE(run.output.find(utf8(u8"Fehlt ü.json")), std::string::npos) << run.output;
+    EXPECT_NE(run.err.find(utf8(u8"Fehlt ü.json")), std::string::npos) << run.err;
     EXPECT_EQ(read_bytes(out), "keep");
 }
 

@@ -147,8 +147,8 @@ TEST(ProgramDirectory, IsFoundInAFolderWithANonAsciiName) {
 
     const RunResult run = run_program(copy, {"--print-program-dir"}, root.path());
     ASSERT_TRUE(run.started);
-    ASSERT_EQ(run.exit_code, 0) << run.output;
-    const std::string& printed = run.output;
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::string& printed = run.out;
     std::istringstream lines(printed);
     std::vector<std::string> dirs;
     for (std::string line; std::getline(lines, line);) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,9 +13,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace portability {
@@ -88,66 +84,6 @@ bool is_read_only(const fs::path& file) {
 #else
     return (fs::status(file).permissions() & fs::perms::owner_write) == fs::perms::none;
 #endif
-}
-
-fs::path own_executable() {
-#ifdef _WIN32
-    std::wstring buffer(32768, L'\0');
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    buffer.resize(n);
-    return fs::path(buffer);
-#else
-    return fs::read_symlink("/proc/self/exe");
-#endif
-}
-
-RunResult run_program(const fs::path& program, const std::vector<fs::path>& arguments,
-                      const fs::path& scratch_folder) {
-    RunResult result;
-    const fs::path out_file = scratch_folder / "child_output.txt";
-#ifdef _WIN32
-    // Arguments in double quotes; none of the tests' arguments holds a quote or ends in a
-    // backslash.
-    std::wstring command = L"\"" + program.wstring() + L"\"";
-    for (const auto& argument : arguments)
-        command += L" \"" + argument.wstring() + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE out = CreateFileW(out_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE)
-        return result;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
-    CloseHandle(out);
-    if (!started)
-        return result;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    result.exit_code = static_cast<int>(code);
-#else
-    // Arguments in single quotes; none of the tests' arguments holds one.
-    std::string command = "'" + program.string() + "'";
-    for (const auto& argument : arguments)
-        command += " '" + argument.string() + "'";
-    command += " > '" + out_file.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status))
-        return result;
-    result.exit_code = WEXITSTATUS(status);
-#endif
-    result.started = true;
-    result.output = read_bytes(out_file);
-    return result;
 }
 
 const char* sample_show_text() {

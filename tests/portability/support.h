@@ -10,6 +10,7 @@
 #include "blockcaster/core/engine.h"
 #include "showdoc/clock.h"
 #include "showdoc/value.h"
+#include "testsupport/run_program.h"
 #include "testsupport/temp_dir.h"
 
 namespace portability {
@@ -51,21 +52,9 @@ std::vector<std::string> entry_names(const fs::path& folder);
 void make_read_only(const fs::path& file);
 bool is_read_only(const fs::path& file);
 
-// The path of the running test program, found without showdoc (GetModuleFileNameW on Windows,
-// /proc/self/exe elsewhere).
-fs::path own_executable();
-
-struct RunResult {
-    bool started = false;
-    int exit_code = -1;
-    std::string output;  // standard output and standard error, as the program wrote them
-};
-
-// Runs program with the arguments, each passed as one argument (wide on Windows, so text outside
-// the system code page arrives intact), and waits for it. The output goes through a file in
-// scratch_folder.
-RunResult run_program(const fs::path& program, const std::vector<fs::path>& arguments,
-                      const fs::path& scratch_folder);
+using orvtest::own_executable;
+using orvtest::run_program;
+using orvtest::RunResult;
 
 using TempDir = orvtest::TempDir;
 

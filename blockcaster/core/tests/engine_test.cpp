@@ -310,6 +310,9 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
             EXPECT_EQ(ran.report.cues, 0u);
             EXPECT_EQ(ran.report.failed(), is_failure(c.result) ? 1u : 0u);
             EXPECT_EQ(ran.report.skipped(), 1u);
+            EXPECT_EQ(ran.report.backup_stamps,
+                      outcome.backup.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{std::string(kStamp)});
             // A write refused after the backup was made leaves that backup, a byte copy; nothing
             // else appears, changes or goes.
             auto after = snapshot(dir.path());
@@ -468,6 +471,16 @@ TEST_P(RunBackupName, TakesTheNextFreeNameOrLeavesTheFileAlone) {
     // The next file is still done.
     EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
     EXPECT_EQ(take(after, "zz_other.json"), with_platform_line_ends(kShowWithBlockInGroup1));
+    // The report names the stamps of the backups the run left, each once: a numbered name gives
+    // the run a second one.
+    std::vector<std::string> stamps;
+    if (c.backup != nullptr) {
+        const std::string name = c.backup;
+        stamps.push_back(name.substr(name.rfind(".bak.") + 5));
+    }
+    if (stamps.empty() || stamps.front() != kStamp)
+        stamps.emplace_back(kStamp);
+    EXPECT_EQ(ran.report.backup_stamps, stamps);
     EXPECT_EQ(take(after, "zz_other.json.bak.20260101-120000"), kShow);
     // Everything else, what was at the taken names included, is as it was.
     auto expected = before;

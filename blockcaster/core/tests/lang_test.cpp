@@ -314,6 +314,7 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"done_not_reached_line", {"n"}},
     {"check_done_text", {"change", "nocues", "unreadable", "cues"}},
     {"check_blocked_line", {"n"}},
+    {"undo_line", {"command"}},
     // window texts
     {"app_title", {}},
     {"language", {}},

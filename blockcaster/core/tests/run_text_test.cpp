@@ -204,6 +204,58 @@ TEST(SummaryLine, CountsEachKindOfFileOnce) {
               "written 1, skipped 0, failed 0, cues 7, not reached 4");
 }
 
+// The command that undoes a run names its stamp and its folder, the folder as one word for the
+// shell that the user pastes it into.
+struct UndoCase {
+    const char* folder;
+    const char* command;
+};
+
+TEST(UndoCommand, NamesTheRunsStampAndTheFolderAsOneShellWord) {
+    const UndoCase cases[] = {
+#ifdef _WIN32
+        {"C:\\Shows\\Tour_2026", "showtool restore --stamp 20260314-150926 C:\\Shows\\Tour_2026"},
+        {"C:\\Shows\\Bühne 2026",
+         "showtool restore --stamp 20260314-150926 \"C:\\Shows\\Bühne 2026\""},
+        {"\\\\server\\my shows\\",
+         "showtool restore --stamp 20260314-150926 \"\\\\server\\my shows\\\\\""},
+        {"C:\\Shows\\Rock&Roll",
+         "showtool restore --stamp 20260314-150926 \"C:\\Shows\\Rock&Roll\""},
+        {"C:\\Shows\\a,b", "showtool restore --stamp 20260314-150926 \"C:\\Shows\\a,b\""},
+#else
+        {"/srv/shows/Tour_2026-v2",
+         "showtool restore --stamp 20260314-150926 /srv/shows/Tour_2026-v2"},
+        {"/srv/shows/Bühne", "showtool restore --stamp 20260314-150926 /srv/shows/Bühne"},
+        {"/srv/shows/Bühne 2026",
+         "showtool restore --stamp 20260314-150926 '/srv/shows/Bühne 2026'"},
+        {"/srv/Rock'n'Roll $HOME",
+         "showtool restore --stamp 20260314-150926 '/srv/Rock'\\''n'\\''Roll $HOME'"},
+        {"~/shows", "showtool restore --stamp 20260314-150926 '~/shows'"},
+#endif
+    };
+    for (const UndoCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(undo_command("20260314-150926", showdoc::path_from_utf8(c.folder)), c.command);
+    }
+}
+
+// The line names the stamp of the run's backups: only when there are some, all with one stamp.
+TEST(UndoLine, OnlyAfterARunWhoseBackupsShareOneStamp) {
+    const fs::path folder = showdoc::path_from_utf8("shows");
+    Lang lang = marked_lang();
+    lang.data.emplace("undo_line", "undo: {command}");
+    RunReport r = report(false, 2, 0, 1, 0, 0, 0);
+    r.stamp = "20260314-150926";
+    EXPECT_EQ(undo_line(lang, r, folder), "");
+    r.backup_stamps = {"20260314-150926.2"};
+    EXPECT_EQ(undo_line(lang, r, folder), "undo: showtool restore --stamp 20260314-150926.2 shows");
+    r.backup_stamps = {"20260314-150926.2", "20260314-150926"};
+    EXPECT_EQ(undo_line(lang, r, folder), "");
+    r.backup_stamps = {"20260314-150926"};
+    r.dry_run = true;
+    EXPECT_EQ(undo_line(lang, r, folder), "");
+}
+
 // The English texts, as the command-line tool prints them.
 TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
     const Lang lang = load_lang(showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path(), "en");

@@ -80,5 +80,39 @@ TEST(ListTargetFiles, EmptyFolder) {
     EXPECT_TRUE(list_target_files(dir.path()).empty());
 }
 
+// Targets named as a command line names them: files and folders, some twice or through a link.
+TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
+    TempDir dir;
+    const fs::path shows = dir / "Bühne 2026";
+    fs::create_directory(shows);
+    for (const char* name : {"x.json", "y.json", "notes.txt"})
+        write_file(shows / name, "{}");
+    write_file(dir / "a.json", "{}");
+    write_file(dir / "c.txt", "{}");
+
+    std::vector<fs::path> targets = {
+        shows / "y.json",
+        shows,
+        dir / "a.json",
+        dir.path() / "." / "a.json",
+        dir / "missing.json",
+        dir / "c.txt",
+        shows / ".." / showdoc::path_from_utf8("Bühne 2026") / "x.json",
+        dir / "missing.json",
+    };
+#ifdef _WIN32
+    targets.push_back(dir / "A.JSON");
+    targets.push_back(dir / "BÜHNE 2026/x.json");
+#else
+    fs::create_symlink("a.json", dir / "link.json");
+    targets.push_back(dir / "link.json");
+#endif
+
+    EXPECT_EQ(expand_targets(targets),
+              (std::vector<fs::path>{shows / "y.json", shows / "x.json", dir / "a.json",
+                                     dir / "missing.json", dir / "c.txt"}));
+    EXPECT_TRUE(expand_targets({}).empty());
+}
+
 }  // namespace
 }  // namespace blockcaster

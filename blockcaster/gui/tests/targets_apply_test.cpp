@@ -125,6 +125,19 @@ class TargetTest : public AppTest {
                line.size() > before.size() + after.size();
     }
     QStringList run_log(const QStringList& before) const { return log_lines().mid(before.size()); }
+    // The line that names the command undoing a run in folder whose backups carry stamp; the
+    // folder is one word for the shell (quoted when it holds a space).
+    QString undo(const fs::path& folder, const std::string& stamp = kStamp) const {
+        std::string word = showdoc::path_to_utf8(folder);
+        if (word.find(' ') != std::string::npos) {
+#ifdef _WIN32
+            word = "\"" + word + "\"";
+#else
+            word = "'" + word + "'";
+#endif
+        }
+        return t("undo_line", {{"command", "showtool restore --stamp " + stamp + " " + word}});
+    }
 
     // The stamp of every run of these tests, from the window's clock.
     static constexpr const char* kStamp = "20260314-150926";
@@ -250,12 +263,13 @@ TEST_F(TargetTest, Group4Into1ChangesEveryCueOfEveryTickedFileAndNothingElse) {
     EXPECT_EQ(read_file(shows / "sub" / "deep.json"), kShowA);
     EXPECT_EQ(read_file(work / "source.json"), kSourceShow);
 
+    // The log and the summary end with the command that undoes the run.
     EXPECT_EQ(run_log(before), (QStringList{modified("a.json", 2, "show.patternCue"),
-                                            modified("b.json", 1, "root.data.cues")}));
+                                            modified("b.json", 1, "root.data.cues"), undo(shows)}));
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, QStringLiteral("information"));
     EXPECT_EQ(box.title, t("done_title"));
-    EXPECT_EQ(box.text, done_text(2, 0, 3));
+    EXPECT_EQ(box.text, done_text(2, 0, 3) + "\n\n" + undo(shows));
 
     const auto progress = dialogs.calls_of(QStringLiteral("progress"));
     ASSERT_EQ(progress.size(), 1);
@@ -265,7 +279,8 @@ TEST_F(TargetTest, Group4Into1ChangesEveryCueOfEveryTickedFileAndNothingElse) {
     EXPECT_EQ(dialogs.progress_updates, (QStringList{"0/2 a.json", "1/2 b.json", "2/2 "}));
     // Log lines carry the time of the window's clock.
     EXPECT_TRUE(w<QPlainTextEdit>("txt_log")->toPlainText().endsWith(
-        "[15:09:26] " + modified("b.json", 1, "root.data.cues") + "\n"));
+        "[15:09:26] " + modified("b.json", 1, "root.data.cues") + "\n[15:09:26] " + undo(shows) +
+        "\n"));
 }
 
 TEST_F(TargetTest, AFileTickedByAnAssistiveToolIsRewritten) {
@@ -315,7 +330,7 @@ TEST_F(TargetTest, SameSourceAndTargetGroupAndUnchangedBlocksAreStillWritten) {
   }
 }
 )"));
-    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1));
+    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1) + "\n\n" + undo(shows));
     EXPECT_EQ(files_starting_with(shows, "a.json.bak.").size(), 2u);  // the old one and this run's
 }
 
@@ -418,7 +433,9 @@ TEST_F(TargetTest, NoBackupsWhenTheBoxIsCleared) {
     tick_files({2});
     apply_yes();
     EXPECT_TRUE(files_starting_with(shows, "c.json.bak.").empty());
+    // Nothing to undo from: no command is named.
     EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1));
+    EXPECT_EQ(last_log_line(), modified("c.json", 1, "show.patternCue"));
 }
 
 TEST_F(TargetTest, ABackupThatCantBeWrittenLeavesTheFileAloneAndEndsInAWarning) {
@@ -431,7 +448,7 @@ TEST_F(TargetTest, ABackupThatCantBeWrittenLeavesTheFileAloneAndEndsInAWarning) 
     const QStringList before = log_lines();
     apply_yes();
     const QStringList lines = run_log(before);
-    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
     const QString marker = QStringLiteral("\x01");
     const QString pattern = t("log_backup_failed", {{"file", "a.json"}, {"err", "\x01"}});
     const qsizetype at = pattern.indexOf(marker);
@@ -440,15 +457,16 @@ TEST_F(TargetTest, ABackupThatCantBeWrittenLeavesTheFileAloneAndEndsInAWarning) 
     EXPECT_TRUE(lines[0].endsWith(pattern.mid(at + 1))) << lines[0].toStdString();
     EXPECT_GT(lines[0].size(), pattern.size() - 1);
     EXPECT_EQ(lines[1], modified("c.json", 1, "show.patternCue"));
+    EXPECT_EQ(lines[2], undo(shows));
     EXPECT_EQ(read_file(shows / "a.json"), kShowA);
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, QStringLiteral("warning"));
     EXPECT_EQ(box.title, t("done_failed_title"));
-    EXPECT_EQ(box.text, done_text(1, 1, 1) + failed_line(1));
+    EXPECT_EQ(box.text, done_text(1, 1, 1) + failed_line(1) + "\n\n" + undo(shows));
 }
 
 // A backup never replaces an earlier one: two runs in the same second keep both earlier states,
-// and the log names the second backup.
+// and the log names the second backup and the stamp that undoes the second run.
 TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
     prepare();
     tick_files({2});
@@ -459,7 +477,8 @@ TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
     const std::string second = std::string("c.json.bak.") + kStamp + ".2";
     EXPECT_EQ(run_log(before),
               (QStringList{t("log_backup_renamed", {{"file", "c.json"}, {"backup", second}}),
-                           modified("c.json", 1, "show.patternCue")}));
+                           modified("c.json", 1, "show.patternCue"),
+                           undo(shows, std::string(kStamp) + ".2")}));
     EXPECT_EQ(read_file(shows / (std::string("c.json.bak.") + kStamp)), kShowC);
     EXPECT_EQ(read_file(shows / second), after_first);
     EXPECT_EQ(files_starting_with(shows, "c.json.bak.").size(), 2u);
@@ -498,7 +517,7 @@ TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
     apply_yes();
 
     const QStringList lines = run_log(before);
-    ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(lines.size(), 9) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines[0], modified("1_good.json", 1, "show.patternCue"));
     EXPECT_EQ(lines[1],
               t("log_error_file", {{"file", "2_invalid.json"},
@@ -513,6 +532,7 @@ TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
                            {"err", showdoc::read_json(mixed / "6_vanished.json").error()}}));
     EXPECT_TRUE(is_error_line(lines[6], "7_now_a_folder.json")) << lines[6].toStdString();
     EXPECT_EQ(lines[7], modified("8_good.json", 2, "show.patternCue"));
+    EXPECT_EQ(lines[8], undo(mixed));
 
     for (const char* name : {"2_invalid.json", "3_bom.json", "4_nocues.json", "5_readonly.json"}) {
         EXPECT_EQ(read_file(mixed / name), content.at(name)) << name;
@@ -523,7 +543,7 @@ TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, QStringLiteral("warning"));
     EXPECT_EQ(box.title, t("done_failed_title"));
-    EXPECT_EQ(box.text, done_text(2, 6, 3) + failed_line(5));
+    EXPECT_EQ(box.text, done_text(2, 6, 3) + failed_line(5) + "\n\n" + undo(mixed));
 }
 
 // The check asks nothing and writes nothing; it logs what a run would do to each file and sums it
@@ -620,10 +640,12 @@ TEST_F(TargetTest, StopAfterTheFirstFileEndsTheRunAndCountsTheFilesNotReached) {
     EXPECT_EQ(read_file(shows / "b.json"), kShowB);
     EXPECT_EQ(read_file(shows / "c.json"), kShowC);
     EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
-    EXPECT_EQ(run_log(before), (QStringList{modified("a.json", 2, "show.patternCue"),
-                                            t("log_run_stopped", {{"done", 1}, {"total", 3}})}));
+    EXPECT_EQ(run_log(before),
+              (QStringList{modified("a.json", 2, "show.patternCue"),
+                           t("log_run_stopped", {{"done", 1}, {"total", 3}}), undo(shows)}));
     EXPECT_EQ(dialogs.last_box().kind, QStringLiteral("information"));
-    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 2) + not_reached_line(2));
+    EXPECT_EQ(dialogs.last_box().text,
+              done_text(1, 0, 2) + not_reached_line(2) + "\n\n" + undo(shows));
     EXPECT_EQ(dialogs.progress_updates, (QStringList{"0/3 a.json", "1/3 b.json"}));
     EXPECT_FALSE(app->run_in_progress());
 }
@@ -684,7 +706,14 @@ TEST_F(TargetTest, NonAsciiFolderAndFileNamesWork) {
     apply_yes();
     EXPECT_EQ(read_file(stage / showdoc::path_from_utf8("Überraschung.json")),
               platform_text(kShowAAfter));
-    EXPECT_EQ(last_log_line(), modified("Überraschung.json", 2, "show.patternCue"));
+    const QStringList lines = log_lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], modified("Überraschung.json", 2, "show.patternCue"));
+    EXPECT_EQ(lines.back(), undo(stage));
+#ifndef _WIN32
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral("/Bühne 2026'")))
+        << lines.back().toStdString();
+#endif
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ std::filesystem::path backup_path(const std::filesystem::path& file, std::string
                                   unsigned number = 1);
 
 // Makes a backup of a file, holding its contents as they are on disk now: creates
-// backup_path(file, stamp) as a new name, never through an existing file or symbolic link; when
-// that name is taken, the next free one of backup_path(file, stamp, 2), 3, ... (up to 100).
+// backup_path(file, stamp, first_number) as a new name, never through an existing file or
+// symbolic link; when that name is taken, the next free one of the numbers after it (up to 100).
 // - Where the file's contents can stay with the backup when a replace puts a new file in its
 //   place (a regular file with no other name, in a folder that lets this process replace it, on
 //   a system with hard links), the backup is another name of the file, after the file's pending
@@ -81,12 +81,13 @@ std::filesystem::path backup_path(const std::filesystem::path& file, std::string
 // A stamp that holds a path separator or would make the name end in ".json" is refused. Nothing
 // that exists is opened for writing; a failure leaves no file.
 Result<Backup> write_backup(const std::filesystem::path& file, std::string_view bytes,
-                            std::string_view stamp);
+                            std::string_view stamp, unsigned first_number = 1);
 
 // Makes the checks write_backup makes before it writes, without creating anything: the same
 // failure, with the same description, for a refused stamp, a missing folder, a folder the
 // process may not create files in, or every backup name taken.
-Status check_backup(const std::filesystem::path& file, std::string_view stamp);
+Status check_backup(const std::filesystem::path& file, std::string_view stamp,
+                    unsigned first_number = 1);
 
 // The absolute path of the running executable's folder. With resolve_links the path of the
 // executable has its symbolic links resolved; without, it is the path the program was started by

@@ -1,0 +1,364 @@
+// Backups beside a file: their names, their order, the runs of a folder, and a restore that can be
+// undone.
+#include "showdoc/backups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "showdoc/files.h"
+
+namespace showdoc {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::TempFolder;
+
+// ---------------------------------------------------------------------------------------------
+// Stamps and names
+
+struct StampCase {
+    const char* text;
+    const char* time;  // nullptr: not a stamp
+    unsigned number;
+};
+
+const StampCase kStampCases[] = {
+    {"20261215-101500", "20261215-101500", 1},
+    {"20261215-101500.2", "20261215-101500", 2},
+    {"20261215-101500.10", "20261215-101500", 10},
+    {"20261215-101500.100", "20261215-101500", 100},
+    // The plain name is the first backup; write_backup never writes ".1".
+    {"20261215-101500.1", nullptr, 0},
+    {"20261215-101500.0", nullptr, 0},
+    {"20261215-101500.02", nullptr, 0},
+    {"20261215-101500.", nullptr, 0},
+    {"20261215-101500.x", nullptr, 0},
+    {"20261215-101500.2.3", nullptr, 0},
+    {"20261215-101500.99999999999", nullptr, 0},
+    {"20261215-101500 ", nullptr, 0},
+    {"20261215-10150", nullptr, 0},
+    {"2026121-5101500", nullptr, 0},
+    {"20261215_101500", nullptr, 0},
+    {"2026121a-101500", nullptr, 0},
+    {"", nullptr, 0},
+};
+
+TEST(BackupStamps, AreTheRunsTimeAndTheNumberOfATakenName) {
+    for (const StampCase& c : kStampCases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<BackupStamp> stamp = parse_backup_stamp(c.text);
+        if (c.time == nullptr) {
+            EXPECT_FALSE(stamp.has_value()) << stamp->text();
+            continue;
+        }
+        ASSERT_TRUE(stamp.has_value());
+        EXPECT_EQ(stamp->time, c.time);
+        EXPECT_EQ(stamp->number, c.number);
+        EXPECT_EQ(stamp->text(), c.text);
+    }
+}
+
+TEST(BackupStamps, SortByTimeThenByTheNumberAsANumber) {
+    const std::vector<std::string> oldest_first = {
+        "20251231-235959",    "20261215-101500", "20261215-101500.2", "20261215-101500.9",
+        "20261215-101500.10", "20261215-101501", "20261216-000000"};
+    std::vector<BackupStamp> stamps;
+    for (auto it = oldest_first.rbegin(); it != oldest_first.rend(); ++it)
+        stamps.push_back(*parse_backup_stamp(*it));
+    std::sort(stamps.begin(), stamps.end());
+    std::vector<std::string> sorted;
+    for (const BackupStamp& stamp : stamps)
+        sorted.push_back(stamp.text());
+    EXPECT_EQ(sorted, oldest_first);
+}
+
+struct NameCase {
+    const char* name;
+    const char* original;  // nullptr: not a backup
+    const char* stamp;
+};
+
+const NameCase kNameCases[] = {
+    {"show.json.bak.20261215-101500", "show.json", "20261215-101500"},
+    {"show.json.bak.20261215-101500.3", "show.json", "20261215-101500.3"},
+    {"a.bak.b.json.bak.20261215-101500", "a.bak.b.json", "20261215-101500"},
+    {"notes.bak.20261215-101500", "notes", "20261215-101500"},
+    {"Bühne 東京.json.bak.20261215-101500.12", "Bühne 東京.json", "20261215-101500.12"},
+    {"show.json.bak.20261215-101500.bak.x", nullptr, nullptr},
+    {"show.json.bak.20261215-101500.json", nullptr, nullptr},
+    {".bak.20261215-101500", nullptr, nullptr},
+    {"show.json.bak.", nullptr, nullptr},
+    {"show.json.bak", nullptr, nullptr},
+    {"show.json", nullptr, nullptr},
+    {".orvtmp-0000abcd0123456789abcdef", nullptr, nullptr},
+};
+
+TEST(BackupNames, NameTheFileTheyCopyAndTheirStamp) {
+    const fs::path folder = path_from_utf8("shows/Bühne");
+    for (const NameCase& c : kNameCases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FoundBackup> backup = parse_backup_name(folder / path_from_utf8(c.name));
+        if (c.original == nullptr) {
+            EXPECT_FALSE(backup.has_value());
+            continue;
+        }
+        ASSERT_TRUE(backup.has_value());
+        EXPECT_EQ(backup->path, folder / path_from_utf8(c.name));
+        EXPECT_EQ(backup->original, folder / path_from_utf8(c.original));
+        EXPECT_EQ(backup->stamp.text(), c.stamp);
+        // The name write_backup gives a backup of that file with that stamp.
+        EXPECT_EQ(backup_path(backup->original, backup->stamp.time, backup->stamp.number),
+                  backup->path);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The backups of a folder
+
+std::vector<std::string> names_of(const std::vector<fs::path>& paths) {
+    std::vector<std::string> names;
+    for (const fs::path& path : paths)
+        names.push_back(path_to_utf8(path.filename()));
+    return names;
+}
+
+class FolderBackups : public TempFolder {
+  protected:
+    // Backups whose file times run against their stamps: the newest stamp has the oldest time.
+    void SetUp() override {
+        const std::vector<std::string> names = {
+            "a.json.bak.20260101-090000",    "a.json.bak.20260101-090000.2",
+            "a.json.bak.20260101-090000.10", "b.json.bak.20260101-090000",
+            "b.json.bak.20260102-080000",    "cue notes.txt.bak.20260102-080000",
+        };
+        const auto now = fs::file_time_type::clock::now();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const fs::path file = dir_ / names[i];
+            put(file, names[i]);
+            fs::last_write_time(file, now - std::chrono::hours(static_cast<int>(i)));
+        }
+        put(dir_ / "a.json", "current");
+        put(dir_ / "a.json.bak.20260101-090000.1", "not a backup name");
+        put(dir_ / "readme.bak.txt", "not a backup name");
+        // A folder is no backup, whatever its name.
+        fs::create_directory(dir_ / "c.json.bak.20260103-000000");
+    }
+};
+
+TEST_F(FolderBackups, AreGroupedIntoRunsNewestFirstWhateverTheFileTimes) {
+    const Result<std::vector<FoundBackup>> backups = list_backups(dir_.path());
+    ASSERT_TRUE(backups.ok()) << backups.error();
+    const std::vector<BackupRun> runs = backup_runs(*backups);
+    std::vector<std::pair<std::string, std::vector<std::string>>> seen;
+    for (const BackupRun& run : runs)
+        seen.emplace_back(run.stamp.text(), names_of(run.files));
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"20260102-080000", {"b.json", "cue notes.txt"}},
+        {"20260101-090000.10", {"a.json"}},
+        {"20260101-090000.2", {"a.json"}},
+        {"20260101-090000", {"a.json", "b.json"}},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(FolderBackups, OfOneFileAreOrderedOldestFirst) {
+    const Result<std::vector<FoundBackup>> backups = list_backups(dir_.path());
+    ASSERT_TRUE(backups.ok()) << backups.error();
+    std::vector<fs::path> paths;
+    for (const FoundBackup& backup : backups_of(*backups, dir_ / "a.json"))
+        paths.push_back(backup.path);
+    EXPECT_EQ(names_of(paths), (std::vector<std::string>{"a.json.bak.20260101-090000",
+                                                         "a.json.bak.20260101-090000.2",
+                                                         "a.json.bak.20260101-090000.10"}));
+    EXPECT_TRUE(backups_of(*backups, dir_ / "readme.bak.txt").empty());
+}
+
+TEST(FolderBackupsListing, FailsForAFolderThatIsNotThere) {
+    orvtest::TempDir dir;
+    const Result<std::vector<FoundBackup>> backups = list_backups(dir / "gone");
+    ASSERT_FALSE(backups.ok());
+    EXPECT_NE(backups.error().find("gone"), std::string::npos) << backups.error();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stamp of a new backup
+
+struct NextStampCase {
+    const char* name;
+    std::vector<const char*> existing;
+    const char* now;
+    const char* expected;
+};
+
+const NextStampCase kNextStampCases[] = {
+    {"NoBackupYet", {}, "20260314-150926", "20260314-150926"},
+    {"OlderBackups",
+     {"20260314-150925", "20260101-000000.4"},
+     "20260314-150926",
+     "20260314-150926"},
+    {"SameSecond", {"20260314-150926"}, "20260314-150926", "20260314-150926.2"},
+    {"SameSecondNumbered",
+     {"20260314-150926.2", "20260314-150926", "20260314-150926.10"},
+     "20260314-150926",
+     "20260314-150926.11"},
+    // The clock went back (end of summer time): the new backup must still be the newest.
+    {"NewerThanTheClock",
+     {"20261025-023000", "20261025-020000"},
+     "20261025-021000",
+     "20261025-023000.2"},
+};
+
+TEST(NextBackupStamp, SortsAfterEveryBackupOfTheFile) {
+    const fs::path file = path_from_utf8("shows/show.json");
+    for (const NextStampCase& c : kNextStampCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FoundBackup> backups;
+        for (const char* text : c.existing)
+            backups.push_back({backup_path(file, text), file, *parse_backup_stamp(text)});
+        const BackupStamp next = next_backup_stamp(backups, c.now);
+        EXPECT_EQ(next.text(), c.expected);
+        for (const FoundBackup& backup : backups)
+            EXPECT_LT(backup.stamp, next);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restoring
+
+class Restore : public TempFolder {
+  protected:
+    const fs::path file = dir_ / "show.json";
+    const fs::path backup = dir_ / "show.json.bak.20260314-150926";
+    const BackupStamp keep_as{"20260314-160000", 1};
+};
+
+TEST_F(Restore, PutsTheBackupBackAndKeepsWhatTheFileHeldAsTheNewestBackup) {
+    put(backup, "before the run");
+    put(file, "after the run");
+
+    const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    EXPECT_EQ(contents(file), "before the run");
+    EXPECT_EQ(contents(backup), "before the run");
+    EXPECT_EQ(restored.kept, dir_ / "show.json.bak.20260314-160000");
+    EXPECT_EQ(contents(restored.kept), "after the run");
+
+    // Its own backup undoes it, and is kept in turn.
+    const RestoreOutcome undone =
+        restore_backup(file, restored.kept, {"20260314-160000", 2}, false);
+    ASSERT_EQ(undone.result, RestoreResult::Restored) << undone.error;
+    EXPECT_EQ(contents(file), "after the run");
+    EXPECT_EQ(undone.kept, dir_ / "show.json.bak.20260314-160000.2");
+    EXPECT_EQ(contents(undone.kept), "before the run");
+    EXPECT_EQ(listing(), (std::set<std::string>{"show.json", "show.json.bak.20260314-150926",
+                                                "show.json.bak.20260314-160000",
+                                                "show.json.bak.20260314-160000.2"}));
+}
+
+TEST_F(Restore, NeverWritesOverABackupThatIsInTheWay) {
+    put(backup, "before the run");
+    put(file, "after the run");
+    put(dir_ / "show.json.bak.20260314-160000", "someone else's");
+
+    const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    EXPECT_EQ(contents(dir_ / "show.json.bak.20260314-160000"), "someone else's");
+    EXPECT_EQ(restored.kept, dir_ / "show.json.bak.20260314-160000.2");
+    EXPECT_EQ(contents(restored.kept), "after the run");
+}
+
+TEST_F(Restore, CreatesAFileThatIsGoneWithoutKeepingAnything) {
+    put(backup, "before the run");
+    const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    EXPECT_TRUE(restored.kept.empty());
+    EXPECT_EQ(contents(file), "before the run");
+    EXPECT_EQ(listing(), (std::set<std::string>{"show.json", "show.json.bak.20260314-150926"}));
+}
+
+// Restores that can't be done change nothing, and a dry run never does.
+struct RefusedCase {
+    const char* name;
+    void (*arrange)(const fs::path& file, const fs::path& backup);
+    bool dry_run;
+    RestoreResult result;
+    const char* error_part;  // nullptr: no failure
+};
+
+void make_read_only(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+void write_bytes(const fs::path& file, std::string_view bytes) {
+    TempFolder::put(file, bytes);
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"MissingBackup", [](const fs::path& file, const fs::path&) { write_bytes(file, "after"); },
+     false, RestoreResult::Unreadable, "show.json.bak.20260314-150926"},
+    {"MissingBackupDryRun",
+     [](const fs::path& file, const fs::path&) { write_bytes(file, "after"); }, true,
+     RestoreResult::Unreadable, "show.json.bak.20260314-150926"},
+    {"ReadOnlyFile",
+     [](const fs::path& file, const fs::path& backup) {
+         write_bytes(file, "after");
+         write_bytes(backup, "before");
+         make_read_only(file);
+     },
+     false, RestoreResult::WriteFailed, "file is read-only"},
+    {"ReadOnlyFileDryRun",
+     [](const fs::path& file, const fs::path& backup) {
+         write_bytes(file, "after");
+         write_bytes(backup, "before");
+         make_read_only(file);
+     },
+     true, RestoreResult::WriteFailed, "file is read-only"},
+    {"FileIsAFolder",
+     [](const fs::path& file, const fs::path& backup) {
+         fs::create_directory(file);
+         write_bytes(backup, "before");
+     },
+     false, RestoreResult::Unreadable, "it is a folder"},
+    {"DryRun",
+     [](const fs::path& file, const fs::path& backup) {
+         write_bytes(file, "after");
+         write_bytes(backup, "before");
+     },
+     true, RestoreResult::Restored, nullptr},
+};
+
+TEST_F(Restore, ThatCantBeDoneOrIsOnlyCheckedChangesNothing) {
+    for (const RefusedCase& c : kRefusedCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path case_file = dir / "show.json";
+        const fs::path case_backup = dir / "show.json.bak.20260314-150926";
+        c.arrange(case_file, case_backup);
+        const std::set<std::string> names_before = listing(dir.path());
+        const std::string file_before = contents(case_file);
+        const std::string backup_before = contents(case_backup);
+
+        const RestoreOutcome outcome = restore_backup(case_file, case_backup, keep_as, c.dry_run);
+        EXPECT_EQ(outcome.result, c.result) << outcome.error;
+        if (c.error_part != nullptr)
+            EXPECT_NE(outcome.error.find(c.error_part), std::string::npos) << outcome.error;
+        else
+            EXPECT_EQ(outcome.error, "");
+        EXPECT_TRUE(outcome.kept.empty());
+        EXPECT_EQ(listing(dir.path()), names_before);
+        EXPECT_EQ(contents(case_file), file_before);
+        EXPECT_EQ(contents(case_backup), backup_before);
+    }
+}
+
+}  // namespace
+}  // namespace showdoc

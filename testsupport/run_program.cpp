@@ -1,0 +1,133 @@
+#include "testsupport/run_program.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
+
+namespace orvtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_all(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+#ifdef _WIN32
+// One argument as the command line's parsing (CommandLineToArgvW) gives it back: in double
+// quotes, with the backslashes before a quote doubled and the quotes escaped.
+std::wstring quoted(const std::wstring& argument) {
+    std::wstring text = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(2 * backslashes, L'\\');
+    text += L'"';
+    return text;
+}
+
+HANDLE inheritable(const fs::path& file, DWORD access, DWORD creation) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, creation,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+#else
+// One argument for the shell: in single quotes, each quote as '\''.
+std::string quoted(const std::string& argument) {
+    std::string text = "'";
+    for (const char c : argument) {
+        if (c == '\'')
+            text += "'\\''";
+        else
+            text += c;
+    }
+    text += '\'';
+    return text;
+}
+#endif
+
+}  // namespace
+
+fs::path own_executable() {
+#ifdef _WIN32
+    std::wstring buffer(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    buffer.resize(n);
+    return fs::path(buffer);
+#else
+    return fs::read_symlink("/proc/self/exe");
+#endif
+}
+
+RunResult run_program(const fs::path& program, const std::vector<fs::path>& arguments,
+                      const fs::path& scratch_folder) {
+    RunResult result;
+    const fs::path out_file = scratch_folder / "child_stdout.txt";
+    const fs::path err_file = scratch_folder / "child_stderr.txt";
+#ifdef _WIN32
+    std::wstring command = quoted(program.wstring());
+    for (const auto& argument : arguments)
+        command += L" " + quoted(argument.wstring());
+    HANDLE out = inheritable(out_file, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = inheritable(err_file, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const auto close_all = [&] {
+        for (HANDLE h : {out, err, in}) {
+            if (h != INVALID_HANDLE_VALUE)
+                CloseHandle(h);
+        }
+    };
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE || in == INVALID_HANDLE_VALUE) {
+        close_all();
+        return result;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    startup.hStdInput = in;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    close_all();
+    if (!started)
+        return result;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    result.exit_code = static_cast<int>(code);
+#else
+    std::string command = quoted(program.string());
+    for (const auto& argument : arguments)
+        command += " " + quoted(argument.string());
+    command += " < /dev/null > " + quoted(out_file.string()) + " 2> " + quoted(err_file.string());
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status))
+        return result;
+    result.exit_code = WEXITSTATUS(status);
+#endif
+    result.started = true;
+    result.out = read_all(out_file);
+    result.err = read_all(err_file);
+    return result;
+}
+
+}  // namespace orvtest

@@ -1,0 +1,79 @@
+// showtool's side of the terminal: UTF-8 lines on standard output and error, a progress line on
+// a terminal, and Ctrl+C.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace showtool {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;      // every file was handled
+inline constexpr int kExitFailed = 1;  // a file failed, or the run was stopped
+inline constexpr int kExitUsage = 2;   // a usage error or an unusable source
+
+// Sets the console up for UTF-8 output for as long as the object lives (a Windows console's
+// output code page; nothing to do elsewhere).
+class Utf8Console {
+  public:
+    Utf8Console();
+    ~Utf8Console();
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+  private:
+    unsigned previous_ = 0;
+};
+
+// One line of UTF-8 text and a line end.
+void print_line(std::string_view line);  // standard output
+void error_line(std::string_view line);  // standard error
+
+// "showtool SUBCOMMAND: MESSAGE" on standard error, then where to find the usage; returns
+// kExitUsage.
+int usage_error(std::string_view subcommand, std::string_view message);
+
+// Whether standard error is a terminal (a console on Windows).
+bool error_is_terminal();
+
+// Ctrl+C (and Ctrl+Break on Windows): from now on the first sets the flag that interrupted()
+// returns, so that a run stops after the files in progress; a second ends the program at once.
+void catch_interrupts();
+const std::atomic<bool>& interrupted();
+
+// A line that shows how far a run is, rewritten in place ("\r") on a terminal. Nothing is shown
+// until the run has lasted min_wait, so that short runs leave no trace; clear() takes it away
+// before other output is written to the same terminal.
+class ProgressLine {
+  public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Sink = std::function<void(std::string_view)>;
+
+    // enabled: whether to show anything at all (a terminal). The run starts now.
+    ProgressLine(bool enabled, Sink sink, Clock clock,
+                 std::chrono::milliseconds min_wait = std::chrono::milliseconds(500));
+
+    // "12/200 show_012.json", the name cut from the left to keep the line short.
+    void show(std::size_t done, std::size_t total, std::string_view name);
+    // Removes the line when one is shown.
+    void clear();
+    // Whether the line may be shown at all.
+    bool enabled() const { return enabled_; }
+
+  private:
+    bool enabled_;
+    Sink sink_;
+    Clock clock_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::milliseconds min_wait_;
+    std::size_t shown_ = 0;  // the width of the line on the terminal; 0 when none is shown
+};
+
+// A progress line on standard error when it is a terminal, on the steady clock.
+ProgressLine terminal_progress();
+
+}  // namespace showtool

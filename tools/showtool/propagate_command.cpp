@@ -1,0 +1,166 @@
+// showtool propagate: blockcaster's run from the command line, through the same engine and with
+// the same English log lines.
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "args.h"
+#include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/engine.h"
+#include "blockcaster/core/lang.h"
+#include "blockcaster/core/run_text.h"
+#include "blockcaster/core/target_files.h"
+#include "commands.h"
+#include "console.h"
+#include "showdoc/clock.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+
+namespace showtool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHelp =
+    "usage: showtool propagate --source SHOW --cue N --from G --to G [--no-backup] [--dry-run]\n"
+    "                          [--workers N] TARGET...\n"
+    "Copies the group block of group --from of cue N of SHOW into group --to of every cue of each\n"
+    "target show file, as blockcaster's Apply does (its Check with --dry-run).\n"
+    "\n"
+    "  --source SHOW  the source show file\n"
+    "  --cue N        the source cue as blockcaster lists it: 1 is the first\n"
+    "  --from G       the source group, 1 to 4\n"
+    "  --to G         the target group, 1 to 4\n"
+    "  --no-backup    write no backup first (by default each file is copied to FILE.bak.STAMP\n"
+    "                 before it is changed; 'showtool restore --stamp STAMP' puts it back)\n"
+    "  --dry-run      only check what the run would do; nothing is written\n"
+    "  --workers N    files worked on at once (default 0: one per processor)\n"
+    "  TARGET         a show file, or a folder, which stands for its *.json files\n"
+    "\n"
+    "Prints one line per file, as blockcaster logs it, then 'written N, skipped N, failed N,\n"
+    "cues N'. Ctrl+C stops after the files in progress. Exit status: 0 when every file was\n"
+    "handled (a file without a cue list counts as handled), 1 when a file could not be read,\n"
+    "parsed, backed up or written (in a dry run: read) or the run was stopped, 2 for a usage "
+    "error\n"
+    "or an unusable source.";
+
+constexpr Option kOptions[] = {
+    {"source", true}, {"cue", true}, {"from", true},    {"to", true},
+    {"no-backup"},    {"dry-run"},   {"workers", true},
+};
+
+int fail(std::string_view message) {
+    return usage_error("propagate", message);
+}
+
+// The group number of --from or --to.
+std::optional<int> group_number(const std::string& text) {
+    unsigned long long g = 0;
+    if (!parse_count(text, g) || g < 1 || g > 4)
+        return std::nullopt;
+    return static_cast<int>(g);
+}
+
+// An unusable source: standard error and exit status 2.
+int source_error(const std::string& source, std::string_view message) {
+    error_line("showtool propagate: " + source + ": " + std::string(message));
+    return kExitUsage;
+}
+
+}  // namespace
+
+int propagate_command(Args args) {
+    const showdoc::Result<Arguments> parsed = parse_arguments(args, kOptions);
+    if (!parsed)
+        return fail(parsed.error());
+    const Arguments& a = *parsed;
+    if (a.help) {
+        print_line(kHelp);
+        return kExitOk;
+    }
+    for (const char* required : {"source", "cue", "from", "to"}) {
+        if (a.value(required) == nullptr)
+            return fail(std::string("--") + required + " is required");
+    }
+    unsigned long long cue_number = 0;
+    if (!parse_count(*a.value("cue"), cue_number) || cue_number < 1)
+        return fail("--cue takes the cue's number as listed, 1 for the first");
+    const std::optional<int> from = group_number(*a.value("from"));
+    const std::optional<int> to = group_number(*a.value("to"));
+    if (!from || !to)
+        return fail("--from and --to take a group number from 1 to 4");
+    unsigned long long workers = 0;
+    if (const std::string* text = a.value("workers");
+        text != nullptr &&
+        (!parse_count(*text, workers) || workers > std::numeric_limits<unsigned>::max()))
+        return fail("--workers takes a number, 0 for one per processor");
+
+    // The English log texts of the window, from the language files beside the program.
+    const fs::path program_dir = showdoc::executable_dir(true);
+    const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
+    if (!lang.data.contains("log_modified_file")) {
+        error_line("showtool propagate: cannot read the English texts in " +
+                   showdoc::path_to_utf8(program_dir / "lang"));
+        return kExitUsage;
+    }
+
+    const std::string& source_name = *a.value("source");
+    showdoc::Result<showdoc::Document> source =
+        showdoc::read_json(showdoc::path_from_utf8(source_name));
+    if (!source)
+        return source_error(source_name, source.error());
+    const std::optional<blockcaster::CueListLocation> cues =
+        blockcaster::find_cue_list(source->root());
+    if (!cues)
+        return source_error(source_name, "no cue list was found");
+    if (cue_number > cues->cues->size())
+        return source_error(source_name, "there is no cue " + std::to_string(cue_number) +
+                                             "; its cue list (" + cues->path + ") has " +
+                                             std::to_string(cues->cues->size()) + " cues");
+    const showdoc::Value& cue = (*cues->cues)[static_cast<std::size_t>(cue_number - 1)];
+    const std::string_view from_key = blockcaster::group_key(*from);
+    const showdoc::Value* block = cue.is_object() ? cue.as_object().find(from_key) : nullptr;
+    if (block == nullptr || block->is_null())
+        return source_error(source_name, "cue " + std::to_string(cue_number) +
+                                             " has no block in group " + std::to_string(*from) +
+                                             " (" + std::string(from_key) + ")");
+
+    std::vector<fs::path> targets;
+    for (const std::string& operand : a.operands)
+        targets.push_back(showdoc::path_from_utf8(operand));
+    blockcaster::RunRequest request;
+    request.files = blockcaster::expand_targets(targets);
+    request.target_key = std::string(blockcaster::group_key(*to));
+    request.make_backup = !a.has("no-backup");
+    request.dry_run = a.has("dry-run");
+    request.workers = static_cast<unsigned>(workers);
+
+    catch_interrupts();
+    ProgressLine progress = terminal_progress();
+    const showdoc::SystemClock clock;
+    const blockcaster::RunReport report = blockcaster::run_propagation(
+        request, *block, clock, interrupted(), [&](const blockcaster::FileOutcome& outcome) {
+            progress.clear();
+            for (const std::string& line : blockcaster::outcome_lines(lang, outcome))
+                print_line(line);
+            if (progress.enabled()) {
+                std::fflush(stdout);
+                progress.show(outcome.index + 1, request.files.size(),
+                              showdoc::path_to_utf8(outcome.file.filename()));
+            }
+        });
+    progress.clear();
+    if (const std::string stopped = blockcaster::stop_line(lang, report); !stopped.empty())
+        print_line(stopped);
+    print_line(blockcaster::summary_line(report));
+
+    const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
+    return failed || report.stopped || interrupted().load() ? kExitFailed : kExitOk;
+}
+
+}  // namespace showtool

@@ -1,0 +1,422 @@
+// showtool run as a user runs it: the real program on small folders of show files, checked by
+// what it prints, its exit status and the files it leaves. The runs themselves (the engine, the
+// transfer session, backups) have their own tests; these check that the program drives them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "testsupport/run_program.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvtest::RunResult;
+using orvtest::TempDir;
+
+constexpr const char* kSource = R"({"show": {"name": "Master", "patternCue": [
+  {"name": "Intro", "params": {"dimmer": 10}},
+  {"name": "Verse", "params": null, "quaternaryParams": {"color": "blue", "level": 0.5}}
+]}})";
+
+constexpr const char* kGood =
+    R"({"show": {"name": "Tour 1", "patternCue": [{"name": "a", "params": {"old": 1}},
+  {"name": "b"}]}})";
+constexpr const char* kGoodAfter =
+    R"({"show": {"name": "Tour 1", "patternCue": [
+  {"name": "a", "params": {"color": "blue", "level": 0.5}},
+  {"name": "b", "params": {"color": "blue", "level": 0.5}}]}})";
+constexpr const char* kInvalid = "{\"show\": ";
+constexpr const char* kNoCues = R"({"show": {"name": "no cues"}})";
+
+fs::path showtool() {
+    return orvtest::own_executable().parent_path() / showdoc::path_from_utf8(ORV_SHOWTOOL);
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file of a folder (not below it) by name, with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[showdoc::path_to_utf8(entry.path().filename())] = read_file(entry.path());
+    return files;
+}
+
+// The lines of a program's output, without line ends ("\r\n" on Windows consoles too).
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The show a file holds, in the layout both programs write, to compare documents.
+std::string layout_of(const std::string& text) {
+    const auto parsed = showdoc::parse_json(text);
+    return parsed ? showdoc::pretty_json(parsed->root()) : "unparsable: " + parsed.error();
+}
+
+std::string show_in(const fs::path& file) {
+    return layout_of(read_file(file));
+}
+
+std::string reader_error(const fs::path& file) {
+    const auto read = showdoc::read_json(file);
+    return read ? std::string("read") : read.error();
+}
+
+class ShowtoolTest : public ::testing::Test {
+  protected:
+    ShowtoolTest() : shows(root / "Bühne 2026"), scratch(root / "scratch") {
+        fs::create_directory(shows);
+        fs::create_directory(scratch);
+        write_file(root / "master.json", kSource);
+    }
+
+    RunResult run(const std::vector<std::string>& arguments) const {
+        std::vector<fs::path> args;
+        for (const std::string& argument : arguments)
+            args.push_back(showdoc::path_from_utf8(argument));
+        RunResult result = orvtest::run_program(showtool(), args, scratch);
+        EXPECT_TRUE(result.started) << showdoc::path_to_utf8(showtool());
+        return result;
+    }
+
+    std::string utf8(const fs::path& path) const { return showdoc::path_to_utf8(path); }
+
+    // propagate from cue 2, group 4 of the master into group 1, with more arguments.
+    RunResult propagate(std::vector<std::string> more) const {
+        std::vector<std::string> args = {"propagate", "--source", utf8(root / "master.json"),
+                                         "--cue",     "2",        "--from",
+                                         "4",         "--to",     "1"};
+        args.insert(args.end(), more.begin(), more.end());
+        return run(args);
+    }
+
+    // The stamps of the backups in shows, from their names.
+    std::vector<std::string> backup_names() const {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : snapshot(shows)) {
+            if (name.find(".bak.") != std::string::npos)
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    TempDir root;
+    fs::path shows;
+    fs::path scratch;
+};
+
+// A folder with a good show, an invalid file and a show without cue list; the good show is also
+// named on its own, and is still done once.
+TEST_F(ShowtoolTest, PropagateRunsOverAFolderAndReportsEachFile) {
+    write_file(shows / "1_good.json", kGood);
+    write_file(shows / "2_invalid.json", kInvalid);
+    write_file(shows / "3_nocues.json", kNoCues);
+    write_file(shows / "notes.txt", "not a show");
+
+    const RunResult ran = propagate({utf8(shows / "1_good.json"), utf8(shows)});
+
+    EXPECT_EQ(ran.exit_code, 1) << ran.err;
+    EXPECT_EQ(lines_of(ran.out),
+              (std::vector<std::string>{
+                  "Modified: 1_good.json (cues: 2, at show.patternCue)",
+                  "Error in 2_invalid.json: " + reader_error(shows / "2_invalid.json"),
+                  "Skipped (no cue list): 3_nocues.json",
+                  "written 1, skipped 1, failed 1, cues 2",
+              }));
+    EXPECT_EQ(ran.err, "");  // not a terminal: no progress line
+    EXPECT_EQ(show_in(shows / "1_good.json"), layout_of(kGoodAfter));
+    EXPECT_EQ(read_file(shows / "2_invalid.json"), kInvalid);
+    EXPECT_EQ(read_file(shows / "3_nocues.json"), kNoCues);
+    EXPECT_EQ(read_file(root / "master.json"), kSource);
+    // One backup, a byte copy of the file before the run.
+    const std::vector<std::string> backups = backup_names();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].rfind("1_good.json.bak.", 0), 0u) << backups[0];
+    EXPECT_EQ(read_file(shows / backups[0]), kGood);
+}
+
+TEST_F(ShowtoolTest, PropagateWithoutBackupsOrTargets) {
+    write_file(shows / "good.json", kGood);
+    const RunResult ran = propagate({"--no-backup", utf8(shows)});
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    EXPECT_EQ(show_in(shows / "good.json"), layout_of(kGoodAfter));
+    EXPECT_TRUE(backup_names().empty());
+
+    // No target at all: nothing to do, nothing failed.
+    const RunResult none = propagate({});
+    EXPECT_EQ(none.exit_code, 0) << none.err;
+    EXPECT_EQ(lines_of(none.out),
+              std::vector<std::string>{"written 0, skipped 0, failed 0, cues 0"});
+}
+
+// The dry run reports what the run would do and changes no byte and no listing; only a file it
+// can't read makes it fail.
+TEST_F(ShowtoolTest, TheDryRunChangesNothing) {
+    write_file(shows / "1_good.json", kGood);
+    write_file(shows / "3_nocues.json", kNoCues);
+    const auto before = snapshot(shows);
+
+    const RunResult clean = propagate({"--dry-run", utf8(shows)});
+    EXPECT_EQ(clean.exit_code, 0) << clean.err;
+    EXPECT_EQ(lines_of(clean.out),
+              (std::vector<std::string>{"Would change: 1_good.json (cues: 2, at show.patternCue)",
+                                        "No cue list, would be skipped: 3_nocues.json",
+                                        "would write 1, skipped 1, failed 0, cues 2"}));
+    EXPECT_EQ(snapshot(shows), before);
+
+    write_file(shows / "2_invalid.json", kInvalid);
+    const auto with_invalid = snapshot(shows);
+    const RunResult failing = propagate({"--dry-run", utf8(shows)});
+    EXPECT_EQ(failing.exit_code, 1);
+    ASSERT_EQ(lines_of(failing.out).size(), 4u) << failing.out;
+    EXPECT_EQ(lines_of(failing.out)[1],
+              "Can’t read 2_invalid.json: " + reader_error(shows / "2_invalid.json"));
+    EXPECT_EQ(snapshot(shows), with_invalid);
+}
+
+// A restore after a run gives back the bytes from before it; running it again undoes the restore.
+TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
+    write_file(shows / "a.json", kGood);
+    write_file(shows / "b.json", kGood);
+    write_file(shows / "c.json", kNoCues);
+    ASSERT_EQ(propagate({utf8(shows / "a.json"), utf8(shows / "b.json")}).exit_code, 0);
+    const std::string a_after = read_file(shows / "a.json");
+    const std::vector<std::string> backups = backup_names();
+    ASSERT_EQ(backups.size(), 2u);
+    const std::string stamp = backups[0].substr(std::string("a.json.bak.").size());
+
+    const RunResult listed = run({"backups", utf8(shows)});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(lines_of(listed.out), std::vector<std::string>{stamp + "\t2"});
+
+    // The dry run names what it would do and changes nothing.
+    const auto before = snapshot(shows);
+    const RunResult check = run({"restore", "--stamp", stamp, "--dry-run", utf8(shows)});
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(lines_of(check.out), (std::vector<std::string>{
+                                       "Would restore: a.json from a.json.bak." + stamp,
+                                       "Would restore: b.json from b.json.bak." + stamp,
+                                       "No backup from " + stamp + ", left alone: c.json",
+                                       "would restore 2, left alone 1, failed 0",
+                                   }));
+    EXPECT_EQ(snapshot(shows), before);
+
+    const RunResult restored = run({"restore", "--stamp", stamp, utf8(shows)});
+    EXPECT_EQ(restored.exit_code, 0) << restored.err;
+    EXPECT_EQ(read_file(shows / "a.json"), kGood);
+    EXPECT_EQ(read_file(shows / "b.json"), kGood);
+    EXPECT_EQ(read_file(shows / "c.json"), kNoCues);
+    const std::vector<std::string> out = lines_of(restored.out);
+    ASSERT_EQ(out.size(), 4u) << restored.out;
+    EXPECT_EQ(out[0].rfind("Restored: a.json from a.json.bak." + stamp, 0), 0u) << out[0];
+    EXPECT_EQ(out[3], "restored 2, left alone 1, failed 0");
+    // What the files held is kept: the restore's backups are now the newest.
+    EXPECT_EQ(backup_names().size(), 4u);
+
+    // Without a stamp, each file's newest backup: the restore's own.
+    const RunResult undone = run({"restore", utf8(shows / "a.json"), utf8(shows / "b.json")});
+    EXPECT_EQ(undone.exit_code, 0) << undone.err;
+    EXPECT_EQ(read_file(shows / "a.json"), a_after);
+    EXPECT_EQ(show_in(shows / "b.json"), layout_of(kGoodAfter));
+    EXPECT_EQ(backup_names().size(), 6u);
+    // Every earlier state is still there.
+    const RunResult runs = run({"backups", utf8(shows)});
+    EXPECT_EQ(lines_of(runs.out).size(), 3u) << runs.out;
+    EXPECT_EQ(lines_of(runs.out).back(), stamp + "\t2");
+}
+
+class SpliceTest : public ShowtoolTest {
+  protected:
+    SpliceTest() {
+        write_file(root / "source.json", R"({"show": {"name": "S", "patternCue": [
+  {"name": "s0", "uuid": "u0"}, {"name": "s1"}, {"name": "s2", "uuid": "u2"}]}})");
+        write_file(target, kTarget);
+    }
+
+    RunResult splice(std::vector<std::string> more) const {
+        std::vector<std::string> args = {"splice",     "--source", utf8(root / "source.json"),
+                                         "--cues",     "2,0",      "--target",
+                                         utf8(target), "--name",   "  Tour 2  ",
+                                         "--id",       "T2"};
+        args.insert(args.end(), more.begin(), more.end());
+        return run(args);
+    }
+
+    static constexpr const char* kTarget =
+        R"({"show": {"name": "T", "id": "t-1", "patternCue": [{"name": "t0"}]}})";
+    static constexpr const char* kSpliced =
+        R"({"show": {"name": "Tour 2", "id": "T2", "patternCue": [{"name": "t0"},
+  {"name": "s0", "uuid": "u0"}, {"name": "s2", "uuid": "u2"}]}})";
+    const fs::path target = shows / "target.json";
+};
+
+TEST_F(SpliceTest, AppendsTheCuesToTheTargetAndBacksItUp) {
+    const RunResult ran = splice({});
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    EXPECT_EQ(show_in(target), layout_of(kSpliced));
+    const std::vector<std::string> backups = backup_names();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(read_file(shows / backups[0]), kTarget);
+    const std::vector<std::string> out = lines_of(ran.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "Ticked cues: [0, 2]");
+    EXPECT_EQ(out.back(), "Done – cues copied: 2");
+}
+
+TEST_F(SpliceTest, WritesToAnOutputAndReplacesAnotherFileOnlyWhenForced) {
+    const fs::path output = shows / "out.json";
+    const RunResult fresh = splice({"--output", utf8(output), "--no-backup"});
+    EXPECT_EQ(fresh.exit_code, 0) << fresh.err;
+    EXPECT_EQ(show_in(output), layout_of(kSpliced));
+    EXPECT_EQ(read_file(target), kTarget);
+    EXPECT_TRUE(backup_names().empty());
+
+    // out.json now exists and isn't the target: refused without --force, nothing changes.
+    write_file(output, "keep me");
+    const auto before = snapshot(shows);
+    const RunResult refused = splice({"--output", utf8(output)});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(snapshot(shows), before);
+
+    const RunResult forced = splice({"--output", utf8(output), "--force"});
+    EXPECT_EQ(forced.exit_code, 0) << forced.err;
+    EXPECT_EQ(show_in(output), layout_of(kSpliced));
+    EXPECT_EQ(read_file(target), kTarget);
+    // The file replaced is the one backed up.
+    const std::vector<std::string> backups = backup_names();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].rfind("out.json.bak.", 0), 0u) << backups[0];
+    EXPECT_EQ(read_file(shows / backups[0]), "keep me");
+}
+
+TEST_F(ShowtoolTest, CuesNamesEachFilesCueList) {
+    write_file(shows / "good.json", kGood);
+    write_file(shows / "nocues.json", kNoCues);
+    write_file(shows / "bad.json", kInvalid);
+    const fs::path good = shows / "good.json";
+    const fs::path nocues = shows / "nocues.json";
+    const fs::path bad = shows / "bad.json";
+    const RunResult ran = run({"cues", utf8(good), utf8(bad), utf8(nocues)});
+    EXPECT_EQ(ran.exit_code, 1);
+    EXPECT_EQ(lines_of(ran.out), (std::vector<std::string>{utf8(good) + "\tshow.patternCue\t2",
+                                                           utf8(nocues) + "\t-\t0"}));
+    EXPECT_EQ(lines_of(ran.err), std::vector<std::string>{utf8(bad) + ": " + reader_error(bad)});
+}
+
+TEST_F(ShowtoolTest, FormatRewritesAShowFile) {
+    const fs::path out = shows / "Überraschung.json";
+    const RunResult ran = run({"format", utf8(root / "master.json"), utf8(out)});
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    EXPECT_EQ(show_in(out), layout_of(kSource));
+    const RunResult missing = run({"format", utf8(shows / "missing.json"), utf8(out)});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("missing.json"), std::string::npos) << missing.err;
+}
+
+// Usage errors and unusable sources: exit status 2, a message on standard error, nothing on
+// standard output and nothing written.
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;  // "{master}" stands for the source show, "{shows}" the folder
+    const char* message;            // part of what standard error says
+};
+
+TEST_F(ShowtoolTest, UsageErrorsExitWith2AndWriteNothing) {
+    write_file(shows / "good.json", kGood);
+    const UsageCase cases[] = {
+        {"NoSubcommand", {}, "no subcommand"},
+        {"UnknownSubcommand", {"frobnicate"}, "unknown subcommand"},
+        {"UnknownOption", {"propagate", "--colour", "red"}, "unknown option --colour"},
+        {"MissingSource",
+         {"propagate", "--cue", "1", "--from", "1", "--to", "2", "{shows}"},
+         "--source is required"},
+        {"CueZero",
+         {"propagate", "--source", "{master}", "--cue", "0", "--from", "1", "--to", "2", "{shows}"},
+         "--cue"},
+        {"GroupFive",
+         {"propagate", "--source", "{master}", "--cue", "1", "--from", "5", "--to", "2", "{shows}"},
+         "--from and --to"},
+        {"ValueMissing", {"propagate", "--source"}, "--source needs a value"},
+        {"OptionTwice",
+         {"propagate", "--source", "{master}", "--source", "{master}"},
+         "--source is given twice"},
+        {"SourceMissing",
+         {"propagate", "--source", "{shows}/missing.json", "--cue", "1", "--from", "1", "--to", "2",
+          "{shows}"},
+         "missing.json"},
+        {"SourceCueMissing",
+         {"propagate", "--source", "{master}", "--cue", "3", "--from", "1", "--to", "2", "{shows}"},
+         "there is no cue 3"},
+        {"SourceBlockMissing",
+         {"propagate", "--source", "{master}", "--cue", "2", "--from", "1", "--to", "2", "{shows}"},
+         "no block in group 1"},
+        {"SpliceIndices",
+         {"splice", "--source", "{master}", "--cues", "1,x", "--target", "{shows}/good.json"},
+         "--cues"},
+        {"SpliceIndexOutOfRange",
+         {"splice", "--source", "{master}", "--cues", "5", "--target", "{shows}/good.json"},
+         "there is no cue 5"},
+        {"RestoreStamp", {"restore", "--stamp", "yesterday", "{shows}"}, "--stamp"},
+        {"FormatOneFile", {"format", "{master}"}, "expected IN and OUT"},
+        {"BackupsNoFolder", {"backups"}, "expected one FOLDER"},
+    };
+    const auto before = snapshot(shows);
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (std::string arg : c.args) {
+            for (const auto& [field, value] :
+                 {std::pair<std::string, std::string>{"{master}", utf8(root / "master.json")},
+                  {"{shows}", utf8(shows)}}) {
+                if (const auto at = arg.find(field); at != std::string::npos)
+                    arg.replace(at, field.size(), value);
+            }
+            args.push_back(arg);
+        }
+        const RunResult ran = run(args);
+        EXPECT_EQ(ran.exit_code, 2);
+        EXPECT_NE(ran.err.find(c.message), std::string::npos) << ran.err;
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(snapshot(shows), before);
+    }
+}
+
+TEST_F(ShowtoolTest, EverySubcommandExplainsItself) {
+    for (const char* subcommand : {"format", "cues", "propagate", "splice", "restore", "backups"}) {
+        SCOPED_TRACE(subcommand);
+        const RunResult ran = run({subcommand, "--help"});
+        EXPECT_EQ(ran.exit_code, 0);
+        EXPECT_EQ(ran.out.rfind(std::string("usage: showtool ") + subcommand, 0), 0u) << ran.out;
+    }
+    const RunResult ran = run({"--help"});
+    EXPECT_EQ(ran.exit_code, 0);
+    for (const char* subcommand : {"format", "cues", "propagate", "splice", "restore", "backups"})
+        EXPECT_NE(ran.out.find(std::string("  ") + subcommand), std::string::npos) << subcommand;
+}
+
+}  // namespace
