@@ -143,10 +143,11 @@ std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups) {
     return out;
 }
 
-BackupStamp next_backup_stamp(const std::vector<FoundBackup>& backups_of_file, std::string_view now) {
-    const auto newest =
-        std::max_element(backups_of_file.begin(), backups_of_file.end(),
-                         [](const FoundBackup& a, const FoundBackup& b) { return a.stamp < b.stamp; });
+BackupStamp next_backup_stamp(const std::vector<FoundBackup>& backups_of_file,
+                              std::string_view now) {
+    const auto newest = std::max_element(
+        backups_of_file.begin(), backups_of_file.end(),
+        [](const FoundBackup& a, const FoundBackup& b) { return a.stamp < b.stamp; });
     if (newest == backups_of_file.end() || std::string_view(newest->stamp.time) < now)
         return {std::string(now), 1};
     return {newest->stamp.time, newest->stamp.number + 1};

@@ -105,7 +105,8 @@ TEST(BackupNames, NameTheFileTheyCopyAndTheirStamp) {
     const fs::path folder = path_from_utf8("shows/Bühne");
     for (const NameCase& c : kNameCases) {
         SCOPED_TRACE(c.name);
-        const std::optional<FoundBackup> backup = parse_backup_name(folder / path_from_utf8(c.name));
+        const std::optional<FoundBackup> backup =
+            parse_backup_name(folder / path_from_utf8(c.name));
         if (c.original == nullptr) {
             EXPECT_FALSE(backup.has_value());
             continue;

@@ -51,7 +51,7 @@ Result<std::vector<FoundBackup>> list_backups(const std::filesystem::path& folde
 // The backups of file among backups (those whose original is file, compared by path), oldest
 // first.
 std::vector<FoundBackup> backups_of(const std::vector<FoundBackup>& backups,
-                               const std::filesystem::path& file);
+                                    const std::filesystem::path& file);
 
 // The backups of one run: those that share one stamp.
 struct BackupRun {
@@ -65,7 +65,8 @@ std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups);
 // The stamp for a new backup of a file with these backups that sorts after every one of them:
 // now ("YYYYMMDD-HHMMSS") when it is later than the newest; otherwise (a clock set back, the end
 // of summer time, a backup made ahead) the newest one's time with the next number.
-BackupStamp next_backup_stamp(const std::vector<FoundBackup>& backups_of_file, std::string_view now);
+BackupStamp next_backup_stamp(const std::vector<FoundBackup>& backups_of_file,
+                              std::string_view now);
 
 // What became of one file's restore.
 enum class RestoreResult {
