@@ -21,17 +21,14 @@ constexpr const char* kHelp =
 }  // namespace
 
 int backups_command(Args args) {
-    const showdoc::Result<Arguments> parsed = parse_arguments(args, {});
-    if (!parsed)
-        return usage_error("backups", parsed.error());
-    if (parsed->help) {
-        print_line(kHelp);
-        return kExitOk;
-    }
-    if (parsed->operands.size() != 1)
+    std::variant<Arguments, int> parsed = arguments_or_exit("backups", args, {}, kHelp);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const Arguments& a = std::get<Arguments>(parsed);
+    if (a.operands.size() != 1)
         return usage_error("backups", "expected one FOLDER");
     const showdoc::Result<std::vector<showdoc::FoundBackup>> backups =
-        showdoc::list_backups(showdoc::path_from_utf8(parsed->operands[0]));
+        showdoc::list_backups(showdoc::path_from_utf8(a.operands[0]));
     if (!backups) {
         error_line("showtool backups: " + backups.error());
         return kExitFailed;

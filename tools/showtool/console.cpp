@@ -95,6 +95,20 @@ int usage_error(std::string_view subcommand, std::string_view message) {
     return kExitUsage;
 }
 
+std::variant<Arguments, int> arguments_or_exit(std::string_view subcommand,
+                                               std::span<const std::string> args,
+                                               std::span<const Option> options,
+                                               std::string_view help) {
+    showdoc::Result<Arguments> parsed = parse_arguments(args, options);
+    if (!parsed)
+        return usage_error(subcommand, parsed.error());
+    if (parsed->help) {
+        print_line(help);
+        return kExitOk;
+    }
+    return std::move(parsed).value();
+}
+
 bool error_is_terminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stderr)) != 0;

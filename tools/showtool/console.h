@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "args.h"
 
 namespace showtool {
 
@@ -36,6 +39,13 @@ void error_line(std::string_view line);  // standard error
 // "showtool SUBCOMMAND: MESSAGE" on standard error, then where to find the usage; returns
 // kExitUsage.
 int usage_error(std::string_view subcommand, std::string_view message);
+
+// The subcommand's arguments parsed, or the exit status to end with: kExitUsage after a usage
+// error (told as usage_error tells it), kExitOk after printing help for --help.
+std::variant<Arguments, int> arguments_or_exit(std::string_view subcommand,
+                                               std::span<const std::string> args,
+                                               std::span<const Option> options,
+                                               std::string_view help);
 
 // Whether standard error is a terminal (a console on Windows).
 bool error_is_terminal();

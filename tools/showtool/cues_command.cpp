@@ -28,15 +28,12 @@ constexpr const char* kHelp =
 }  // namespace
 
 int cues_command(Args args) {
-    const showdoc::Result<Arguments> parsed = parse_arguments(args, {});
-    if (!parsed)
-        return usage_error("cues", parsed.error());
-    if (parsed->help) {
-        print_line(kHelp);
-        return kExitOk;
-    }
+    std::variant<Arguments, int> parsed = arguments_or_exit("cues", args, {}, kHelp);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const Arguments& a = std::get<Arguments>(parsed);
     std::vector<fs::path> targets;
-    for (const std::string& operand : parsed->operands)
+    for (const std::string& operand : a.operands)
         targets.push_back(showdoc::path_from_utf8(operand));
 
     int status = kExitOk;

@@ -17,18 +17,14 @@ constexpr const char* kHelp =
 }  // namespace
 
 int format_command(Args args) {
-    const showdoc::Result<Arguments> parsed = parse_arguments(args, {});
-    if (!parsed)
-        return usage_error("format", parsed.error());
-    if (parsed->help) {
-        print_line(kHelp);
-        return kExitOk;
-    }
-    if (parsed->operands.size() != 2)
+    std::variant<Arguments, int> parsed = arguments_or_exit("format", args, {}, kHelp);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const Arguments& a = std::get<Arguments>(parsed);
+    if (a.operands.size() != 2)
         return usage_error("format", "expected IN and OUT");
-    return orvtools::format_show_file("showtool format",
-                                      showdoc::path_from_utf8(parsed->operands[0]),
-                                      showdoc::path_from_utf8(parsed->operands[1]));
+    return orvtools::format_show_file("showtool format", showdoc::path_from_utf8(a.operands[0]),
+                                      showdoc::path_from_utf8(a.operands[1]));
 }
 
 }  // namespace showtool

@@ -75,14 +75,10 @@ int source_error(const std::string& source, std::string_view message) {
 }  // namespace
 
 int propagate_command(Args args) {
-    const showdoc::Result<Arguments> parsed = parse_arguments(args, kOptions);
-    if (!parsed)
-        return fail(parsed.error());
-    const Arguments& a = *parsed;
-    if (a.help) {
-        print_line(kHelp);
-        return kExitOk;
-    }
+    std::variant<Arguments, int> parsed = arguments_or_exit("propagate", args, kOptions, kHelp);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const Arguments& a = std::get<Arguments>(parsed);
     for (const char* required : {"source", "cue", "from", "to"}) {
         if (a.value(required) == nullptr)
             return fail(std::string("--") + required + " is required");

@@ -102,14 +102,10 @@ std::string outcome_line(const fs::path& file, const showdoc::FoundBackup& backu
 }  // namespace
 
 int restore_command(Args args) {
-    const showdoc::Result<Arguments> parsed = parse_arguments(args, kOptions);
-    if (!parsed)
-        return usage_error("restore", parsed.error());
-    const Arguments& a = *parsed;
-    if (a.help) {
-        print_line(kHelp);
-        return kExitOk;
-    }
+    std::variant<Arguments, int> parsed = arguments_or_exit("restore", args, kOptions, kHelp);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const Arguments& a = std::get<Arguments>(parsed);
     std::optional<showdoc::BackupStamp> stamp;
     if (const std::string* text = a.value("stamp")) {
         stamp = showdoc::parse_backup_stamp(*text);

@@ -84,14 +84,10 @@ std::string load_problem(const showsplicer::LoadOutcome& outcome, bool target) {
 }  // namespace
 
 int splice_command(Args args) {
-    const showdoc::Result<Arguments> parsed = parse_arguments(args, kOptions);
-    if (!parsed)
-        return fail(parsed.error());
-    const Arguments& a = *parsed;
-    if (a.help) {
-        print_line(kHelp);
-        return kExitOk;
-    }
+    std::variant<Arguments, int> parsed = arguments_or_exit("splice", args, kOptions, kHelp);
+    if (const int* status = std::get_if<int>(&parsed))
+        return *status;
+    const Arguments& a = std::get<Arguments>(parsed);
     if (!a.operands.empty())
         return fail("unexpected argument '" + a.operands.front() + "'");
     for (const char* required : {"source", "cues", "target"}) {
