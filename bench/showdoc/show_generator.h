@@ -88,14 +88,14 @@ inline void make_group_block(Value& block_value, Lcg& rng, int group) {
         note.set_string("Prüfen vor der Première");
 }
 
-// Makes cue_value a cue with a name, an identifier, a duration, a number and four group blocks.
-inline void make_cue(Value& cue_value, Lcg& rng, int number) {
-    static const char* const kGroupKeys[] = {"params", "secondaryParams", "tertiaryParams",
-                                             "quaternaryParams"};
-    static const char* const kNames[] = {"Intro", "Öffnung", "Finale",       "Entracte",
-                                         "Scène", "Ballade", "Überraschung", "Tanz"};
+// Names of cues and effects.
+inline const char* const kCueNames[] = {"Intro", "Öffnung", "Finale",       "Entracte",
+                                        "Scène", "Ballade", "Überraschung", "Tanz"};
+
+// Makes cue_value a cue with a name, an identifier, a duration and a number, and returns it.
+inline Object& make_cue_head(Value& cue_value, Lcg& rng, int number) {
     Object& cue = cue_value.set_object();
-    cue.set("name").set_string("Cue " + std::to_string(number) + " – " + rng.pick(kNames));
+    cue.set("name").set_string("Cue " + std::to_string(number) + " – " + rng.pick(kCueNames));
     char uuid[40];
     std::snprintf(uuid, sizeof uuid, "%08x-%04x-4%03x-a%03x-%08x%04x", rng.next(),
                   rng.next() & 0xFFFF, rng.next() & 0xFFF, rng.next() & 0xFFF, rng.next(),
@@ -103,6 +103,14 @@ inline void make_cue(Value& cue_value, Lcg& rng, int number) {
     cue.set("uuid").set_string(uuid);
     cue.set("duration").set_double(rng.between(1, 600) / 4.0);
     cue.set("number").set_integer(number);
+    return cue;
+}
+
+// Makes cue_value a cue with a name, an identifier, a duration, a number and four group blocks.
+inline void make_cue(Value& cue_value, Lcg& rng, int number) {
+    static const char* const kGroupKeys[] = {"params", "secondaryParams", "tertiaryParams",
+                                             "quaternaryParams"};
+    Object& cue = make_cue_head(cue_value, rng, number);
     for (int g = 0; g < 4; ++g)
         make_group_block(cue.set(kGroupKeys[g]), rng, g + 1);
 }

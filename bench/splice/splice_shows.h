@@ -14,19 +14,9 @@
 namespace splice_bench {
 
 inline void make_small_cue(showdoc::Value& cue_value, showdoc::bench::Lcg& rng, int number) {
-    static const char* const kNames[] = {"Intro", "Öffnung", "Finale",       "Entracte",
-                                         "Scène", "Ballade", "Überraschung", "Tanz"};
     static const char* const kModes[] = {"chase", "static", "fade", "strobe", "rainbow", "wave"};
     static const char* const kCurves[] = {"linear", "ease-in", "ease-out", "s-curve"};
-    showdoc::Object& cue = cue_value.set_object();
-    cue.set("name").set_string("Cue " + std::to_string(number) + " – " + rng.pick(kNames));
-    char uuid[40];
-    std::snprintf(uuid, sizeof uuid, "%08x-%04x-4%03x-a%03x-%08x%04x", rng.next(),
-                  rng.next() & 0xFFFF, rng.next() & 0xFFF, rng.next() & 0xFFF, rng.next(),
-                  rng.next() & 0xFFFF);
-    cue.set("uuid").set_string(uuid);
-    cue.set("duration").set_double(rng.between(1, 600) / 4.0);
-    cue.set("number").set_integer(number);
+    showdoc::Object& cue = showdoc::bench::make_cue_head(cue_value, rng, number);
     showdoc::Object& block = cue.set("params").set_object();
     block.set("enabled").set_bool(rng.between(0, 3) != 0);
     block.set("mode").set_string(rng.pick(kModes));
@@ -45,7 +35,7 @@ inline void make_small_cue(showdoc::Value& cue_value, showdoc::bench::Lcg& rng, 
     fade.set("out").set_double(rng.between(0, 40) * 0.25);
     fade.set("curve").set_string(rng.pick(kCurves));
     showdoc::Object& effect = block.set("effect").set_object();
-    effect.set("name").set_string(rng.pick(kNames));
+    effect.set("name").set_string(rng.pick(showdoc::bench::kCueNames));
     effect.set("size").set_integer(rng.between(1, 32));
     effect.set("rate").set_double(rng.between(0, 80) * 0.125);
     effect.set("reverse").set_bool(rng.between(0, 1) == 1);
