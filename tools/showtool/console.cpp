@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "blockcaster/core/target_files.h"
+#include "showdoc/files.h"
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -156,6 +159,24 @@ void ProgressLine::clear() {
         return;
     sink_("\r" + std::string(shown_, ' ') + "\r");
     shown_ = 0;
+}
+
+void ProgressLine::print_above(const std::vector<std::string>& lines, std::size_t done,
+                               std::size_t total, std::string_view name) {
+    clear();
+    for (const std::string& line : lines)
+        print_line(line);
+    if (enabled_) {
+        std::fflush(stdout);
+        show(done, total, name);
+    }
+}
+
+std::vector<std::filesystem::path> operand_files(const Arguments& arguments) {
+    std::vector<std::filesystem::path> targets;
+    for (const std::string& operand : arguments.operands)
+        targets.push_back(showdoc::path_from_utf8(operand));
+    return blockcaster::expand_targets(targets);
 }
 
 ProgressLine terminal_progress() {

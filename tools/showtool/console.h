@@ -5,10 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "args.h"
 
@@ -71,6 +73,9 @@ class ProgressLine {
     void show(std::size_t done, std::size_t total, std::string_view name);
     // Removes the line when one is shown.
     void clear();
+    // Prints lines on standard output above the line, then shows it again for done of total.
+    void print_above(const std::vector<std::string>& lines, std::size_t done, std::size_t total,
+                     std::string_view name);
     // Whether the line may be shown at all.
     bool enabled() const { return enabled_; }
 
@@ -82,6 +87,10 @@ class ProgressLine {
     std::chrono::milliseconds min_wait_;
     std::size_t shown_ = 0;  // the width of the line on the terminal; 0 when none is shown
 };
+
+// The files that the operands name: show files, and folders for their target files (each file
+// once, as blockcaster lists them).
+std::vector<std::filesystem::path> operand_files(const Arguments& arguments);
 
 // A progress line on standard error when it is a terminal, on the steady clock.
 ProgressLine terminal_progress();

@@ -32,12 +32,8 @@ int cues_command(Args args) {
     if (const int* status = std::get_if<int>(&parsed))
         return *status;
     const Arguments& a = std::get<Arguments>(parsed);
-    std::vector<fs::path> targets;
-    for (const std::string& operand : a.operands)
-        targets.push_back(showdoc::path_from_utf8(operand));
-
     int status = kExitOk;
-    for (const fs::path& file : blockcaster::expand_targets(targets)) {
+    for (const fs::path& file : operand_files(a)) {
         const std::string name = showdoc::path_to_utf8(file);
         showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
         if (!read) {

@@ -1,7 +1,6 @@
 // showtool propagate: blockcaster's run from the command line, through the same engine and with
 // the same English log lines.
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -126,11 +125,8 @@ int propagate_command(Args args) {
                                              " has no block in group " + std::to_string(*from) +
                                              " (" + std::string(from_key) + ")");
 
-    std::vector<fs::path> targets;
-    for (const std::string& operand : a.operands)
-        targets.push_back(showdoc::path_from_utf8(operand));
     blockcaster::RunRequest request;
-    request.files = blockcaster::expand_targets(targets);
+    request.files = operand_files(a);
     request.target_key = std::string(blockcaster::group_key(*to));
     request.make_backup = !a.has("no-backup");
     request.dry_run = a.has("dry-run");
@@ -141,14 +137,9 @@ int propagate_command(Args args) {
     const showdoc::SystemClock clock;
     const blockcaster::RunReport report = blockcaster::run_propagation(
         request, *block, clock, interrupted(), [&](const blockcaster::FileOutcome& outcome) {
-            progress.clear();
-            for (const std::string& line : blockcaster::outcome_lines(lang, outcome))
-                print_line(line);
-            if (progress.enabled()) {
-                std::fflush(stdout);
-                progress.show(outcome.index + 1, request.files.size(),
-                              showdoc::path_to_utf8(outcome.file.filename()));
-            }
+            progress.print_above(blockcaster::outcome_lines(lang, outcome), outcome.index + 1,
+                                 request.files.size(),
+                                 showdoc::path_to_utf8(outcome.file.filename()));
         });
     progress.clear();
     if (const std::string stopped = blockcaster::stop_line(lang, report); !stopped.empty())

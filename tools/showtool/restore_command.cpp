@@ -1,6 +1,5 @@
 // showtool restore: puts back the files of a run from its backups, keeping what they hold as new
 // backups, so that a restore can itself be undone.
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "args.h"
-#include "blockcaster/core/target_files.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
@@ -116,10 +114,7 @@ int restore_command(Args args) {
     }
     const bool dry_run = a.has("dry-run");
 
-    std::vector<fs::path> targets;
-    for (const std::string& operand : a.operands)
-        targets.push_back(showdoc::path_from_utf8(operand));
-    const std::vector<fs::path> files = blockcaster::expand_targets(targets);
+    const std::vector<fs::path> files = operand_files(a);
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();
@@ -140,15 +135,15 @@ int restore_command(Args args) {
             if (!stamp || backup.stamp == *stamp)
                 chosen = backup;  // the last is the newest
         }
-        progress.clear();
+        std::string line;
         if (!chosen) {
-            print_line(stamp ? "No backup from " + stamp->text() + ", left alone: " + name_of(file)
-                             : "No backup, left alone: " + name_of(file));
+            line = stamp ? "No backup from " + stamp->text() + ", left alone: " + name_of(file)
+                         : "No backup, left alone: " + name_of(file);
             ++left_alone;
         } else {
             const showdoc::RestoreOutcome outcome = showdoc::restore_backup(
                 file, chosen->path, showdoc::next_backup_stamp(backups, now), dry_run);
-            print_line(outcome_line(file, *chosen, outcome, dry_run));
+            line = outcome_line(file, *chosen, outcome, dry_run);
             if (outcome.result == showdoc::RestoreResult::Restored)
                 ++restored;
             else
@@ -157,10 +152,7 @@ int restore_command(Args args) {
                 ++unreadable;
         }
         ++done;
-        if (progress.enabled()) {
-            std::fflush(stdout);
-            progress.show(done, files.size(), name_of(file));
-        }
+        progress.print_above({line}, done, files.size(), name_of(file));
     }
     progress.clear();
 
