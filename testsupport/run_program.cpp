@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "showdoc/text.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -45,19 +47,6 @@ HANDLE inheritable(const fs::path& file, DWORD access, DWORD creation) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, creation,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-#else
-// One argument for the shell: in single quotes, each quote as '\''.
-std::string quoted(const std::string& argument) {
-    std::string text = "'";
-    for (const char c : argument) {
-        if (c == '\'')
-            text += "'\\''";
-        else
-            text += c;
-    }
-    text += '\'';
-    return text;
 }
 #endif
 
@@ -115,10 +104,11 @@ RunResult run_program(const fs::path& program, const std::vector<fs::path>& argu
     CloseHandle(process.hProcess);
     result.exit_code = static_cast<int>(code);
 #else
-    std::string command = quoted(program.string());
+    std::string command = showdoc::shell_quoted(program.string());
     for (const auto& argument : arguments)
-        command += " " + quoted(argument.string());
-    command += " < /dev/null > " + quoted(out_file.string()) + " 2> " + quoted(err_file.string());
+        command += " " + showdoc::shell_quoted(argument.string());
+    command += " < /dev/null > " + showdoc::shell_quoted(out_file.string()) + " 2> " +
+               showdoc::shell_quoted(err_file.string());
     const int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status))
         return result;

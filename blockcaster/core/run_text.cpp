@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "showdoc/files.h"
+#include "showdoc/text.h"
 
 namespace blockcaster {
 
@@ -15,53 +16,6 @@ std::string name_of(const std::filesystem::path& path) {
 void add_line(std::string& text, const std::string& line) {
     text += '\n';
     text += line;
-}
-
-// A word the shell takes as it is: nothing it would split, expand or quote.
-bool plain_for_shell(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || byte >= 0x80 ||
-#ifdef _WIN32
-                           std::string_view("_-.:\\/").find(c) != std::string_view::npos;
-#else
-                           std::string_view("_-.,:/@+%=").find(c) != std::string_view::npos;
-#endif
-        if (!plain)
-            return false;
-    }
-    return true;
-}
-
-// One argument for the platform's shell.
-std::string shell_quoted(std::string_view text) {
-    if (plain_for_shell(text))
-        return std::string(text);
-#ifdef _WIN32
-    // Windows names hold no double quotes; backslashes before the closing quote are doubled, as
-    // the command line's parsing takes them.
-    std::string quoted = "\"";
-    quoted += text;
-    std::size_t trailing = 0;
-    while (trailing < text.size() && text[text.size() - 1 - trailing] == '\\')
-        ++trailing;
-    quoted.append(trailing, '\\');
-    quoted += '"';
-    return quoted;
-#else
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
-#endif
 }
 
 }  // namespace
@@ -134,7 +88,8 @@ RunSummary run_summary(const Lang& lang, const RunReport& report) {
 }
 
 std::string undo_command(const std::string& stamp, const std::filesystem::path& folder) {
-    return "showtool restore --stamp " + stamp + " " + shell_quoted(showdoc::path_to_utf8(folder));
+    return "showtool restore --stamp " + stamp + " " +
+           showdoc::shell_quoted(showdoc::path_to_utf8(folder));
 }
 
 std::string undo_line(const Lang& lang, const RunReport& report,

@@ -235,6 +235,23 @@ Result<fs::path> keep_copy(const fs::path& path, const Target& target, std::stri
     return no_copy_kept(path, first);
 }
 
+// Runs the producer, writing what it hands over into file; the first failure, naming path.
+std::optional<Failure> produce_into(platform::File& file, const fs::path& path,
+                                    const Producer& produce) {
+    std::optional<Failure> failure;
+    const ChunkSink sink = [&](std::string_view chunk) {
+        if (failure)
+            return false;
+        if (const std::error_code ec = file.write_all(chunk))
+            failure = write_failure(path, ec);
+        return !failure;
+    };
+    Status produced = produce(sink);
+    if (!produced)
+        failure = produced.failure();
+    return failure;
+}
+
 // Writes the file in place (emptied, then written), after keeping a copy of its old contents.
 // On success the copy is removed; on failure the old contents are put back and the failure names
 // the copy, which stays.
@@ -254,18 +271,8 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
     std::optional<Failure> failure;
     if (const std::error_code ec = file.truncate_to_start())
         failure = write_failure(path, ec);
-    if (!failure) {
-        const ChunkSink sink = [&](std::string_view chunk) {
-            if (failure)
-                return false;
-            if (const std::error_code ec = file.write_all(chunk))
-                failure = write_failure(path, ec);
-            return !failure;
-        };
-        Status produced = produce(sink);
-        if (!produced)
-            failure = produced.failure();
-    }
+    if (!failure)
+        failure = produce_into(file, path, produce);
     if (!failure) {
         if (const std::error_code ec = file.flush())
             failure = write_failure(path, ec);
@@ -426,17 +433,7 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
             return write_in_place(path, target, produce);
         return write_failure(path, ec);
     }
-    std::optional<Failure> failure;
-    const ChunkSink sink = [&](std::string_view chunk) {
-        if (failure)
-            return false;
-        if (const std::error_code ec = out.write_all(chunk))
-            failure = write_failure(path, ec);
-        return !failure;
-    };
-    Status produced = produce(sink);
-    if (!produced)
-        failure = produced.failure();
+    std::optional<Failure> failure = produce_into(out, path, produce);
     if (!failure && exists) {
         if (const std::error_code ec = platform::keep_owner_and_mode(out, target.facts))
             failure = write_failure(path, ec);

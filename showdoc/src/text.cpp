@@ -134,4 +134,54 @@ std::optional<KeyValue> key_value_line(std::string_view line) {
     return KeyValue{trim(stripped.substr(0, eq)), trim(stripped.substr(eq + 1))};
 }
 
+namespace {
+
+// A word the shell takes as it is: nothing it would split, expand or quote.
+bool plain_for_shell(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || byte >= 0x80 ||
+#ifdef _WIN32
+                           std::string_view("_-.:\\/").find(c) != std::string_view::npos;
+#else
+                           std::string_view("_-.,:/@+%=").find(c) != std::string_view::npos;
+#endif
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string shell_quoted(std::string_view text) {
+    if (plain_for_shell(text))
+        return std::string(text);
+#ifdef _WIN32
+    // Windows names hold no double quotes; backslashes before the closing quote are doubled, as
+    // the command line's parsing takes them.
+    std::string quoted = "\"";
+    quoted += text;
+    std::size_t trailing = 0;
+    while (trailing < text.size() && text[text.size() - 1 - trailing] == '\\')
+        ++trailing;
+    quoted.append(trailing, '\\');
+    quoted += '"';
+    return quoted;
+#else
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+#endif
+}
+
 }  // namespace showdoc

@@ -54,4 +54,8 @@ struct KeyValue {
 };
 std::optional<KeyValue> key_value_line(std::string_view line);
 
+// One argument for the platform's shell (a POSIX shell; cmd.exe on Windows), quoted only when the
+// shell would otherwise split, expand or change it.
+std::string shell_quoted(std::string_view text);
+
 }  // namespace showdoc
