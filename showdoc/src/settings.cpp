@@ -18,10 +18,10 @@ std::filesystem::path user_settings_path(const std::filesystem::path& user_confi
 
 namespace {
 
+// Anything at the path, even what can't be read; a link that leads nowhere counts as nothing.
 bool something_at(const std::filesystem::path& path) {
     std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() !=
-           std::filesystem::file_type::not_found;
+    return std::filesystem::status(path, ec).type() != std::filesystem::file_type::not_found;
 }
 
 }  // namespace

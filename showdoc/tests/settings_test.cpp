@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -46,6 +47,10 @@ struct ReadCase {
     bool has_user_folder;
     const char* read;  // "program" or "user"
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsRead : public testing::TempFolder, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -129,6 +134,10 @@ struct SaveCase {
     const char* user_file_after;
     const char* read_after;  // the file the next start reads: "program" or "user"
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // What is in a settings file: "<missing>", or the code of a line as written, or the bytes.
 std::string settings_text(const fs::path& file) {
@@ -243,6 +252,10 @@ struct CreateCase {
     mode_t folder_mode;  // 0: the folder doesn't exist
     bool can;
 };
+
+void PrintTo(const CreateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CanCreateFiles : public testing::TempFolder,
                        public ::testing::WithParamInterface<CreateCase> {};

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <ostream>
 #include <vector>
 
 #include "app_fixture.h"
@@ -29,6 +30,10 @@ struct CommandLineCase {
     const char* printed;   // a part of what was printed on standard output, or nullptr
     const char* problem;   // a part of what was printed on standard error, or nullptr
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineTest : public AppTest, public ::testing::WithParamInterface<CommandLineCase> {
   protected:

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <ostream>
 #include <vector>
 
 #include "fake_console.h"
@@ -32,6 +33,10 @@ struct CommandLineCase {
     const char* printed;  // a part of what was printed on standard output, or nullptr
     const char* problem;  // a part of what was printed on standard error, or nullptr
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplicerCommandLineTest : public WindowTest,
                                public ::testing::WithParamInterface<CommandLineCase> {
