@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Qt-free code (showdoc, both programs' cores, showdoc-format, showtool and their
-# tests) as 64-bit Windows programs with mingw-w64 and runs the tests under wine (showtool among
+# tests) as 64-bit Windows programs with mingw-w64, checks that the programs carry their icon and
+# version information, and runs the tests under wine (showtool among
 # them, on a folder named "Bühne 2026"): CMake preset "mingw", build folder build/mingw. Installs
 # the cross compiler, wine and the GoogleTest sources when missing.
 #
@@ -67,6 +68,45 @@ log "Configure (preset mingw)"
 cmake --preset mingw "${generator_args[@]}"
 log "Build (preset mingw, $JOBS jobs)"
 cmake --build --preset mingw -j "$JOBS"
+
+# The programs carry their icon and version information (packaging/windows/program.rc.in).
+log "Resources of the programs"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
+python3 - "$BUILD_DIR/bin" "$version" <<'PY'
+import pathlib, struct, sys
+folder, version = pathlib.Path(sys.argv[1]), sys.argv[2]
+
+def resource_types(data):
+    """The type ids at the root of the .rsrc section's resource directory."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    sections = struct.unpack_from("<H", data, pe + 6)[0]
+    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
+    table = pe + 24 + optional_size
+    for i in range(sections):
+        name, _, _, _, raw = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        if name.rstrip(b"\0") == b".rsrc":
+            named, ids = struct.unpack_from("<HH", data, raw + 12)
+            entries = raw + 16
+            return {struct.unpack_from("<I", data, entries + 8 * k)[0]
+                    for k in range(named, named + ids)}
+    return set()
+
+problems = []
+for exe in sorted(folder.glob("*.exe")):
+    data = exe.read_bytes()
+    types = resource_types(data)
+    if not {3, 14} <= types:  # RT_ICON, RT_GROUP_ICON
+        problems.append(f"{exe.name}: no icon")
+    if 16 not in types:  # RT_VERSION
+        problems.append(f"{exe.name}: no version information")
+    for text in (version, exe.name, "Orvanto Show Tools"):
+        if text.encode("utf-16-le") not in data:
+            problems.append(f"{exe.name}: no {text!r} in its version information")
+    print(f"{exe.name}: resource types {sorted(types)}")
+for problem in problems:
+    print(problem)
+sys.exit(1 if problems else 0)
+PY
 
 # --- Wine ---------------------------------------------------------------------------------------
 export WINEPREFIX=$PWD/$BUILD_DIR/wineprefix

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Set-up, build and run on Debian 12 (as root, or with sudo).
 #
-#   bash tools/dev.sh start [blockcaster|showsplicer]   install what's missing, build, start a program
-#   bash tools/dev.sh test                              install what's missing, build, run all tests headless
-#   bash tools/dev.sh deps                              only install what's missing
+#   bash tools/dev.sh start [blockcaster|showsplicer] [ARGS]
+#                              install what's missing, build the program, start it with ARGS
+#   bash tools/dev.sh test     install what's missing, build everything, run all tests headless
+#   bash tools/dev.sh package  install what's missing, build the Debian package
+#   bash tools/dev.sh deps     only install what's missing
 #
-# Builds go to build/default (CMake preset "default": debug, warnings as errors).
+# "start" builds only the program with its language files and the guide, optimised (CMake preset
+# "release", folder build/release); "test" builds everything in build/default (preset "default":
+# debug, warnings as errors); "package" builds build/package/orvanto-show-tools_<version>_<arch>.deb
+# (preset "package").
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -13,6 +18,9 @@ cd "$(dirname "$0")/.."
 PACKAGES=(cmake ninja-build g++ pkg-config python3 python3-markdown
           qt6-base-dev qt6-translations-l10n fonts-dejavu-core
           libgtest-dev libgmock-dev libbenchmark-dev)
+# The package's dependencies are found with dpkg-shlibdeps (dpkg-dev), which looks at the
+# programs that file names as such.
+PACKAGE_TOOLS=(dpkg-dev file)
 
 install_missing() {
     local missing=()
@@ -45,9 +53,25 @@ case "${1:-}" in
         ;;
     start)
         program="${2:-blockcaster}"
+        case "$program" in
+            blockcaster | showsplicer) ;;
+            *)
+                echo "start: blockcaster or showsplicer, not $program" >&2
+                exit 2
+                ;;
+        esac
         install_missing "${PACKAGES[@]}"
-        build
-        exec "build/default/bin/$program"
+        cmake --preset release
+        # The program (its language files come with it) and the guide its help link opens.
+        cmake --build --preset release -j "$(nproc)" --target "$program" guide
+        exec "build/release/bin/$program" "${@:3}"
+        ;;
+    package)
+        install_missing "${PACKAGES[@]}" "${PACKAGE_TOOLS[@]}"
+        cmake --preset package
+        cmake --build --preset package -j "$(nproc)"
+        cpack --preset package
+        ls build/package/*.deb
         ;;
     test)
         install_missing "${PACKAGES[@]}"
@@ -55,7 +79,7 @@ case "${1:-}" in
         QT_QPA_PLATFORM=offscreen ctest --preset default -j "$(nproc)"
         ;;
     *)
-        sed -n '2,8p' "$0"
+        sed -n '2,13p' "$0"
         exit 2
         ;;
 esac

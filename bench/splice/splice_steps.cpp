@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     const showdoc::SystemClock clock;
     OrvantoCueGUI* window = nullptr;
     step("open the window", [&] {
-        window = new OrvantoCueGUI(showdoc::path_from_utf8(folder.toStdString()), dialogs, clock);
+        window =
+            new OrvantoCueGUI({showdoc::path_from_utf8(folder.toStdString()), {}}, dialogs, clock);
         window->show();
     });
     // As the "..." buttons do: the path goes into its entry, then the show is loaded.

@@ -69,10 +69,9 @@ std::filesystem::path config_path(const std::filesystem::path& program_dir) {
     return showdoc::settings_path(program_dir);
 }
 
-std::string read_config_lang(const std::filesystem::path& program_dir,
-                             std::string_view default_code) {
-    const std::optional<std::string> text =
-        showdoc::read_key_value_file(config_path(program_dir), showdoc::Utf8Errors::Drop);
+std::string read_config_lang(const showdoc::SettingsPlaces& places, std::string_view default_code) {
+    const std::optional<std::string> text = showdoc::read_key_value_file(
+        showdoc::settings_file_to_read(places), showdoc::Utf8Errors::Drop);
     if (text) {
         // The first line with a value counts; an empty value is passed over.
         for (const std::string_view value : showdoc::language_values(*text)) {
@@ -83,9 +82,9 @@ std::string read_config_lang(const std::filesystem::path& program_dir,
     return std::string(default_code);
 }
 
-void write_config_lang(const std::filesystem::path& program_dir, std::string_view code) {
-    showdoc::write_language_setting(config_path(program_dir),
-                                    showdoc::ascii_lower(showdoc::trim(code)));
+void write_config_lang(const showdoc::SettingsPlaces& places, std::string_view code) {
+    static_cast<void>(
+        showdoc::write_language_setting(places, showdoc::ascii_lower(showdoc::trim(code))));
 }
 
 }  // namespace blockcaster

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "showdoc/settings.h"
 #include "showdoc/text.h"
 
 namespace blockcaster {
@@ -38,13 +39,14 @@ Lang load_lang(const std::filesystem::path& program_dir, std::string_view code =
 // <program_dir>/config.cfg
 std::filesystem::path config_path(const std::filesystem::path& program_dir);
 
-// The code of the first "language=" line with a non-empty value (key trimmed and compared
-// without regard to case; value trimmed and lower-cased), else default_code.
-std::string read_config_lang(const std::filesystem::path& program_dir,
+// From the settings file a start reads (showdoc::settings_file_to_read): the code of the first
+// "language=" line with a non-empty value (key trimmed and compared without regard to case; value
+// trimmed and lower-cased), else default_code.
+std::string read_config_lang(const showdoc::SettingsPlaces& places,
                              std::string_view default_code = kDefaultLanguage);
 
-// Replaces the settings file with the one line "language=<code>" and the platform's line end.
-// Failures are ignored.
-void write_config_lang(const std::filesystem::path& program_dir, std::string_view code);
+// Writes the settings file, where the next start reads it, as the one line "language=<code>"
+// (trimmed and lower-cased) and the platform's line end. Failures are ignored.
+void write_config_lang(const showdoc::SettingsPlaces& places, std::string_view code);
 
 }  // namespace blockcaster

@@ -139,14 +139,15 @@ QGroupBox* section(QWidget* parent, const char* name) {
 
 }  // namespace
 
-App::App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
+App::App(showdoc::SettingsPlaces places, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
          Lang initial_lang, QWidget* parent)
     : QWidget(parent),
-      program_dir_(std::move(program_dir)),
+      places_(std::move(places)),
       dialogs_(dialogs),
       clock_(clock),
       lang(std::move(initial_lang)) {
     setObjectName(QStringLiteral("App"));
+    setWindowIcon(desktop::program_icon(QStringLiteral("blockcaster")));
     _build_ui();
     _apply_language_to_ui();
     _set_enabled(false);
@@ -539,8 +540,8 @@ void App::on_language_changed() {
     if (code.isEmpty()) {
         code = QStringLiteral("de");
     }
-    lang = load_lang(program_dir_, code.toStdString());
-    write_config_lang(program_dir_, lang.code);
+    lang = load_lang(places_.program_dir, code.toStdString());
+    write_config_lang(places_, lang.code);
     desktop::install_qt_translations(qs(lang.code));
     _apply_language_to_ui();
     refresh_preview();
@@ -591,7 +592,7 @@ void App::_apply_language_to_ui() {
 }
 
 void App::_open_help_link() {
-    desktop::open_help_address(dialogs_, t("help_link_url"), path_text(program_dir_));
+    desktop::open_help_address(dialogs_, t("help_link_url"), path_text(places_.program_dir));
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -639,9 +640,9 @@ bool App::_scroll_files_on_wheel(QWidget* receiver, QEvent* event) {
 // folder, as if chosen with their buttons; anything else was refused before it got here.
 void App::_take_drop(const QString& path, desktop::DropKind kind) {
     if (kind == desktop::DropKind::File) {
-        _open_source(path);
+        open_source(path);
     } else {
-        _open_target_folder(path);
+        open_target_folder(path);
     }
 }
 
@@ -683,11 +684,11 @@ void App::load_source() {
         this, t("load_source_title"),
         {{t("json_files"), QStringLiteral("*.json")}, {t("all_files"), QStringLiteral("*.*")}});
     if (!chosen.isEmpty()) {
-        _open_source(chosen);
+        open_source(chosen);
     }
 }
 
-void App::_open_source(const QString& chosen) {
+void App::open_source(const QString& chosen) {
     const std::filesystem::path path = showdoc::path_from_utf8(chosen.toStdString());
     try {
         showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
@@ -772,12 +773,19 @@ void App::refresh_preview() {
 void App::choose_folder() {
     const QString chosen = dialogs_.choose_folder(this, t("choose_folder_title"));
     if (!chosen.isEmpty()) {
-        _open_target_folder(chosen);
+        open_target_folder(chosen);
     }
 }
 
-void App::_open_target_folder(const QString& chosen) {
-    target_folder = showdoc::path_from_utf8(chosen.toStdString());
+void App::open_target_folder(const QString& chosen) {
+    const std::filesystem::path folder = showdoc::path_from_utf8(chosen.toStdString());
+    std::error_code ec;
+    if (chosen.isEmpty() || !std::filesystem::is_directory(folder, ec)) {
+        // Only a path from the command line can be no folder: the chooser and a drop give folders.
+        dialogs_.error(this, t("error"), t("folder_not_found", {{"path", chosen.toStdString()}}));
+        return;
+    }
+    target_folder = folder;
     ent_folder->setText(folder_line());
     _load_target_files();
 }

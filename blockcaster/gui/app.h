@@ -16,6 +16,7 @@
 #include "desktop/file_drop.h"
 #include "desktop/wheel_steps.h"
 #include "showdoc/clock.h"
+#include "showdoc/settings.h"
 #include "showdoc/value.h"
 
 class QButtonGroup;
@@ -41,12 +42,13 @@ class App : public QWidget {
     Q_OBJECT
 
   public:
-    // program_dir holds config.cfg and the "lang" folder; dialogs is used for every chooser,
+    // places: the program's folder, which holds the "lang" folder and the guide, and where the
+    // settings file may lie (showdoc::SettingsPlaces); dialogs is used for every chooser,
     // message box, progress dialog and the browser; clock gives the log's time stamps and each
     // run's one stamp for its backups. The window also installs itself as an application-wide
     // event filter, which binds wheel turns anywhere in it to the file list. A show file dropped
     // on the window loads as the source, a dropped folder becomes the target folder.
-    App(std::filesystem::path program_dir, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
+    App(showdoc::SettingsPlaces places, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
         Lang lang, QWidget* parent = nullptr);
     ~App() override;
 
@@ -56,8 +58,12 @@ class App : public QWidget {
     void log(const QString& message);
 
     // Actions behind the controls. load_source and choose_folder ask with a chooser, then do
-    // what a drop of the file or folder does.
+    // what a drop of the file or folder does: open_source reads and lists the source show at
+    // path; open_target_folder makes the folder at path the target folder and lists its files (a
+    // path that is no folder gives an error box and changes nothing).
     void load_source();
+    void open_source(const QString& path);
+    void open_target_folder(const QString& path);
     void on_source_cue_selected();
     void refresh_preview();
     void choose_folder();
@@ -96,10 +102,6 @@ class App : public QWidget {
     void _set_enabled(bool on);
     void _apply_language_to_ui();
     void _load_target_files();
-    // What the chooser's answer or a drop starts: the source show at path is read and listed; the
-    // folder at path becomes the target folder and its files are listed.
-    void _open_source(const QString& path);
-    void _open_target_folder(const QString& path);
     void _take_drop(const QString& path, desktop::DropKind kind);
     void _share_height_with_log();
     std::vector<std::filesystem::path> _get_selected_target_files() const;
@@ -122,7 +124,7 @@ class App : public QWidget {
     QString source_line() const;
     QString folder_line() const;
 
-    std::filesystem::path program_dir_;
+    showdoc::SettingsPlaces places_;
     desktop::Dialogs& dialogs_;
     const showdoc::Clock& clock_;
     Lang lang;

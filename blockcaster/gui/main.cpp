@@ -1,30 +1,29 @@
 // blockcaster: copies one group block of a source cue into a chosen group of every cue of many
 // show files in a folder.
 #include <QApplication>
-#include <utility>
 
-#include "app.h"
-#include "blockcaster/core/lang.h"
 #include "desktop/app_setup.h"
+#include "desktop/command_line.h"
 #include "desktop/dialogs.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
-    // Settings and language files live beside the program, never in the working directory.
-    const std::filesystem::path program_dir = showdoc::executable_dir(true);
-    const std::string code = blockcaster::read_config_lang(program_dir);
-    blockcaster::Lang lang = blockcaster::load_lang(program_dir, code);
-
     QApplication application(argc, argv);
     desktop::use_fusion_style();
-    desktop::install_qt_translations(QString::fromStdString(lang.code));
 
     desktop::QtDialogs dialogs;
+    desktop::SystemConsole console;
     const showdoc::SystemClock clock;
-    // The window installs itself as the application's event filter (wheel binding, help link).
-    blockcaster::App window(program_dir, dialogs, clock, std::move(lang));
-    window.show();
+    // The language files and the guide lie beside the program, found with links resolved; the
+    // settings file too, unless the folder can't be written (then it is the user's).
+    const blockcaster::Started started = blockcaster::start(
+        QCoreApplication::arguments(),
+        {{showdoc::executable_dir(true), desktop::user_config_dir()}, dialogs, clock, console});
+    if (!started.window) {
+        return started.exit_status;
+    }
     application.exec();
     return 0;
 }

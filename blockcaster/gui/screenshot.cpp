@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
     // A fixed time, so that the picture's log shows the same stamps every time.
     const showdoc::FixedClock clock({2026, 3, 14, 20, 15, 0});
-    blockcaster::App window(root, dialogs, clock, std::move(lang));
+    blockcaster::App window({root, {}}, dialogs, clock, std::move(lang));
     window.show();
     // As on a screen with room for the whole window (the offscreen screen is smaller).
     window.resize(1100, window.sizeHint().height());

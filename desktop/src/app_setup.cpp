@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTranslator>
 
 #include "desktop/app_setup.h"
+#include "showdoc/files.h"
 
 namespace desktop {
 
@@ -40,6 +42,20 @@ void install_qt_translations(const QString& code) {
         }
     }
     delete translator;
+}
+
+QIcon program_icon(const QString& name) {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(QString::number(size), name),
+                     QSize(size, size));
+    }
+    return icon;
+}
+
+std::filesystem::path user_config_dir() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return showdoc::path_from_utf8(folder.toStdString());
 }
 
 void make_plain(QLabel* label) {

@@ -495,6 +495,16 @@ Status check_replace(const fs::path& path) {
     return check_in_place(path, target);
 }
 
+bool can_create_files_in(const fs::path& folder) {
+    platform::File probe;
+    fs::path name;
+    if (create_temporary(probe, folder, ".orvtmp-", 0600, name))
+        return false;
+    static_cast<void>(probe.close());
+    static_cast<void>(platform::remove_file(name));
+    return true;
+}
+
 fs::path backup_path(const fs::path& file, std::string_view stamp, unsigned number) {
     std::string suffix = ".bak.";
     suffix += stamp;

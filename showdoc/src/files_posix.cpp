@@ -207,7 +207,8 @@ std::error_code keep_owner_and_mode(File& file, const FileFacts& old) {
     if (::fchown(fd, old.owner, old.group) != 0) {
         // Only the administrator may give a file away; a member of the file's group may still
         // give it that group, so that the team keeps its access. Neither is a failure.
-        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.group));
+        const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), old.group);
+        static_cast<void>(group_kept);
     }
     // After the owner: a change of owner clears the set-id bits.
     if (::fchmod(fd, old.mode & 07777) != 0)

@@ -12,6 +12,29 @@ std::filesystem::path settings_path(const std::filesystem::path& program_dir) {
     return program_dir / path_from_utf8("config.cfg");
 }
 
+std::filesystem::path user_settings_path(const std::filesystem::path& user_config_dir) {
+    return user_config_dir / path_from_utf8("Orvanto Show Tools") / path_from_utf8("config.cfg");
+}
+
+namespace {
+
+// Anything at the path, even what can't be read; a link that leads nowhere counts as nothing.
+bool something_at(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+std::filesystem::path settings_file_to_read(const SettingsPlaces& places) {
+    if (!places.user_config_dir.empty()) {
+        std::filesystem::path user_file = user_settings_path(places.user_config_dir);
+        if (something_at(user_file))
+            return user_file;
+    }
+    return settings_path(places.program_dir);
+}
+
 std::optional<std::string> read_key_value_file(const std::filesystem::path& file,
                                                Utf8Errors invalid) {
     try {
@@ -38,14 +61,32 @@ std::vector<std::string_view> language_values(std::string_view text) {
     return values;
 }
 
-void write_language_setting(const std::filesystem::path& settings_file, std::string_view code) {
+SettingsSaved write_language_setting(const SettingsPlaces& places, std::string_view code) {
     try {
         std::string line = "language=";
         line += code;
         line += platform_line_end();
-        (void)replace_file_safely(settings_file, line);
+
+        const bool has_user_folder = !places.user_config_dir.empty();
+        const std::filesystem::path user_file =
+            has_user_folder ? user_settings_path(places.user_config_dir) : std::filesystem::path();
+        if (!has_user_folder || !something_at(user_file)) {
+            if (can_create_files_in(places.program_dir)) {
+                return replace_file_safely(settings_path(places.program_dir), line)
+                           ? SettingsSaved::BesideProgram
+                           : SettingsSaved::Nowhere;
+            }
+            if (!has_user_folder)
+                return SettingsSaved::Nowhere;
+            std::error_code ec;
+            std::filesystem::create_directories(user_file.parent_path(), ec);
+            if (ec)
+                return SettingsSaved::Nowhere;
+        }
+        return replace_file_safely(user_file, line) ? SettingsSaved::ForUser
+                                                    : SettingsSaved::Nowhere;
     } catch (const std::exception&) {
-        // Ignored as any other failure of the write.
+        return SettingsSaved::Nowhere;
     }
 }
 

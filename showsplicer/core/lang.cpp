@@ -43,9 +43,9 @@ std::vector<Language> load_languages(const std::vector<LangFile>& files) {
     return languages;
 }
 
-std::optional<std::string> load_last_language(const std::filesystem::path& config_path) {
-    const std::optional<std::string> text =
-        showdoc::read_key_value_file(config_path, showdoc::Utf8Errors::Refuse);
+std::optional<std::string> load_last_language(const showdoc::SettingsPlaces& places) {
+    const std::optional<std::string> text = showdoc::read_key_value_file(
+        showdoc::settings_file_to_read(places), showdoc::Utf8Errors::Refuse);
     if (!text) {
         return std::nullopt;
     }
@@ -68,8 +68,8 @@ std::string start_language(const std::optional<std::string>& saved) {
     return std::string(kDefaultLanguage);
 }
 
-void save_last_language(const std::filesystem::path& config_path, std::string_view code) {
-    showdoc::write_language_setting(config_path, code);
+void save_last_language(const showdoc::SettingsPlaces& places, std::string_view code) {
+    static_cast<void>(showdoc::write_language_setting(places, code));
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "showdoc/settings.h"
 #include "showdoc/text.h"
 #include "showsplicer/core/show.h"
 
@@ -66,10 +67,10 @@ Table load_language_file(const std::filesystem::path& path);
 // One table per language file, in the files' order.
 std::vector<Language> load_languages(const std::vector<LangFile>& files);
 
-// The value of the first line of the settings file whose trimmed key is "language" (any case):
-// trimmed, case kept, possibly empty. Nothing when the file is missing, unreadable, not valid
-// UTF-8 or has no such line.
-std::optional<std::string> load_last_language(const std::filesystem::path& config_path);
+// The value of the first line of the settings file a start reads (showdoc::settings_file_to_read)
+// whose trimmed key is "language" (any case): trimmed, case kept, possibly empty. Nothing when the
+// file is missing, unreadable, not valid UTF-8 or has no such line.
+std::optional<std::string> load_last_language(const showdoc::SettingsPlaces& places);
 
 // True for exactly one of the four codes (case counts).
 bool is_language_code(std::string_view code);
@@ -77,9 +78,9 @@ bool is_language_code(std::string_view code);
 // The saved code when it is exactly one of the four codes, else "de".
 std::string start_language(const std::optional<std::string>& saved);
 
-// Replaces the settings file with "language=<code>" and the platform's line end. Failures are
-// ignored.
-void save_last_language(const std::filesystem::path& config_path, std::string_view code);
+// Writes the settings file, where the next start reads it, as "language=<code>" and the
+// platform's line end. Failures are ignored.
+void save_last_language(const showdoc::SettingsPlaces& places, std::string_view code);
 
 // The key's text in the table (for a key of kGermanFallbacks its German text when missing, for any
 // other the key itself) with every backslash-n pair turned into a line feed. Only when values are

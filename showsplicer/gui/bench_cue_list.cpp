@@ -42,7 +42,7 @@ void BM_LoadSourceShow(benchmark::State& state) {
     }
     NoDialogs dialogs;
     const showdoc::SystemClock clock;
-    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs, clock);
+    OrvantoCueGUI window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock);
     window.show();
     for (auto _ : state) {
         window.load_source_show(path);
@@ -61,7 +61,7 @@ void BM_PopulateCueList(benchmark::State& state) {
     }
     NoDialogs dialogs;
     const showdoc::SystemClock clock;
-    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs, clock);
+    OrvantoCueGUI window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock);
     window.show();
     window.load_source_show(path);
     for (auto _ : state) {

@@ -2,18 +2,27 @@
 #include <QApplication>
 
 #include "desktop/app_setup.h"
+#include "desktop/command_line.h"
 #include "desktop/dialogs.h"
-#include "orvanto_cue_gui.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     desktop::use_fusion_style();
+
     desktop::QtDialogs dialogs;
-    // The language files and config.cfg lie beside the program as it was started.
+    desktop::SystemConsole console;
     const showdoc::SystemClock clock;
-    OrvantoCueGUI window(showdoc::executable_dir(false), dialogs, clock);
-    window.show();
+    // The language files and the guide lie beside the program, found with links resolved (the
+    // package starts it through a link in bin/); the settings file too, unless the folder can't
+    // be written (then it is the user's).
+    const showsplicer::Started started = showsplicer::start(
+        QCoreApplication::arguments(),
+        {{showdoc::executable_dir(true), desktop::user_config_dir()}, dialogs, clock, console});
+    if (!started.window) {
+        return started.exit_status;
+    }
     return QApplication::exec();
 }

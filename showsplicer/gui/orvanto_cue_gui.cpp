@@ -114,18 +114,18 @@ void set_text_colour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-OrvantoCueGUI::OrvantoCueGUI(const std::filesystem::path& program_dir,
-                             desktop::Dialogs& dialog_seam, const showdoc::Clock& clock,
-                             QWidget* parent)
+OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dialogs& dialog_seam,
+                             const showdoc::Clock& clock,
+                             const std::optional<std::string>& start_lang, QWidget* parent)
     : QWidget(parent),
       dialogs(dialog_seam),
-      program_folder(QString::fromStdString(showdoc::path_to_utf8(program_dir))),
+      program_folder(QString::fromStdString(showdoc::path_to_utf8(places.program_dir))),
+      settings(places),
       session(clock) {
     // 1. Language tables and the start language.
-    config_path = showsplicer::config_path(program_dir);
-    lang_files = showsplicer::lang_files(program_dir);
+    lang_files = showsplicer::lang_files(places.program_dir);
     languages = showsplicer::load_languages(lang_files);
-    current_lang = showsplicer::start_language(_load_last_language());
+    current_lang = showsplicer::start_language(start_lang ? start_lang : _load_last_language());
     for (const auto& language : languages) {
         if (language.code == current_lang) {
             tr = language.table;
@@ -133,6 +133,7 @@ OrvantoCueGUI::OrvantoCueGUI(const std::filesystem::path& program_dir,
     }
     desktop::install_qt_translations(qstr(current_lang));
 
+    setWindowIcon(desktop::program_icon(QStringLiteral("showsplicer")));
     // 2. The initial state is set by the members' initialisers: nothing loaded.
     // 3. Controls.
     _build_widgets();
@@ -156,11 +157,11 @@ QString OrvantoCueGUI::t(std::string_view key, const showdoc::Args& values) cons
 }
 
 std::optional<std::string> OrvantoCueGUI::_load_last_language() const {
-    return showsplicer::load_last_language(config_path);
+    return showsplicer::load_last_language(settings);
 }
 
 void OrvantoCueGUI::_save_last_language() const {
-    showsplicer::save_last_language(config_path, current_lang);
+    showsplicer::save_last_language(settings, current_lang);
 }
 
 void OrvantoCueGUI::_build_widgets() {
@@ -339,10 +340,10 @@ void OrvantoCueGUI::_build_widgets() {
     // A show file dropped on a path row opens as that side, as if chosen with its "...".
     desktop::take_drops({lbl_source_file, ent_source_path, btn_browse_source},
                         desktop::DropKind::File,
-                        [this](const QString& path) { _open_source(path); });
+                        [this](const QString& path) { open_source(path); });
     desktop::take_drops({lbl_target_file, ent_target_path, btn_browse_target},
                         desktop::DropKind::File,
-                        [this](const QString& path) { _open_target(path); });
+                        [this](const QString& path) { open_target(path); });
     for (QLineEdit* entry : {ent_target_show_name, ent_target_show_id, ent_target_show_desc}) {
         desktop::refuse_dropped_files(entry);
     }
@@ -494,14 +495,14 @@ void OrvantoCueGUI::_error(const QString& text) {
 void OrvantoCueGUI::browse_source() {
     const QString path = dialogs.open_file(this, t("label_source_show_json"), _show_filters());
     if (!path.isEmpty()) {
-        _open_source(path);
+        open_source(path);
     }
 }
 
 void OrvantoCueGUI::browse_target() {
     const QString path = dialogs.open_file(this, t("label_target_show_json"), _show_filters());
     if (!path.isEmpty()) {
-        _open_target(path);
+        open_target(path);
     }
 }
 
@@ -510,14 +511,12 @@ QList<desktop::FileFilter> OrvantoCueGUI::_show_filters() const {
             {t("filter_all_files"), QStringLiteral("*.*")}};
 }
 
-// A source picked in the chooser or dropped on its row: its path goes into the entry, then it
-// loads.
-void OrvantoCueGUI::_open_source(const QString& path) {
+void OrvantoCueGUI::open_source(const QString& path) {
     ent_source_path->setText(path);
     load_source_show(path);
 }
 
-void OrvantoCueGUI::_open_target(const QString& path) {
+void OrvantoCueGUI::open_target(const QString& path) {
     ent_target_path->setText(path);
     load_target_show(path);
 }

@@ -13,6 +13,7 @@
 
 #include "desktop/dialogs.h"
 #include "showdoc/clock.h"
+#include "showdoc/settings.h"
 #include "showdoc/text.h"
 #include "showdoc/value.h"
 #include "showsplicer/core/lang.h"
@@ -39,9 +40,12 @@ class HelpLink;
 // to it and turns its results into texts.
 class OrvantoCueGUI : public QWidget {
   public:
-    // program_dir holds the language files and config.cfg; the clock stamps backup names.
-    OrvantoCueGUI(const std::filesystem::path& program_dir, desktop::Dialogs& dialog_seam,
-                  const showdoc::Clock& clock, QWidget* parent = nullptr);
+    // places: the program's folder, which holds the language files and the guide, and where the
+    // settings file may lie (showdoc::SettingsPlaces); the clock stamps backup names. start_lang,
+    // when given, is the code to start in instead of the saved one (one of the four codes).
+    OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dialogs& dialog_seam,
+                  const showdoc::Clock& clock, const std::optional<std::string>& start_lang = {},
+                  QWidget* parent = nullptr);
 
     // The current language's text for key (the key itself when missing), formatted with the
     // named values when there are any.
@@ -53,6 +57,10 @@ class OrvantoCueGUI : public QWidget {
     void on_help_link_clicked();
     void browse_source();
     void browse_target();
+    // A source or target picked in the chooser or dropped on its row: its path goes into the
+    // entry, then it loads.
+    void open_source(const QString& path);
+    void open_target(const QString& path);
     void load_source_show(const QString& path);
     void load_target_show(const QString& path);
     void populate_cue_list();
@@ -67,8 +75,6 @@ class OrvantoCueGUI : public QWidget {
   private:
     void _build_widgets();
     void _build_keys();
-    void _open_source(const QString& path);
-    void _open_target(const QString& path);
     void _relist_cues();
     QList<desktop::FileFilter> _show_filters() const;
     std::optional<std::string> _load_last_language() const;
@@ -85,8 +91,8 @@ class OrvantoCueGUI : public QWidget {
     bool fitted_to_screen = false;
     QString program_folder;  // where a help page named by a relative path is looked for
 
-    // Language and settings.
-    std::filesystem::path config_path;
+    // Language and settings: where the settings file is read and written.
+    showdoc::SettingsPlaces settings;
     std::vector<showsplicer::LangFile> lang_files;
     std::vector<showsplicer::Language> languages;
     std::string current_lang;

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
 
     desktop::QtDialogs dialogs;  // nothing below opens a dialog
     const showdoc::SystemClock clock;
-    OrvantoCueGUI window(showdoc::path_from_utf8(dir.path().toStdString()), dialogs, clock);
+    OrvantoCueGUI window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock);
     window.findChild<QLineEdit*>(QStringLiteral("ent_source_path"))->setText(source);
     window.load_source_show(source);
     window.findChild<QLineEdit*>(QStringLiteral("ent_target_path"))->setText(target);

@@ -25,15 +25,15 @@ TEST(BlockcasterSettings, WrittenWithThePlatformLineEndAndReadBack) {
     for (auto name : kProgramFolders) {
         SCOPED_TRACE(utf8(name));
         const fs::path folder = make_program_folder(root, name);
-        blockcaster::write_config_lang(folder, " FR ");
+        blockcaster::write_config_lang({folder, {}}, " FR ");
         const fs::path file = folder / u8path(u8"config.cfg");
         EXPECT_EQ(blockcaster::config_path(folder), file);
         EXPECT_EQ(read_bytes(file), "language=fr" + std::string(kLineEnd));
-        EXPECT_EQ(blockcaster::read_config_lang(folder), "fr");
+        EXPECT_EQ(blockcaster::read_config_lang({folder, {}}), "fr");
 
-        blockcaster::write_config_lang(folder, "es");
+        blockcaster::write_config_lang({folder, {}}, "es");
         EXPECT_EQ(read_bytes(file), "language=es" + std::string(kLineEnd));
-        EXPECT_EQ(blockcaster::read_config_lang(folder), "es");
+        EXPECT_EQ(blockcaster::read_config_lang({folder, {}}), "es");
     }
 }
 
@@ -43,9 +43,9 @@ TEST(BlockcasterSettings, HandEditedFilesReadTheSameWithEitherLineEnd) {
     for (std::string_view line_end : {"\n", "\r\n"}) {
         write_bytes(folder / "config.cfg",
                     with_line_ends("# chosen by hand\n\nLanguage = EN\nlanguage=fr\n", line_end));
-        EXPECT_EQ(blockcaster::read_config_lang(folder), "en");
+        EXPECT_EQ(blockcaster::read_config_lang({folder, {}}), "en");
         write_bytes(folder / "config.cfg", with_line_ends("language=\nlanguage=es", line_end));
-        EXPECT_EQ(blockcaster::read_config_lang(folder), "es");
+        EXPECT_EQ(blockcaster::read_config_lang({folder, {}}), "es");
     }
 }
 

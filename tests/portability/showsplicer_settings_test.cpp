@@ -25,13 +25,13 @@ TEST(ShowsplicerSettings, WrittenWithThePlatformLineEndAndReadBack) {
         const fs::path config = showsplicer::config_path(folder);
         EXPECT_EQ(config, folder / u8path(u8"config.cfg"));
 
-        showsplicer::save_last_language(config, "fr");
+        showsplicer::save_last_language({folder, {}}, "fr");
         EXPECT_EQ(read_bytes(config), "language=fr" + std::string(kLineEnd));
-        EXPECT_EQ(showsplicer::load_last_language(config), "fr");
+        EXPECT_EQ(showsplicer::load_last_language({folder, {}}), "fr");
 
-        showsplicer::save_last_language(config, "es");
+        showsplicer::save_last_language({folder, {}}, "es");
         EXPECT_EQ(read_bytes(config), "language=es" + std::string(kLineEnd));
-        EXPECT_EQ(showsplicer::load_last_language(config), "es");
+        EXPECT_EQ(showsplicer::load_last_language({folder, {}}), "es");
     }
 }
 
@@ -41,7 +41,7 @@ TEST(ShowsplicerSettings, LanguageAndSettingsFilesReadTheSameWithEitherLineEnd) 
     fs::create_directory(folder);
     for (std::string_view line_end : {"\n", "\r\n"}) {
         write_bytes(folder / "config.cfg", with_line_ends("# by hand\nLanguage = en \n", line_end));
-        EXPECT_EQ(showsplicer::load_last_language(showsplicer::config_path(folder)), "en");
+        EXPECT_EQ(showsplicer::load_last_language({folder, {}}), "en");
 
         write_bytes(folder / "en.cfg",
                     with_line_ends("button_save = Save\nhint = a\\nb # kept\n", line_end));

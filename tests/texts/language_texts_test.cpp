@@ -298,9 +298,28 @@ struct SharedText {
 };
 
 const SharedText kSharedTexts[] = {
-    {"help_link_label", "help_link_label"},   {"select_all", "button_tick_all"},
-    {"select_none", "button_untick_all"},     {"log_frame", "frame_log_title"},
-    {"error", "msg_error_source_load_title"}, {"make_backup", "make_backup"},
+    {"help_link_label", "help_link_label"},
+    {"select_all", "button_tick_all"},
+    {"select_none", "button_untick_all"},
+    {"log_frame", "frame_log_title"},
+    {"error", "msg_error_source_load_title"},
+    {"make_backup", "make_backup"},
+    // The command line's words and messages.
+    {"cli_usage", "cli_usage"},
+    {"cli_options_placeholder", "cli_options_placeholder"},
+    {"cli_arguments_title", "cli_arguments_title"},
+    {"cli_options_title", "cli_options_title"},
+    {"cli_source", "cli_source"},
+    {"cli_source_help", "cli_source_help"},
+    {"cli_lang_placeholder", "cli_lang_placeholder"},
+    {"cli_lang_help", "cli_lang_help"},
+    {"cli_help_help", "cli_help_help"},
+    {"cli_version_help", "cli_version_help"},
+    {"cli_unknown_option", "cli_unknown_option"},
+    {"cli_missing_value", "cli_missing_value"},
+    {"cli_unknown_language", "cli_unknown_language"},
+    {"cli_too_many_paths", "cli_too_many_paths"},
+    {"cli_see_help", "cli_see_help"},
 };
 
 TEST(BothPrograms, ShowTheSameTextForTheSameThing) {

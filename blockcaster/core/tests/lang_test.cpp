@@ -41,7 +41,7 @@ TEST_P(ReadConfigLang, GivesTheCodeOfTheFirstUsableLine) {
     const ConfigCase& c = GetParam();
     TempDir dir;
     write_file(config_path(dir.path()), c.bytes);
-    EXPECT_EQ(read_config_lang(dir.path()), c.expected);
+    EXPECT_EQ(read_config_lang({dir.path(), {}}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,20 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadConfigLangFallback, MissingFileGivesTheDefault) {
     TempDir dir;
-    EXPECT_EQ(read_config_lang(dir.path()), "de");
-    EXPECT_EQ(read_config_lang(dir.path(), "en"), "en");
+    EXPECT_EQ(read_config_lang({dir.path(), {}}), "de");
+    EXPECT_EQ(read_config_lang({dir.path(), {}}, "en"), "en");
 }
 
 TEST(ReadConfigLangFallback, NoUsableLineGivesTheGivenDefault) {
     TempDir dir;
     write_file(config_path(dir.path()), "# nothing here\n");
-    EXPECT_EQ(read_config_lang(dir.path(), "fr"), "fr");
+    EXPECT_EQ(read_config_lang({dir.path(), {}}, "fr"), "fr");
 }
 
 TEST(ReadConfigLangFallback, UnreadableFileGivesTheDefault) {
     TempDir dir;
     fs::create_directory(config_path(dir.path()));
-    EXPECT_EQ(read_config_lang(dir.path()), "de");
+    EXPECT_EQ(read_config_lang({dir.path(), {}}), "de");
 }
 
 TEST(ConfigPath, IsConfigCfgInTheProgramFolder) {
@@ -99,7 +99,7 @@ TEST(ConfigPath, IsConfigCfgInTheProgramFolder) {
 
 TEST(WriteConfigLang, WritesExactlyOneLineWithThePlatformLineEnd) {
     TempDir dir;
-    write_config_lang(dir.path(), "  EN ");
+    write_config_lang({dir.path(), {}}, "  EN ");
 #ifdef _WIN32
     EXPECT_EQ(read_file(config_path(dir.path())), "language=en\r\n");
 #else
@@ -110,16 +110,16 @@ TEST(WriteConfigLang, WritesExactlyOneLineWithThePlatformLineEnd) {
 TEST(WriteConfigLang, ReplacesEveryOtherLine) {
     TempDir dir;
     write_file(config_path(dir.path()), "# mine\nfoo=bar\nlanguage=fr\nlanguage=en\n");
-    write_config_lang(dir.path(), "es");
+    write_config_lang({dir.path(), {}}, "es");
     EXPECT_EQ(read_file(config_path(dir.path())),
               std::string("language=es") + std::string(showdoc::platform_line_end()));
-    EXPECT_EQ(read_config_lang(dir.path()), "es");
+    EXPECT_EQ(read_config_lang({dir.path(), {}}), "es");
 }
 
 TEST(WriteConfigLang, FailureIsIgnored) {
     TempDir dir;
     const fs::path missing = dir / "no such folder";
-    write_config_lang(missing, "en");  // must neither throw nor create anything
+    write_config_lang({missing, {}}, "en");  // must neither throw nor create anything
     EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -359,6 +359,26 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"progress_stop", {}},
     {"close_running_title", {}},
     {"close_running_text", {}},
+    // the command line and the folder it names
+    {"cli_usage", {}},
+    {"cli_options_placeholder", {}},
+    {"cli_arguments_title", {}},
+    {"cli_options_title", {}},
+    {"cli_source", {}},
+    {"cli_source_help", {}},
+    {"cli_lang_placeholder", {}},
+    {"cli_lang_help", {"codes"}},
+    {"cli_help_help", {}},
+    {"cli_version_help", {}},
+    {"cli_unknown_option", {"option"}},
+    {"cli_missing_value", {"option"}},
+    {"cli_unknown_language", {"code", "codes"}},
+    {"cli_too_many_paths", {"path", "count"}},
+    {"cli_see_help", {"program"}},
+    {"cli_description", {}},
+    {"cli_folder", {}},
+    {"cli_folder_help", {}},
+    {"folder_not_found", {"path"}},
 };
 
 fs::path shipped_program_dir() {

@@ -83,7 +83,10 @@ std::vector<fs::path> files_starting_with(const fs::path& folder, const std::str
     return found;
 }
 
-AppTest::AppTest() : program_dir(tmp.path() / "program"), work(tmp.path() / "work") {
+AppTest::AppTest()
+    : program_dir(tmp.path() / "program"),
+      user_config(tmp.path() / "user config"),
+      work(tmp.path() / "work") {
     fs::create_directories(program_dir / "lang");
     fs::create_directories(work);
     for (const auto& entry : fs::directory_iterator(fs::path(BLOCKCASTER_LANG_SOURCE_DIR))) {
@@ -118,8 +121,8 @@ void AppTest::patch_language(std::string_view code, const showdoc::Args& changes
 }
 
 blockcaster::App& AppTest::build() {
-    const std::string code = blockcaster::read_config_lang(program_dir);
-    app = std::make_unique<blockcaster::App>(program_dir, dialogs, clock,
+    const std::string code = blockcaster::read_config_lang(places());
+    app = std::make_unique<blockcaster::App>(places(), dialogs, clock,
                                              blockcaster::load_lang(program_dir, code));
     return *app;
 }
@@ -136,8 +139,7 @@ blockcaster::App& AppTest::start() {
 }
 
 QString AppTest::t(std::string_view key, const showdoc::Args& args) const {
-    const auto lang =
-        blockcaster::load_lang(program_dir, blockcaster::read_config_lang(program_dir));
+    const auto lang = blockcaster::load_lang(program_dir, blockcaster::read_config_lang(places()));
     return qs(lang.t(key, args));
 }
 

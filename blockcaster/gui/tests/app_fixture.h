@@ -91,8 +91,13 @@ class AppTest : public ::testing::Test {
     QList<int> ticked_files() const;  // the rows shown ticked, ascending
     QString error_text() const;  // text of the last error box; fails when the last box isn't one
 
+    // The program's folder and the user's settings folder (which holds no settings file unless a
+    // test puts one there).
+    showdoc::SettingsPlaces places() const { return {program_dir, user_config}; }
+
     TempDir tmp;
     fs::path program_dir;
+    fs::path user_config;
     fs::path work;  // show files and folders of the test
     desktop::FakeDialogs dialogs;
     // The window's clock: its log lines and every run's backups carry this time.

@@ -21,6 +21,7 @@
 
 #include "app_fixture.h"
 #include "showdoc/json.h"
+#include "showdoc/settings.h"
 
 namespace bctest {
 namespace {
@@ -367,6 +368,35 @@ TEST_F(StartupTest, PickingTheSameLanguageReloadsItsTable) {
     patch_language("en", {{"apply_btn", "Apply now"}});
     pick_language(QStringLiteral("en"));
     EXPECT_EQ(shown(w<QPushButton>("btn_apply")), QStringLiteral("Apply now"));
+}
+
+// An installed program reads the user's settings file first and saves the choice there.
+TEST_F(StartupTest, UsersSettingsFileWinsAndTakesTheChoice) {
+    const fs::path user_file = showdoc::user_settings_path(user_config);
+    fs::create_directories(user_file.parent_path());
+    write_file(user_file, "language=es\n");
+    start();
+    EXPECT_EQ(w<QComboBox>("cmb_lang")->currentText(), QStringLiteral("es"));
+    EXPECT_EQ(title(), t("app_title"));  // t() reads the settings as a start does
+    pick_language(QStringLiteral("fr"));
+    EXPECT_EQ(read_file(user_file), platform_text("language=fr\n"));
+    EXPECT_EQ(read_file(program_dir / "config.cfg"), "language=en\n");
+}
+
+// Where the settings can't be written, the language still changes for the rest of the run.
+TEST_F(StartupTest, LanguageChangesWhenItsSettingCantBeWritten) {
+    // A folder where the user's settings file would be: it can be neither read nor replaced.
+    const fs::path user_file = showdoc::user_settings_path(user_config);
+    fs::create_directories(user_file);
+    start();
+    EXPECT_EQ(w<QComboBox>("cmb_lang")->currentText(), QStringLiteral("de"));
+    pick_language(QStringLiteral("fr"));
+    EXPECT_EQ(title(), qs(blockcaster::load_lang(program_dir, "fr").t("app_title")));
+    EXPECT_EQ(shown(w<QPushButton>("btn_apply")),
+              qs(blockcaster::load_lang(program_dir, "fr").t("apply_btn")));
+    EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_TRUE(fs::is_directory(user_file));
+    EXPECT_EQ(read_file(program_dir / "config.cfg"), "language=en\n");
 }
 
 TEST_F(StartupTest, AmpersandsInLanguageTextsAreShownAsWritten) {

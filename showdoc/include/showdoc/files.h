@@ -89,6 +89,11 @@ Result<Backup> write_backup(const std::filesystem::path& file, std::string_view 
 Status check_backup(const std::filesystem::path& file, std::string_view stamp,
                     unsigned first_number = 1);
 
+// Whether this process can create a file in the folder now, found by trying: a new file under a
+// temporary name (as the safe replace uses) is created and removed at once. Permission bits alone
+// can't tell (an administrator, access lists, a read-only mount).
+bool can_create_files_in(const std::filesystem::path& folder);
+
 // The absolute path of the running executable's folder. With resolve_links the path of the
 // executable has its symbolic links resolved; without, it is the path the program was started by
 // made absolute (where the platform tells it), else the resolved one.

@@ -103,8 +103,8 @@ TEST(SplicerSettings, ReaderAndStartLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const auto file = dir.write("config.cfg", c.content);
-        const auto saved = load_last_language(file);
+        dir.write("config.cfg", c.content);
+        const auto saved = load_last_language({dir.path(), {}});
         EXPECT_EQ(saved, c.saved);
         EXPECT_EQ(start_language(saved), c.start);
     }
@@ -112,23 +112,23 @@ TEST(SplicerSettings, ReaderAndStartLanguage) {
 
 TEST(SplicerSettings, MissingOrUnreadableFileGivesNothing) {
     TempDir dir;
-    EXPECT_EQ(load_last_language(dir.path() / "config.cfg"), std::nullopt);
+    EXPECT_EQ(load_last_language({dir.path(), {}}), std::nullopt);
     std::filesystem::create_directory(dir.path() / "config.cfg");
-    EXPECT_EQ(load_last_language(dir.path() / "config.cfg"), std::nullopt);
+    EXPECT_EQ(load_last_language({dir.path(), {}}), std::nullopt);
     EXPECT_EQ(start_language(std::nullopt), "de");
 }
 
 TEST(SplicerSettings, SaveReplacesTheWholeFileWithOneLine) {
     TempDir dir;
-    const auto file = dir.write("config.cfg", "theme=dark\nlanguage=de\nmore=stuff\n");
-    save_last_language(file, "fr");
+    dir.write("config.cfg", "theme=dark\nlanguage=de\nmore=stuff\n");
+    save_last_language({dir.path(), {}}, "fr");
     EXPECT_EQ(dir.read("config.cfg"), "language=fr" + std::string(showdoc::platform_line_end()));
-    EXPECT_EQ(load_last_language(file), "fr");
+    EXPECT_EQ(load_last_language({dir.path(), {}}), "fr");
 }
 
 TEST(SplicerSettings, FailedSaveIsIgnored) {
     TempDir dir;
-    EXPECT_NO_THROW(save_last_language(dir.path() / "missing" / "config.cfg", "en"));
+    EXPECT_NO_THROW(save_last_language({dir.path() / "missing", {}}, "en"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 

@@ -78,6 +78,25 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"cue_uuid_label", {}},
     {"cue_duration_label", {}},
     {"log_value_empty", {}},
+    // the command line
+    {"cli_usage", {}},
+    {"cli_options_placeholder", {}},
+    {"cli_arguments_title", {}},
+    {"cli_options_title", {}},
+    {"cli_source", {}},
+    {"cli_source_help", {}},
+    {"cli_lang_placeholder", {}},
+    {"cli_lang_help", {"codes"}},
+    {"cli_help_help", {}},
+    {"cli_version_help", {}},
+    {"cli_unknown_option", {"option"}},
+    {"cli_missing_value", {"option"}},
+    {"cli_unknown_language", {"code", "codes"}},
+    {"cli_too_many_paths", {"path", "count"}},
+    {"cli_see_help", {"program"}},
+    {"cli_description", {}},
+    {"cli_target", {}},
+    {"cli_target_help", {}},
 };
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {

@@ -14,8 +14,8 @@ using test_support::TempDir;
 TEST(SplicerSharedSettings, ShowsplicerReadsWhatBlockcasterWrote) {
     for (const auto code : kLanguageCodes) {
         TempDir dir;
-        blockcaster::write_config_lang(dir.path(), code);
-        const auto saved = load_last_language(config_path(dir.path()));
+        blockcaster::write_config_lang({dir.path(), {}}, code);
+        const auto saved = load_last_language({dir.path(), {}});
         EXPECT_EQ(saved, std::string(code));
         EXPECT_EQ(start_language(saved), code);
     }
@@ -24,18 +24,18 @@ TEST(SplicerSharedSettings, ShowsplicerReadsWhatBlockcasterWrote) {
 TEST(SplicerSharedSettings, BlockcasterReadsWhatShowsplicerWrote) {
     for (const auto code : kLanguageCodes) {
         TempDir dir;
-        save_last_language(config_path(dir.path()), code);
-        EXPECT_EQ(blockcaster::read_config_lang(dir.path()), code);
+        save_last_language({dir.path(), {}}, code);
+        EXPECT_EQ(blockcaster::read_config_lang({dir.path(), {}}), code);
     }
 }
 
 TEST(SplicerSharedSettings, EachOverwritesTheOther) {
     TempDir dir;
-    save_last_language(config_path(dir.path()), "fr");
-    blockcaster::write_config_lang(dir.path(), "es");
-    EXPECT_EQ(load_last_language(config_path(dir.path())), "es");
-    save_last_language(config_path(dir.path()), "en");
-    EXPECT_EQ(blockcaster::read_config_lang(dir.path()), "en");
+    save_last_language({dir.path(), {}}, "fr");
+    blockcaster::write_config_lang({dir.path(), {}}, "es");
+    EXPECT_EQ(load_last_language({dir.path(), {}}), "es");
+    save_last_language({dir.path(), {}}, "en");
+    EXPECT_EQ(blockcaster::read_config_lang({dir.path(), {}}), "en");
 }
 
 }  // namespace

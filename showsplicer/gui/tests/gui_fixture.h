@@ -67,6 +67,13 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(program_.isValid());
         ASSERT_TRUE(data_.isValid());
+        ASSERT_TRUE(user_config_.isValid());
+    }
+
+    // The program's folder and the user's settings folder (which holds no settings file unless a
+    // test puts one there).
+    showdoc::SettingsPlaces places() const {
+        return {to_path(program_.path()), to_path(user_config_.path())};
     }
 
     void copy_language_files() {
@@ -86,7 +93,7 @@ class WindowTest : public ::testing::Test {
     }
 
     void start() {
-        window_ = std::make_unique<OrvantoCueGUI>(to_path(program_.path()), dialogs_, clock_);
+        window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs_, clock_);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
@@ -197,6 +204,7 @@ class WindowTest : public ::testing::Test {
 
     QTemporaryDir program_;
     QTemporaryDir data_;
+    QTemporaryDir user_config_;
     desktop::FakeDialogs dialogs_;
     showdoc::FixedClock clock_{{2026, 12, 15, 10, 15, 0}};
     std::unique_ptr<OrvantoCueGUI> window_;

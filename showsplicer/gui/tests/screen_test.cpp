@@ -37,7 +37,7 @@ class SplicerScreenTest : public WindowTest {
             QDir().mkpath(program_.path());
             copy_language_files();
             write_program_file(QStringLiteral("config.cfg"), "language=" + code + "\n");
-            window_ = std::make_unique<OrvantoCueGUI>(to_path(program_.path()), dialogs_, clock_);
+            window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs_, clock_);
             // Where the system would open it: on that screen.
             window_->move(screen->geometry().topLeft());
             window_->show();

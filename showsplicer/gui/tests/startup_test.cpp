@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "gui_fixture.h"
+#include "showdoc/settings.h"
 
 namespace showsplicer::gui_test {
 namespace {
@@ -180,6 +181,35 @@ TEST_F(SplicerStartupTest, ChoosingALanguageRelabelsAndSaves) {
         expect_texts(code);
         EXPECT_EQ(config_text(), "language=" + code + "\n");
     }
+}
+
+// An installed program reads the user's settings file first and saves the choice there; where
+// that can't be written, the language still changes for the rest of the run.
+TEST_F(SplicerStartupTest, UsersSettingsFileWinsAndTakesTheChoice) {
+    copy_language_files();
+    write_program_file(QStringLiteral("config.cfg"), "language=de\n");
+    const std::filesystem::path user_file = showdoc::user_settings_path(places().user_config_dir);
+    std::filesystem::create_directories(user_file.parent_path());
+    write_bytes(QString::fromStdString(showdoc::path_to_utf8(user_file)), "language=fr\n");
+    start();
+    expect_texts("fr");
+    choose_language("es");
+    expect_texts("es");
+    EXPECT_EQ(read_bytes(QString::fromStdString(showdoc::path_to_utf8(user_file))),
+              "language=es\n");
+    EXPECT_EQ(config_text(), "language=de\n");
+
+    // The user's file made a folder: neither read nor written, and nothing is said.
+    window_.reset();
+    std::filesystem::remove(user_file);
+    std::filesystem::create_directory(user_file);
+    start();
+    expect_texts("de");
+    choose_language("en");
+    expect_texts("en");
+    EXPECT_EQ(config_text(), "language=de\n");
+    EXPECT_TRUE(std::filesystem::is_directory(user_file));
+    EXPECT_TRUE(dialogs_.calls.isEmpty());
 }
 
 TEST_F(SplicerStartupTest, UnknownCodeChangesNothing) {

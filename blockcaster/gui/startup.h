@@ -1,0 +1,39 @@
+// blockcaster's start, as main runs it and as the tests drive it: the command line, the settings,
+// the language table, the window and the paths given on the command line.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "app.h"
+#include "desktop/command_line.h"
+#include "desktop/dialogs.h"
+#include "showdoc/clock.h"
+#include "showdoc/settings.h"
+
+namespace blockcaster {
+
+// What a start needs from the system; tests pass scripted dialogs and their own folders.
+struct Startup {
+    showdoc::SettingsPlaces places;
+    desktop::Dialogs& dialogs;
+    const showdoc::Clock& clock;
+    desktop::Console& console;
+};
+
+// The shown window, or, when the command line opens none, the exit status.
+struct Started {
+    std::unique_ptr<App> window;
+    int exit_status = 0;
+};
+
+// The command line "blockcaster [OPTIONS] [SOURCE] [FOLDER]" (arguments[0] is the program):
+// - the language is the one --lang names for this run, else the settings file's; its table is
+//   loaded;
+// - --help, --version and a wrong command line are answered on the console, without a window;
+// - else the window opens, and then takes the paths as its buttons or a drop would: the source
+//   show and the target folder; a single path is the target folder when it is a folder, else the
+//   source. A path that can't be used gives the usual error box over the window.
+Started start(const QStringList& arguments, const Startup& startup);
+
+}  // namespace blockcaster

@@ -1,0 +1,85 @@
+// Running a piece of a test as a user who is not the administrator: the tests run as root (as CI
+// does) and switch, in a forked child, to the unprivileged ids 65534 (nobody, nogroup). Nothing
+// needs to exist in the user database. POSIX only.
+#pragma once
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace showdoc {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+// A group the child may be made a member of; no group of that id has to exist.
+constexpr gid_t kTeam = 4242;
+// The child's exit status when the system refused to switch ids.
+constexpr int kCantSwitch = 77;
+
+struct ChildRun {
+    bool switched = false;
+    std::string output;
+};
+
+// Runs body in a forked child as uid 65534 and gid 65534 with the supplementary groups and, when
+// temp is given, with it as the system's temporary folder; returns what body returned.
+inline ChildRun run_as_nobody(const std::vector<gid_t>& groups, const std::filesystem::path& temp,
+                              const std::function<std::string()>& body) {
+    ChildRun run;
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return run;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        // As root, setgid and setuid set the real, effective and saved ids alike.
+        if (::setgroups(static_cast<int>(groups.size()), groups.data()) != 0 ||
+            ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0 || ::geteuid() != kNobody)
+            ::_exit(kCantSwitch);
+        if (!temp.empty())
+            ::setenv("TMPDIR", temp.c_str(), 1);
+        const std::string out = body();
+        std::string_view rest = out;
+        while (!rest.empty()) {
+            const ssize_t n = ::write(pipe_fds[1], rest.data(), rest.size());
+            if (n <= 0)
+                ::_exit(1);
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCantSwitch)
+        return run;
+    run.switched = true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
+    return run;
+}
+
+}  // namespace showdoc

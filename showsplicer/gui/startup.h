@@ -1,0 +1,37 @@
+// showsplicer's start, as main runs it and as the tests drive it: the command line, the window and
+// the shows given on the command line.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "desktop/command_line.h"
+#include "desktop/dialogs.h"
+#include "orvanto_cue_gui.h"
+#include "showdoc/clock.h"
+#include "showdoc/settings.h"
+
+namespace showsplicer {
+
+// What a start needs from the system; tests pass scripted dialogs and their own folders.
+struct Startup {
+    showdoc::SettingsPlaces places;
+    desktop::Dialogs& dialogs;
+    const showdoc::Clock& clock;
+    desktop::Console& console;
+};
+
+// The shown window, or, when the command line opens none, the exit status.
+struct Started {
+    std::unique_ptr<OrvantoCueGUI> window;
+    int exit_status = 0;
+};
+
+// The command line "showsplicer [OPTIONS] [SOURCE [TARGET]]" (arguments[0] is the program):
+// - the language is the one --lang names for this run, else the settings file's;
+// - --help, --version and a wrong command line are answered on the console, without a window;
+// - else the window opens and then loads the source and target shows as its "..." buttons would.
+//   A path that can't be used gives the usual error box over the window.
+Started start(const QStringList& arguments, const Startup& startup);
+
+}  // namespace showsplicer
