@@ -51,7 +51,7 @@ TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
                   de("log_source_loaded", {{"name", "Sommerfest"}, {"id", "SF-1"}, {"count", 5}}) +
                   "\n\n");
     EXPECT_EQ(log(), "Quell-Show wird geladen: " + path +
-                         "\nQuell-Show geladen: „Sommerfest“ (ID: SF-1), Anzahl Cues: 5\n\n");
+                         "\nQuell-Show geladen: „Sommerfest“ (ID: SF-1), Cues: 5\n\n");
 }
 
 TEST_F(SplicerLoadingTest, BrowseAsksWithTitleAndFiltersInTheCurrentLanguage) {
