@@ -493,17 +493,27 @@ void OrvantoCueGUI::_error(const QString& text) {
 }
 
 void OrvantoCueGUI::browse_source() {
-    const QString path = dialogs.open_file(this, t("label_source_show_json"), _show_filters());
+    const QString path = dialogs.open_file(
+        this, _chooser_title("dialog_open_source_title", "label_source_show_json"),
+        _show_filters());
     if (!path.isEmpty()) {
         open_source(path);
     }
 }
 
 void OrvantoCueGUI::browse_target() {
-    const QString path = dialogs.open_file(this, t("label_target_show_json"), _show_filters());
+    const QString path = dialogs.open_file(
+        this, _chooser_title("dialog_open_target_title", "label_target_show_json"),
+        _show_filters());
     if (!path.isEmpty()) {
         open_target(path);
     }
+}
+
+// The file chooser's own title; a language file made before it had one titles the chooser with
+// the row's label, as it always did.
+QString OrvantoCueGUI::_chooser_title(std::string_view title_key, std::string_view row_key) const {
+    return t(tr.contains(title_key) ? title_key : row_key);
 }
 
 QList<desktop::FileFilter> OrvantoCueGUI::_show_filters() const {

@@ -77,6 +77,7 @@ class OrvantoCueGUI : public QWidget {
     void _build_keys();
     void _relist_cues();
     QList<desktop::FileFilter> _show_filters() const;
+    QString _chooser_title(std::string_view title_key, std::string_view row_key) const;
     std::optional<std::string> _load_last_language() const;
     void _save_last_language() const;
     void _log(const QString& text, int line_feeds = 1);

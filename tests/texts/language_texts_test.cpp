@@ -1,16 +1,19 @@
 // The shipped language files of both programs, read through each program's own loader: every key
 // in all four languages with the same replacement fields, each language's typography, and the same
-// text for the same thing in both programs.
+// text for the same thing in both programs; and the running text of the four guides, held to the
+// same typography.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "blockcaster/core/lang.h"
@@ -26,7 +29,10 @@ using Texts = std::map<std::string, std::string, std::less<>>;
 // The four codes; showsplicer offers the same ones (its loader finds no file for any other).
 constexpr const auto& kCodes = blockcaster::kLanguageCodes;
 
+// French puts one of these before : ; ? ! and inside « »: the shipped texts use the no-break
+// space; the narrow one is as good.
 constexpr std::string_view kNoBreakSpace = "\u00A0";
+constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
 
 // ---------------------------------------------------------------------------------------------
 // The shipped files
@@ -164,14 +170,13 @@ struct Banned {
 const Banned kBanned[] = {
     {{"de", "en", "fr", "es"}, "'", "the apostrophe ’"},
     {{"de", "en", "fr", "es"}, "\"", "the language’s own quotation marks"},
+    {{"de", "en", "fr", "es"}, "...", "the ellipsis …"},
     {{"de"}, "”", "„…“"},
     {{"de"}, "«", "„…“"},
     {{"de"}, "»", "„…“"},
     {{"en"}, "„", "“…”"},
     {{"en"}, "«", "“…”"},
-    {{"fr"}, "“", "«\u00A0…\u00A0»"},
     {{"fr"}, "„", "«\u00A0…\u00A0»"},
-    {{"es"}, "“", "«…»"},
     {{"es"}, "« ", "no space after «"},
     {{"es"}, " »", "no space before »"},
 };
@@ -187,28 +192,103 @@ std::size_t count(std::string_view text, std::string_view mark) {
     return n;
 }
 
+bool after_french_space(std::string_view text, std::size_t i) {
+    const std::string_view before = text.substr(0, i);
+    return before.ends_with(kNoBreakSpace) || before.ends_with(kNarrowNoBreakSpace);
+}
+
+bool starts_with_french_space(std::string_view text) {
+    return text.starts_with(kNoBreakSpace) || text.starts_with(kNarrowNoBreakSpace);
+}
+
+// A language's quotation marks, and the marks of a quotation inside a quotation (none for English,
+// whose closing ’ is also the apostrophe).
+struct QuotationMarks {
+    std::string_view code;
+    std::string_view open;
+    std::string_view close;
+    std::string_view inner_open;
+    std::string_view inner_close;
+};
+
+const QuotationMarks kQuotationMarks[] = {
+    {"de", "„", "“", "‚", "‘"},
+    {"en", "“", "”", "", ""},
+    {"fr", "«", "»", "“", "”"},
+    {"es", "«", "»", "“", "”"},
+};
+
+// Quotation marks out of place: each quotation closed, and one inside another in the inner marks.
+std::vector<std::string> quotation_faults(std::string_view code, std::string_view text) {
+    const auto marks = std::find_if(std::begin(kQuotationMarks), std::end(kQuotationMarks),
+                                    [code](const QuotationMarks& m) { return m.code == code; });
+    if (marks == std::end(kQuotationMarks))
+        return {};
+    const std::string outer = std::string(marks->open) + "…" + std::string(marks->close);
+    const std::string inner =
+        std::string(marks->inner_open) + "…" + std::string(marks->inner_close);
+    std::vector<std::string> faults;
+    int depth = 0;  // 0 outside, 1 in a quotation, 2 in a quotation inside it
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        const auto at = [&](std::string_view mark) {
+            if (mark.empty() || !rest.starts_with(mark))
+                return false;
+            i += mark.size() - 1;
+            return true;
+        };
+        if (at(marks->open)) {
+            if (depth > 0)
+                faults.push_back(marks->inner_open.empty()
+                                     ? "a quotation inside a quotation"
+                                     : "a quotation inside a quotation in " + inner);
+            else
+                depth = 1;
+        } else if (at(marks->close)) {
+            if (depth == 1)
+                depth = 0;
+            else
+                faults.push_back(
+                    depth == 0
+                        ? "a closing " + std::string(marks->close) + " without its opening mark"
+                        : "an inner quotation not closed before " + std::string(marks->close));
+        } else if (at(marks->inner_open)) {
+            if (depth == 1)
+                depth = 2;
+            else
+                faults.push_back(inner + " outside a quotation in " + outer);
+        } else if (at(marks->inner_close)) {
+            if (depth == 2)
+                depth = 1;
+            else
+                faults.push_back("a closing " + std::string(marks->inner_close) +
+                                 " without its opening mark");
+        }
+    }
+    if (depth > 0)
+        faults.push_back("a quotation that is not closed");
+    return faults;
+}
+
 // Where the language's typography asks for a mark that the text lacks: French puts a no-break
 // space before : ; ? ! (a web address aside) and inside « »; Spanish opens questions and
-// exclamations with ¿ and ¡; German quotes open with „ and close with “.
+// exclamations with ¿ and ¡.
 std::vector<std::string> missing_marks(std::string_view code, std::string_view text) {
     std::vector<std::string> missing;
-    const auto after_no_break_space = [&](std::size_t i) {
-        return text.substr(0, i).ends_with(kNoBreakSpace);
-    };
     if (code == "fr") {
         for (std::size_t i = text.find_first_of(":;?!"); i != std::string_view::npos;
              i = text.find_first_of(":;?!", i + 1)) {
-            if (!text.substr(i).starts_with("://") && !after_no_break_space(i))
+            if (!text.substr(i).starts_with("://") && !after_french_space(text, i))
                 missing.push_back(std::string("no-break space before ") + text[i]);
         }
         for (std::size_t i = text.find("«"); i != std::string_view::npos;
              i = text.find("«", i + 1)) {
-            if (!text.substr(i + std::string_view("«").size()).starts_with(kNoBreakSpace))
+            if (!starts_with_french_space(text.substr(i + std::string_view("«").size())))
                 missing.push_back("no-break space after «");
         }
         for (std::size_t i = text.find("»"); i != std::string_view::npos;
              i = text.find("»", i + 1)) {
-            if (!after_no_break_space(i))
+            if (!after_french_space(text, i))
                 missing.push_back("no-break space before »");
         }
     }
@@ -218,17 +298,22 @@ std::vector<std::string> missing_marks(std::string_view code, std::string_view t
         if (count(text, "!") != count(text, "¡"))
             missing.push_back("¡ before each exclamation");
     }
-    if (code == "de" && count(text, "„") != count(text, "“"))
-        missing.push_back("quotation marks in pairs „…“");
     return missing;
 }
 
-bool breaks_no_rule(std::string_view code, std::string_view text) {
+// Every rule the text breaks, as messages.
+std::vector<std::string> typography_faults(std::string_view code, std::string_view text) {
+    std::vector<std::string> faults;
     for (const Banned& banned : kBanned) {
         if (applies(banned, code) && text.find(banned.text) != std::string_view::npos)
-            return false;
+            faults.push_back("has " + std::string(banned.text) + " where " +
+                             std::string(banned.instead) + " belongs");
     }
-    return missing_marks(code, text).empty();
+    for (const std::string& mark : missing_marks(code, text))
+        faults.push_back(mark + " is missing");
+    for (std::string& fault : quotation_faults(code, text))
+        faults.push_back(std::move(fault));
+    return faults;
 }
 
 // The rules themselves, on texts that break them and on texts that keep them.
@@ -244,28 +329,52 @@ TEST(Typography, RulesTellSoundTextsFromFaultyOnes) {
         {"fr", "Show source : x", false},
         {"fr", "Show source: x", false},
         {"fr", "Copier\u00A0?", true},
+        {"fr", "Copier\u202F?", true},
         {"fr", "Copier ?", false},
         {"fr", "Copier\u00A0; puis\u00A0!", true},
+        {"fr", "Copier\u202F; puis\u202F! «\u202Fshow\u202F»", true},
         {"fr", "« show\u00A0»", false},
         {"fr", "«\u00A0show»", false},
         {"fr", "l'objet", false},
         {"fr", "l’objet", true},
         {"fr", "https://orvanto-showtools.example/docs/", true},
+        {"fr", "l’objet «\u00A0show\u00A0» et «\u00A0patternCue\u00A0»", true},
+        {"fr", "«\u00A0l’objet “show” est absent\u00A0»", true},
+        {"fr", "«\u00A0l’objet «\u00A0show\u00A0» est absent\u00A0»", false},
+        {"fr", "l’objet “show”", false},
+        {"fr", "«\u00A0l’objet “show est absent\u00A0»", false},
+        {"fr", "«\u00A0non fermé", false},
+        {"fr", "Choisir un dossier…", true},
+        {"fr", "Choisir un dossier...", false},
         {"en", "the target show's cue list", false},
         {"en", "the target show’s cue list", true},
         {"en", "field \"{key}\"", false},
         {"en", "field “{key}”", true},
+        {"en", "“the ‘show’ object is missing”", true},
+        {"en", "“the “show” object is missing”", false},
+        {"en", "“the show object is missing", false},
+        {"en", "Choose folder...", false},
         {"de", "Objekt „show“ fehlt.", true},
         {"de", "Objekt „show” fehlt.", false},
         {"de", "Objekt „show fehlt.", false},
         {"de", "Objekt \"show\" fehlt.", false},
+        {"de", "„Das Objekt ‚show‘ fehlt.“", true},
+        {"de", "„Das Objekt „show“ fehlt.“", false},
+        {"de", "Das Objekt ‚show‘ fehlt.", false},
+        {"de", "show“ fehlt.", false},
+        {"de", "Ordner wählen …", true},
+        {"de", "Ordner wählen ...", false},
         {"es", "¿Copiar?", true},
         {"es", "Copiar?", false},
         {"es", "objeto «show»", true},
         {"es", "objeto « show »", false},
+        {"es", "«falta el objeto “show”»", true},
+        {"es", "«falta el objeto «show»»", false},
+        {"es", "falta el objeto “show”", false},
+        {"es", "Elegir carpeta...", false},
     };
     for (const TypographyCase& c : cases)
-        EXPECT_EQ(breaks_no_rule(c.code, c.text), c.sound) << c.code << ": " << c.text;
+        EXPECT_EQ(typography_faults(c.code, c.text).empty(), c.sound) << c.code << ": " << c.text;
 }
 
 TEST(Typography, ShippedTextsFollowTheirLanguage) {
@@ -275,16 +384,174 @@ TEST(Typography, ShippedTextsFollowTheirLanguage) {
             const Texts texts = program.load(code);
             ASSERT_FALSE(texts.empty()) << "the file was not read";
             for (const auto& [key, text] : texts) {
-                for (const Banned& banned : kBanned) {
-                    if (applies(banned, code)) {
-                        EXPECT_EQ(text.find(banned.text), std::string::npos)
-                            << key << ": has " << banned.text << " where " << banned.instead
-                            << " belongs: " << text;
-                    }
-                }
-                for (const std::string& mark : missing_marks(code, text))
-                    ADD_FAILURE() << key << ": " << mark << " is missing: " << text;
+                for (const std::string& fault : typography_faults(code, text))
+                    ADD_FAILURE() << key << ": " << fault << ": " << text;
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The guide
+
+// A paragraph of a guide's running text, with the line it starts on.
+struct Prose {
+    std::size_t line;
+    std::string text;
+
+    friend bool operator==(const Prose&, const Prose&) = default;
+};
+
+void PrintTo(const Prose& p, std::ostream* os) {
+    *os << p.line << ": " << p.text;
+}
+
+// The running text of a Markdown page, paragraph by paragraph: code blocks and code spans (file
+// names, commands, the programs' English descriptions of failures) are left out, as are the
+// targets of links and pictures.
+std::vector<Prose> prose_of(std::string_view markdown) {
+    std::vector<Prose> paragraphs;
+    bool in_code_block = false;
+    Prose current{0, {}};
+    const auto end_paragraph = [&] {
+        if (!current.text.empty())
+            paragraphs.push_back(current);
+        current = {0, {}};
+    };
+    std::size_t number = 0;
+    for (std::size_t start = 0; start <= markdown.size();) {
+        const std::size_t end = std::min(markdown.find('\n', start), markdown.size());
+        const std::string_view line = markdown.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent != std::string_view::npos && line.substr(indent).starts_with("```")) {
+            end_paragraph();
+            in_code_block = !in_code_block;
+            continue;
+        }
+        if (in_code_block)
+            continue;
+        if (indent == std::string_view::npos) {
+            end_paragraph();
+            continue;
+        }
+        if (current.text.empty())
+            current.line = number;
+        else
+            current.text += '\n';
+        current.text += line;
+    }
+    end_paragraph();
+
+    for (Prose& paragraph : paragraphs) {
+        std::string text;
+        const std::string& in = paragraph.text;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            if (in[i] == '`') {
+                const std::size_t close = in.find('`', i + 1);
+                if (close != std::string::npos) {
+                    i = close;
+                    continue;
+                }
+            }
+            if (in.compare(i, 2, "![") == 0)
+                continue;  // a picture's mark; its text stays
+            if (in.compare(i, 2, "](") == 0) {
+                const std::size_t close = in.find(')', i + 2);
+                if (close != std::string::npos) {
+                    text += ']';
+                    i = close;
+                    continue;
+                }
+            }
+            text += in[i];
+        }
+        paragraph.text = std::move(text);
+    }
+    std::erase_if(paragraphs, [](const Prose& p) {
+        return p.text.find_first_not_of(" \n") == std::string::npos;
+    });
+    return paragraphs;
+}
+
+struct ProseCase {
+    std::string_view name;
+    std::string_view markdown;
+    std::vector<Prose> prose;
+};
+
+TEST(GuideProse, KeepsTheRunningTextAndLeavesCodeOut) {
+    const ProseCase cases[] = {
+        {"paragraphs", "One\nline two\n\n\nTwo", {{1, "One\nline two"}, {5, "Two"}}},
+        {"code span", "Run `showtool cues \"a.json\"` now", {{1, "Run  now"}}},
+        {"code span over two lines",
+         "Text `line 12, column 5:\nexpected ','` end",
+         {{1, "Text  end"}}},
+        {"code block",
+         "Before\n```sh\nshowtool format 'a' \"b\"\n\nstill code\n```\nAfter",
+         {{1, "Before"}, {7, "After"}}},
+        {"indented code block",
+         "1. Step\n   ```\n   x: \"y\"\n   ```\n   more",
+         {{1, "1. Step"}, {5, "   more"}}},
+        {"picture and link",
+         "![The window](img/a-fr.png) and [the layout](#a:b?c)",
+         {{1, "[The window] and [the layout]"}}},
+        {"a lone backtick stays", "a ` b", {{1, "a ` b"}}},
+        {"only code", "`x`\n\nText", {{3, "Text"}}},
+        {"table", "| a | b |\n|---|---|\n| `c` | d |", {{1, "| a | b |\n|---|---|\n|  | d |"}}},
+    };
+    for (const ProseCase& c : cases)
+        EXPECT_EQ(prose_of(c.markdown), c.prose) << c.name;
+}
+
+// The browse buttons of showsplicer read "..." in every language; the guide quotes them so.
+constexpr std::pair<std::string_view, std::string_view> kBrowseButtonQuoted[] = {
+    {"de", "„...“"},
+    {"en", "“...”"},
+    {"fr", "«\u00A0...\u00A0»"},
+    {"es", "«...»"},
+};
+
+// The rules a guide's paragraph breaks, its quotations of the browse buttons aside.
+std::vector<std::string> guide_faults(std::string_view code, std::string text) {
+    for (const auto& [language, quoted] : kBrowseButtonQuoted) {
+        if (language != code)
+            continue;
+        for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted))
+            text.erase(at, quoted.size());
+    }
+    return typography_faults(code, text);
+}
+
+TEST(GuideProse, QuotesTheBrowseButtonsAsTheyAre) {
+    const TypographyCase cases[] = {
+        {"de", "Klicken Sie auf „...“ in der ersten Zeile.", true},
+        {"de", "Klicken Sie auf „Ordner wählen ...“.", false},
+        {"en", "click “...” in the first row", true},
+        {"en", "click ... in the first row", false},
+        {"fr", "cliquez sur «\u00A0...\u00A0» dans la première ligne", true},
+        {"fr", "cliquez sur «...» dans la première ligne", false},
+        {"es", "haga clic en «...» en la primera fila", true},
+        {"es", "haga clic en “...” en la primera fila", false},
+    };
+    for (const TypographyCase& c : cases)
+        EXPECT_EQ(guide_faults(c.code, std::string(c.text)).empty(), c.sound)
+            << c.code << ": " << c.text;
+}
+
+TEST(GuideProse, EachGuideFollowsItsLanguage) {
+    for (const std::string_view code : kCodes) {
+        const fs::path file = showdoc::path_from_utf8(GUIDE_DIR) / (std::string(code) + ".md");
+        SCOPED_TRACE(showdoc::path_to_utf8(file));
+        const showdoc::Result<std::string> markdown = showdoc::read_file_bytes(file);
+        ASSERT_TRUE(markdown) << markdown.error();
+        const std::vector<Prose> paragraphs = prose_of(*markdown);
+        ASSERT_GT(paragraphs.size(), 10u) << "the guide was not read";
+        for (const Prose& paragraph : paragraphs) {
+            for (const std::string& fault : guide_faults(code, paragraph.text))
+                ADD_FAILURE() << "line " << paragraph.line << ": " << fault << ":\n"
+                              << paragraph.text;
         }
     }
 }
@@ -320,6 +587,7 @@ const SharedText kSharedTexts[] = {
     {"cli_unknown_language", "cli_unknown_language"},
     {"cli_too_many_paths", "cli_too_many_paths"},
     {"cli_see_help", "cli_see_help"},
+    {"load_source_title", "dialog_open_source_title"},
 };
 
 TEST(BothPrograms, ShowTheSameTextForTheSameThing) {

@@ -271,7 +271,7 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
     EXPECT_EQ(summary.text,
               "Propagation finished.\n\nFiles written: 1\nFiles skipped: 1\nCues changed: 7\n"
               "Files skipped because of an error: 1 (could not be read, parsed, backed up or "
-              "written; see the log)\nTicked files not reached before the stop: 2");
+              "written; see the log)\nTicked files not started because of the stop: 2");
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"label_language", {}},
     {"filter_json_files", {}},
     {"filter_all_files", {}},
+    {"dialog_open_source_title", {}},
+    {"dialog_open_target_title", {}},
     {"source_show_name_missing", {}},
     {"source_show_id_missing", {}},
     {"cue_name_missing", {}},

@@ -137,7 +137,7 @@ TEST_F(SplicerAccessTest, CtrlOLoadsTheSourceShow) {
     QTest::keyClick(find<QWidget>("ent_target_show_name"), Qt::Key_O, Qt::ControlModifier);
     const auto asked = dialogs_.calls_of("open_file");
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].title, shipped("en", "label_source_show_json"));
+    EXPECT_EQ(asked[0].title, "Open the source show");
     EXPECT_EQ(entry("ent_source_path"), path);
     EXPECT_EQ(cue_texts().size(), 2);
 }

@@ -51,17 +51,22 @@ TEST_F(SplicerLoadingTest, SourceCuesAreListedExactly) {
                   de("log_source_loaded", {{"name", "Sommerfest"}, {"id", "SF-1"}, {"count", 5}}) +
                   "\n\n");
     EXPECT_EQ(log(), "Quell-Show wird geladen: " + path +
-                         "\nQuell-Show geladen: „Sommerfest“ (ID: SF-1), Anzahl Cues: 5\n\n");
+                         "\nQuell-Show geladen: „Sommerfest“ (ID: SF-1), Cues: 5\n\n");
 }
 
 TEST_F(SplicerLoadingTest, BrowseAsksWithTitleAndFiltersInTheCurrentLanguage) {
+    // Each chooser has its own title, not the row's label with its colon.
     struct Expected {
         const char* code;
+        const char* source_title;
+        const char* target_title;
         const char* json;
         const char* all;
     };
-    for (const Expected& language : {Expected{"de", "JSON-Dateien", "Alle Dateien"},
-                                     Expected{"es", "Archivos JSON", "Todos los archivos"}}) {
+    for (const Expected& language :
+         {Expected{"de", "Quell-Show öffnen", "Ziel-Show öffnen", "JSON-Dateien", "Alle Dateien"},
+          Expected{"es", "Abrir el show de origen", "Abrir el show de destino", "Archivos JSON",
+                   "Todos los archivos"}}) {
         SCOPED_TRACE(language.code);
         choose_language(QString::fromLatin1(language.code));
         dialogs_.calls.clear();
@@ -69,8 +74,8 @@ TEST_F(SplicerLoadingTest, BrowseAsksWithTitleAndFiltersInTheCurrentLanguage) {
         browse("btn_browse_target", QString());
         const auto asked = dialogs_.calls_of("open_file");
         ASSERT_EQ(asked.size(), 2);
-        EXPECT_EQ(asked[0].title, shipped(language.code, "label_source_show_json"));
-        EXPECT_EQ(asked[1].title, shipped(language.code, "label_target_show_json"));
+        EXPECT_EQ(asked[0].title, QString::fromUtf8(language.source_title));
+        EXPECT_EQ(asked[1].title, QString::fromUtf8(language.target_title));
         for (const auto& call : asked) {
             ASSERT_EQ(call.filters.size(), 2);
             EXPECT_EQ(call.filters[0].name, language.json);
@@ -100,6 +105,22 @@ TEST_F(SplicerLoadingTest, AnOlderLanguageFileShowsTheseTextsInGerman) {
     EXPECT_EQ(asked[0].filters[1].name, "Alle Dateien");
     // The menu's label stays English for a reader who doesn't know German.
     EXPECT_EQ(label("lbl_lang"), "Language:");
+}
+
+// A language file made before the choosers had titles of their own titles them with the rows'
+// labels, as they always were, never with a bare key.
+TEST_F(SplicerLoadingTest, AnOlderLanguageFileTitlesTheChoosersWithTheRowLabels) {
+    window_.reset();
+    write_program_file(QStringLiteral("en.cfg"),
+                       "label_source_show_json=Source:\nlabel_target_show_json=Target:\n");
+    write_program_file(QStringLiteral("config.cfg"), "language=en\n");
+    start();
+    browse("btn_browse_source", QString());
+    browse("btn_browse_target", QString());
+    const auto asked = dialogs_.calls_of("open_file");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].title, "Source:");
+    EXPECT_EQ(asked[1].title, "Target:");
 }
 
 TEST_F(SplicerLoadingTest, CancellingTheChooserChangesNothing) {
