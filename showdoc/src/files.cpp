@@ -59,7 +59,9 @@ Failure failed(std::string_view verb, const fs::path& path, std::string_view det
 
 Failure read_failure(const fs::path& path, const std::error_code& code) {
     if (code == std::errc::is_a_directory)
-        return failed("cannot read", path, "it is a folder, not a file", code);
+        return failed("cannot read", path, "it is a folder, not a regular file", code);
+    if (code == platform::not_a_regular_file())
+        return failed("cannot read", path, "not a regular file");
     return failed("cannot read", path, platform::reason(code), code);
 }
 
@@ -351,6 +353,20 @@ Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigne
 }
 
 }  // namespace
+
+namespace platform {
+
+std::error_code not_a_regular_file() {
+    class Category : public std::error_category {
+      public:
+        const char* name() const noexcept override { return "showdoc file kind"; }
+        std::string message(int) const override { return "not a regular file"; }
+    };
+    static const Category category;
+    return {1, category};
+}
+
+}  // namespace platform
 
 Result<FileBuffer> read_file_buffer(const fs::path& path) {
     platform::File file;
