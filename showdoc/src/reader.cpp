@@ -129,6 +129,15 @@ double parse_double_slow(const char* first, const char* last) {
 #endif
 }
 
+// Whether a number's literal has a digit other than 0 before its exponent.
+bool has_significant_digit(const char* first, const char* last) {
+    for (const char* p = first; p < last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p >= '1' && *p <= '9')
+            return true;
+    }
+    return false;
+}
+
 using detail::Access;
 using detail::Arena;
 
@@ -479,6 +488,14 @@ bool Parser::parse_number(ValueData& out) {
         d = parse_double_slow(start, p_);
     else if (ec != std::errc() || ptr != p_)
         return fail(start, "invalid number");
+    // Beyond the range of a double the number would become infinity or zero, and infinity isn't
+    // JSON: such a literal is kept as it was written, as whole numbers keep all their digits.
+    if (std::isinf(d) || (d == 0.0 && has_significant_digit(start, p_))) {
+        if (static_cast<std::size_t>(p_ - start) > detail::kMaxTextSize)
+            return fail(start, "number of 64 GiB or more");
+        set_text(out, Value::Type::Double, keep(start, p_));
+        return true;
+    }
     set_double(out, d);
     return true;
 }
