@@ -69,6 +69,9 @@ class OrvantoCueGUI : public QWidget {
     void _build_keys();
     void _open_source(const QString& path);
     void _open_target(const QString& path);
+    void _load_source(const QString& path);
+    void _load_target(const QString& path);
+    void _save();
     void _relist_cues();
     QList<desktop::FileFilter> _show_filters() const;
     std::optional<std::string> _load_last_language() const;
