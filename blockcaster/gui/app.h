@@ -95,7 +95,9 @@ class App : public QWidget {
 
     void _set_enabled(bool on);
     void _apply_language_to_ui();
-    void _load_target_files();
+    // Lists target_folder's files; when the folder can't be listed, says so in an error box,
+    // leaves the list as it was and returns false.
+    bool _load_target_files();
     // What the chooser's answer or a drop starts: the source show at path is read and listed; the
     // folder at path becomes the target folder and its files are listed.
     void _open_source(const QString& path);
