@@ -219,7 +219,7 @@ class Parser {
 
     bool parse_string(std::string_view& out);
     bool parse_string_rest(std::string_view& out, const char* q);
-    bool parse_escape(std::string& out);
+    bool parse_escape(char*& out);
     bool parse_number(ValueData& out);
     bool parse_key();
     bool parse_scalar(ValueData& out);
@@ -239,7 +239,6 @@ class Parser {
     std::vector<Level> levels_;
     std::vector<ValueData> elements_;     // elements of the open arrays
     std::vector<PendingMember> members_;  // members of the open objects
-    std::string unescaped_;               // a string with escapes, while it is decoded
     std::vector<std::uint32_t> seen_;     // hash table of the keys of a big object being closed
 };
 
@@ -290,41 +289,60 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
             return fail(q, "invalid UTF-8 byte sequence");
         q += n;
     }
-    // An escape: the string is decoded, then copied into the arena.
-    unescaped_.assign(start, q);
+    // An escape: the string is decoded straight into the arena. An escape is never shorter than
+    // what it stands for, so the string's length in the text is room enough; the end of that
+    // room goes back once the string is decoded.
+    const char* close = q;
+    while (close < end_ && *close != '"')
+        close += *close == '\\' ? 2 : 1;
+    // Without a closing quote the decoding finds the first fault, as it would with one.
+    const bool closed = close < end_;
+    if (!closed)
+        close = end_;
+    const std::size_t room = static_cast<std::size_t>(close - start);
+    char* const text = arena_.allocate_text(room);
+    char* out_end = text;
+    std::memcpy(out_end, start, static_cast<std::size_t>(q - start));
+    out_end += q - start;
     p_ = q;
     for (;;) {
-        if (p_ >= end_)
-            return fail(open, "string not closed before the end of the text");
-        const unsigned char c = static_cast<unsigned char>(*p_);
-        if (c == '"') {
-            if (unescaped_.size() > detail::kMaxTextSize)
+        if (p_ >= close) {
+            if (!closed)
+                return fail(open, "string not closed before the end of the text");
+            const auto size = static_cast<std::size_t>(out_end - text);
+            arena_.shrink_text(text, room, size);
+            if (size > detail::kMaxTextSize)
                 return fail(open, "string of 64 GiB or more");
             ++p_;
-            out = std::string_view(arena_.copy_text(unescaped_), unescaped_.size());
+            out = std::string_view(size == 0 ? "" : text, size);
             return true;
         }
+        const unsigned char c = static_cast<unsigned char>(*p_);
         if (c == '\\') {
-            if (!parse_escape(unescaped_))
+            if (!parse_escape(out_end))
                 return false;
         } else if (c < 0x20) {
             return fail(p_, "control character in a string (it must be written as an escape)");
         } else if (c < 0x80) {
             const char* run = p_;
-            while (p_ < end_ && !kStringStop[static_cast<unsigned char>(*p_)])
+            while (p_ < close && !kStringStop[static_cast<unsigned char>(*p_)])
                 ++p_;
-            unescaped_.append(run, p_);
+            std::memcpy(out_end, run, static_cast<std::size_t>(p_ - run));
+            out_end += p_ - run;
         } else {
             const std::size_t n = utf8_sequence_length(p_, end_);
             if (n == 0)
                 return fail(p_, "invalid UTF-8 byte sequence");
-            unescaped_.append(p_, n);
+            std::memcpy(out_end, p_, n);
+            out_end += n;
             p_ += n;
         }
     }
 }
 
-bool Parser::parse_escape(std::string& out) {
+// Decodes the escape at p_ to out, which it moves past what it wrote (never more bytes than the
+// escape takes in the text).
+bool Parser::parse_escape(char*& out) {
     const char* at = p_;
     if (end_ - p_ < 2)
         return fail(at, "string not closed before the end of the text");
@@ -332,28 +350,28 @@ bool Parser::parse_escape(std::string& out) {
     p_ += 2;
     switch (e) {
         case '"':
-            out += '"';
+            *out++ = '"';
             return true;
         case '\\':
-            out += '\\';
+            *out++ = '\\';
             return true;
         case '/':
-            out += '/';
+            *out++ = '/';
             return true;
         case 'b':
-            out += '\b';
+            *out++ = '\b';
             return true;
         case 'f':
-            out += '\f';
+            *out++ = '\f';
             return true;
         case 'n':
-            out += '\n';
+            *out++ = '\n';
             return true;
         case 'r':
-            out += '\r';
+            *out++ = '\r';
             return true;
         case 't':
-            out += '\t';
+            *out++ = '\t';
             return true;
         case 'u':
             break;
@@ -389,7 +407,7 @@ bool Parser::parse_escape(std::string& out) {
             return fail(at, "\\u escape of a lone high surrogate");
         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(out, cp);
+    out = put_utf8(out, cp);
     return true;
 }
 

@@ -1,7 +1,8 @@
-// The writer's memory is bounded by the document, not by its longest string: whatever the shape,
-// writing a document to a file takes a buffer of fixed size from the heap, never one of a
-// string's size (escaped, a string may take six times its size). The heap is counted by the
-// replaced operator new of testsupport/heap_watch.h.
+// The memory of reading and writing is bounded by the document, not by its longest string:
+// whatever the shape, writing a document to a file takes a buffer of fixed size from the heap,
+// never one of a string's size (escaped, a string may take six times its size), and reading a
+// long string with escapes decodes it into the document without a buffer of its own. The heap is
+// counted by the replaced operator new of testsupport/heap_watch.h.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -69,13 +70,15 @@ const ShapeCase kShapes[] = {
          return "{" + std::string(platform_line_end()) + "  \"" + repeated("\\u001f", kLong) +
                 "\": 1" + std::string(platform_line_end()) + "}";
      }},
-    {"whole number", [] {
+    {"whole number",
+     [] {
          Document doc;
          doc.root().set_integer_digits("9" + std::string(kLong, '0'));
          return doc;
      },
      [] { return "9" + std::string(kLong, '0'); }},
-    {"number beyond a double's range", [] { return parsed("1" + std::string(kLong, '0') + "e400"); },
+    {"number beyond a double's range",
+     [] { return parsed("1" + std::string(kLong, '0') + "e400"); },
      [] { return "1" + std::string(kLong, '0') + "e400"; }},
     {"many short strings",
      [] {
@@ -89,7 +92,8 @@ const ShapeCase kShapes[] = {
          const std::string line_end(platform_line_end());
          std::string text = "[";
          for (int i = 0; i < 200000; ++i)
-             text += (i == 0 ? "" : ",") + line_end + "  \"cue \\\"" + std::to_string(i) + "\\\"\\t\"";
+             text +=
+                 (i == 0 ? "" : ",") + line_end + "  \"cue \\\"" + std::to_string(i) + "\\\"\\t\"";
          return text + line_end + "]";
      }},
 };
@@ -121,6 +125,28 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WriterMemory, ::testing::ValuesIn(kShapes), [](
         name += ch == ' ' || ch == '\'' ? '_' : ch;
     return name;
 });
+
+// A long string with escapes goes straight into the document's own memory as it is decoded:
+// reading it takes no buffer of its size (nor twice that) from the heap.
+TEST(ReaderMemory, DecodesALongEscapedStringWithoutABufferOfItsSize) {
+    std::string text = "[\"";
+    for (std::size_t i = 0; text.size() < kLong; ++i)
+        text += i % 8 == 0 ? "\\n\\u00e9\\\"" : "Licht auf ";
+    text += "\", \"end\"]";
+    std::size_t heap = 0;
+    Result<Document> read = Failure{};
+    {
+        const orvtest::HeapPeak peak;
+        read = parse_json(text);
+        heap = peak.bytes();
+    }
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_LT(heap, kMostHeap);
+    const std::string_view decoded = read->root().as_array()[0].as_string();
+    EXPECT_EQ(decoded.substr(0, 6), "\n\xC3\xA9\"Li");
+    EXPECT_GT(decoded.size(), kLong / 2);
+    EXPECT_EQ(read->root().as_array()[1].as_string(), "end");
+}
 
 }  // namespace
 }  // namespace showdoc
