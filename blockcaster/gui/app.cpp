@@ -50,6 +50,7 @@
 #include "desktop/wheel_guard.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/text.h"
 
 #ifndef ORV_VERSION
 #define ORV_VERSION "dev"
@@ -693,8 +694,9 @@ void App::_open_source(const QString& chosen) {
     try {
         showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
         if (!read) {
-            std::cerr << "blockcaster: loading the source " << showdoc::path_to_utf8(path)
-                      << " failed: " << read.error() << std::endl;
+            std::cerr << "blockcaster: loading the source "
+                      << showdoc::escape_controls(showdoc::path_to_utf8(path))
+                      << " failed: " << showdoc::escape_controls(read.error()) << std::endl;
             dialogs_.error(this, t("error"),
                            t("failed_load") + QStringLiteral("\n\n") + qs(read.error()));
             return;
@@ -731,8 +733,9 @@ void App::_open_source(const QString& chosen) {
     } catch (const std::bad_alloc&) {
         dialogs_.error(this, t("error"), t("out_of_memory"));
     } catch (const std::exception& e) {
-        std::cerr << "blockcaster: loading the source " << showdoc::path_to_utf8(path)
-                  << " failed: " << e.what() << std::endl;
+        std::cerr << "blockcaster: loading the source "
+                  << showdoc::escape_controls(showdoc::path_to_utf8(path))
+                  << " failed: " << showdoc::escape_controls(e.what()) << std::endl;
         dialogs_.error(this, t("error"), t("failed_load") + QStringLiteral("\n\n") + qs(e.what()));
     }
 }
