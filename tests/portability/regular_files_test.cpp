@@ -67,6 +67,7 @@ std::shared_ptr<void> put(Kind kind, const fs::path& file, const char* content) 
 #ifndef _WIN32
             return std::make_shared<FeedingPipe>(file, content);
 #else
+            static_cast<void>(content);  // no named pipes in a folder on Windows
             break;
 #endif
         case Kind::Device:
