@@ -9,7 +9,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace orvtest {
@@ -119,5 +122,50 @@ RunResult run_program(const fs::path& program, const std::vector<fs::path>& argu
     result.err = read_all(err_file);
     return result;
 }
+
+#ifndef _WIN32
+RunResult run_program_as_nobody(const fs::path& program, const std::vector<fs::path>& arguments,
+                                const fs::path& scratch_folder) {
+    constexpr int kCantSwitch = 77;
+    RunResult result;
+    const fs::path out_file = scratch_folder / "child_stdout.txt";
+    const fs::path err_file = scratch_folder / "child_stderr.txt";
+    std::vector<std::string> words = {program.string()};
+    for (const auto& argument : arguments)
+        words.push_back(argument.string());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return result;
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0)
+            ::_exit(127);
+        constexpr gid_t kNogroup = 65534;
+        constexpr uid_t kNobody = 65534;
+        // As root, setgid and setuid set the real, effective and saved ids alike.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0 ||
+            ::geteuid() != kNobody)
+            ::_exit(kCantSwitch);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == kCantSwitch)
+        return result;
+    result.started = true;
+    result.exit_code = WEXITSTATUS(status);
+    result.out = read_all(out_file);
+    result.err = read_all(err_file);
+    return result;
+}
+#endif
 
 }  // namespace orvtest

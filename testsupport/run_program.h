@@ -26,4 +26,13 @@ RunResult run_program(const std::filesystem::path& program,
                       const std::vector<std::filesystem::path>& arguments,
                       const std::filesystem::path& scratch_folder);
 
+#ifndef _WIN32
+// The same run (POSIX, started as root) with the program running as the unprivileged user and
+// group 65534 (nobody, nogroup) and no other groups; its output files are opened before the
+// switch. started is false where the ids can't be switched (not root).
+RunResult run_program_as_nobody(const std::filesystem::path& program,
+                                const std::vector<std::filesystem::path>& arguments,
+                                const std::filesystem::path& scratch_folder);
+#endif
+
 }  // namespace orvtest

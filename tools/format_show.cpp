@@ -5,6 +5,7 @@
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/text.h"
 
 namespace orvtools {
 
@@ -13,13 +14,15 @@ int format_show_file(std::string_view program, const std::filesystem::path& in,
     const std::string name(program);
     const showdoc::Result<showdoc::Document> read = showdoc::read_json(in);
     if (!read) {
-        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), showdoc::path_to_utf8(in).c_str(),
-                     read.error().c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(),
+                     showdoc::escape_controls(showdoc::path_to_utf8(in)).c_str(),
+                     showdoc::escape_controls(read.error()).c_str());
         return 1;
     }
     const showdoc::Status written = showdoc::write_json(out, read->root());
     if (!written) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), written.error().c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(),
+                     showdoc::escape_controls(written.error()).c_str());
         return 1;
     }
     return 0;

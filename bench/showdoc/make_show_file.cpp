@@ -1,24 +1,33 @@
-// make_show_file OUT [MEGABYTES]: writes a generated realistic show file of about that size
-// (default 20 MB) in the writer's layout.
+// make_show_file OUT [MEGABYTES] [SHAPE]: writes a generated realistic show file of about that
+// size (default 20 MB) in the writer's layout. SHAPE "cues" (the default): thousands of cues with
+// four group blocks each; "one-string": three cues beside a description that is one string of
+// about that size.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "show_generator.h"
 #include "showdoc/files.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: make_show_file OUT [MEGABYTES]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: make_show_file OUT [MEGABYTES] [cues|one-string]\n");
         return 2;
     }
-    const double megabytes = argc == 3 ? std::atof(argv[2]) : 20.0;
+    const double megabytes = argc >= 3 ? std::atof(argv[2]) : 20.0;
     if (!(megabytes > 0)) {
         std::fprintf(stderr, "make_show_file: the size must be a positive number of megabytes\n");
         return 2;
     }
-    const std::string text =
-        showdoc::bench::make_show_text(static_cast<std::size_t>(megabytes * 1000 * 1000));
+    const std::string_view shape = argc == 4 ? argv[3] : "cues";
+    if (shape != "cues" && shape != "one-string") {
+        std::fprintf(stderr, "make_show_file: the shape is cues or one-string\n");
+        return 2;
+    }
+    const auto bytes = static_cast<std::size_t>(megabytes * 1000 * 1000);
+    const std::string text = shape == "cues" ? showdoc::bench::make_show_text(bytes)
+                                             : showdoc::bench::make_one_string_show_text(bytes);
     const showdoc::Status written =
         showdoc::replace_file_safely(showdoc::path_from_utf8(argv[1]), text);
     if (!written) {

@@ -145,4 +145,35 @@ inline std::string make_show_text(std::size_t approx_bytes, std::uint64_t seed =
     return pretty_json(make_show(approx_bytes, seed).root()) + "\n";
 }
 
+// The text of a show that is mostly one string: a description of about approx_bytes (lines of
+// text outside ASCII too, joined by the escape of a line feed) beside three cues, in the writer's
+// layout with line feeds and a final line feed. The text is put together as it is written, so
+// that making it takes no document of its size.
+inline std::string make_one_string_show_text(std::size_t approx_bytes, std::uint64_t seed = 1) {
+    Lcg rng(seed);
+    Document doc;
+    Object& show = doc.root().set_object().set("show").set_object();
+    show.set("name").set_string("Sommernachtsgala – Théâtre du Lac");
+    show.set("ID").set_integer(4711);
+    show.set("description").set_string("@");
+    Array& cues = show.set("patternCue").set_array();
+    for (int i = 0; i < 3; ++i)
+        make_cue(cues.push_back(), rng, i + 1);
+    const std::string layout = pretty_json(doc.root()) + "\n";
+    const std::size_t at = layout.find("\"@\"");
+    static const char* const kLines[] = {
+        "Szene 1: Licht langsam auf, Bühne links in Blau, Façade dunkel.",
+        "Cue 12 – Übergang zur Ballade; Décor arrière bleibt auf 30 %.",
+        "Escenario – centro: Verfolger auf die Sängerin, Truss 1 aus."};
+    std::string text;
+    text.reserve(layout.size() + approx_bytes + 128);
+    text.append(layout, 0, at + 1);
+    while (text.size() < at + approx_bytes) {
+        text += rng.pick(kLines);
+        text += "\\n";
+    }
+    text.append(layout, at + 2);
+    return text;
+}
+
 }  // namespace showdoc::bench

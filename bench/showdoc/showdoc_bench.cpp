@@ -1,4 +1,5 @@
-// Reading, writing and the read-change-write round trip of a generated show file of about 20 MB.
+// Reading, writing and the read-change-write round trip of a generated show file of about 20 MB,
+// and the round trip of a show of that size that is mostly one string.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -117,6 +118,32 @@ void BM_RoundTrip(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.text.size()));
 }
 BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMillisecond);
+
+// A show of about 20 MB that is mostly one string with escapes (make_one_string_show_text): the
+// string is decoded into the document as it is read and written in pieces.
+void BM_RoundTripOneString(benchmark::State& state) {
+    const ShowFile& file = show_file();
+    const std::string text = showdoc::bench::make_one_string_show_text(kShowBytes);
+    const fs::path in = file.folder / "one_string.json";
+    const fs::path out = file.folder / "one_string_out.json";
+    if (const showdoc::Status written = showdoc::replace_file_safely(in, text); !written) {
+        state.SkipWithError(written.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        showdoc::Result<showdoc::Document> r = showdoc::read_json(in);
+        if (!r) {
+            state.SkipWithError(r.error().c_str());
+            break;
+        }
+        r->root().as_object().find("show")->as_object().set("name").set_string("Changed");
+        const showdoc::Status w = showdoc::write_json(out, r->root());
+        if (!w)
+            state.SkipWithError(w.error().c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RoundTripOneString)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

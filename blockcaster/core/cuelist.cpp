@@ -1,7 +1,6 @@
 #include "blockcaster/core/cuelist.h"
 
 #include <algorithm>
-#include <exception>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -121,13 +120,9 @@ bool is_qualifying_list(const showdoc::Value& value) {
 }
 
 std::optional<CueListLocation> find_cue_list(showdoc::Value& doc) {
-    try {
-        if (auto found = find_at_fixed_paths(doc))
-            return found;
-        return scan(doc);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    if (auto found = find_at_fixed_paths(doc))
+        return found;
+    return scan(doc);
 }
 
 std::string get_cue_label(const showdoc::Value& cue, std::size_t index) {

@@ -30,6 +30,8 @@ struct CueListLocation {
 };
 
 // The fixed paths first, then the bounded scan (20000 visits, first 200 elements of any array).
+// Nothing only when there is no cue list; a failure of the search itself (out of memory) is
+// thrown, for the caller to report as a failure.
 std::optional<CueListLocation> find_cue_list(showdoc::Value& doc);
 
 // "001  Intro   (a1)", "002  Intro", "003  (a1)" or "004  <cue>".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -25,6 +26,18 @@ std::string described(const std::string& description, std::string_view otherwise
     if (description.empty())
         return std::string(otherwise);
     return description;
+}
+
+// What running out of memory at a step of a file's work is reported as.
+std::string out_of_memory(FileResult failing) {
+    switch (failing) {
+        case FileResult::BackupFailed:
+            return "not enough memory to back it up";
+        case FileResult::WriteFailed:
+            return "not enough memory to change and write it";
+        default:
+            return "not enough memory to read it";
+    }
 }
 
 // One file of a run; never throws.
@@ -93,6 +106,9 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         if (!written)
             return fail(FileResult::WriteFailed, written.error(), "could not write the file");
         outcome.result = FileResult::Changed;
+    } catch (const std::bad_alloc&) {
+        // Its document and copies are gone by now: there is memory for the description.
+        return fail(failing, out_of_memory(failing), "");
     } catch (const std::exception& e) {
         return fail(failing, e.what(), "unexpected failure");
     } catch (...) {

@@ -96,6 +96,8 @@ unsigned run_workers(unsigned requested, std::size_t files);
 //   written back (showdoc::write_json: a safe replace).
 // - A dry run does the same in memory and, instead of writing, makes the checks the backup and
 //   the write would make (showdoc::check_backup, showdoc::check_replace).
+// - A file whose work runs out of memory fails at the step it was at, with "not enough memory to
+//   read it" (to back it up, to change and write it); the run goes on with the next file.
 // - Once stop is true no new file is started; files in progress are finished and reported.
 // - block is only read, by deep copies made on several threads at once: nothing may change it
 //   and no other thread may look anything up in its document until the run returns.

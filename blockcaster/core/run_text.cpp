@@ -9,8 +9,9 @@ namespace blockcaster {
 
 namespace {
 
+// A file's name for a log line, its control characters escaped.
 std::string name_of(const std::filesystem::path& path) {
-    return showdoc::path_to_utf8(path.filename());
+    return showdoc::escape_controls(showdoc::path_to_utf8(path.filename()));
 }
 
 void add_line(std::string& text, const std::string& line) {
@@ -22,6 +23,9 @@ void add_line(std::string& text, const std::string& line) {
 
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome) {
     const std::string file = name_of(outcome.file);
+    // The failure names a path, and the cue list's path holds the document's keys.
+    const std::string error = showdoc::escape_controls(outcome.error);
+    const std::string cuepath = showdoc::escape_controls(outcome.cuepath);
     std::vector<std::string> lines;
     if (outcome.backup_renamed && !outcome.backup.empty())
         lines.push_back(
@@ -29,9 +33,8 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
     const bool dry = outcome.dry_run;
     switch (outcome.result) {
         case FileResult::Changed:
-            lines.push_back(
-                lang.t(dry ? "log_check_would_change" : "log_modified_file",
-                       {{"file", file}, {"cues", outcome.cues}, {"cuepath", outcome.cuepath}}));
+            lines.push_back(lang.t(dry ? "log_check_would_change" : "log_modified_file",
+                                   {{"file", file}, {"cues", outcome.cues}, {"cuepath", cuepath}}));
             break;
         case FileResult::NoCueList:
             lines.push_back(
@@ -39,15 +42,15 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
             break;
         case FileResult::Unreadable:
             lines.push_back(lang.t(dry ? "log_check_unreadable" : "log_error_file",
-                                   {{"file", file}, {"err", outcome.error}}));
+                                   {{"file", file}, {"err", error}}));
             break;
         case FileResult::BackupFailed:
             lines.push_back(lang.t(dry ? "log_check_backup_blocked" : "log_backup_failed",
-                                   {{"file", file}, {"err", outcome.error}}));
+                                   {{"file", file}, {"err", error}}));
             break;
         case FileResult::WriteFailed:
             lines.push_back(lang.t(dry ? "log_check_write_blocked" : "log_error_file",
-                                   {{"file", file}, {"err", outcome.error}}));
+                                   {{"file", file}, {"err", error}}));
             break;
     }
     return lines;
@@ -96,7 +99,8 @@ std::string undo_line(const Lang& lang, const RunReport& report,
                       const std::filesystem::path& folder) {
     if (report.dry_run || report.backup_stamps.size() != 1)
         return {};
-    return lang.t("undo_line", {{"command", undo_command(report.backup_stamps.front(), folder)}});
+    return lang.t("undo_line", {{"command", showdoc::escape_controls(undo_command(
+                                                report.backup_stamps.front(), folder))}});
 }
 
 std::string summary_line(const RunReport& report) {

@@ -18,7 +18,9 @@ namespace blockcaster {
 //   Unreadable    log_error_file                             dry run: log_check_unreadable
 //   BackupFailed  log_backup_failed                          dry run: log_check_backup_blocked
 //   WriteFailed   [log_backup_renamed] log_error_file        dry run: log_check_write_blocked
-// log_backup_renamed names the backup when it took a numbered name.
+// log_backup_renamed names the backup when it took a numbered name. Names, failures and the cue
+// list's path are given with their control characters escaped (showdoc::escape_controls), so
+// that each line stays one line.
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome);
 
 // The log line after a stopped run (log_run_stopped, dry run: log_check_stopped); empty when the

@@ -1,7 +1,6 @@
 #include "blockcaster/core/target_files.h"
 
 #include <algorithm>
-#include <exception>
 #include <set>
 #include <system_error>
 
@@ -70,49 +69,39 @@ fs::path::string_type identity(const fs::path& path) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> list_target_files(const std::filesystem::path& folder) {
-    std::vector<fs::path> files;
-    try {
-        std::error_code ec;
-        fs::directory_iterator it(folder, ec);
-        if (ec)
-            return {};
-        for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-            if (ec)
-                return {};
-            std::error_code type_ec;
-            if (!it->is_regular_file(type_ec) || type_ec)
-                continue;
-            if (has_json_extension(it->path().filename()))
-                files.push_back(it->path());
-        }
-        if (ec)
-            return {};
-    } catch (const std::exception&) {
-        return {};
-    }
+showdoc::Result<std::vector<std::filesystem::path>> list_target_files(
+    const std::filesystem::path& folder) {
+    showdoc::Result<std::vector<fs::path>> listed = showdoc::list_regular_files(folder);
+    if (!listed)
+        return listed;
+    std::vector<fs::path>& files = *listed;
+    std::erase_if(files, [](const fs::path& file) { return !has_json_extension(file.filename()); });
     std::sort(files.begin(), files.end(), path_before);
-    return files;
+    return listed;
 }
 
-std::vector<std::filesystem::path> expand_targets(
-    const std::vector<std::filesystem::path>& targets) {
-    std::vector<fs::path> files;
+ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets) {
+    ExpandedTargets expanded;
     std::set<fs::path::string_type> seen;
     const auto add = [&](const fs::path& file) {
         if (seen.insert(identity(file)).second)
-            files.push_back(file);
+            expanded.files.push_back(file);
     };
     for (const fs::path& target : targets) {
         std::error_code ec;
         if (fs::is_directory(target, ec)) {
-            for (const fs::path& file : list_target_files(target))
+            showdoc::Result<std::vector<fs::path>> listed = list_target_files(target);
+            if (!listed) {
+                expanded.unlisted.push_back(listed.failure());
+                continue;
+            }
+            for (const fs::path& file : *listed)
                 add(file);
         } else {
             add(target);
         }
     }
-    return files;
+    return expanded;
 }
 
 }  // namespace blockcaster

@@ -4,17 +4,27 @@
 #include <filesystem>
 #include <vector>
 
+#include "showdoc/result.h"
+
 namespace blockcaster {
 
-// The regular files directly in folder whose names match "*.json" (case-insensitive on Windows),
-// sorted by path (on Windows without regard to case). Empty when the folder can't be listed.
-std::vector<std::filesystem::path> list_target_files(const std::filesystem::path& folder);
+// The regular files (and symbolic links to them) directly in folder whose names match "*.json"
+// (case-insensitive on Windows), sorted by path (on Windows without regard to case). Fails with
+// the system's reason when the folder can't be listed.
+showdoc::Result<std::vector<std::filesystem::path>> list_target_files(
+    const std::filesystem::path& folder);
+
+// The files that a list of targets names, and the folders among them that couldn't be listed.
+struct ExpandedTargets {
+    std::vector<std::filesystem::path> files;
+    std::vector<showdoc::Failure> unlisted;  // one per folder, in order
+};
 
 // The files that a list of targets names, in order: a folder stands for its target files
 // (list_target_files), anything else for the file it names, whether it exists or not. A file
 // named twice, or also through its folder, is kept once, at its first place; paths are compared
-// with their symbolic links resolved (on Windows without regard to case).
-std::vector<std::filesystem::path> expand_targets(
-    const std::vector<std::filesystem::path>& targets);
+// with their symbolic links resolved (on Windows without regard to case). A folder that can't be
+// listed adds no file and its failure.
+ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets);
 
 }  // namespace blockcaster

@@ -32,6 +32,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -49,6 +50,7 @@
 #include "desktop/wheel_guard.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/text.h"
 
 #ifndef ORV_VERSION
 #define ORV_VERSION "dev"
@@ -693,8 +695,9 @@ void App::open_source(const QString& chosen) {
     try {
         showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
         if (!read) {
-            std::cerr << "blockcaster: loading the source " << showdoc::path_to_utf8(path)
-                      << " failed: " << read.error() << std::endl;
+            std::cerr << "blockcaster: loading the source "
+                      << showdoc::escape_controls(showdoc::path_to_utf8(path))
+                      << " failed: " << showdoc::escape_controls(read.error()) << std::endl;
             dialogs_.error(this, t("error"),
                            t("failed_load") + QStringLiteral("\n\n") + qs(read.error()));
             return;
@@ -726,10 +729,14 @@ void App::open_source(const QString& chosen) {
         refresh_preview();
         _set_enabled(true);
         log(t("log_loaded_source",
-              {{"n", source_cues->size()}, {"path", showdoc::path_to_utf8(path)}}));
+              {{"n", source_cues->size()},
+               {"path", showdoc::escape_controls(showdoc::path_to_utf8(path))}}));
+    } catch (const std::bad_alloc&) {
+        dialogs_.error(this, t("error"), t("out_of_memory"));
     } catch (const std::exception& e) {
-        std::cerr << "blockcaster: loading the source " << showdoc::path_to_utf8(path)
-                  << " failed: " << e.what() << std::endl;
+        std::cerr << "blockcaster: loading the source "
+                  << showdoc::escape_controls(showdoc::path_to_utf8(path))
+                  << " failed: " << showdoc::escape_controls(e.what()) << std::endl;
         dialogs_.error(this, t("error"), t("failed_load") + QStringLiteral("\n\n") + qs(e.what()));
     }
 }
@@ -785,23 +792,44 @@ void App::open_target_folder(const QString& chosen) {
         dialogs_.error(this, t("error"), t("folder_not_found", {{"path", chosen.toStdString()}}));
         return;
     }
-    target_folder = folder;
-    ent_folder->setText(folder_line());
-    _load_target_files();
+    std::optional<std::filesystem::path> previous = target_folder;
+    try {
+        target_folder = folder;
+        if (!_load_target_files()) {
+            // The folder and its list stay those chosen before.
+            target_folder = std::move(previous);
+            return;
+        }
+        ent_folder->setText(folder_line());
+    } catch (const std::bad_alloc&) {
+        target_folder.reset();
+        target_files.clear();
+        files_canvas->clear();
+        ent_folder->setText(folder_line());
+        dialogs_.error(this, t("error"), t("out_of_memory"));
+    }
 }
 
-void App::_load_target_files() {
-    files_canvas->clear();
-    target_files.clear();
+bool App::_load_target_files() {
     if (!target_folder) {
-        return;
+        files_canvas->clear();
+        target_files.clear();
+        return true;
     }
-    target_files = list_target_files(*target_folder);
-    const std::string folder = showdoc::path_to_utf8(*target_folder);
+    showdoc::Result<std::vector<std::filesystem::path>> listed = list_target_files(*target_folder);
+    if (!listed) {
+        dialogs_.error(this, t("error"),
+                       t("folder_unreadable", {{"path", showdoc::path_to_utf8(*target_folder)},
+                                               {"err", listed.error()}}));
+        return false;
+    }
+    files_canvas->clear();
+    target_files = std::move(listed).value();
+    const std::string folder = showdoc::escape_controls(showdoc::path_to_utf8(*target_folder));
     if (target_files.empty()) {
         files_canvas->set_notice(t("no_json_found"));
         log(t("log_no_json", {{"path", folder}}));
-        return;
+        return true;
     }
     QStringList names;
     names.reserve(static_cast<qsizetype>(target_files.size()));
@@ -810,6 +838,7 @@ void App::_load_target_files() {
     }
     files_canvas->set_rows(names);
     log(t("log_found_files", {{"n", target_files.size()}, {"path", folder}}));
+    return true;
 }
 
 void App::set_all_files(bool on) {
@@ -979,11 +1008,14 @@ void App::_run(RunSetup setup) {
     bool ended = false;
     RunReport report;
     std::string engine_error;
+    bool out_of_memory = false;
     const auto work = [&] {
         try {
             report =
                 run_propagation(setup.request, setup.block.root(), clock_, stop_run_,
                                 [&queue](const FileOutcome& outcome) { queue.hand_over(outcome); });
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
         } catch (const std::exception& e) {
             engine_error = e.what();
         }
@@ -1019,6 +1051,10 @@ void App::_run(RunSetup setup) {
     if (close_after_run_) {
         close_after_run_ = false;
         close();
+        return;
+    }
+    if (out_of_memory) {
+        dialogs_.error(this, t("error"), t("out_of_memory"));
         return;
     }
     if (!engine_error.empty()) {

@@ -101,7 +101,9 @@ class App : public QWidget {
 
     void _set_enabled(bool on);
     void _apply_language_to_ui();
-    void _load_target_files();
+    // Lists target_folder's files; when the folder can't be listed, says so in an error box,
+    // leaves the list as it was and returns false.
+    bool _load_target_files();
     void _take_drop(const QString& path, desktop::DropKind kind);
     void _share_height_with_log();
     std::vector<std::filesystem::path> _get_selected_target_files() const;

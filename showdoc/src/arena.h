@@ -82,6 +82,15 @@ class Arena {
         return static_cast<char*>(allocate_slow(bytes, 1));
     }
 
+    // Of the last text allocated, bytes long, only the first used are needed: the rest is given
+    // back when nothing was allocated after it.
+    void shrink_text(char* text, std::size_t bytes, std::size_t used) {
+        if (text + bytes == cursor_ && used <= bytes) {
+            cursor_ = text + used;
+            SHOWDOC_POISON(cursor_, bytes - used);
+        }
+    }
+
     // A copy of text in this arena (a static empty text for an empty one).
     const char* copy_text(std::string_view text);
 

@@ -83,33 +83,13 @@ std::optional<FoundBackup> parse_backup_name(const fs::path& path) {
 }
 
 Result<std::vector<FoundBackup>> list_backups(const fs::path& folder) {
+    Result<std::vector<fs::path>> files = list_regular_files(folder);
+    if (!files)
+        return files.failure();
     std::vector<FoundBackup> backups;
-    const auto cannot_list = [&folder](const std::error_code& ec) {
-        Failure failure;
-        failure.description = "cannot list '" + path_to_utf8(folder) + "': " + platform::reason(ec);
-        failure.code = ec;
-        return failure;
-    };
-    try {
-        std::error_code ec;
-        fs::directory_iterator it(folder, ec);
-        if (ec)
-            return cannot_list(ec);
-        for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-            if (ec)
-                return cannot_list(ec);
-            std::error_code type_ec;
-            if (!it->is_regular_file(type_ec) || type_ec)
-                continue;
-            if (std::optional<FoundBackup> backup = parse_backup_name(it->path()))
-                backups.push_back(std::move(*backup));
-        }
-        if (ec)
-            return cannot_list(ec);
-    } catch (const std::exception& e) {
-        Failure failure;
-        failure.description = "cannot list '" + path_to_utf8(folder) + "': " + e.what();
-        return failure;
+    for (const fs::path& file : *files) {
+        if (std::optional<FoundBackup> backup = parse_backup_name(file))
+            backups.push_back(std::move(*backup));
     }
     std::sort(backups.begin(), backups.end(), [](const FoundBackup& a, const FoundBackup& b) {
         if (a.stamp != b.stamp)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -59,7 +60,9 @@ Failure failed(std::string_view verb, const fs::path& path, std::string_view det
 
 Failure read_failure(const fs::path& path, const std::error_code& code) {
     if (code == std::errc::is_a_directory)
-        return failed("cannot read", path, "it is a folder, not a file", code);
+        return failed("cannot read", path, "it is a folder, not a regular file", code);
+    if (code == platform::not_a_regular_file())
+        return failed("cannot read", path, "not a regular file");
     return failed("cannot read", path, platform::reason(code), code);
 }
 
@@ -246,7 +249,14 @@ std::optional<Failure> produce_into(platform::File& file, const fs::path& path,
             failure = write_failure(path, ec);
         return !failure;
     };
-    Status produced = produce(sink);
+    Status produced;
+    try {
+        produced = produce(sink);
+    } catch (const std::bad_alloc&) {
+        // A failure like any other: the caller takes the temporary file away or puts the old
+        // contents back.
+        produced = write_failure(path, "not enough memory to write it");
+    }
     if (!produced)
         failure = produced.failure();
     return failure;
@@ -352,6 +362,20 @@ Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigne
 
 }  // namespace
 
+namespace platform {
+
+std::error_code not_a_regular_file() {
+    class Category : public std::error_category {
+      public:
+        const char* name() const noexcept override { return "showdoc file kind"; }
+        std::string message(int) const override { return "not a regular file"; }
+    };
+    static const Category category;
+    return {1, category};
+}
+
+}  // namespace platform
+
 Result<FileBuffer> read_file_buffer(const fs::path& path) {
     platform::File file;
     if (const std::error_code ec = file.open_read(path))
@@ -400,6 +424,28 @@ Status read_file_chunks(const fs::path& path, const std::function<void(std::stri
             return {};
         consume(std::string_view(buffer.get(), got));
     }
+}
+
+Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
+    const auto cannot_list = [&folder](const std::error_code& ec) {
+        return failed("cannot list", folder, platform::reason(ec), ec);
+    };
+    std::vector<fs::path> files;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return cannot_list(ec);
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            return cannot_list(ec);
+        // Links are followed: a link to a regular file counts, a broken one doesn't.
+        std::error_code type_ec;
+        if (it->is_regular_file(type_ec) && !type_ec)
+            files.push_back(it->path());
+    }
+    if (ec)
+        return cannot_list(ec);
+    return files;
 }
 
 Status replace_file_safely(const fs::path& path, std::string_view bytes,

@@ -25,6 +25,10 @@ bool name_taken(const std::error_code& code);
 // The error says that the process may not do this (no permission to create, rename or open).
 bool refused(const std::error_code& code);
 
+// The error of File::open_read for something that is neither a regular file nor a folder: a
+// pipe, a device, a socket.
+std::error_code not_a_regular_file();
+
 // An open file, closed when the object goes. The calls return the system's error, or nothing.
 class File {
   public:
@@ -37,7 +41,9 @@ class File {
     // The descriptor or HANDLE.
     std::intptr_t native() const { return native_; }
 
-    // Opens an existing file for reading. A folder gives std::errc::is_a_directory.
+    // Opens an existing regular file for reading, without waiting for anything (a pipe without a
+    // writer would keep an ordinary open waiting). A folder gives std::errc::is_a_directory, any
+    // other kind of file not_a_regular_file().
     std::error_code open_read(const std::filesystem::path& path);
     // Creates a new file for writing, never through an existing name or symbolic link
     // (O_CREAT | O_EXCL, CREATE_NEW). mode: the POSIX permission bits asked for (the process's

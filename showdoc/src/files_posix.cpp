@@ -75,17 +75,35 @@ File::~File() {
 }
 
 std::error_code File::open_read(const fs::path& path) {
-    const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return last_error();
+    // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer, for ever.
+    const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const std::error_code ec = last_error();
+        // A socket can't be opened at all (ENXIO): say what it is instead.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return not_a_regular_file();
+        return ec;
+    }
     native_ = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return last_error();
+    if (::fstat(fd, &st) != 0) {
+        const std::error_code ec = last_error();
+        static_cast<void>(close());
+        return ec;
+    }
     if (S_ISDIR(st.st_mode)) {
         static_cast<void>(close());
         return std::make_error_code(std::errc::is_a_directory);
     }
+    if (!S_ISREG(st.st_mode)) {
+        static_cast<void>(close());
+        return not_a_regular_file();
+    }
+    // Reading a regular file never waits; the flag goes all the same, so that the file reads as
+    // any other.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        static_cast<void>(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
     return {};
 }
 

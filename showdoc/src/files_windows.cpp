@@ -104,6 +104,11 @@ std::error_code File::open_read(const fs::path& path) {
         return ec;
     }
     native_ = reinterpret_cast<std::intptr_t>(h);
+    // A device (NUL, CON, COM1) or a pipe opens like a file: only files on a disk are read.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        static_cast<void>(close());
+        return not_a_regular_file();
+    }
     return {};
 }
 

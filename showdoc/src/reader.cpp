@@ -96,24 +96,6 @@ int hex_value(char c) {
     return -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A double from a literal that std::from_chars found out of range: strtod in the "C" locale gives
 // infinity for too big a magnitude, zero for too small, and the nearest subnormal in between.
 double parse_double_slow(const char* first, const char* last) {
@@ -127,6 +109,15 @@ double parse_double_slow(const char* first, const char* last) {
         return std::strtod(literal.c_str(), nullptr);  // the "C" locale always exists: not reached
     return strtod_l(literal.c_str(), nullptr, c_locale);
 #endif
+}
+
+// Whether a number's literal has a digit other than 0 before its exponent.
+bool has_significant_digit(const char* first, const char* last) {
+    for (const char* p = first; p < last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p >= '1' && *p <= '9')
+            return true;
+    }
+    return false;
 }
 
 using detail::Access;
@@ -228,7 +219,7 @@ class Parser {
 
     bool parse_string(std::string_view& out);
     bool parse_string_rest(std::string_view& out, const char* q);
-    bool parse_escape(std::string& out);
+    bool parse_escape(char*& out);
     bool parse_number(ValueData& out);
     bool parse_key();
     bool parse_scalar(ValueData& out);
@@ -248,7 +239,6 @@ class Parser {
     std::vector<Level> levels_;
     std::vector<ValueData> elements_;     // elements of the open arrays
     std::vector<PendingMember> members_;  // members of the open objects
-    std::string unescaped_;               // a string with escapes, while it is decoded
     std::vector<std::uint32_t> seen_;     // hash table of the keys of a big object being closed
 };
 
@@ -299,41 +289,60 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
             return fail(q, "invalid UTF-8 byte sequence");
         q += n;
     }
-    // An escape: the string is decoded, then copied into the arena.
-    unescaped_.assign(start, q);
+    // An escape: the string is decoded straight into the arena. An escape is never shorter than
+    // what it stands for, so the string's length in the text is room enough; the end of that
+    // room goes back once the string is decoded.
+    const char* close = q;
+    while (close < end_ && *close != '"')
+        close += *close == '\\' ? 2 : 1;
+    // Without a closing quote the decoding finds the first fault, as it would with one.
+    const bool closed = close < end_;
+    if (!closed)
+        close = end_;
+    const std::size_t room = static_cast<std::size_t>(close - start);
+    char* const text = arena_.allocate_text(room);
+    char* out_end = text;
+    std::memcpy(out_end, start, static_cast<std::size_t>(q - start));
+    out_end += q - start;
     p_ = q;
     for (;;) {
-        if (p_ >= end_)
-            return fail(open, "string not closed before the end of the text");
-        const unsigned char c = static_cast<unsigned char>(*p_);
-        if (c == '"') {
-            if (unescaped_.size() > detail::kMaxTextSize)
+        if (p_ >= close) {
+            if (!closed)
+                return fail(open, "string not closed before the end of the text");
+            const auto size = static_cast<std::size_t>(out_end - text);
+            arena_.shrink_text(text, room, size);
+            if (size > detail::kMaxTextSize)
                 return fail(open, "string of 64 GiB or more");
             ++p_;
-            out = std::string_view(arena_.copy_text(unescaped_), unescaped_.size());
+            out = std::string_view(size == 0 ? "" : text, size);
             return true;
         }
+        const unsigned char c = static_cast<unsigned char>(*p_);
         if (c == '\\') {
-            if (!parse_escape(unescaped_))
+            if (!parse_escape(out_end))
                 return false;
         } else if (c < 0x20) {
             return fail(p_, "control character in a string (it must be written as an escape)");
         } else if (c < 0x80) {
             const char* run = p_;
-            while (p_ < end_ && !kStringStop[static_cast<unsigned char>(*p_)])
+            while (p_ < close && !kStringStop[static_cast<unsigned char>(*p_)])
                 ++p_;
-            unescaped_.append(run, p_);
+            std::memcpy(out_end, run, static_cast<std::size_t>(p_ - run));
+            out_end += p_ - run;
         } else {
             const std::size_t n = utf8_sequence_length(p_, end_);
             if (n == 0)
                 return fail(p_, "invalid UTF-8 byte sequence");
-            unescaped_.append(p_, n);
+            std::memcpy(out_end, p_, n);
+            out_end += n;
             p_ += n;
         }
     }
 }
 
-bool Parser::parse_escape(std::string& out) {
+// Decodes the escape at p_ to out, which it moves past what it wrote (never more bytes than the
+// escape takes in the text).
+bool Parser::parse_escape(char*& out) {
     const char* at = p_;
     if (end_ - p_ < 2)
         return fail(at, "string not closed before the end of the text");
@@ -341,28 +350,28 @@ bool Parser::parse_escape(std::string& out) {
     p_ += 2;
     switch (e) {
         case '"':
-            out += '"';
+            *out++ = '"';
             return true;
         case '\\':
-            out += '\\';
+            *out++ = '\\';
             return true;
         case '/':
-            out += '/';
+            *out++ = '/';
             return true;
         case 'b':
-            out += '\b';
+            *out++ = '\b';
             return true;
         case 'f':
-            out += '\f';
+            *out++ = '\f';
             return true;
         case 'n':
-            out += '\n';
+            *out++ = '\n';
             return true;
         case 'r':
-            out += '\r';
+            *out++ = '\r';
             return true;
         case 't':
-            out += '\t';
+            *out++ = '\t';
             return true;
         case 'u':
             break;
@@ -398,7 +407,7 @@ bool Parser::parse_escape(std::string& out) {
             return fail(at, "\\u escape of a lone high surrogate");
         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(out, cp);
+    out = put_utf8(out, cp);
     return true;
 }
 
@@ -479,6 +488,14 @@ bool Parser::parse_number(ValueData& out) {
         d = parse_double_slow(start, p_);
     else if (ec != std::errc() || ptr != p_)
         return fail(start, "invalid number");
+    // Beyond the range of a double the number would become infinity or zero, and infinity isn't
+    // JSON: such a literal is kept as it was written, as whole numbers keep all their digits.
+    if (std::isinf(d) || (d == 0.0 && has_significant_digit(start, p_))) {
+        if (static_cast<std::size_t>(p_ - start) > detail::kMaxTextSize)
+            return fail(start, "number of 64 GiB or more");
+        set_text(out, Value::Type::Double, keep(start, p_));
+        return true;
+    }
     set_double(out, d);
     return true;
 }

@@ -90,6 +90,21 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
+std::string utf8_from_utf16(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (std::uint32_t{text[i + 1]} - 0xDC00);
+            ++i;
+        }
+        append_utf8(out, c);
+    }
+    return out;
+}
+
 std::string drop_invalid_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -103,6 +118,46 @@ std::string drop_invalid_utf8(std::string_view bytes) {
         }
         out.append(p, len);
         p += len;
+    }
+    return out;
+}
+
+std::string escape_controls(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&out](std::string_view prefix, unsigned value, int digits) {
+        out += prefix;
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            out += kHex[(value >> shift) & 0xF];
+    };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto byte = static_cast<unsigned char>(*p);
+        const std::size_t len = utf8_sequence_length(p, end);
+        if (len == 0) {
+            escape("\\x", byte, 2);
+            ++p;
+            continue;
+        }
+        const std::string_view sequence(p, len);
+        p += len;
+        if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape("\\x", byte, 2);
+        } else if (len == 2 && byte == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0) {
+            escape("\\u", static_cast<unsigned char>(sequence[1]), 4);  // U+0080 to U+009F
+        } else if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9") {
+            escape("\\u", 0x2000u | (static_cast<unsigned char>(sequence[2]) - 0x80u), 4);
+        } else {
+            out += sequence;
+        }
     }
     return out;
 }

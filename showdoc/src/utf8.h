@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace showdoc {
 
@@ -38,6 +40,34 @@ inline std::size_t utf8_sequence_length(const char* p, const char* end) {
         return cont(1) && cont(2) && cont(3) ? 4 : 0;
     }
     return 0;
+}
+
+// Writes the UTF-8 bytes of a code point up to U+10FFFF (1 to 4 of them) at out; returns the end
+// of what it wrote. The value of a surrogate gives its three bytes, which are not well-formed
+// UTF-8.
+inline char* put_utf8(char* out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// Appends the UTF-8 bytes of a code point, as put_utf8 writes them.
+inline void append_utf8(std::string& out, std::uint32_t cp) {
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(put_utf8(bytes, cp) - bytes));
 }
 
 }  // namespace showdoc

@@ -1,9 +1,12 @@
 #include "showdoc/value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -35,6 +38,9 @@ detail::Arena& Value::arena() const {
 
 namespace {
 
+// Beyond any exponent that matters, and far from overflowing while digits are added.
+constexpr long long kHugeExponent = 1'000'000'000'000LL;
+
 // The bits of a value of type t of the same arena as v.
 std::uint64_t bits_like(const ValueData& v, Value::Type t, std::size_t size = 0) {
     if (size > detail::kMaxTextSize)
@@ -43,6 +49,38 @@ std::uint64_t bits_like(const ValueData& v, Value::Type t, std::size_t size = 0)
 }
 
 }  // namespace
+
+double Value::beyond_range_value(std::string_view literal) {
+    // The decimal exponent of the first significant digit decides: such a literal is either at
+    // least about 1.8e308 (infinity) or below about 2.5e-324 (zero), never in between.
+    const bool negative = literal.starts_with('-');
+    const std::string_view number = literal.substr(negative ? 1 : 0);
+    const std::size_t mantissa_end = std::min(number.find_first_of("eE"), number.size());
+    const std::string_view mantissa = number.substr(0, mantissa_end);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    // The exponent of the next digit: the last whole digit's is 0.
+    long long place = static_cast<long long>(point) - 1;
+    std::optional<long long> first_digit;
+    for (const char c : mantissa) {
+        if (c == '.')
+            continue;
+        if (c != '0' && !first_digit)
+            first_digit = place;
+        --place;
+    }
+    long long exponent = 0;
+    std::string_view digits = number.substr(std::min(mantissa_end + 1, number.size()));
+    const bool exponent_negative = digits.starts_with('-');
+    if (digits.starts_with('-') || digits.starts_with('+'))
+        digits.remove_prefix(1);
+    for (const char c : digits)
+        exponent = std::min(exponent * 10 + (c - '0'), kHugeExponent);
+    if (exponent_negative)
+        exponent = -exponent;
+    const double magnitude =
+        first_digit && *first_digit + exponent >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
 
 void Value::set_null() {
     d_.bits = bits_like(d_, Type::Null);
@@ -288,6 +326,10 @@ struct Copier {
             case Value::Type::String:
                 out.text = text(v.as_string()).data();
                 break;
+            case Value::Type::Double:
+                if (!v.double_literal().empty())
+                    out.text = text(v.double_literal()).data();
+                break;
             case Value::Type::Array: {
                 const std::size_t n = v.as_array().size();
                 void* memory = arena.allocate(sizeof(Array) + n * sizeof(Value));
@@ -416,7 +458,10 @@ bool operator==(const Value& a, const Value& b) {
                     return false;
                 break;
             case Value::Type::Double:
-                if (!same_double(x->as_double(), y->as_double()))
+                // A literal kept beyond a double's range is written as it is: it equals only
+                // itself.
+                if (x->double_literal() != y->double_literal() ||
+                    !same_double(x->as_double(), y->as_double()))
                     return false;
                 break;
             case Value::Type::String:

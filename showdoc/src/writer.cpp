@@ -21,6 +21,10 @@ namespace {
 // processor's cache; text for memory in smaller ones.
 constexpr std::size_t kFileChunk = std::size_t{256} << 10;
 constexpr std::size_t kTextChunk = std::size_t{16} << 10;
+// Strings, keys and numbers' digits longer than this are written in pieces of this size, so that
+// the writer's buffer never grows with the longest of them (escaped, a string may take six times
+// its size).
+constexpr std::size_t kPiece = std::size_t{4} << 10;
 
 // Bytes that a string can't hold as themselves: quote, backslash and control characters.
 constexpr auto kNeedsEscape = [] {
@@ -42,10 +46,9 @@ bool any_needs_escape(std::uint64_t w) {
     return (below_space | has_zero(w ^ ('"' * kOnes)) | has_zero(w ^ ('\\' * kOnes))) != 0;
 }
 
-// Writes s as a string literal at out, which has room for 6 * s.size() + 2 bytes; returns the
-// end of what was written.
-char* put_string(char* out, std::string_view s) {
-    *out++ = '"';
+// Writes the characters of s as a string literal holds them, escaped where needed, at out, which
+// has room for 6 * s.size() bytes; returns the end of what was written.
+char* put_escaped(char* out, std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
     while (p < end) {
@@ -95,6 +98,14 @@ char* put_string(char* out, std::string_view s) {
             }
         }
     }
+    return out;
+}
+
+// Writes s as a string literal at out, which has room for 6 * s.size() + 2 bytes; returns the
+// end of what was written.
+char* put_string(char* out, std::string_view s) {
+    *out++ = '"';
+    out = put_escaped(out, s);
     *out++ = '"';
     return out;
 }
@@ -237,9 +248,8 @@ class Writer {
 
     // Writes value; returns false once the sink failed.
     bool write(const Value& value) {
-        if (!room(value_room(value)))
+        if (!room(value_room(value)) || !start(value))
             return false;
-        start(value);
         while (!stack_.empty()) {
             Frame& f = stack_.back();
             const std::size_t depth = stack_.size();
@@ -255,8 +265,9 @@ class Writer {
             const Value& element = member != nullptr ? member->value : f.elements[f.next];
             const bool first = f.next == 0;
             ++f.next;
+            const bool long_key = member != nullptr && member->key().size() > kPiece;
             std::size_t needed = 2 + break_room(depth) + value_room(element);
-            if (member != nullptr)
+            if (member != nullptr && !long_key)
                 needed += 6 * member->key().size() + 4;
             if (!room(needed))
                 return false;
@@ -266,11 +277,16 @@ class Writer {
                     *pos_++ = ' ';
             }
             put_break(depth);
-            if (member != nullptr) {
+            if (long_key) {
+                if (!put_long_string(member->key()) || !room(2 + value_room(element)))
+                    return false;
+                pos_ = put(pos_, ": ");
+            } else if (member != nullptr) {
                 pos_ = put_string(pos_, member->key());
                 pos_ = put(pos_, ": ");
             }
-            start(element);  // may add a frame: f is not used after this
+            if (!start(element))  // may add a frame: f is not used after this
+                return false;
         }
         return true;
     }
@@ -297,18 +313,48 @@ class Writer {
         std::size_t size;
     };
 
-    // The most bytes a value's own text may take (an array or object: its opening bracket).
+    // The most bytes a value's own text may take (an array or object: its opening bracket); for a
+    // text written in pieces, the room it makes for itself, nothing.
     static std::size_t value_room(const Value& v) {
         switch (v.type()) {
             case Value::Type::Integer:
-                return v.as_integer().size();
+                return v.as_integer().size() > kPiece ? 0 : v.as_integer().size();
             case Value::Type::Double:
-                return kDoubleRoom;
+                return v.double_literal().size() > kPiece ? 0
+                                                          : kDoubleRoom + v.double_literal().size();
             case Value::Type::String:
-                return 6 * v.as_string().size() + 2;
+                return v.as_string().size() > kPiece ? 0 : 6 * v.as_string().size() + 2;
             default:
                 return 5;
         }
+    }
+
+    // A string longer than kPiece: piece by piece, each with room for its escaped form.
+    bool put_long_string(std::string_view s) {
+        if (!room(1))
+            return false;
+        *pos_++ = '"';
+        while (!s.empty()) {
+            const std::string_view piece = s.substr(0, kPiece);
+            if (!room(6 * piece.size() + 1))
+                return false;
+            pos_ = put_escaped(pos_, piece);
+            s.remove_prefix(piece.size());
+        }
+        *pos_++ = '"';
+        return true;
+    }
+
+    // Digits (of a whole number or a kept literal) longer than kPiece: piece by piece.
+    bool put_long_text(std::string_view text) {
+        while (!text.empty()) {
+            const std::string_view piece = text.substr(0, kPiece);
+            if (!room(piece.size()))
+                return false;
+            pos_ = put(pos_, piece);
+            text.remove_prefix(piece.size());
+        }
+        return true;
     }
 
     std::size_t break_room(std::size_t depth) const {
@@ -329,8 +375,9 @@ class Writer {
         pos_ += n;
     }
 
-    // Writes a scalar or an empty container whole, or opens a non-empty container.
-    void start(const Value& v) {
+    // Writes a scalar or an empty container whole, or opens a non-empty container; room() made
+    // room for value_room(v) before. Returns false once the sink failed.
+    bool start(const Value& v) {
         switch (v.type()) {
             case Value::Type::Null:
                 pos_ = put(pos_, "null");
@@ -339,12 +386,21 @@ class Writer {
                 pos_ = put(pos_, v.as_bool() ? "true" : "false");
                 break;
             case Value::Type::Integer:
+                if (v.as_integer().size() > kPiece)
+                    return put_long_text(v.as_integer());
                 pos_ = put(pos_, v.as_integer());
                 break;
             case Value::Type::Double:
-                pos_ = put_double(pos_, v.as_double());
+                if (const std::string_view literal = v.double_literal(); literal.size() > kPiece)
+                    return put_long_text(literal);
+                else if (!literal.empty())
+                    pos_ = put(pos_, literal);
+                else
+                    pos_ = put_double(pos_, v.as_double());
                 break;
             case Value::Type::String:
+                if (v.as_string().size() > kPiece)
+                    return put_long_string(v.as_string());
                 pos_ = put_string(pos_, v.as_string());
                 break;
             case Value::Type::Array: {
@@ -368,6 +424,7 @@ class Writer {
                 break;
             }
         }
+        return true;
     }
 
     std::size_t used() const { return static_cast<std::size_t>(pos_ - buffer_.data()); }

@@ -640,7 +640,7 @@ TEST_F(ReadFiles, MissingFileNamesPathReasonAndCode) {
 TEST_F(ReadFiles, FolderFailsCleanly) {
     const Result<std::string> bytes = read_file_bytes(dir_.path());
     ASSERT_FALSE(bytes.ok());
-    EXPECT_TRUE(contains(bytes.error(), "it is a folder, not a file")) << bytes.error();
+    EXPECT_TRUE(contains(bytes.error(), "it is a folder, not a regular file")) << bytes.error();
     const Result<Document> r = read_json(dir_.path());
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(contains(r.error(), "folder")) << r.error();

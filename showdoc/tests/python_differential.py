@@ -5,6 +5,11 @@ For every generated document, showdoc-format's output must equal, byte for byte,
 json.dumps(json.loads(text), indent=2, ensure_ascii=False) followed by one line end; for a set of
 invalid inputs both must refuse, and showdoc-format must leave its output file untouched.
 
+One difference is recorded rather than followed: a number beyond the range of a double (1e400,
+-1e400, 1.8e308, 2e-400) becomes Infinity, -Infinity or 0.0 in Python, and Infinity is no JSON,
+so that the rewritten file can't be read again. showdoc-format keeps such a number as it was
+written, and the expected text does the same there.
+
 Usage: python_differential.py PATH_TO_SHOWDOC_FORMAT [SEED] [COUNT]
 """
 
@@ -123,7 +128,9 @@ class Generator:
         return self.rng.choice(["NaN", "Infinity", "-Infinity", "0.0", "-0.0", "1.0", "1.10",
                                 "1E2", "0.00001", "1e15", "1e16", "5e-324",
                                 "2.2250738585072014e-308", "4.9406564584124654e-324",
-                                "1.7976931348623157e308", "1e400", "-1e400", "1e-400"])
+                                "1.7976931348623157e308", "1e400", "-1e400", "1e-400",
+                                "1.8e308", "2e-400", "-2E-400", "1E+400",
+                                "2.4703282292062327e-324", "2.4703282292062328e-324"])
 
     def value(self, depth):
         r = self.rng.random()
@@ -158,8 +165,40 @@ class Generator:
         return self.space() + self.value(0) + self.space()
 
 
+class BeyondRange:
+    """A number beyond the range of a double, as it was written."""
+
+    def __init__(self, literal):
+        self.literal = literal
+
+
+def parse_float(literal):
+    value = float(literal)
+    mantissa = literal.split("e")[0].split("E")[0]
+    if math.isinf(value) or (value == 0.0 and any(c in "123456789" for c in mantissa)):
+        # Python would write Infinity, -Infinity or 0.0 here; showdoc-format keeps the literal.
+        return BeyondRange(literal)
+    return value
+
+
+# Stands for a kept literal in json.dumps' text until it is put in; no generated string holds it.
+MARK = "\ue000beyond-range-%d\ue000"
+
+
 def expected_output(text):
-    return json.dumps(json.loads(text), indent=2, ensure_ascii=False) + "\n"
+    kept = []
+
+    def mark(value):
+        if not isinstance(value, BeyondRange):
+            raise TypeError(repr(value))
+        kept.append(value.literal)
+        return MARK % (len(kept) - 1)
+
+    out = json.dumps(json.loads(text, parse_float=parse_float), indent=2, ensure_ascii=False,
+                     default=mark)
+    for index, literal in enumerate(kept):
+        out = out.replace(json.dumps(MARK % index, ensure_ascii=False), literal, 1)
+    return out + "\n", len(kept)
 
 
 def run_tool(tool, folder, data):
@@ -206,11 +245,14 @@ def main():
     rng = random.Random(seed)
     gen = Generator(rng)
     failures = 0
+    beyond_range = 0
     with tempfile.TemporaryDirectory(prefix="showdoc-diff-") as folder:
         for i in range(count):
             text = gen.document()
             data = text.encode("utf-8")
-            expected = expected_output(text).encode("utf-8")
+            expected, kept = expected_output(text)
+            expected = expected.encode("utf-8")
+            beyond_range += kept
             proc, out, leftovers = run_tool(tool, folder, data)
             if proc.returncode != 0 or out != expected or leftovers:
                 failures += 1
@@ -231,8 +273,8 @@ def main():
                 print("NOT REFUSED or output touched: %r" % data)
                 print("  status %d, output %r, stderr %r, left %r" %
                       (proc.returncode, out, proc.stderr, leftovers))
-    print("%d generated documents and %d invalid inputs, %d failures" %
-          (count, len(INVALID), failures))
+    print("%d generated documents (%d numbers beyond a double's range kept as written) and %d "
+          "invalid inputs, %d failures" % (count, beyond_range, len(INVALID), failures))
     return 1 if failures else 0
 
 

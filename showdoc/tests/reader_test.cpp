@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "A\\u001f\x7F\""},
         AcceptCase{"surrogate_pair", R"("\ud83d\ude00")", "\"\xF0\x9F\x98\x80\""},
         AcceptCase{"nul_escape", R"("a\u0000b")", R"("a\u0000b")"},
+        // Strings with escapes are decoded straight into the document, one after another.
+        AcceptCase{
+            "escaped_strings_in_a_row", R"(["a\nb", "\u00e9\"", {"k\t": "x\/y"}, "z"])",
+            "[\n  \"a\\nb\",\n  \"\xC3\xA9\\\"\",\n  {\n    \"k\\t\": \"x/y\"\n  },\n  \"z\"\n]"},
         AcceptCase{"utf8_kept", "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5\xF4\x8F\xBF\xBF\"",
                    "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5\xF4\x8F\xBF\xBF\""},
         AcceptCase{"empty_containers", R"({"a":[],"b":{}})", "{\n  \"a\": [],\n  \"b\": {}\n}"},
@@ -112,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"control_char", "\"a\tb\"", "control character", 1, 3},
         RejectCase{"raw_newline_in_string", "[\"a\nb\"]", "control character", 1, 4},
         RejectCase{"bad_escape", R"("\x")", "invalid escape", 1, 2},
+        // Unclosed strings with escapes: the first fault in the text is the one named.
+        RejectCase{"unclosed_after_escape", R"(["a\nb)", "string not closed", 1, 2},
+        RejectCase{"bad_escape_unclosed", R"("ab\x)", "invalid escape", 1, 4},
+        RejectCase{"escape_cut_at_the_end", R"("ab\)", "string not closed", 1, 4},
+        RejectCase{"short_u_escape_unclosed", R"("\u12)", "invalid \\u escape", 1, 2},
+        RejectCase{"control_char_after_escape", "\"\\n\x01\"", "control character", 1, 4},
+        RejectCase{"invalid_utf8_after_escape", "\"\\t\xff\"", "invalid UTF-8", 1, 4},
         RejectCase{"short_u_escape", R"("\u12")", "invalid \\u escape", 1, 2},
         RejectCase{"lone_high_surrogate", R"("a\ud800")", "lone high surrogate", 1, 3},
         RejectCase{"high_then_other", R"("\ud800\u0041")", "lone high surrogate", 1, 2},

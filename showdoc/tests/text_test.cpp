@@ -101,6 +101,57 @@ TEST(Utf8Test, DroppingInvalidBytesKeepsWholeSequences) {
     EXPECT_EQ(drop_invalid_utf8("\xf0\x9f\x8e\xad"), "\xf0\x9f\x8e\xad");  // kept whole
 }
 
+// Names from files and file systems in a log line or on a terminal: nothing in them can start a
+// line of its own or move the cursor, and what is escaped can be told from the rest.
+TEST(EscapeControlsTest, WritesControlCharactersAndBrokenBytesAsEscapes) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Gala 2026.json", "Gala 2026.json"},
+        {"fake.json\nModified: other.json", "fake.json\\nModified: other.json"},
+        {"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {"red \x1b[31mtext", "red \\x1b[31mtext"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"bell\a back\b form\f vt\v del\x7f", "bell\\x07 back\\x08 form\\x0c vt\\x0b del\\x7f"},
+        // C1 controls, and the separators that break a line in a text area.
+        {"next\xC2\x85line csi\xC2\x9b", "next\\u0085line csi\\u009b"},
+        {"a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c",
+         "a\\u2028b\\u2029c"},
+        // Text outside ASCII stays, backslashes of Windows paths too.
+        {"B\xC3\xBChne \xC2\xA0\xE2\x80\xA6 \xF0\x9F\x8E\xAD",
+         "B\xC3\xBChne \xC2\xA0\xE2\x80\xA6 \xF0\x9F\x8E\xAD"},
+        {"C:\\Shows\\a.json", "C:\\Shows\\a.json"},
+        // Bytes that aren't UTF-8, each by its value.
+        {"bad\xff.json", "bad\\xff.json"},
+        {"cut \xC3", "cut \\xc3"},
+        {"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        const std::string shown = escape_controls(c.text);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(is_valid_utf8(shown));
+        EXPECT_EQ(shown.find_first_of(std::string("\n\r\x1b\0", 4)), std::string::npos);
+    }
+}
+
+// Windows' wide arguments: a lone surrogate can't be UTF-8, and must not turn into another text.
+TEST(Utf8Test, FromUtf16KeepsALoneSurrogateInvalid) {
+    EXPECT_EQ(utf8_from_utf16(u"B\u00fchne \u6771\u4eac"), "B\xC3\xBChne \xE6\x9D\xB1\xE4\xBA\xAC");
+    EXPECT_EQ(utf8_from_utf16(u"\U0001F3AD"), "\xF0\x9F\x8E\xAD");
+    for (const std::u16string& text :
+         {std::u16string(u"bad") + char16_t(0xD800), char16_t(0xDC00) + std::u16string(u"x"),
+          std::u16string(u"a") + char16_t(0xD83C) + u"b"}) {
+        const std::string bytes = utf8_from_utf16(text);
+        EXPECT_FALSE(is_valid_utf8(bytes)) << ::testing::PrintToString(bytes);
+    }
+}
+
 TEST(KeyValueLineTest, SplitsAtTheFirstEqualsSignAndSkipsTheRest) {
     struct Case {
         std::string_view line;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -157,12 +158,80 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"1.7976931348623157e308", "1.7976931348623157e+308"},
         NumberCase{"12345678901234567890", "12345678901234567890"}, NumberCase{"-0", "0"},
         NumberCase{"-0.0", "-0.0"}, NumberCase{"0.0", "0.0"}, NumberCase{"0e10", "0.0"},
-        NumberCase{"1e400", "Infinity"}, NumberCase{"-1e400", "-Infinity"},
-        NumberCase{"1e-400", "0.0"}, NumberCase{"5e-324", "5e-324"},
+        NumberCase{"1e400", "1e400"}, NumberCase{"-1e400", "-1e400"},
+        NumberCase{"1e-400", "1e-400"}, NumberCase{"5e-324", "5e-324"},
         NumberCase{"4.9406564584124654e-324", "5e-324"},
         NumberCase{"2.2250738585072014e-308", "2.2250738585072014e-308"},
         NumberCase{"1e-310", "1e-310"}, NumberCase{"NaN", "NaN"},
         NumberCase{"Infinity", "Infinity"}, NumberCase{"-Infinity", "-Infinity"}));
+
+// Numbers beyond the range of a double would become infinity, which isn't JSON, or zero: each is
+// kept as it was written, as whole numbers too big for 64 bits are, and written back unchanged,
+// also through a file. A double still reads the nearest it can (as_double); literals that read
+// as zero for being zero, and subnormal doubles, stay doubles.
+struct BeyondRangeCase {
+    const char* literal;
+    bool kept;            // beyond the range: kept as written
+    const char* written;  // the writer's text
+    double value;         // as_double
+};
+
+class BeyondRange : public ::testing::TestWithParam<BeyondRangeCase> {};
+
+TEST_P(BeyondRange, IsKeptDigitForDigit) {
+    const auto& c = GetParam();
+    const Document doc = read(std::string("[") + c.literal + ", {\"k\": " + c.literal + "}]");
+    const Value& number = doc.root().as_array()[0];
+    ASSERT_TRUE(number.is_double());
+    const bool kept = c.kept;
+    EXPECT_EQ(number.double_literal(), kept ? c.literal : "");
+    if (c.value == 0.0) {
+        EXPECT_EQ(number.as_double(), 0.0);
+        EXPECT_EQ(std::signbit(number.as_double()), std::signbit(c.value));
+    } else {
+        EXPECT_EQ(number.as_double(), c.value);
+    }
+    EXPECT_EQ(pretty_json(number), c.written);
+    EXPECT_EQ(display_text(number), c.written);
+    // Copies keep the literal, into another document too, and compare equal only to it.
+    const Document copy = Document::copy_of(doc.root());
+    EXPECT_EQ(pretty_json(copy.root()), pretty_json(doc.root()));
+    EXPECT_TRUE(copy == doc);
+    Document made;
+    made.root().set_double(number.as_double());
+    EXPECT_EQ(number == made.root(), !kept);
+    // What the writer writes reads back to the same document.
+    const Document again = read(to_json_text(doc.root(), "\r\n"));
+    EXPECT_EQ(pretty_json(again.root()), pretty_json(doc.root()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BeyondRange,
+    ::testing::Values(
+        BeyondRangeCase{"1e400", true, "1e400", std::numeric_limits<double>::infinity()},
+        BeyondRangeCase{"-1e400", true, "-1e400", -std::numeric_limits<double>::infinity()},
+        BeyondRangeCase{"1.8e308", true, "1.8e308", std::numeric_limits<double>::infinity()},
+        BeyondRangeCase{"2e-400", true, "2e-400", 0.0},
+        BeyondRangeCase{"-2E-400", true, "-2E-400", -0.0},
+        BeyondRangeCase{"1E+400", true, "1E+400", std::numeric_limits<double>::infinity()},
+        BeyondRangeCase{"123456789.5e305", true, "123456789.5e305",
+                        std::numeric_limits<double>::infinity()},
+        BeyondRangeCase{"0.000001e-320", true, "0.000001e-320", 0.0},
+        BeyondRangeCase{"100000000000000000000e-344", true, "100000000000000000000e-344", 0.0},
+        // Halfway below the least subnormal reads as zero, just above it as the subnormal.
+        BeyondRangeCase{"2.4703282292062327e-324", true, "2.4703282292062327e-324", 0.0},
+        BeyondRangeCase{"2.4703282292062328e-324", false, "5e-324", 4.9406564584124654e-324},
+        BeyondRangeCase{"1.7976931348623157e308", false, "1.7976931348623157e+308",
+                        1.7976931348623157e308},
+        BeyondRangeCase{"0e500", false, "0.0", 0.0},
+        BeyondRangeCase{"-0.0e-999", false, "-0.0", -0.0},
+        BeyondRangeCase{"1e-310", false, "1e-310", 1e-310}),
+    [](const auto& tp) {
+        std::string name;
+        for (const char c : std::string_view(tp.param.literal))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST(WriterNumbers, NumbersMadeInCode) {
     const auto written = [](auto set) {

@@ -1,5 +1,7 @@
 #include "showsplicer/core/session.h"
 
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,16 +63,32 @@ struct Read {
     showdoc::Document document;
 };
 
+showdoc::Failure out_of_memory(std::string_view what) {
+    showdoc::Failure failure;
+    failure.description = "not enough memory to " + std::string(what);
+    return failure;
+}
+
 Read read_show(const fs::path& path, bool (*prepare)(showdoc::Value&)) {
-    showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
-    if (!read) {
-        return {{LoadProblem::Unreadable, read.failure()}, showdoc::Document()};
+    try {
+        showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
+        if (!read) {
+            return {{LoadProblem::Unreadable, read.failure()}, showdoc::Document()};
+        }
+        Read out{{}, std::move(read).value()};
+        if (!prepare(out.document.root())) {
+            out.outcome.problem = LoadProblem::NotAShow;
+        }
+        return out;
+    } catch (const std::bad_alloc&) {
+        // What was read is gone again by now.
+        return {{LoadProblem::Unreadable, out_of_memory("read it")}, showdoc::Document()};
     }
-    Read out{{}, std::move(read).value()};
-    if (!prepare(out.document.root())) {
-        out.outcome.problem = LoadProblem::NotAShow;
-    }
-    return out;
+}
+
+// The entry's text when it differs from the one filled in.
+std::optional<std::string> edited(const std::string& text, const std::string& filled) {
+    return text != filled ? std::optional<std::string>(text) : std::nullopt;
 }
 
 }  // namespace
@@ -86,17 +104,41 @@ LoadOutcome TransferSession::load_source(const fs::path& path) {
 
 LoadOutcome TransferSession::load_target(const fs::path& path) {
     Read read = read_show(path, prepare_target_show);
+    if (read.outcome.ok()) {
+        try {
+            TargetEntries texts = target_entries(show_of(read.document.root()));
+            target_path_ = path;
+            entry_texts_ = std::move(texts);
+        } catch (const std::bad_alloc&) {
+            read = {{LoadProblem::Unreadable, out_of_memory("read it")}, showdoc::Document()};
+        }
+    }
     target_valid_ = read.outcome.ok();
     if (!target_valid_) {
-        target_ = showdoc::Document();
-        target_path_.clear();
-        target_fingerprint_ = {};
+        forget_target();
         return read.outcome;
     }
     target_ = std::move(read.document);
-    target_path_ = path;
     target_fingerprint_ = fingerprint_of(target_.source_text());
     return read.outcome;
+}
+
+void TransferSession::forget_source() {
+    source_valid_ = false;
+    source_ = showdoc::Document();
+}
+
+void TransferSession::forget_target() {
+    target_valid_ = false;
+    target_ = showdoc::Document();
+    target_path_.clear();
+    target_fingerprint_ = {};
+    entry_texts_ = {};
+}
+
+EntryEdits TransferSession::edited_entries(const TargetEntries& texts) const {
+    return {edited(texts.name, entry_texts_.name), edited(texts.id, entry_texts_.id),
+            edited(texts.description, entry_texts_.description)};
 }
 
 const showdoc::Object& TransferSession::source_show() const {
@@ -140,10 +182,32 @@ SaveOutcome TransferSession::save(const SaveRequest& request) {
         return outcome;
     }
 
-    // Everything happens on a copy until the file is written.
+    try {
+        return save_staged(request);
+    } catch (const std::bad_alloc&) {
+        // Thrown before the write: the staged copy is gone, nothing was changed.
+        outcome.result = SaveResult::WriteFailed;
+        outcome.status = out_of_memory("save it");
+        return outcome;
+    }
+}
+
+SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
+    SaveOutcome outcome;
+    // Everything happens on a copy until the file is written; what changes after the write is
+    // made ready before it.
     showdoc::Document staged = target_.clone();
     outcome.transfer =
         apply_transfer(staged.root(), source_cues(), request.ticked, request.entries);
+    fs::path saved_path = request.output;
+    TargetEntries saved_texts = entry_texts_;
+    for (auto [text, edit] : {std::pair{&saved_texts.name, &request.entries.name},
+                              std::pair{&saved_texts.id, &request.entries.id},
+                              std::pair{&saved_texts.description, &request.entries.description}}) {
+        if (*edit) {
+            *text = **edit;
+        }
+    }
 
     // A write that can't succeed is reported before a backup is left behind for it.
     if (showdoc::Status checked = showdoc::check_replace(request.output); !checked) {
@@ -172,13 +236,21 @@ SaveOutcome TransferSession::save(const SaveRequest& request) {
         return outcome;
     }
 
+    // The file is written: from here on nothing may fail.
     target_ = std::move(staged);
-    target_path_ = request.output;
+    target_path_.swap(saved_path);
+    std::swap(entry_texts_, saved_texts);
+    outcome.result = SaveResult::Saved;
     // The file as written is what the next save compares with. Should it not be readable, no
     // fingerprint matches it, and the next save asks first.
-    const showdoc::Result<Fingerprint> saved = fingerprint_file(request.output);
-    target_fingerprint_ = saved ? *saved : Fingerprint{};
-    outcome.result = SaveResult::Saved;
+    target_fingerprint_ = {};
+    try {
+        if (const showdoc::Result<Fingerprint> saved = fingerprint_file(request.output)) {
+            target_fingerprint_ = *saved;
+        }
+    } catch (const std::bad_alloc&) {
+        // No fingerprint: the next save asks first.
+    }
     return outcome;
 }
 

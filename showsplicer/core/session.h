@@ -44,7 +44,7 @@ struct SaveQuestions {
 
 struct SaveRequest {
     std::vector<std::size_t> ticked;  // source cue indices, in any order; those outside are skipped
-    TargetEntries entries;            // new name, ID and description (see apply_transfer)
+    EntryEdits entries;               // name, ID and description to set (see apply_transfer)
     std::filesystem::path output;     // the file to write: the target's own or another
     bool make_backup = true;          // keep a copy of the file the write replaces, first
 };
@@ -70,8 +70,9 @@ class TransferSession {
     // The clock gives the time stamp of backup names.
     explicit TransferSession(const showdoc::Clock& clock);
 
-    // Reads a show file as the source (prepare_show's rules). On any failure the source is
-    // invalid afterwards, whatever was loaded before; the target is untouched.
+    // Reads a show file as the source (prepare_show's rules). On any failure (running out of
+    // memory: Unreadable, "not enough memory to read it") the source is invalid afterwards,
+    // whatever was loaded before; the target is untouched.
     LoadOutcome load_source(const std::filesystem::path& path);
     // Reads a show file as the target (prepare_target_show's rules) and keeps its path and the
     // fingerprint of the bytes read. On any failure the target is invalid afterwards; the source
@@ -90,6 +91,20 @@ class TransferSession {
     // The file the target was loaded from or last saved to; empty while it isn't valid.
     const std::filesystem::path& target_path() const { return target_path_; }
 
+    // The texts for the name, ID and description entries: as filled in from the target when it
+    // was loaded (target_entries), then as they stood at the last successful save. Empty while
+    // the target isn't valid.
+    const TargetEntries& entry_texts() const { return entry_texts_; }
+    // The entries a user edited: those whose text differs from entry_texts(). Only these are
+    // applied by a save; an entry left as it was filled in leaves its member byte for byte as it
+    // is, outer spaces, an "id" beside an empty "ID" and a final line feed included.
+    EntryEdits edited_entries(const TargetEntries& texts) const;
+
+    // A side that can't be shown as loaded (the window ran out of memory listing it) becomes
+    // invalid, as after a failed load.
+    void forget_source();
+    void forget_target();
+
     // What to ask before save(request) with this output. Paths are compared as files
     // (std::filesystem::equivalent), so another spelling, a link or a hard link of the target's
     // path is the target; when the files don't both exist, the paths are compared with their
@@ -100,13 +115,16 @@ class TransferSession {
     // (apply_transfer) on a copy of the target, then, when asked and the output exists, writes a
     // byte copy of it as a backup (showdoc::write_backup, stamped by the clock), then writes the
     // copy over the output safely (showdoc::write_json, no final line end). Only when the write
-    // succeeded does the copy become the target in memory, the output its path and the file
-    // written its fingerprint. A failed backup stops the save; a write that can't succeed is
-    // found before the backup is made. On any failure the target in memory and on disk is as it
-    // was. The questions of save_questions are the caller's to ask first.
+    // succeeded does the copy become the target in memory, the output its path, the file
+    // written its fingerprint and the given entries' texts the entry_texts(). A failed backup
+    // stops the save; a write that can't succeed is found before the backup is made. On any
+    // failure, running out of memory included, the target in memory and on disk is as it was.
+    // The questions of save_questions are the caller's to ask first.
     SaveOutcome save(const SaveRequest& request);
 
   private:
+    SaveOutcome save_staged(const SaveRequest& request);
+
     const showdoc::Clock& clock_;
     showdoc::Document source_;
     bool source_valid_ = false;
@@ -114,6 +132,7 @@ class TransferSession {
     bool target_valid_ = false;
     std::filesystem::path target_path_;
     Fingerprint target_fingerprint_;  // of the target file's bytes when loaded or saved
+    TargetEntries entry_texts_;
 };
 
 }  // namespace showsplicer

@@ -127,25 +127,26 @@ std::vector<std::size_t> ticked_indices(const std::vector<bool>& states) {
 }
 
 TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Array& source_cues,
-                              std::vector<std::size_t> ticked, const TargetEntries& entries) {
+                              std::vector<std::size_t> ticked, const EntryEdits& edits) {
     TransferResult result;
     showdoc::Object& show = show_of(target_document);
+    // The text an entry sets: given, and not empty once trimmed.
+    const auto to_set = [](const std::optional<std::string>& edit) {
+        return edit ? showdoc::trim(*edit) : std::string_view();
+    };
 
-    const std::string_view name = showdoc::trim(entries.name);
-    if (!name.empty()) {
+    if (const std::string_view name = to_set(edits.name); !name.empty()) {
         show.set("name").set_string(name);
         result.name = std::string(name);
     }
 
-    const std::string_view id = showdoc::trim(entries.id);
-    if (!id.empty()) {
+    if (const std::string_view id = to_set(edits.id); !id.empty()) {
         result.id_key = show.contains("ID") ? "ID" : show.contains("id") ? "id" : "ID";
         show.set(result.id_key).set_string(id);
         result.id = std::string(id);
     }
 
-    const std::string_view description = showdoc::trim(entries.description);
-    if (!description.empty()) {
+    if (const std::string_view description = to_set(edits.description); !description.empty()) {
         show.set("description").set_string(description);
         result.description_set = true;
     }

@@ -82,13 +82,22 @@ struct TransferResult {
     std::vector<std::string> repeated_uuids;
 };
 
-// Sets the target show's name, ID and description from the trimmed entry texts that aren't
-// empty (ID into "ID", else into "id" where only that exists, else a new last member "ID"), then
-// appends deep copies of the source cues at the ticked indices (ascending order; indices outside
-// the source are skipped) to the target's cue array, noting the copies whose "uuid" the target
-// already holds; they are appended all the same. The target must be prepared by prepare_show or
+// The name, ID and description a save is to apply. An entry that is not given leaves its member
+// byte for byte as it is.
+struct EntryEdits {
+    std::optional<std::string> name;
+    std::optional<std::string> id;
+    std::optional<std::string> description;
+};
+
+// Sets the target show's name, ID and description from the given entries, trimmed, that aren't
+// empty then (ID into "ID", else into "id" where only that exists, else a new last member "ID");
+// an entry not given, or empty once trimmed, leaves its member as it is. Then appends deep copies
+// of the source cues at the ticked indices (ascending order; indices outside the source are
+// skipped) to the target's cue array, noting the copies whose "uuid" the target already holds;
+// they are appended all the same. The target must be prepared by prepare_show or
 // prepare_target_show.
 TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Array& source_cues,
-                              std::vector<std::size_t> ticked, const TargetEntries& entries);
+                              std::vector<std::size_t> ticked, const EntryEdits& edits);
 
 }  // namespace showsplicer

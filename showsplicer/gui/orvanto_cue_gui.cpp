@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <limits>
+#include <new>
 
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
@@ -39,6 +40,11 @@ QString qstr(std::string_view s) {
 
 std::string utf8(const QString& s) {
     return s.toStdString();
+}
+
+// A name or path for a log line: its control characters escaped, so it stays on its line.
+std::string shown(std::string_view text) {
+    return showdoc::escape_controls(text);
 }
 
 // Buttons, check boxes and frame titles read '&' as a shortcut marker; texts from files must
@@ -541,7 +547,17 @@ void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id
 }
 
 void OrvantoCueGUI::load_source_show(const QString& path) {
-    _log(t("log_loading_source", {{"path", utf8(path)}}));
+    try {
+        _load_source(path);
+    } catch (const std::bad_alloc&) {
+        session.forget_source();
+        _error(t("msg_error_out_of_memory"));
+        _reset_source("source_show_name_error", "source_show_id_error");
+    }
+}
+
+void OrvantoCueGUI::_load_source(const QString& path) {
+    _log(t("log_loading_source", {{"path", shown(utf8(path))}}));
     const auto loaded = session.load_source(showdoc::path_from_utf8(utf8(path)));
     if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
         _error(t("msg_error_source_load", {{"error", loaded.read.error()}}));
@@ -556,8 +572,8 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
 
     _set_source_labels();
 
-    _log(t("log_source_loaded", {{"name", source_show_name},
-                                 {"id", source_show_id},
+    _log(t("log_source_loaded", {{"name", shown(source_show_name)},
+                                 {"id", shown(source_show_id)},
                                  {"count", session.source_cues().size()}}),
          2);
     populate_cue_list();
@@ -572,7 +588,17 @@ void OrvantoCueGUI::_reset_target() {
 }
 
 void OrvantoCueGUI::load_target_show(const QString& path) {
-    _log(t("log_loading_target", {{"path", utf8(path)}}));
+    try {
+        _load_target(path);
+    } catch (const std::bad_alloc&) {
+        session.forget_target();
+        _error(t("msg_error_out_of_memory"));
+        _reset_target();
+    }
+}
+
+void OrvantoCueGUI::_load_target(const QString& path) {
+    _log(t("log_loading_target", {{"path", shown(utf8(path))}}));
     const auto loaded = session.load_target(showdoc::path_from_utf8(utf8(path)));
     if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
         _error(t("msg_error_target_load", {{"error", loaded.read.error()}}));
@@ -585,13 +611,13 @@ void OrvantoCueGUI::load_target_show(const QString& path) {
         return;
     }
 
-    const auto entries = showsplicer::target_entries(session.target_show());
+    const showsplicer::TargetEntries& entries = session.entry_texts();
     ent_target_show_name->setText(qstr(entries.name));
     ent_target_show_id->setText(qstr(entries.id));
     ent_target_show_desc->setText(qstr(entries.description));
 
     const auto or_empty = [this](const QLineEdit* entry) {
-        return utf8(entry->text().isEmpty() ? t("log_value_empty") : entry->text());
+        return entry->text().isEmpty() ? utf8(t("log_value_empty")) : shown(utf8(entry->text()));
     };
     _log(t("log_target_valid",
            {{"name", or_empty(ent_target_show_name)}, {"id", or_empty(ent_target_show_id)}}),
@@ -639,6 +665,15 @@ bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const QSt
 }
 
 void OrvantoCueGUI::save_selected_cues() {
+    try {
+        _save();
+    } catch (const std::bad_alloc&) {
+        // The session changes nothing on a failure; the log says how far the save got.
+        _error(t("msg_error_out_of_memory"));
+    }
+}
+
+void OrvantoCueGUI::_save() {
     if (!session.source_valid() || !session.target_valid()) {
         _error(t("msg_error_no_source_target"));
         return;
@@ -654,12 +689,12 @@ void OrvantoCueGUI::save_selected_cues() {
     if (!_confirm_save(output, shown_output)) {
         return;
     }
+    // Only the entries the user changed since they were filled in are applied.
+    const showsplicer::TargetEntries texts = {utf8(ent_target_show_name->text()),
+                                              utf8(ent_target_show_id->text()),
+                                              utf8(ent_target_show_desc->text())};
     const showsplicer::SaveOutcome outcome =
-        session.save({ticked,
-                      {utf8(ent_target_show_name->text()), utf8(ent_target_show_id->text()),
-                       utf8(ent_target_show_desc->text())},
-                      output,
-                      chk_backup->isChecked()});
+        session.save({ticked, session.edited_entries(texts), output, chk_backup->isChecked()});
 
     const std::vector<std::string> lines = showsplicer::save_log_lines(tr, ticked, outcome);
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -75,6 +75,9 @@ class OrvantoCueGUI : public QWidget {
   private:
     void _build_widgets();
     void _build_keys();
+    void _load_source(const QString& path);
+    void _load_target(const QString& path);
+    void _save();
     void _relist_cues();
     QList<desktop::FileFilter> _show_filters() const;
     QString _chooser_title(std::string_view title_key, std::string_view row_key) const;

@@ -68,7 +68,9 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
     EXPECT_EQ(entry_names(folder), (std::vector<std::string>{utf8(files[0]), utf8(files[1])}));
     EXPECT_TRUE(fs::is_directory(root.path() / u8path(u8"Bühne 2026")));
 
-    const auto listed = blockcaster::list_target_files(folder);
+    const auto listing = blockcaster::list_target_files(folder);
+    ASSERT_TRUE(listing.ok()) << listing.error();
+    const std::vector<fs::path>& listed = *listing;
     ASSERT_EQ(listed.size(), 2u);
     const showdoc::Document block = parse(R"({"dim": 7, "text": "Grüße"})");
     const std::string ts = "20260315-101112";
@@ -119,7 +121,9 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
     }
     // The backups sit beside the files but are not listed as targets.
     EXPECT_EQ(entry_names(folder).size(), 6u);
-    EXPECT_EQ(blockcaster::list_target_files(folder), listed);
+    const auto again = blockcaster::list_target_files(folder);
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(*again, listed);
 }
 
 const fs::path kProgramName = ORV_TEST_PROGRAM_NAME;

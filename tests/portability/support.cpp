@@ -13,6 +13,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace portability {
@@ -116,5 +122,30 @@ blockcaster::FileOutcome propagate_one(const fs::path& file, const showdoc::Valu
                                  [&outcome](const blockcaster::FileOutcome& o) { outcome = o; });
     return outcome;
 }
+
+#ifndef _WIN32
+FeedingPipe::FeedingPipe(const fs::path& path, std::string content) : path_(path) {
+    // A reader that opens and closes the pipe before the writer writes ends the write with
+    // EPIPE, not the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo " + path.string() + " failed");
+    writer_ = std::thread([path, content = std::move(content)] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+        if (fd < 0)
+            return;
+        static_cast<void>(::write(fd, content.data(), content.size()));
+        ::close(fd);
+    });
+}
+
+FeedingPipe::~FeedingPipe() {
+    // A reader of our own lets a writer that still waits in, so that it ends.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer_.join();
+    if (fd >= 0)
+        ::close(fd);
+}
+#endif
 
 }  // namespace portability

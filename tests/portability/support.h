@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "blockcaster/core/engine.h"
@@ -57,6 +58,23 @@ using orvtest::run_program;
 using orvtest::RunResult;
 
 using TempDir = orvtest::TempDir;
+
+#ifndef _WIN32
+// A named pipe (FIFO) at path whose writer, once a reader opens it, writes content and closes it:
+// a reader that waits for the writer reads content, one that doesn't wait reads nothing. Gone
+// with the object (a writer still waiting is let in and finishes first).
+class FeedingPipe {
+  public:
+    FeedingPipe(const fs::path& path, std::string content);
+    ~FeedingPipe();
+    FeedingPipe(const FeedingPipe&) = delete;
+    FeedingPipe& operator=(const FeedingPipe&) = delete;
+
+  private:
+    fs::path path_;
+    std::thread writer_;
+};
+#endif
 
 // A small show with two cues, an ASCII and a non-ASCII text.
 const char* sample_show_text();

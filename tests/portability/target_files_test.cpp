@@ -56,7 +56,9 @@ TEST(TargetFiles, MatchAndOrderFollowThePlatform) {
             fs::create_directory(dir.path() / showdoc::path_from_utf8(name));
 
         std::vector<std::string> listed;
-        for (const auto& file : blockcaster::list_target_files(dir.path())) {
+        const auto files = blockcaster::list_target_files(dir.path());
+        ASSERT_TRUE(files.ok()) << files.error();
+        for (const auto& file : *files) {
             EXPECT_TRUE(fs::equivalent(file.parent_path(), dir.path()));
             listed.push_back(showdoc::path_to_utf8(file.filename()));
         }
@@ -64,11 +66,18 @@ TEST(TargetFiles, MatchAndOrderFollowThePlatform) {
     }
 }
 
-TEST(TargetFiles, FolderThatCannotBeListedGivesNoFiles) {
+// The failure carries the system's reason in the user's language, as UTF-8.
+TEST(TargetFiles, FolderThatCannotBeListedFailsWithTheSystemsReason) {
     TempDir dir;
-    EXPECT_TRUE(blockcaster::list_target_files(dir.path() / "missing").empty());
     write_bytes(dir.path() / "plain.json", "{}");
-    EXPECT_TRUE(blockcaster::list_target_files(dir.path() / "plain.json").empty());
+    for (const fs::path& folder : {dir.path() / "missing", dir.path() / "plain.json"}) {
+        const auto files = blockcaster::list_target_files(folder);
+        ASSERT_FALSE(files.ok());
+        const std::string start = "cannot list '" + showdoc::path_to_utf8(folder) + "': ";
+        EXPECT_EQ(files.error().rfind(start, 0), 0u) << files.error();
+        EXPECT_GT(files.error().size(), start.size()) << files.error();
+        EXPECT_TRUE(is_utf8(files.error())) << files.error();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
+#include "showdoc/text.h"
 
 namespace showtool {
 
@@ -30,7 +31,7 @@ int backups_command(Args args) {
     const showdoc::Result<std::vector<showdoc::FoundBackup>> backups =
         showdoc::list_backups(showdoc::path_from_utf8(a.operands[0]));
     if (!backups) {
-        error_line("showtool backups: " + backups.error());
+        error_line("showtool backups: " + showdoc::escape_controls(backups.error()));
         return kExitFailed;
     }
     for (const showdoc::BackupRun& run : showdoc::backup_runs(*backups))

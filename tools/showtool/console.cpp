@@ -7,6 +7,7 @@
 
 #include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
+#include "showdoc/text.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -93,7 +94,7 @@ void error_line(std::string_view line) {
 
 int usage_error(std::string_view subcommand, std::string_view message) {
     const std::string name = "showtool" + (subcommand.empty() ? "" : " " + std::string(subcommand));
-    error_line(name + ": " + std::string(message));
+    error_line(name + ": " + showdoc::escape_controls(message));
     error_line("Try '" + name + " --help'.");
     return kExitUsage;
 }
@@ -108,6 +109,15 @@ std::variant<Arguments, int> arguments_or_exit(std::string_view subcommand,
     if (parsed->help) {
         print_line(help);
         return kExitOk;
+    }
+    for (const auto& [name, value] : parsed->values) {
+        if (!showdoc::is_valid_utf8(value))
+            return usage_error(subcommand,
+                               "the value of --" + name + " is not valid UTF-8: '" + value + "'");
+    }
+    for (const std::string& operand : parsed->operands) {
+        if (!showdoc::is_valid_utf8(operand))
+            return usage_error(subcommand, "the argument '" + operand + "' is not valid UTF-8");
     }
     return std::move(parsed).value();
 }
@@ -172,11 +182,15 @@ void ProgressLine::print_above(const std::vector<std::string>& lines, std::size_
     }
 }
 
-std::vector<std::filesystem::path> operand_files(const Arguments& arguments) {
+OperandFiles operand_files(std::string_view subcommand, const Arguments& arguments) {
     std::vector<std::filesystem::path> targets;
     for (const std::string& operand : arguments.operands)
         targets.push_back(showdoc::path_from_utf8(operand));
-    return blockcaster::expand_targets(targets);
+    blockcaster::ExpandedTargets expanded = blockcaster::expand_targets(targets);
+    for (const showdoc::Failure& failure : expanded.unlisted)
+        error_line("showtool " + std::string(subcommand) + ": " +
+                   showdoc::escape_controls(failure.description));
+    return {std::move(expanded.files), !expanded.unlisted.empty()};
 }
 
 ProgressLine terminal_progress() {

@@ -38,12 +38,14 @@ class Utf8Console {
 void print_line(std::string_view line);  // standard output
 void error_line(std::string_view line);  // standard error
 
-// "showtool SUBCOMMAND: MESSAGE" on standard error, then where to find the usage; returns
-// kExitUsage.
+// "showtool SUBCOMMAND: MESSAGE" on standard error, the message's control characters escaped,
+// then where to find the usage; returns kExitUsage.
 int usage_error(std::string_view subcommand, std::string_view message);
 
 // The subcommand's arguments parsed, or the exit status to end with: kExitUsage after a usage
-// error (told as usage_error tells it), kExitOk after printing help for --help.
+// error (told as usage_error tells it), also for an option's value or an operand that isn't
+// valid UTF-8 (names, IDs, descriptions and paths are all taken as UTF-8 text), kExitOk after
+// printing help for --help.
 std::variant<Arguments, int> arguments_or_exit(std::string_view subcommand,
                                                std::span<const std::string> args,
                                                std::span<const Option> options,
@@ -89,8 +91,13 @@ class ProgressLine {
 };
 
 // The files that the operands name: show files, and folders for their target files (each file
-// once, as blockcaster lists them).
-std::vector<std::filesystem::path> operand_files(const Arguments& arguments);
+// once, as blockcaster lists them). A folder that can't be listed is named on standard error
+// with the system's reason ("showtool SUBCOMMAND: cannot list '…': Permission denied").
+struct OperandFiles {
+    std::vector<std::filesystem::path> files;
+    bool unlisted = false;  // a folder couldn't be listed: the command ends with kExitFailed
+};
+OperandFiles operand_files(std::string_view subcommand, const Arguments& arguments);
 
 // A progress line on standard error when it is a terminal, on the steady clock.
 ProgressLine terminal_progress();

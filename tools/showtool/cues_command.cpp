@@ -1,5 +1,6 @@
 // showtool cues FILE...: where each show file keeps its cues, as blockcaster finds them.
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "console.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/text.h"
 
 namespace showtool {
 
@@ -23,7 +25,8 @@ constexpr const char* kHelp =
     "Prints one line per show file: FILE, a tab, the path of its cue list as blockcaster finds it\n"
     "(such as show.patternCue or root.data.cues), a tab and the number of cues; FILE, a tab, '-',\n"
     "a tab and 0 when the file has no cue list. A folder stands for its *.json files. A file that\n"
-    "can't be read is named on standard error with the reason (exit status 1).";
+    "can't be read, or a folder that can't be listed, is named on standard error with the reason\n"
+    "(exit status 1). Control characters in names are shown escaped (\\n, \\t, \\x1b).";
 
 }  // namespace
 
@@ -32,21 +35,28 @@ int cues_command(Args args) {
     if (const int* status = std::get_if<int>(&parsed))
         return *status;
     const Arguments& a = std::get<Arguments>(parsed);
-    int status = kExitOk;
-    for (const fs::path& file : operand_files(a)) {
-        const std::string name = showdoc::path_to_utf8(file);
-        showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
-        if (!read) {
-            error_line(name + ": " + read.error());
+    const OperandFiles files = operand_files("cues", a);
+    int status = files.unlisted ? kExitFailed : kExitOk;
+    for (const fs::path& file : files.files) {
+        const std::string name = showdoc::escape_controls(showdoc::path_to_utf8(file));
+        try {
+            showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
+            if (!read) {
+                error_line(name + ": " + showdoc::escape_controls(read.error()));
+                status = kExitFailed;
+                continue;
+            }
+            const std::optional<blockcaster::CueListLocation> cues =
+                blockcaster::find_cue_list(read->root());
+            if (!cues)
+                print_line(name + "\t-\t0");
+            else
+                print_line(name + '\t' + showdoc::escape_controls(cues->path) + '\t' +
+                           std::to_string(cues->cues->size()));
+        } catch (const std::bad_alloc&) {
+            error_line(name + ": not enough memory to read it");
             status = kExitFailed;
-            continue;
         }
-        const std::optional<blockcaster::CueListLocation> cues =
-            blockcaster::find_cue_list(read->root());
-        if (!cues)
-            print_line(name + "\t-\t0");
-        else
-            print_line(name + '\t' + cues->path + '\t' + std::to_string(cues->cues->size()));
     }
     return status;
 }

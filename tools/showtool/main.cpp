@@ -1,6 +1,8 @@
 // showtool: the jobs of blockcaster and showsplicer from the command line, for scripts and large
 // folders, with a dry run and an undo of a run from its backups.
 #include <cstring>
+#include <cwchar>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "commands.h"
 #include "console.h"
 #include "showdoc/files.h"
+#include "showdoc/text.h"
 
 namespace {
 
@@ -44,8 +47,15 @@ int run(const std::vector<std::string>& args) {
         return showtool::kExitOk;
     }
     for (const Subcommand& subcommand : kSubcommands) {
-        if (args[0] == subcommand.name)
+        if (args[0] != subcommand.name)
+            continue;
+        try {
             return subcommand.run(showtool::Args(args).subspan(1));
+        } catch (const std::bad_alloc&) {
+            // What the command held is given back by now; the files it finished stay finished.
+            showtool::error_line("showtool " + args[0] + ": not enough memory to go on; stopped");
+            return showtool::kExitFailed;
+        }
     }
     return showtool::usage_error("", "unknown subcommand '" + args[0] + "'");
 }
@@ -57,7 +67,8 @@ int run(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(showdoc::path_to_utf8(std::filesystem::path(argv[i])));
+        args.push_back(showdoc::utf8_from_utf16(
+            {reinterpret_cast<const char16_t*>(argv[i]), std::wcslen(argv[i])}));
     return run(args);
 }
 #else

@@ -18,6 +18,7 @@
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/text.h"
 
 namespace showtool {
 
@@ -44,9 +45,8 @@ constexpr const char* kHelp =
     "Prints one line per file, as blockcaster logs it, then 'written N, skipped N, failed N,\n"
     "cues N'. Ctrl+C stops after the files in progress. Exit status: 0 when every file was\n"
     "handled (a file without a cue list counts as handled), 1 when a file could not be read,\n"
-    "parsed, backed up or written (in a dry run: read) or the run was stopped, 2 for a usage "
-    "error\n"
-    "or an unusable source.";
+    "parsed, backed up or written (in a dry run: read), a folder could not be listed or the run\n"
+    "was stopped, 2 for a usage error or an unusable source.";
 
 constexpr Option kOptions[] = {
     {"source", true}, {"cue", true}, {"from", true},    {"to", true},
@@ -67,7 +67,8 @@ std::optional<int> group_number(const std::string& text) {
 
 // An unusable source: standard error and exit status 2.
 int source_error(const std::string& source, std::string_view message) {
-    error_line("showtool propagate: " + source + ": " + std::string(message));
+    error_line("showtool propagate: " + showdoc::escape_controls(source) + ": " +
+               showdoc::escape_controls(message));
     return kExitUsage;
 }
 
@@ -100,7 +101,7 @@ int propagate_command(Args args) {
     const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
     if (!lang.data.contains("log_modified_file")) {
         error_line("showtool propagate: cannot read the English texts in " +
-                   showdoc::path_to_utf8(program_dir / "lang"));
+                   showdoc::escape_controls(showdoc::path_to_utf8(program_dir / "lang")));
         return kExitUsage;
     }
 
@@ -125,8 +126,9 @@ int propagate_command(Args args) {
                                              " has no block in group " + std::to_string(*from) +
                                              " (" + std::string(from_key) + ")");
 
+    OperandFiles targets = operand_files("propagate", a);
     blockcaster::RunRequest request;
-    request.files = operand_files(a);
+    request.files = std::move(targets.files);
     request.target_key = std::string(blockcaster::group_key(*to));
     request.make_backup = !a.has("no-backup");
     request.dry_run = a.has("dry-run");
@@ -147,7 +149,8 @@ int propagate_command(Args args) {
     print_line(blockcaster::summary_line(report));
 
     const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
-    return failed || report.stopped || interrupted().load() ? kExitFailed : kExitOk;
+    return failed || targets.unlisted || report.stopped || interrupted().load() ? kExitFailed
+                                                                                : kExitOk;
 }
 
 }  // namespace showtool

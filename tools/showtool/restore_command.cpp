@@ -12,6 +12,7 @@
 #include "showdoc/backups.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
+#include "showdoc/text.h"
 
 namespace showtool {
 
@@ -69,13 +70,14 @@ class FolderBackups {
 };
 
 std::string name_of(const fs::path& path) {
-    return showdoc::path_to_utf8(path.filename());
+    return showdoc::escape_controls(showdoc::path_to_utf8(path.filename()));
 }
 
 // The line of one file that was restored, or not.
 std::string outcome_line(const fs::path& file, const showdoc::FoundBackup& backup,
                          const showdoc::RestoreOutcome& outcome, bool dry_run) {
     const std::string name = name_of(file);
+    const std::string error = showdoc::escape_controls(outcome.error);
     switch (outcome.result) {
         case showdoc::RestoreResult::Restored:
             if (dry_run)
@@ -86,13 +88,13 @@ std::string outcome_line(const fs::path& file, const showdoc::FoundBackup& backu
             return "Restored: " + name + " from " + name_of(backup.path) +
                    " (what it held is kept in " + name_of(outcome.kept) + ")";
         case showdoc::RestoreResult::Unreadable:
-            return (dry_run ? "Can’t read " : "Error in ") + name + ": " + outcome.error;
+            return (dry_run ? "Can’t read " : "Error in ") + name + ": " + error;
         case showdoc::RestoreResult::BackupFailed:
             return (dry_run ? "No backup of " + name + " possible: "
                             : "Can’t keep what " + name + " holds, left unchanged: ") +
-                   outcome.error;
+                   error;
         case showdoc::RestoreResult::WriteFailed:
-            return (dry_run ? "Can’t write " : "Error in ") + name + ": " + outcome.error;
+            return (dry_run ? "Can’t write " : "Error in ") + name + ": " + error;
     }
     return {};
 }
@@ -114,7 +116,8 @@ int restore_command(Args args) {
     }
     const bool dry_run = a.has("dry-run");
 
-    const std::vector<fs::path> files = operand_files(a);
+    const OperandFiles operands = operand_files("restore", a);
+    const std::vector<fs::path>& files = operands.files;
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();
@@ -167,7 +170,8 @@ int restore_command(Args args) {
     }
     print_line(summary);
     const bool any_failed = dry_run ? unreadable > 0 : failed > 0;
-    return any_failed || stopped || interrupted().load() ? kExitFailed : kExitOk;
+    return any_failed || operands.unlisted || stopped || interrupted().load() ? kExitFailed
+                                                                              : kExitOk;
 }
 
 }  // namespace showtool

@@ -11,6 +11,7 @@
 #include "console.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
+#include "showdoc/text.h"
 #include "showsplicer/core/lang.h"
 #include "showsplicer/core/save_text.h"
 #include "showsplicer/core/session.h"
@@ -51,7 +52,7 @@ int fail(std::string_view message) {
 }
 
 void error(const std::string& message) {
-    error_line("showtool splice: " + message);
+    error_line("showtool splice: " + showdoc::escape_controls(message));
 }
 
 // "2,0,5" -> {0, 2, 5}; false for anything but indices separated by commas.

@@ -381,7 +381,9 @@ TEST(RunBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     EXPECT_EQ(names_in(dir.path()),
               (std::vector<std::string>{"show.json", "show.json.bak.20260101-120000"}));
     // Backups never appear among the targets.
-    EXPECT_EQ(list_target_files(dir.path()), std::vector<fs::path>{file});
+    const showdoc::Result<std::vector<fs::path>> targets = list_target_files(dir.path());
+    ASSERT_TRUE(targets.ok()) << targets.error();
+    EXPECT_EQ(*targets, std::vector<fs::path>{file});
 }
 
 // Backup names already taken by earlier runs or anything else: the backup takes the next free

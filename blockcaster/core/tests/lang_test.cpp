@@ -315,6 +315,7 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"check_done_text", {"change", "nocues", "unreadable", "cues"}},
     {"check_blocked_line", {"n"}},
     {"undo_line", {"command"}},
+    {"folder_unreadable", {"path", "err"}},
     // window texts
     {"app_title", {}},
     {"language", {}},
@@ -343,6 +344,7 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"error", {}},
     {"no_cues_found", {}},
     {"failed_load", {}},
+    {"out_of_memory", {}},
     {"preview_no_selection", {}},
     // targets and propagation
     {"choose_folder_title", {}},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "showdoc/files.h"
+#include "showdoc/text.h"
 
 namespace blockcaster {
 namespace {
@@ -120,6 +121,70 @@ TEST(OutcomeLines, OneTextPerResultAndTheBackupsNameWhenItWasNumbered) {
     const Lang lang = marked_lang();
     for (const LinesCase& c : cases)
         EXPECT_EQ(outcome_lines(lang, c.outcome), c.lines) << c.name;
+}
+
+// A name, a cue list's path or a failure holding control characters stays on its line: each
+// is shown escaped, so that no line can pass for another.
+TEST(OutcomeLines, ShowControlCharactersInNamesEscaped) {
+    struct Case {
+        const char* name;
+        std::string file;     // the file's name
+        std::string cuepath;  // the document's keys
+        std::string error;    // names the path
+        FileResult result;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"line feed",
+         "fake.json\nmodified other.json 1 show.patternCue",
+         "show.patternCue",
+         "",
+         FileResult::Changed,
+         {"modified fake.json\\nmodified other.json 1 show.patternCue 12 show.patternCue"}},
+        {"carriage return and escape",
+         "a\r\x1b[2Kb.json",
+         "show.patternCue",
+         "",
+         FileResult::Changed,
+         {"modified a\\r\\x1b[2Kb.json 12 show.patternCue"}},
+        {"key of the cue list",
+         "show.json",
+         "root.x\ny.cues",
+         "",
+         FileResult::Changed,
+         {"modified show.json 12 root.x\\ny.cues"}},
+        {"failure naming the path",
+         "t\tab.json",
+         "",
+         "cannot read '/shows/t\tab.json': gone",
+         FileResult::Unreadable,
+         {"error t\\tab.json: cannot read '/shows/t\\tab.json': gone"}},
+        {"line separator",
+         "a\xE2\x80\xA8"
+         "b.json",
+         "",
+         "",
+         FileResult::NoCueList,
+         {"no cues a\\u2028b.json"}},
+    };
+    const Lang lang = marked_lang();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileOutcome o;
+        o.file = kFolder / showdoc::path_from_utf8(c.file);
+        o.result = c.result;
+        o.cues = c.result == FileResult::Changed ? 12 : 0;
+        o.cuepath = c.cuepath;
+        o.error = c.error;
+        o.backup = kFolder / showdoc::path_from_utf8(c.file + ".bak.20260101-120000.2");
+        o.backup_renamed = true;
+        std::vector<std::string> lines = outcome_lines(lang, o);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "backup of " + showdoc::escape_controls(c.file) + " as " +
+                                showdoc::escape_controls(c.file) + ".bak.20260101-120000.2");
+        lines.erase(lines.begin());
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 RunReport report(bool dry_run, std::size_t changed, std::size_t no_cue_list, std::size_t unreadable,

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "showdoc/files.h"
 #include "test_support.h"
 
@@ -24,6 +28,13 @@ std::vector<std::string> names_of(const std::vector<fs::path>& files) {
     return names;
 }
 
+// The files of a folder that must be listable.
+std::vector<fs::path> listed(const fs::path& folder) {
+    showdoc::Result<std::vector<fs::path>> files = list_target_files(folder);
+    EXPECT_TRUE(files.ok()) << files.error();
+    return files.ok() ? std::move(files).value() : std::vector<fs::path>();
+}
+
 TEST(ListTargetFiles, ListsOnlyJsonFilesDirectlyInTheFolderSorted) {
     TempDir dir;
     for (const char* name : {"b.json", "a.json", "C.json", "c.txt", "d.json.bak.20260101-120000",
@@ -32,15 +43,24 @@ TEST(ListTargetFiles, ListsOnlyJsonFilesDirectlyInTheFolderSorted) {
     fs::create_directory(dir / "x.json");  // a folder, not a file
     fs::create_directory(dir / "sub");
     write_file(dir / "sub/z.json", "{}");
+#ifndef _WIN32
+    // Only regular files are shows: links to them count, a pipe, a socket's stand-in and a broken
+    // link don't (reading a pipe would wait for a writer).
+    fs::create_symlink("b.json", dir / "link.json");
+    fs::create_symlink("missing.json", dir / "broken.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "device.json");
+#endif
 
-    const std::vector<fs::path> files = list_target_files(dir.path());
+    const std::vector<fs::path> files = listed(dir.path());
 
     for (const fs::path& f : files)
         EXPECT_EQ(f.parent_path(), dir.path());
 #ifdef _WIN32
     EXPECT_EQ(names_of(files), (std::vector<std::string>{"a.json", "b.json", "C.json"}));
 #else
-    EXPECT_EQ(names_of(files), (std::vector<std::string>{"C.json", "a.json", "b.json"}));
+    EXPECT_EQ(names_of(files),
+              (std::vector<std::string>{"C.json", "a.json", "b.json", "link.json"}));
 #endif
 }
 
@@ -50,10 +70,10 @@ TEST(ListTargetFiles, ExtensionCaseMattersOnlyOnWindows) {
     write_file(dir / "mixed.Json", "{}");
     write_file(dir / "lower.json", "{}");
 #ifdef _WIN32
-    EXPECT_EQ(names_of(list_target_files(dir.path())),
+    EXPECT_EQ(names_of(listed(dir.path())),
               (std::vector<std::string>{"lower.json", "mixed.Json", "upper.JSON"}));
 #else
-    EXPECT_EQ(names_of(list_target_files(dir.path())), std::vector<std::string>{"lower.json"});
+    EXPECT_EQ(names_of(listed(dir.path())), std::vector<std::string>{"lower.json"});
 #endif
 }
 
@@ -62,22 +82,31 @@ TEST(ListTargetFiles, NonAsciiNames) {
     fs::create_directory(dir / "Bühne 2026");
     write_file(dir / "Bühne 2026/Überraschung.json", "{}");
     write_file(dir / "Bühne 2026/Akt 1.json", "{}");
-    const std::vector<fs::path> files = list_target_files(dir / "Bühne 2026");
+    const std::vector<fs::path> files = listed(dir / "Bühne 2026");
     ASSERT_EQ(names_of(files), (std::vector<std::string>{"Akt 1.json", "Überraschung.json"}));
     EXPECT_EQ(files[1], dir / "Bühne 2026/Überraschung.json");
 }
 
-TEST(ListTargetFiles, EmptyWhenTheFolderCannotBeListed) {
+// A folder that can't be listed is a failure with the system's reason, never an empty list.
+TEST(ListTargetFiles, FailsWithTheSystemsReasonWhenTheFolderCannotBeListed) {
     TempDir dir;
     write_file(dir / "file.json", "{}");
-    EXPECT_TRUE(list_target_files(dir / "missing").empty());
-    EXPECT_TRUE(list_target_files(dir / "file.json").empty());
-    EXPECT_TRUE(list_target_files(fs::path()).empty());
+    for (const fs::path& folder : {dir / "missing", dir / "file.json", fs::path()}) {
+        SCOPED_TRACE(showdoc::path_to_utf8(folder));
+        const showdoc::Result<std::vector<fs::path>> files = list_target_files(folder);
+        ASSERT_FALSE(files.ok());
+        const std::string start = "cannot list '" + showdoc::path_to_utf8(folder) + "': ";
+        EXPECT_EQ(files.error().rfind(start, 0), 0u) << files.error();
+        EXPECT_GT(files.error().size(), start.size()) << files.error();
+        EXPECT_TRUE(files.failure().code);
+    }
 }
 
 TEST(ListTargetFiles, EmptyFolder) {
     TempDir dir;
-    EXPECT_TRUE(list_target_files(dir.path()).empty());
+    const showdoc::Result<std::vector<fs::path>> files = list_target_files(dir.path());
+    ASSERT_TRUE(files.ok()) << files.error();
+    EXPECT_TRUE(files->empty());
 }
 
 // Targets named as a command line names them: files and folders, some twice or through a link.
@@ -108,10 +137,12 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
     targets.push_back(dir / "link.json");
 #endif
 
-    EXPECT_EQ(expand_targets(targets),
+    const ExpandedTargets expanded = expand_targets(targets);
+    EXPECT_EQ(expanded.files,
               (std::vector<fs::path>{shows / "y.json", shows / "x.json", dir / "a.json",
                                      dir / "missing.json", dir / "c.txt"}));
-    EXPECT_TRUE(expand_targets({}).empty());
+    EXPECT_TRUE(expanded.unlisted.empty());
+    EXPECT_TRUE(expand_targets({}).files.empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "app_fixture.h"
+#include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -189,6 +190,46 @@ TEST_F(TargetTest, CancelledFolderChooserChangesNothing) {
     EXPECT_EQ(ticked_files(), QList<int>{1});
     EXPECT_EQ(log_lines().size(), 1);
 }
+
+// A folder that can't be listed (here: gone by the time it is listed) is no empty folder: an
+// error box names it with the system's reason, and the folder and its list stay those chosen
+// before, ticks included.
+TEST_F(TargetTest, AFolderThatCantBeListedLeavesTheListAsItWas) {
+    start();
+    choose_folder(shows);
+    tick_files({1});
+    const QStringList log_before = log_lines();
+    const fs::path gone = work / "gone";
+    choose_folder(gone);
+    const auto listed = blockcaster::list_target_files(gone);
+    ASSERT_FALSE(listed.ok());
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, "error");
+    EXPECT_EQ(box.title, t("error"));
+    EXPECT_EQ(box.text, t("folder_unreadable",
+                          {{"path", showdoc::path_to_utf8(gone)}, {"err", listed.error()}}));
+    EXPECT_EQ(w<QLineEdit>("ent_folder")->text(),
+              t("folder_selected", {{"path", showdoc::path_to_utf8(shows)}}));
+    EXPECT_EQ(file_rows(), (QStringList{"a.json", "b.json", "c.json"}));
+    EXPECT_EQ(ticked_files(), QList<int>{1});
+    EXPECT_EQ(log_lines(), log_before);
+}
+
+#ifndef _WIN32
+// Control characters in a name are shown escaped in the log: no name can pass for a line.
+TEST_F(TargetTest, ControlCharactersInTheFolderNameAreEscapedInTheLog) {
+    const fs::path odd = work / "Tour\n[12:00:00] Fertig";
+    fs::create_directories(odd);
+    write_file(odd / "a.json", kShowC);
+    start();
+    choose_folder(odd);
+    EXPECT_EQ(
+        log_lines(),
+        QStringList{
+            t("log_found_files",
+              {{"n", 1}, {"path", showdoc::path_to_utf8(work) + "/Tour\\n[12:00:00] Fertig"}})});
+}
+#endif
 
 TEST_F(TargetTest, FolderWithoutShowFilesShowsTheNotice) {
     const fs::path empty = work / "empty";

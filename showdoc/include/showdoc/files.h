@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "showdoc/result.h"
 
@@ -27,6 +28,11 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path);
 Status read_file_chunks(const std::filesystem::path& path,
                         const std::function<void(std::string_view)>& consume,
                         std::size_t chunk_size = std::size_t{1} << 20);
+
+// The regular files directly in folder, symbolic links to them included, in the order the
+// system lists them. Fails with the system's reason ("cannot list '/shows': Permission denied")
+// when the folder can't be listed, also part-way.
+Result<std::vector<std::filesystem::path>> list_regular_files(const std::filesystem::path& folder);
 
 // A backup of a file, as write_backup made it.
 struct Backup {

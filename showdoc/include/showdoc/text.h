@@ -1,4 +1,4 @@
-// Text helpers shared by both programs' language tables.
+// Text helpers shared by both programs: language tables, settings lines, log lines.
 #pragma once
 
 #include <optional>
@@ -39,8 +39,21 @@ std::string_view trim(std::string_view s);
 // U+10FFFF, stray continuation bytes or truncated sequences.
 bool is_valid_utf8(std::string_view bytes);
 
+// UTF-16 text (Windows' wide strings) as UTF-8. A lone surrogate, which no UTF-8 text can hold,
+// is kept as the three bytes of its value (as WTF-8 keeps it): the result is then not valid
+// UTF-8 (is_valid_utf8), so that it can be refused instead of being read as another text.
+std::string utf8_from_utf16(std::u16string_view text);
+
 // The bytes with every byte that doesn't belong to a well-formed UTF-8 sequence removed.
 std::string drop_invalid_utf8(std::string_view bytes);
+
+// Text from a file or a file name as it goes into one line of a log or of a terminal, so that it
+// can't start a line of its own or move the cursor: line feed, carriage return and tab as \n, \r
+// and \t; the other control characters below U+0020 and DEL as \x and two hex digits (\x1b);
+// the controls U+0080 to U+009F and the line and paragraph separators U+2028 and U+2029 as \u
+// and four (\u0085, \u2028); bytes that aren't part of well-formed UTF-8 as \x and two (\xff).
+// Everything else, backslashes included (Windows paths), stays as it is.
+std::string escape_controls(std::string_view text);
 
 // Splits text into lines at LF, CR LF or CR; a final line end doesn't start another line.
 std::vector<std::string_view> split_lines(std::string_view text);

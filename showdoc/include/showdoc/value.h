@@ -39,8 +39,9 @@ struct Access;
 
 // A value's representation in 16 bytes: bits packs the type (4 bits), the number of the arena of
 // the document the value belongs to (24 bits; the arena keeps that number, so that a value can
-// find it without the room for a pointer) and the length of a string or of a whole number's
-// digits (36 bits); the payload follows.
+// find it without the room for a pointer) and the length of a string, of a whole number's digits
+// or of the literal of a double beyond a double's range (36 bits); the payload follows (for such
+// a double: its literal instead of the number).
 struct ValueData {
     std::uint64_t bits = 0;
     union {
@@ -113,9 +114,18 @@ class Value {
         expect(Type::Integer);
         return text();
     }
+    // A double read from a literal beyond the range of a double gives the nearest a double holds:
+    // infinity for 1e400, zero for 2e-400 (see double_literal).
     double as_double() const {
         expect(Type::Double);
-        return d_.number;
+        return kept_size() == 0 ? d_.number : beyond_range_value(text());
+    }
+    // The literal of a double whose value lies beyond the range of a double (1e400, -1e400,
+    // 1.8e308, 2e-400), kept as it was written, as whole numbers keep all their digits: the
+    // writer writes it back unchanged. Empty for every other double.
+    std::string_view double_literal() const {
+        expect(Type::Double);
+        return kept_size() == 0 ? std::string_view() : text();
     }
     std::string_view as_string() const {
         expect(Type::String);
@@ -166,9 +176,14 @@ class Value {
 
     explicit Value(const detail::ValueData& data) : d_(data) {}
 
-    std::string_view text() const {
-        return {d_.text, static_cast<std::size_t>(d_.bits >> detail::kTextSizeShift)};
+    std::size_t kept_size() const {
+        return static_cast<std::size_t>(d_.bits >> detail::kTextSizeShift);
     }
+    std::string_view text() const {
+        return {d_.text, kept_size()};
+    }
+    // The double nearest to a literal beyond the range of a double: infinity or zero, signed.
+    static double beyond_range_value(std::string_view literal);
     detail::Arena& arena() const;
     void expect(Type wanted) const {
         if (type() != wanted)

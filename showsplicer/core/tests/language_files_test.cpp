@@ -24,6 +24,7 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"msg_ask_overwrite", {"path"}},
     {"msg_ask_target_changed", {"path"}},
     {"msg_error_backup", {"error"}},
+    {"msg_error_out_of_memory", {}},
     {"log_repeated_uuids", {"uuids"}},
     {"log_backup_written", {"path"}},
     {"log_backup_failed", {"error"}},

@@ -414,18 +414,113 @@ TEST_F(SplicerSession, TextsOfAnyLengthRoundTrip) {
         members.set("patternCue").set_array();
         load_both(showdoc::pretty_json(show.root()));
 
-        // The entry shows the text; saving it as it is keeps it whole.
-        const TargetEntries entries = target_entries(session_.target_show());
+        // The entry shows the text whole; an edit that adds spaces at its end sets it again,
+        // trimmed, and so whole.
+        const TargetEntries& entries = session_.entry_texts();
         // Compared without printing 100,000 characters on a failure.
         ASSERT_TRUE(entries.description == c.description) << entries.description.size();
         SaveRequest asked = request({0}, target_, false);
-        asked.entries = entries;
-        ASSERT_TRUE(session_.save(asked).saved());
+        asked.entries.description = entries.description + "  ";
+        const SaveOutcome outcome = session_.save(asked);
+        ASSERT_TRUE(outcome.saved());
+        EXPECT_TRUE(outcome.transfer.description_set);
         ASSERT_TRUE(session_.load_target(target_).ok());
-        const std::string saved = target_entries(session_.target_show()).description;
+        const std::string saved = session_.entry_texts().description;
         EXPECT_TRUE(saved == c.description)
             << saved.size() << " bytes instead of " << c.description.size();
     }
+}
+
+// The entries are filled in from the target; a save applies only those whose text the user
+// changed since. An entry left as it was filled in leaves its member byte for byte as it is, even
+// where setting it would trim it, move it from "id" to "ID" or drop a final line feed.
+TEST_F(SplicerSession, AppliesOnlyTheEntriesTheUserChanged) {
+    constexpr const char* kShow =
+        R"({"name": "  Gala 2026  ", "ID": "", "id": "G-7", "description": "Saal 1\nSaal 2\n",
+            "patternCue": []})";
+    const TargetEntries filled = {"  Gala 2026  ", "G-7", "Saal 1\nSaal 2\n"};
+    struct Case {
+        const char* name;
+        TargetEntries typed;  // the entries' texts at the save
+        const char* show;     // the target's "show" written, without its cues
+        bool name_set, id_set, description_set;
+    };
+    const Case cases[] = {
+        {"untouched", filled, kShow, false, false, false},
+        {"name edited",
+         {"Gala 2027", "G-7", "Saal 1\nSaal 2\n"},
+         R"({"name": "Gala 2027", "ID": "", "id": "G-7", "description": "Saal 1\nSaal 2\n",
+             "patternCue": []})",
+         true,
+         false,
+         false},
+        {"only spaces of the name edited",
+         {" Gala 2026 ", "G-7", "Saal 1\nSaal 2\n"},
+         R"({"name": "Gala 2026", "ID": "", "id": "G-7", "description": "Saal 1\nSaal 2\n",
+             "patternCue": []})",
+         true,
+         false,
+         false},
+        {"ID edited: into the empty \"ID\"",
+         {"  Gala 2026  ", "G-8", "Saal 1\nSaal 2\n"},
+         R"({"name": "  Gala 2026  ", "ID": "G-8", "id": "G-7",
+             "description": "Saal 1\nSaal 2\n", "patternCue": []})",
+         false,
+         true,
+         false},
+        {"description edited",
+         {"  Gala 2026  ", "G-7", "Saal 1"},
+         R"({"name": "  Gala 2026  ", "ID": "", "id": "G-7", "description": "Saal 1",
+             "patternCue": []})",
+         false,
+         false,
+         true},
+        {"all cleared", {"", "  ", ""}, kShow, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_both(std::string(R"({"show": )") + kShow + "}");
+        ASSERT_EQ(session_.entry_texts().name, filled.name);
+        ASSERT_EQ(session_.entry_texts().id, filled.id);
+        ASSERT_EQ(session_.entry_texts().description, filled.description);
+
+        SaveRequest asked = request({}, target_, false);
+        asked.entries = session_.edited_entries(c.typed);
+        const SaveOutcome saved = session_.save(asked);
+        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        EXPECT_EQ(saved.transfer.name.has_value(), c.name_set);
+        EXPECT_EQ(saved.transfer.id.has_value(), c.id_set);
+        EXPECT_EQ(saved.transfer.description_set, c.description_set);
+
+        const auto written = showdoc::read_json(target_);
+        ASSERT_TRUE(written.ok()) << written.error();
+        const auto expected = showdoc::parse_json(c.show);
+        ASSERT_TRUE(expected.ok()) << expected.error();
+        EXPECT_EQ(showdoc::pretty_json(*written->root().as_object().find("show")),
+                  showdoc::pretty_json(expected->root()));
+
+        // What the entries held at the save is what counts as untouched from now on.
+        EXPECT_EQ(session_.entry_texts().name, c.typed.name);
+        EXPECT_EQ(session_.entry_texts().description, c.typed.description);
+        const EntryEdits again = session_.edited_entries(c.typed);
+        EXPECT_FALSE(again.name || again.id || again.description);
+    }
+}
+
+// A save that fails leaves the texts counted as untouched as they were.
+TEST_F(SplicerSession, AFailedSaveKeepsTheEntriesAsFilledIn) {
+    load_both();
+    const TargetEntries typed = {"Neu", "N-1", "Neu"};
+    SaveRequest asked = request({0}, dir_.path() / "missing" / "x.json", false);
+    asked.entries = session_.edited_entries(typed);
+    ASSERT_FALSE(session_.save(asked).saved());
+    EXPECT_EQ(session_.entry_texts().name, "Winterball");
+    EXPECT_EQ(session_.entry_texts().id, "WB-1");
+    EXPECT_EQ(session_.entry_texts().description, "Ballroom");
+    const EntryEdits edits = session_.edited_entries(typed);
+    EXPECT_EQ(edits.name, "Neu");
+    EXPECT_EQ(edits.id, "N-1");
+    EXPECT_EQ(edits.description, "Neu");
 }
 
 TEST_F(SplicerSession, NamesCopiedUuidsTheTargetAlreadyHolds) {

@@ -223,7 +223,7 @@ TEST(SplicerApplyTransfer, MetadataRules) {
     struct Case {
         const char* name;
         const char* target_show;
-        TargetEntries entries;
+        EntryEdits entries;
         const char* expected_show;
         std::optional<std::string> name_set;
         std::optional<std::string> id_set;
@@ -267,6 +267,14 @@ TEST(SplicerApplyTransfer, MetadataRules) {
          R"({"name": "n", "ID": "i", "description": "d", "patternCue": []})",
          {"", " \t ", "   "},
          R"({"name": "n", "ID": "i", "description": "d", "patternCue": []})",
+         std::nullopt,
+         std::nullopt,
+         "",
+         false},
+        {"entries not given leave their members as they are",
+         R"({"name": "  old  ", "ID": "", "id": "i", "description": "d\n", "patternCue": []})",
+         {std::nullopt, std::nullopt, std::nullopt},
+         R"({"name": "  old  ", "ID": "", "id": "i", "description": "d\n", "patternCue": []})",
          std::nullopt,
          std::nullopt,
          "",

@@ -161,6 +161,24 @@ TEST_F(SplicerLoadingTest, ShowNameAndIdPlaceholders) {
     }
 }
 
+// A show's name or ID holding control characters can't start a log line of its own: they are
+// shown escaped in the log, and the label shows the name as it is.
+TEST_F(SplicerLoadingTest, ControlCharactersInNamesAreEscapedInTheLog) {
+    const QString source =
+        load_source(R"({"show": {"name": "Gala\nZiel-Show geladen: X", "ID": "a\u001b[2Kb"}})");
+    EXPECT_EQ(label("lbl_source_show_name"),
+              de("source_show_name_label") + " Gala\nZiel-Show geladen: X");
+    EXPECT_TRUE(log().endsWith(
+        de("log_source_loaded",
+           {{"name", "Gala\\nZiel-Show geladen: X"}, {"id", "a\\x1b[2Kb"}, {"count", 0}}) +
+        "\n\n"))
+        << log().toStdString();
+    load_target(R"({"show": {"name": "Tour\r\n2026", "id": "\u2028"}})");
+    EXPECT_TRUE(log().endsWith(
+        de("log_target_valid", {{"name", "Tour\\r\\n2026"}, {"id", "\\u2028"}}) + "\n\n"))
+        << log().toStdString();
+}
+
 TEST_F(SplicerLoadingTest, CueTextsFromFilesAreShownLiterally) {
     load_source(R"({"show": {"patternCue": [
         {"name": "Rock & Roll", "uuid": "<b>u</b>"},

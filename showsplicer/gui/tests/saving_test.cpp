@@ -182,6 +182,63 @@ TEST_F(SplicerSavingTest, BlankEntriesLeaveNameIdAndDescriptionUnchanged) {
     }
 }
 
+// The entries are filled in from the target; only those the user changed are applied, so a
+// value that the entry's rules would trim or move stays byte for byte as it was.
+TEST_F(SplicerSavingTest, OnlyEditedEntriesChangeTheTarget) {
+    set_backup(false);
+    const std::string target =
+        R"({"show": {"name": "  Gala 2026  ", "ID": "", "id": "G-7", "description": "Saal 1\n",
+            "patternCue": []}})";
+    load_both(target);
+    EXPECT_EQ(entry("ent_target_show_name"), "  Gala 2026  ");
+    EXPECT_EQ(entry("ent_target_show_id"), "G-7");
+    EXPECT_EQ(entry("ent_target_show_desc"), "Saal 1\n");
+    tick(0);
+    QString log_before = log();
+    click("btn_save");
+    EXPECT_EQ(showdoc::pretty_json(*written(target_path_).root().as_object().find("show")),
+              R"({
+  "name": "  Gala 2026  ",
+  "ID": "",
+  "id": "G-7",
+  "description": "Saal 1\n",
+  "patternCue": [
+    {
+      "name": "Intro",
+      "uuid": "u-0",
+      "duration": 12,
+      "params": {
+        "dim": 1.0
+      }
+    }
+  ]
+})");
+    EXPECT_EQ(log().mid(log_before.size()), de("log_selected_cues", {{"indices", "[0]"}}) + "\n" +
+                                                de("log_target_name_not_changed") + "\n" +
+                                                de("log_target_id_not_changed") + "\n" +
+                                                de("log_target_desc_not_changed") + "\n" +
+                                                de("log_finished", {{"count", 1}}) + "\n\n");
+
+    // An edited ID goes in by the usual rules (into "ID", which exists); the rest stays.
+    set_entry("ent_target_show_id", " G-8 ");
+    log_before = log();
+    click("btn_save");
+    const auto& show = written_show(target_path_);
+    EXPECT_EQ(show.find("ID")->as_string(), "G-8");
+    EXPECT_EQ(show.find("id")->as_string(), "G-7");
+    EXPECT_EQ(show.find("name")->as_string(), "  Gala 2026  ");
+    EXPECT_EQ(show.find("description")->as_string(), "Saal 1\n");
+    EXPECT_TRUE(log()
+                    .mid(log_before.size())
+                    .contains(de("log_target_id_set", {{"id", "G-8"}, {"key", "ID"}}) + "\n" +
+                              de("log_target_desc_not_changed") + "\n"));
+
+    // Saved, the entry's text counts as untouched: saving again leaves the ID alone.
+    log_before = log();
+    click("btn_save");
+    EXPECT_TRUE(log().mid(log_before.size()).contains(de("log_target_id_not_changed")));
+}
+
 TEST_F(SplicerSavingTest, AnotherTypedPathLeavesTheLoadedFileUntouched) {
     load_both();
     tick(1);
@@ -306,12 +363,12 @@ TEST_F(SplicerSavingTest, FailedWriteShowsTheWritersDescription) {
         ASSERT_FALSE(expected.ok());
         EXPECT_EQ(box.text, QString::fromStdString(expected.error()));
         EXPECT_EQ(read_bytes(output), before);
-        // The metadata lines, then the failure; no backup is made for a write that can't happen.
+        // The metadata lines (the entries are as filled in), then the failure; no backup is made
+        // for a write that can't happen.
         EXPECT_EQ(log().mid(log_before.size()),
                   de("log_selected_cues", {{"indices", "[0]"}}) + "\n" +
-                      de("log_target_name_set", {{"name", "Winterball"}}) + "\n" +
-                      de("log_target_id_set", {{"id", "WB-1"}, {"key", "ID"}}) + "\n" +
-                      de("log_target_desc_set") + "\n" +
+                      de("log_target_name_not_changed") + "\n" + de("log_target_id_not_changed") +
+                      "\n" + de("log_target_desc_not_changed") + "\n" +
                       de("log_save_failed", {{"error", expected.error()}}) + "\n");
         EXPECT_FALSE(QFile::exists(target_path_ + ".bak." + kStamp));
         QFile::setPermissions(target_path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -423,7 +480,7 @@ TEST_F(SplicerSavingTest, FailedBackupIsLoggedAndStopsTheSave) {
     EXPECT_EQ(box.text, de("msg_error_backup", {{"error", failure.error()}}));
     EXPECT_TRUE(log()
                     .mid(log_before.size())
-                    .endsWith(de("log_target_desc_set") + "\n" +
+                    .endsWith(de("log_target_desc_not_changed") + "\n" +
                               de("log_backup_failed", {{"error", failure.error()}}) + "\n"));
     EXPECT_EQ(read_bytes(target_path_), kTarget);
 

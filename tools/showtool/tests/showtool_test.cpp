@@ -9,10 +9,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/text.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_dir.h"
 
@@ -405,6 +408,122 @@ TEST_F(ShowtoolTest, UsageErrorsExitWith2AndWriteNothing) {
         EXPECT_EQ(snapshot(shows), before);
     }
 }
+
+// Names, IDs, descriptions and paths given as text must be UTF-8 once the system has passed them
+// on (on Windows: wide text without a lone surrogate). Anything else is a usage error that names
+// the option (or the argument), shown escaped: exit status 2, and nothing is written.
+TEST_F(SpliceTest, TextThatIsNotUtf8IsAUsageError) {
+#ifdef _WIN32
+    const fs::path bad[] = {fs::path(std::wstring(L"bad") + wchar_t(0xD800)),
+                            fs::path(wchar_t(0xDC00) + std::wstring(L"x.json"))};
+    const char* shown[] = {"bad\\xed\\xa0\\x80", "\\xed\\xb0\\x80x.json"};
+#else
+    const fs::path bad[] = {fs::path("bad\xff"), fs::path("\xc3(x.json"), fs::path("\xed\xa0\x80"),
+                            fs::path("\xc0\xaf.json")};
+    const char* shown[] = {"bad\\xff", "\\xc3(x.json", "\\xed\\xa0\\x80", "\\xc0\\xaf.json"};
+#endif
+    const fs::path source = root / "source.json";
+    struct Case {
+        const char* name;
+        // An empty path stands for the text that isn't UTF-8; it follows one that ends in '='.
+        std::vector<fs::path> args;
+        const char* names;  // what the message names
+    };
+    const std::vector<fs::path> splice = {"splice", "--source", source, "--cues",
+                                          "0",      "--target", target};
+    const auto with = [](std::vector<fs::path> args, std::vector<fs::path> more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const Case cases[] = {
+        {"name", with(splice, {"--name", {}}), "--name"},
+        {"ID", with(splice, {"--id", {}}), "--id"},
+        {"description", with(splice, {"--description="}), "--description"},
+        {"output", with(splice, {"--output", {}}), "--output"},
+        {"target", {"splice", "--source", source, "--cues", "0", "--target", {}}, "--target"},
+        {"source",
+         {"propagate", "--source", {}, "--cue", "1", "--from", "1", "--to", "2", shows},
+         "--source"},
+        {"propagate's target",
+         {"propagate", "--source", source, "--cue", "1", "--from", "1", "--to", "2", {}},
+         "argument"},
+        {"cues", {"cues", {}}, "argument"},
+        {"format", {"format", {}, root / "out.json"}, "argument"},
+        {"restore", {"restore", "--stamp", {}, shows}, "--stamp"},
+    };
+    const auto before = snapshot(shows);
+    std::size_t next = 0;
+    for (const Case& c : cases) {
+        const std::size_t which = next++ % std::size(bad);
+        SCOPED_TRACE(std::string(c.name) + " with " + shown[which]);
+        std::vector<fs::path> args;
+        for (fs::path arg : c.args) {
+            if (arg.empty())
+                arg = bad[which];
+            else if (arg.native().back() == '=')
+                arg += bad[which];  // --option=VALUE
+            args.push_back(arg);
+        }
+        const RunResult ran = orvtest::run_program(showtool(), args, scratch);
+        ASSERT_TRUE(ran.started);
+        EXPECT_EQ(ran.exit_code, 2);
+        EXPECT_NE(ran.err.find(c.names), std::string::npos) << ran.err;
+        EXPECT_NE(ran.err.find("not valid UTF-8"), std::string::npos) << ran.err;
+        EXPECT_NE(ran.err.find(shown[which]), std::string::npos) << ran.err;
+        EXPECT_TRUE(showdoc::is_valid_utf8(ran.err)) << ran.err;
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(snapshot(shows), before);
+        EXPECT_FALSE(fs::exists(root / "out.json"));
+    }
+}
+
+#ifndef _WIN32
+// A folder that can't be listed is no empty folder: each command that takes folders names it with
+// the system's reason and ends with exit status 1; the files it could reach are still handled.
+// Run as an unprivileged user, for whom a folder without read permission can't be listed.
+TEST_F(ShowtoolTest, AFolderThatCantBeListedIsAFailure) {
+    const fs::path locked = root / "locked";
+    fs::create_directory(locked);
+    write_file(locked / "hidden.json", kGood);
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::owner_exec);
+    write_file(shows / "good.json", kGood);
+    const std::string master = utf8(root / "master.json");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> out;  // the lines of the files reached
+    };
+    const Case cases[] = {
+        {"cues",
+         {"cues", utf8(locked), utf8(shows / "good.json")},
+         {utf8(shows / "good.json") + "\tshow.patternCue\t2"}},
+        {"propagate (dry run)",
+         {"propagate", "--source", master, "--cue", "2", "--from", "4", "--to", "1", "--dry-run",
+          utf8(locked)},
+         {"would write 0, skipped 0, failed 0, cues 0"}},
+        {"restore", {"restore", utf8(locked)}, {"restored 0, left alone 0, failed 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<fs::path> args;
+        for (const std::string& arg : c.args)
+            args.push_back(showdoc::path_from_utf8(arg));
+        const RunResult ran = orvtest::run_program_as_nobody(showtool(), args, scratch);
+        if (!ran.started)
+            GTEST_SKIP() << "switching to another user needs root";
+        EXPECT_EQ(ran.exit_code, 1) << ran.err;
+        const std::string subcommand = c.args.front();
+        EXPECT_NE(ran.err.find("showtool " + subcommand + ": cannot list '" + utf8(locked) + "': "),
+                  std::string::npos)
+            << ran.err;
+        EXPECT_NE(ran.err.find(std::make_error_code(std::errc::permission_denied).message()),
+                  std::string::npos)
+            << ran.err;
+        EXPECT_EQ(lines_of(ran.out), c.out);
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+}
+#endif
 
 TEST_F(ShowtoolTest, EverySubcommandExplainsItself) {
     for (const char* subcommand : {"format", "cues", "propagate", "splice", "restore", "backups"}) {
