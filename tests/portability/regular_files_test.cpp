@@ -39,7 +39,7 @@ const Reader kReaders[] = {
      }},
     {"blockcaster's settings file", "config.cfg", "language=fr\n",
      [](const fs::path& folder, const fs::path&) {
-         EXPECT_EQ(blockcaster::read_config_lang(folder), "de");
+         EXPECT_EQ(blockcaster::read_config_lang({folder, {}}), "de");
      }},
     {"blockcaster's language file", "lang/fr.json", R"({"app_title": "Piped"})",
      [](const fs::path& folder, const fs::path&) {
@@ -48,8 +48,8 @@ const Reader kReaders[] = {
          EXPECT_EQ(lang.code, "fr");
      }},
     {"showsplicer's settings file", "config.cfg", "language=fr\n",
-     [](const fs::path&, const fs::path& file) {
-         EXPECT_EQ(showsplicer::load_last_language(file), std::nullopt);
+     [](const fs::path& folder, const fs::path&) {
+         EXPECT_EQ(showsplicer::load_last_language({folder, {}}), std::nullopt);
      }},
     {"showsplicer's language file", "fr.cfg", "app_title=Piped\n",
      [](const fs::path&, const fs::path& file) {

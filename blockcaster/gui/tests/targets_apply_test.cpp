@@ -191,23 +191,22 @@ TEST_F(TargetTest, CancelledFolderChooserChangesNothing) {
     EXPECT_EQ(log_lines().size(), 1);
 }
 
-// A folder that can't be listed (here: gone by the time it is listed) is no empty folder: an
-// error box names it with the system's reason, and the folder and its list stay those chosen
-// before, ticks included.
-TEST_F(TargetTest, AFolderThatCantBeListedLeavesTheListAsItWas) {
+// A folder that is gone by the time it is opened is no empty folder: an error box names it, and
+// the folder and its list stay those chosen before, ticks included. (A folder that exists but
+// can't be listed takes the same road with the "folder_unreadable" box; the tests run as root,
+// who may list every folder, so that box is checked at the listing itself.)
+TEST_F(TargetTest, AFolderThatIsGoneLeavesTheListAsItWas) {
     start();
     choose_folder(shows);
     tick_files({1});
     const QStringList log_before = log_lines();
     const fs::path gone = work / "gone";
     choose_folder(gone);
-    const auto listed = blockcaster::list_target_files(gone);
-    ASSERT_FALSE(listed.ok());
+    ASSERT_FALSE(blockcaster::list_target_files(gone).ok());
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, "error");
     EXPECT_EQ(box.title, t("error"));
-    EXPECT_EQ(box.text, t("folder_unreadable",
-                          {{"path", showdoc::path_to_utf8(gone)}, {"err", listed.error()}}));
+    EXPECT_EQ(box.text, t("folder_not_found", {{"path", showdoc::path_to_utf8(gone)}}));
     EXPECT_EQ(w<QLineEdit>("ent_folder")->text(),
               t("folder_selected", {{"path", showdoc::path_to_utf8(shows)}}));
     EXPECT_EQ(file_rows(), (QStringList{"a.json", "b.json", "c.json"}));
