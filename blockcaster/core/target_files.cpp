@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <set>
+#include <map>
 #include <system_error>
 
 #ifdef _WIN32
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_json_extension(const fs::path& name) {
+bool json_name(const fs::path& name) {
     const std::string text = showdoc::path_to_utf8(name);
     constexpr std::string_view kExtension = ".json";
     if (text.size() < kExtension.size())
@@ -50,9 +50,9 @@ bool path_before(const fs::path& a, const fs::path& b) {
     return a < b;
 }
 
-// What tells two names of one file apart from two files: the absolute path with its links
-// resolved as far as it exists (on Windows folded to lower case).
-fs::path::string_type identity(const fs::path& path) {
+}  // namespace
+
+fs::path::string_type file_identity(const fs::path& path) {
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(path, ec);
     if (ec) {
@@ -68,8 +68,6 @@ fs::path::string_type identity(const fs::path& path) {
 #endif
 }
 
-}  // namespace
-
 std::vector<std::filesystem::path> list_target_files(const std::filesystem::path& folder) {
     std::vector<fs::path> files;
     try {
@@ -83,7 +81,7 @@ std::vector<std::filesystem::path> list_target_files(const std::filesystem::path
             std::error_code type_ec;
             if (!it->is_regular_file(type_ec) || type_ec)
                 continue;
-            if (has_json_extension(it->path().filename()))
+            if (json_name(it->path().filename()))
                 files.push_back(it->path());
         }
         if (ec)
@@ -95,21 +93,32 @@ std::vector<std::filesystem::path> list_target_files(const std::filesystem::path
     return files;
 }
 
-std::vector<std::filesystem::path> expand_targets(
-    const std::vector<std::filesystem::path>& targets) {
-    std::vector<fs::path> files;
-    std::set<fs::path::string_type> seen;
-    const auto add = [&](const fs::path& file) {
-        if (seen.insert(identity(file)).second)
-            files.push_back(file);
+bool is_target_name(const std::filesystem::path& name) {
+    return json_name(name.filename());
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return file_identity(a) == file_identity(b);
+}
+
+std::vector<TargetFile> expand_targets(const std::vector<std::filesystem::path>& targets) {
+    std::vector<TargetFile> files;
+    // Where each file is in files, by its identity.
+    std::map<fs::path::string_type, std::size_t> seen;
+    const auto add = [&](const fs::path& file, const fs::path& folder) {
+        const auto [at, added] = seen.emplace(file_identity(file), files.size());
+        if (added)
+            files.push_back({file, folder});
+        else if (folder.empty())
+            files[at->second].folder.clear();  // named itself as well
     };
     for (const fs::path& target : targets) {
         std::error_code ec;
         if (fs::is_directory(target, ec)) {
             for (const fs::path& file : list_target_files(target))
-                add(file);
+                add(file, target);
         } else {
-            add(target);
+            add(target, {});
         }
     }
     return files;

@@ -107,6 +107,31 @@ std::error_code File::open_read(const fs::path& path) {
     return {};
 }
 
+std::error_code File::open_read_no_follow(const fs::path& path) {
+    // The path's own entry, a link (reparse point) included, is opened for a look first.
+    const HANDLE h = CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return last_error();
+    native_ = reinterpret_cast<std::intptr_t>(h);
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::error_code ec;
+    if (!GetFileInformationByHandle(h, &info))
+        ec = last_error();
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        ec = std::make_error_code(std::errc::is_a_directory);
+    else if (GetFileType(h) != FILE_TYPE_DISK)
+        ec = std::make_error_code(std::errc::invalid_argument);
+    if (ec) {
+        static_cast<void>(close());
+        return ec;
+    }
+    return {};
+}
+
 std::error_code File::create_new(const fs::path& path, unsigned) {
     // CREATE_NEW fails on any existing name, a symbolic link included.
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -199,6 +224,29 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     return {};
 }
 
+std::error_code identify(const fs::path& path, FileFacts& facts) {
+    if (const std::error_code ec = inspect(path, facts); ec || !facts.exists)
+        return ec;
+    // No access asked for: the file's facts only, whoever has it open.
+    const HANDLE h = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return last_error();
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool got = GetFileInformationByHandle(h, &info) != 0;
+    const std::error_code ec = got ? std::error_code() : last_error();
+    CloseHandle(h);
+    if (ec)
+        return ec;
+    facts.device = info.dwVolumeSerialNumber;
+    facts.file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    facts.modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    return {};
+}
+
 std::error_code may_read(const fs::path& file) {
     return may_open(file, GENERIC_READ);
 }
@@ -265,14 +313,64 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
-std::error_code add_name(const fs::path&, const fs::path&) {
-    // The system's replace doesn't promise what becomes of the old file's other names: backups
-    // are copies here.
-    return std::make_error_code(std::errc::operation_not_supported);
-}
+std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading) {
+    // Only a regular file is copied: found out on a handle before the copy opens it again.
+    reading = true;
+    const HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (in == INVALID_HANDLE_VALUE)
+        return last_error();
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::error_code ec;
+    if (!GetFileInformationByHandle(in, &info))
+        ec = last_error();
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        ec = std::make_error_code(std::errc::is_a_directory);
+    else if (GetFileType(in) != FILE_TYPE_DISK)
+        ec = std::make_error_code(std::errc::invalid_argument);
+    CloseHandle(in);
+    if (ec)
+        return ec;
 
-std::error_code settle_contents(const fs::path&) {
-    return std::make_error_code(std::errc::operation_not_supported);
+    // The system's copy: never over an existing name; it keeps the file's attributes and streams.
+    reading = false;
+    COPYFILE2_EXTENDED_PARAMETERS parameters{};
+    parameters.dwSize = sizeof parameters;
+    parameters.dwCopyFlags = COPY_FILE_FAIL_IF_EXISTS;
+    const HRESULT copied = CopyFile2(from.c_str(), to.c_str(), &parameters);
+    if (FAILED(copied)) {
+        const DWORD code = HRESULT_FACILITY(copied) == FACILITY_WIN32
+                               ? static_cast<DWORD>(HRESULT_CODE(copied))
+                               : static_cast<DWORD>(copied);
+        // The name taken is the system's own refusal; anything else may have left a part.
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
+            DeleteFileW(to.c_str());
+        return system_code(code);
+    }
+    // Flushed to disk: a copy of a read-only file is read-only too, and can be opened for
+    // writing only while the attribute is off.
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    const bool read_only =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only)
+        SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const HANDLE out = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        ec = last_error();
+    } else {
+        if (!FlushFileBuffers(out))
+            ec = last_error();
+        if (!CloseHandle(out) && !ec)
+            ec = last_error();
+    }
+    if (read_only)
+        SetFileAttributesW(to.c_str(), attributes);
+    if (ec) {
+        SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(to.c_str());
+    }
+    return ec;
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {

@@ -172,7 +172,7 @@ void ProgressLine::print_above(const std::vector<std::string>& lines, std::size_
     }
 }
 
-std::vector<std::filesystem::path> operand_files(const Arguments& arguments) {
+std::vector<blockcaster::TargetFile> operand_files(const Arguments& arguments) {
     std::vector<std::filesystem::path> targets;
     for (const std::string& operand : arguments.operands)
         targets.push_back(showdoc::path_from_utf8(operand));

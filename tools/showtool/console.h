@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "args.h"
+#include "blockcaster/core/target_files.h"
 
 namespace showtool {
 
@@ -89,8 +90,8 @@ class ProgressLine {
 };
 
 // The files that the operands name: show files, and folders for their target files (each file
-// once, as blockcaster lists them).
-std::vector<std::filesystem::path> operand_files(const Arguments& arguments);
+// once, as blockcaster lists them), each with the folder operand that stands for it.
+std::vector<blockcaster::TargetFile> operand_files(const Arguments& arguments);
 
 // A progress line on standard error when it is a terminal, on the steady clock.
 ProgressLine terminal_progress();

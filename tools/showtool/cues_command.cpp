@@ -33,7 +33,8 @@ int cues_command(Args args) {
         return *status;
     const Arguments& a = std::get<Arguments>(parsed);
     int status = kExitOk;
-    for (const fs::path& file : operand_files(a)) {
+    for (const blockcaster::TargetFile& target : operand_files(a)) {
+        const fs::path& file = target.path;
         const std::string name = showdoc::path_to_utf8(file);
         showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
         if (!read) {

@@ -309,6 +309,8 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"log_check_unreadable", {"file", "err"}},
     {"log_check_backup_blocked", {"file", "err"}},
     {"log_check_write_blocked", {"file", "err"}},
+    {"log_changed_meanwhile", {"file"}},
+    {"log_check_changed_meanwhile", {"file"}},
     {"log_check_stopped", {"done", "total"}},
     {"done_failed_line", {"n"}},
     {"done_not_reached_line", {"n"}},
