@@ -96,6 +96,9 @@ class App : public QWidget {
     void _set_enabled(bool on);
     void _apply_language_to_ui();
     void _load_target_files();
+    // Sets the text of every row of the target list: the file's name, and the mark
+    // (target_is_source) on the row of the loaded source show. Ticks stay.
+    void _label_target_files();
     // What the chooser's answer or a drop starts: the source show at path is read and listed; the
     // folder at path becomes the target folder and its files are listed.
     void _open_source(const QString& path);

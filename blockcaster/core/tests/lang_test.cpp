@@ -311,6 +311,7 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"log_check_write_blocked", {"file", "err"}},
     {"log_changed_meanwhile", {"file"}},
     {"log_check_changed_meanwhile", {"file"}},
+    {"target_is_source", {"file"}},
     {"log_check_stopped", {"done", "total"}},
     {"done_failed_line", {"n"}},
     {"done_not_reached_line", {"n"}},
