@@ -639,11 +639,12 @@ Status check_backup(const fs::path& file, std::string_view stamp, unsigned first
     for (unsigned number = first;; ++number) {
         const fs::path name = backup_path(file, stamp, number);
         std::error_code ec;
-        const fs::file_status status = fs::symlink_status(name, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory)
-            return backup_failure(name, ec);  // a name the system refuses (too long)
         // Anything at the name, a dangling link included, makes the backup take the next one.
-        if (!fs::exists(status)) {
+        if (!fs::exists(fs::symlink_status(name, ec))) {
+            // A name the system refuses (too long) is told by the system's own look at it.
+            platform::FileFacts at_name;
+            if (const std::error_code refused = platform::inspect(name, at_name))
+                return backup_failure(name, refused);
             if (const std::error_code denied = platform::may_create_in(folder_of(name)))
                 return backup_failure(name, denied);
             return {};

@@ -53,6 +53,20 @@ std::string system_reason(DWORD code) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+using CopyFile2Function = HRESULT(WINAPI*)(PCWSTR, PCWSTR, COPYFILE2_EXTENDED_PARAMETERS*);
+
+// The system's CopyFile2, looked up where Windows implements it (KernelBase.dll). Where it is
+// missing (wine, which names it in kernel32 without implementing it), nothing: the copy then goes
+// through CopyFileExW.
+CopyFile2Function system_copy_file2() {
+    static const CopyFile2Function found = [] {
+        const HMODULE base = GetModuleHandleW(L"kernelbase.dll");
+        const FARPROC address = base != nullptr ? GetProcAddress(base, "CopyFile2") : nullptr;
+        return reinterpret_cast<CopyFile2Function>(reinterpret_cast<void*>(address));
+    }();
+    return found;
+}
+
 // Whether the process may open the path with the given access: opened and closed at once,
 // nothing read or written. Folders need FILE_FLAG_BACKUP_SEMANTICS.
 std::error_code may_open(const fs::path& path, DWORD access, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
@@ -333,16 +347,27 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, 
         return ec;
 
     // The system's copy: never over an existing name; it keeps the file's attributes and streams.
+    // Anything at the name (a folder, which the copy would refuse as "access denied", a link)
+    // takes it.
     reading = false;
-    COPYFILE2_EXTENDED_PARAMETERS parameters{};
-    parameters.dwSize = sizeof parameters;
-    parameters.dwCopyFlags = COPY_FILE_FAIL_IF_EXISTS;
-    const HRESULT copied = CopyFile2(from.c_str(), to.c_str(), &parameters);
-    if (FAILED(copied)) {
-        const DWORD code = HRESULT_FACILITY(copied) == FACILITY_WIN32
-                               ? static_cast<DWORD>(HRESULT_CODE(copied))
-                               : static_cast<DWORD>(copied);
-        // The name taken is the system's own refusal; anything else may have left a part.
+    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return system_code(ERROR_FILE_EXISTS);
+    DWORD code = ERROR_SUCCESS;
+    if (const CopyFile2Function copy_file2 = system_copy_file2()) {
+        COPYFILE2_EXTENDED_PARAMETERS parameters{};
+        parameters.dwSize = sizeof parameters;
+        parameters.dwCopyFlags = COPY_FILE_FAIL_IF_EXISTS;
+        const HRESULT copied = copy_file2(from.c_str(), to.c_str(), &parameters);
+        if (FAILED(copied))
+            code = HRESULT_FACILITY(copied) == FACILITY_WIN32 ? HRESULT_CODE(copied)
+                                                              : static_cast<DWORD>(copied);
+    } else if (!CopyFileExW(from.c_str(), to.c_str(), nullptr, nullptr, nullptr,
+                            COPY_FILE_FAIL_IF_EXISTS)) {
+        code = GetLastError();
+    }
+    if (code != ERROR_SUCCESS) {
+        // The name taken meanwhile is the system's own refusal; anything else may have left a
+        // part of the copy.
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
             DeleteFileW(to.c_str());
         return system_code(code);
