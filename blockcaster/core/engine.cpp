@@ -42,11 +42,10 @@ std::string out_of_memory(FileResult failing) {
 
 // One file of a run; never throws.
 FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
-                         std::string_view target_key, bool make_backup, bool dry_run,
-                         const std::string& stamp) {
+                         const RunRequest& request, const showdoc::BackupStamp& stamp) {
     FileOutcome outcome;
     outcome.file = file;
-    outcome.dry_run = dry_run;
+    outcome.dry_run = request.dry_run;
     // What an unexpected failure (out of memory) counts as at each step.
     FileResult failing = FileResult::Unreadable;
     const auto fail = [&outcome](FileResult result, const std::string& description,
@@ -55,11 +54,21 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         outcome.error = described(description, otherwise);
         return outcome;
     };
+    // A replace (or its check) that found the file changed since it was read.
+    const auto fail_write = [&](const showdoc::Failure& failure) {
+        return fail(showdoc::changed_meanwhile(failure) ? FileResult::ChangedMeanwhile
+                                                        : FileResult::WriteFailed,
+                    failure.description, "could not write the file");
+    };
     try {
-        // Read once: the backup holds exactly the bytes that were parsed.
+        // The state first: a change after it, during the read included, is found before the
+        // replace.
+        const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(file);
         showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
         if (!read)
             return fail(FileResult::Unreadable, read.error(), "could not read the file");
+        if (!version)
+            return fail(FileResult::Unreadable, version.error(), "could not read the file");
         showdoc::Document& document = *read;
         const std::optional<CueListLocation> location = find_cue_list(document.root());
         if (!location) {
@@ -70,41 +79,54 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         for (showdoc::Value& cue : *location->cues) {
             if (!cue.is_object())
                 continue;
-            cue.as_object().set_copy(target_key, block);
+            cue.as_object().set_copy(request.target_key, block);
             ++outcome.cues;
         }
         outcome.cuepath = location->path;
 
-        if (dry_run) {
-            if (make_backup) {
-                const showdoc::Status backup = showdoc::check_backup(file, stamp);
+        if (request.dry_run) {
+            if (request.make_backup) {
+                const showdoc::Status backup =
+                    showdoc::check_backup(file, stamp.time, stamp.number);
                 if (!backup)
                     return fail(FileResult::BackupFailed, backup.error(),
                                 "could not write the backup");
             }
-            const showdoc::Status writable = showdoc::check_replace(file);
+            if (request.before_replace)
+                request.before_replace(file);
+            const showdoc::Status writable = showdoc::check_replace(file, &*version);
             if (!writable)
-                return fail(FileResult::WriteFailed, writable.error(), "could not write the file");
+                return fail_write(writable.failure());
             outcome.result = FileResult::Changed;
             return outcome;
         }
 
-        std::optional<showdoc::Backup> backup;
-        if (make_backup) {
+        if (request.make_backup) {
             failing = FileResult::BackupFailed;
             showdoc::Result<showdoc::Backup> made =
-                showdoc::write_backup(file, document.source_text(), stamp);
+                showdoc::write_backup(file, stamp.time, stamp.number);
             if (!made)
                 return fail(FileResult::BackupFailed, made.error(), "could not write the backup");
-            backup = std::move(made).value();
-            outcome.backup = backup->path;
-            outcome.backup_renamed = backup->path != showdoc::backup_path(file, stamp);
+            outcome.backup = made->path;
+            outcome.backup_renamed =
+                outcome.backup != showdoc::backup_path(file, stamp.time, stamp.number);
             failing = FileResult::WriteFailed;
         }
-        const showdoc::Status written = showdoc::write_json(
-            file, document.root(), showdoc::FinalLineEnd::Yes, backup ? &*backup : nullptr);
-        if (!written)
-            return fail(FileResult::WriteFailed, written.error(), "could not write the file");
+        if (request.before_replace)
+            request.before_replace(file);
+        const showdoc::Status written =
+            showdoc::write_json(file, document.root(), showdoc::FinalLineEnd::Yes, &*version);
+        if (!written) {
+            if (showdoc::changed_meanwhile(written.failure()) && !outcome.backup.empty()) {
+                // It holds a state another program has since replaced: restoring it would undo
+                // that program's change.
+                std::error_code ec;
+                fs::remove(outcome.backup, ec);
+                outcome.backup.clear();
+                outcome.backup_renamed = false;
+            }
+            return fail_write(written.failure());
+        }
         outcome.result = FileResult::Changed;
     } catch (const std::bad_alloc&) {
         // Its document and copies are gone by now: there is memory for the description.
@@ -143,6 +165,9 @@ void tally(RunReport& report, const FileOutcome& outcome) {
         case FileResult::WriteFailed:
             ++report.write_failed;
             break;
+        case FileResult::ChangedMeanwhile:
+            ++report.changed_meanwhile;
+            break;
     }
 }
 
@@ -151,7 +176,7 @@ void tally(RunReport& report, const FileOutcome& outcome) {
 // reports all that are ready.
 class Run {
   public:
-    Run(const RunRequest& request, const showdoc::Value& block, std::string stamp,
+    Run(const RunRequest& request, const showdoc::Value& block, showdoc::BackupStamp stamp,
         const std::atomic<bool>& stop, const FileObserver& on_file)
         : request_(request),
           block_(block),
@@ -168,8 +193,7 @@ class Run {
             const std::size_t index = next_.fetch_add(1);
             if (index >= request_.files.size())
                 return;
-            FileOutcome outcome = process_file(request_.files[index], block_, request_.target_key,
-                                               request_.make_backup, request_.dry_run, stamp_);
+            FileOutcome outcome = process_file(request_.files[index], block_, request_, stamp_);
             outcome.index = index;
             finish(std::move(outcome));
         }
@@ -182,6 +206,7 @@ class Run {
         report.unreadable = tallied_.unreadable;
         report.backup_failed = tallied_.backup_failed;
         report.write_failed = tallied_.write_failed;
+        report.changed_meanwhile = tallied_.changed_meanwhile;
         report.cues = tallied_.cues;
         report.backup_stamps = tallied_.backup_stamps;
         report.not_reached = report.total - reported_;
@@ -223,7 +248,7 @@ class Run {
 
     const RunRequest& request_;
     const showdoc::Value& block_;
-    const std::string stamp_;
+    const showdoc::BackupStamp stamp_;
     const std::atomic<bool>& stop_;
     const FileObserver& on_file_;
 
@@ -257,10 +282,15 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
                           const FileObserver& on_file) {
     RunReport report;
     report.dry_run = request.dry_run;
-    report.stamp = showdoc::backup_stamp(clock.now());
+    const std::string now = showdoc::backup_stamp(clock.now());
+    // Taken once, before the first backup: never one that an earlier run left in these folders.
+    const showdoc::BackupStamp stamp = request.make_backup && !request.files.empty()
+                                           ? showdoc::new_run_stamp(request.files, now)
+                                           : showdoc::BackupStamp{now, 1};
+    report.stamp = stamp.text();
     report.total = request.files.size();
 
-    Run run(request, block, report.stamp, stop, on_file);
+    Run run(request, block, stamp, stop, on_file);
     const unsigned wanted = run_workers(request.workers, request.files.size());
     std::vector<std::thread> helpers;
     if (wanted > 1) {

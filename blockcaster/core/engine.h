@@ -17,13 +17,15 @@ namespace blockcaster {
 
 // What became of one file.
 enum class FileResult {
-    Changed,       // every cue holds a copy of the block and the file was written
-                   // (dry run: would be)
-    NoCueList,     // no cue list was found; the file is left alone
-    Unreadable,    // the file could not be read or parsed; it is left alone
-    BackupFailed,  // backups are on and the backup could not be written; the file is left alone
-                   // (dry run: could not be written)
-    WriteFailed,   // the file could not be written and is as it was (dry run: could not be)
+    Changed,           // every cue holds a copy of the block and the file was written
+                       // (dry run: would be)
+    NoCueList,         // no cue list was found; the file is left alone
+    Unreadable,        // the file could not be read or parsed; it is left alone
+    BackupFailed,      // backups are on and the backup could not be written; the file is left alone
+                       // (dry run: could not be written)
+    WriteFailed,       // the file could not be written and is as it was (dry run: could not be)
+    ChangedMeanwhile,  // another program changed the file between its read and its replace; it
+                       // is left as that program left it, and this run's backup of it is removed
 };
 
 struct FileOutcome {
@@ -34,8 +36,9 @@ struct FileOutcome {
     std::size_t cues = 0;  // cues changed (dry run: that would change); 0 without a cue list
     std::string cuepath;   // path text of the cue list; empty without one
     std::string error;     // what went wrong, never empty for the failures
-    // The backup written for this file, empty when none was. backup_renamed: its usual name,
-    // showdoc::backup_path(file, stamp), was taken, so it got a numbered one.
+    // The backup written for this file, empty when none was (or it was removed again).
+    // backup_renamed: the name with the run's stamp was taken meanwhile, so it got the next
+    // free number.
     std::filesystem::path backup;
     bool backup_renamed = false;
 };
@@ -47,12 +50,18 @@ struct RunRequest {
     bool make_backup = true;
     bool dry_run = false;  // everything but writing: no backup, no write, nothing created
     unsigned workers = 0;  // 0: one per hardware thread; never more than there are files
+    // Called on the worker for each file after it was read (and backed up) and right before it
+    // is replaced (dry run: checked). Tests change the file there, as another program would.
+    std::function<void(const std::filesystem::path&)> before_replace;
 };
 
 // The counters of a run. The Changed, NoCueList, ... files add up to total - not_reached.
 struct RunReport {
     bool dry_run = false;
-    std::string stamp;  // the run's one time stamp, "YYYYMMDD-HHMMSS", in every backup's name
+    // The run's one stamp, in every backup's name: the time the run started, "YYYYMMDD-HHMMSS",
+    // with ".N" when an earlier run of that second left backups in the files' folders
+    // (showdoc::new_run_stamp).
+    std::string stamp;
     unsigned workers = 0;
     std::size_t total = 0;
     std::size_t changed = 0;
@@ -60,16 +69,19 @@ struct RunReport {
     std::size_t unreadable = 0;
     std::size_t backup_failed = 0;
     std::size_t write_failed = 0;
+    std::size_t changed_meanwhile = 0;
     std::size_t cues = 0;  // over the Changed files
-    // The texts after ".bak." in the names of the backups the run wrote (a write refused after
-    // its backup counts), each once, in list order: stamp, or stamp.N for a file whose plain name
-    // was taken (another run in the same second).
+    // The texts after ".bak." in the names of the backups the run left (a write refused after
+    // its backup counts), each once, in list order: stamp, or another number for a file whose
+    // name with stamp was taken meanwhile (another program).
     std::vector<std::string> backup_stamps;
     std::size_t not_reached = 0;  // never started because of a stop
     bool stopped = false;         // a stop left files not reached
 
-    // Files that could not be read, parsed, backed up or written.
-    std::size_t failed() const { return unreadable + backup_failed + write_failed; }
+    // Files that could not be read, parsed, backed up or written, or changed meanwhile.
+    std::size_t failed() const {
+        return unreadable + backup_failed + write_failed + changed_meanwhile;
+    }
     // Files left alone: without a cue list or failed.
     std::size_t skipped() const { return no_cue_list + failed(); }
     // Files that were started, and so finished.
@@ -88,14 +100,17 @@ using FileObserver = std::function<void(const FileOutcome&)>;
 unsigned run_workers(unsigned requested, std::size_t files);
 
 // Runs the request and returns when every started file is done.
-// - The stamp is taken from clock once, when the run starts.
-// - Each file is read fresh; in its cue list every cue's member target_key is set to a deep
-//   copy of block (in place when present, appended when missing). With make_backup the file's
-//   bytes as read are first written to a new backup file (showdoc::write_backup: never over
-//   anything, flushed to disk); when that fails the file is left alone. Then the document is
-//   written back (showdoc::write_json: a safe replace).
+// - The time is taken from clock once, when the run starts; with backups on, the run's stamp is
+//   then taken once, before its first backup (showdoc::new_run_stamp).
+// - Each file's state is taken (showdoc::file_version) and the file read fresh; in its cue list
+//   every cue's member target_key is set to a deep copy of block (in place when present,
+//   appended when missing). With make_backup the file as it is on disk is first copied to a new
+//   backup file of its own (showdoc::write_backup: never over anything, flushed to disk); when
+//   that fails the file is left alone. Then the document is written back (showdoc::write_json: a
+//   safe replace) only while the file is still in the state it was read in; otherwise it is
+//   left alone, counted as ChangedMeanwhile, and its backup from this run is removed.
 // - A dry run does the same in memory and, instead of writing, makes the checks the backup and
-//   the write would make (showdoc::check_backup, showdoc::check_replace).
+//   the write would make (showdoc::check_backup, showdoc::check_replace with the state read).
 // - A file whose work runs out of memory fails at the step it was at, with "not enough memory to
 //   read it" (to back it up, to change and write it); the run goes on with the next file.
 // - Once stop is true no new file is started; files in progress are finished and reported.

@@ -52,6 +52,10 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
             lines.push_back(lang.t(dry ? "log_check_write_blocked" : "log_error_file",
                                    {{"file", file}, {"err", error}}));
             break;
+        case FileResult::ChangedMeanwhile:
+            lines.push_back(lang.t(dry ? "log_check_changed_meanwhile" : "log_changed_meanwhile",
+                                   {{"file", file}}));
+            break;
     }
     return lines;
 }
@@ -66,7 +70,8 @@ std::string stop_line(const Lang& lang, const RunReport& report) {
 RunSummary run_summary(const Lang& lang, const RunReport& report) {
     RunSummary summary;
     if (report.dry_run) {
-        const std::size_t blocked = report.backup_failed + report.write_failed;
+        const std::size_t blocked =
+            report.backup_failed + report.write_failed + report.changed_meanwhile;
         summary.title = lang.t("check_done_title");
         summary.text = lang.t("check_done_text", {{"change", report.changed},
                                                   {"nocues", report.no_cue_list},

@@ -18,9 +18,10 @@ namespace blockcaster {
 //   Unreadable    log_error_file                             dry run: log_check_unreadable
 //   BackupFailed  log_backup_failed                          dry run: log_check_backup_blocked
 //   WriteFailed   [log_backup_renamed] log_error_file        dry run: log_check_write_blocked
-// log_backup_renamed names the backup when it took a numbered name. Names, failures and the cue
-// list's path are given with their control characters escaped (showdoc::escape_controls), so
-// that each line stays one line.
+//   ChangedMeanwhile  log_changed_meanwhile                  dry run: log_check_changed_meanwhile
+// log_backup_renamed names the backup when the name with the run's stamp was taken. Names,
+// failures and the cue list's path are given with their control characters escaped
+// (showdoc::escape_controls), so that each line stays one line.
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome);
 
 // The log line after a stopped run (log_run_stopped, dry run: log_check_stopped); empty when the
@@ -37,8 +38,8 @@ struct RunSummary {
 // A run: title done_title (done_failed_title when a file failed), text done_text with ok, skip
 // and cues, then done_failed_line when a file failed and done_not_reached_line after a stop.
 // A dry run: title check_done_title, text check_done_text, then check_blocked_line when a file
-// could not be backed up or written and done_not_reached_line after a stop; a warning when a file
-// can't be read, backed up or written.
+// could not be backed up or written or was changed meanwhile, and done_not_reached_line after a
+// stop; a warning when a file can't be read, backed up or written, or was changed meanwhile.
 RunSummary run_summary(const Lang& lang, const RunReport& report);
 
 // The command that puts back the files of folder from the backups whose names end in
@@ -48,8 +49,8 @@ std::string undo_command(const std::string& stamp, const std::filesystem::path& 
 
 // The line naming the command that undoes a run in folder (undo_line). Empty after a run that
 // left no backup (a dry run, backups off, nothing written), and when its backups don't share one
-// stamp (a file's plain name was taken by another run in the same second): then no one command
-// puts back just this run.
+// stamp (a backup's name was taken meanwhile by another program): then no one command puts back
+// just this run.
 std::string undo_line(const Lang& lang, const RunReport& report,
                       const std::filesystem::path& folder);
 

@@ -1,7 +1,7 @@
 #include "blockcaster/core/target_files.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <system_error>
 
 #ifdef _WIN32
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_json_extension(const fs::path& name) {
+bool json_name(const fs::path& name) {
     const std::string text = showdoc::path_to_utf8(name);
     constexpr std::string_view kExtension = ".json";
     if (text.size() < kExtension.size())
@@ -49,9 +49,9 @@ bool path_before(const fs::path& a, const fs::path& b) {
     return a < b;
 }
 
-// What tells two names of one file apart from two files: the absolute path with its links
-// resolved as far as it exists (on Windows folded to lower case).
-fs::path::string_type identity(const fs::path& path) {
+}  // namespace
+
+fs::path::string_type file_identity(const fs::path& path) {
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(path, ec);
     if (ec) {
@@ -67,25 +67,36 @@ fs::path::string_type identity(const fs::path& path) {
 #endif
 }
 
-}  // namespace
-
 showdoc::Result<std::vector<std::filesystem::path>> list_target_files(
     const std::filesystem::path& folder) {
     showdoc::Result<std::vector<fs::path>> listed = showdoc::list_regular_files(folder);
     if (!listed)
         return listed;
     std::vector<fs::path>& files = *listed;
-    std::erase_if(files, [](const fs::path& file) { return !has_json_extension(file.filename()); });
+    std::erase_if(files, [](const fs::path& file) { return !json_name(file.filename()); });
     std::sort(files.begin(), files.end(), path_before);
     return listed;
 }
 
+bool is_target_name(const std::filesystem::path& name) {
+    return json_name(name.filename());
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return file_identity(a) == file_identity(b);
+}
+
 ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets) {
     ExpandedTargets expanded;
-    std::set<fs::path::string_type> seen;
-    const auto add = [&](const fs::path& file) {
-        if (seen.insert(identity(file)).second)
-            expanded.files.push_back(file);
+    std::vector<TargetFile>& files = expanded.files;
+    // Where each file is in files, by its identity.
+    std::map<fs::path::string_type, std::size_t> seen;
+    const auto add = [&](const fs::path& file, const fs::path& folder) {
+        const auto [at, added] = seen.emplace(file_identity(file), files.size());
+        if (added)
+            files.push_back({file, folder});
+        else if (folder.empty())
+            files[at->second].folder.clear();  // named itself as well
     };
     for (const fs::path& target : targets) {
         std::error_code ec;
@@ -96,9 +107,9 @@ ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets
                 continue;
             }
             for (const fs::path& file : *listed)
-                add(file);
+                add(file, target);
         } else {
-            add(target);
+            add(target, {});
         }
     }
     return expanded;

@@ -14,17 +14,36 @@ namespace blockcaster {
 showdoc::Result<std::vector<std::filesystem::path>> list_target_files(
     const std::filesystem::path& folder);
 
+// Whether a file's name is a target file's: "*.json" (on Windows without regard to case).
+bool is_target_name(const std::filesystem::path& name);
+
+// What tells two names of one file apart from two files: the absolute path with its symbolic
+// links resolved as far as it exists (on Windows folded to lower case).
+std::filesystem::path::string_type file_identity(const std::filesystem::path& path);
+
+// Whether two paths name the same file: their file_identity is the same.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A file of a list of targets.
+struct TargetFile {
+    std::filesystem::path path;
+    // The folder of the list that stands for it; empty when the list names the file itself.
+    std::filesystem::path folder;
+
+    friend bool operator==(const TargetFile&, const TargetFile&) = default;
+};
+
 // The files that a list of targets names, and the folders among them that couldn't be listed.
 struct ExpandedTargets {
-    std::vector<std::filesystem::path> files;
+    std::vector<TargetFile> files;
     std::vector<showdoc::Failure> unlisted;  // one per folder, in order
 };
 
 // The files that a list of targets names, in order: a folder stands for its target files
 // (list_target_files), anything else for the file it names, whether it exists or not. A file
-// named twice, or also through its folder, is kept once, at its first place; paths are compared
-// with their symbolic links resolved (on Windows without regard to case). A folder that can't be
-// listed adds no file and its failure.
+// named twice, or also through its folder, is kept once, at its first place, and counts as
+// named itself when the list names it anywhere; paths are compared as same_file compares them.
+// A folder that can't be listed adds no file and its failure.
 ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets);
 
 }  // namespace blockcaster

@@ -575,6 +575,7 @@ void App::_apply_language_to_ui() {
     if (files_canvas->has_notice()) {
         files_canvas->set_notice(t("no_json_found"));
     }
+    _label_target_files();
 
     // What assistive tools read for the controls that show no text of their own: the caption or
     // frame title they belong to. Buttons, check boxes, labels and frames are read by their texts.
@@ -714,6 +715,7 @@ void App::open_source(const QString& chosen) {
         source_cues = found->cues;
         source_cues_path = found->path;
         lbl_source->setText(source_line());
+        _label_target_files();
 
         {
             const QSignalBlocker quiet(lst_cues);
@@ -831,14 +833,23 @@ bool App::_load_target_files() {
         log(t("log_no_json", {{"path", folder}}));
         return true;
     }
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(target_files.size()));
-    for (const auto& file : target_files) {
-        names << path_text(file.filename());
-    }
-    files_canvas->set_rows(names);
+    files_canvas->set_rows(QStringList(static_cast<qsizetype>(target_files.size()), QString()));
+    _label_target_files();
     log(t("log_found_files", {{"n", target_files.size()}, {"path", folder}}));
     return true;
+}
+
+void App::_label_target_files() {
+    if (target_files.empty()) {
+        return;
+    }
+    const auto source = source_path ? std::optional(file_identity(*source_path)) : std::nullopt;
+    for (std::size_t row = 0; row < target_files.size(); ++row) {
+        const std::string name = showdoc::path_to_utf8(target_files[row].filename());
+        const bool is_source = source && file_identity(target_files[row]) == *source;
+        files_canvas->set_row_text(static_cast<int>(row),
+                                   is_source ? t("target_is_source", {{"file", name}}) : qs(name));
+    }
 }
 
 void App::set_all_files(bool on) {

@@ -104,6 +104,9 @@ class App : public QWidget {
     // Lists target_folder's files; when the folder can't be listed, says so in an error box,
     // leaves the list as it was and returns false.
     bool _load_target_files();
+    // Sets the text of every row of the target list: the file's name, and the mark
+    // (target_is_source) on the row of the loaded source show. Ticks stay.
+    void _label_target_files();
     void _take_drop(const QString& path, desktop::DropKind kind);
     void _share_height_with_log();
     std::vector<std::filesystem::path> _get_selected_target_files() const;

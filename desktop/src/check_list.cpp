@@ -103,6 +103,11 @@ class CheckListModel : public QAbstractListModel {
     }
 
     const QString& text(int row) const { return texts_[row]; }
+    void set_text(int row, const QString& text) {
+        texts_[row] = text;
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::AccessibleTextRole});
+    }
     const QStringList& texts() const { return texts_; }
     bool ticked(int row) const { return ticks_[static_cast<std::size_t>(row)]; }
 
@@ -232,6 +237,13 @@ int CheckList::row_count() const {
 
 QString CheckList::row_text(int row) const {
     return row >= 0 && row < row_count() ? model_->text(row) : QString();
+}
+
+void CheckList::set_row_text(int row, const QString& text) {
+    if (row >= 0 && row < row_count() && model_->text(row) != text) {
+        delegate_->forget_width();
+        model_->set_text(row, text);
+    }
 }
 
 bool CheckList::is_ticked(int row) const {

@@ -72,6 +72,25 @@ TEST_F(CheckListTest, RowsStartUntickedAndShowTheirTextAsWritten) {
     EXPECT_TRUE(list.ticked_rows().empty());
 }
 
+// A row's text changes (a language change, a mark) without its tick.
+TEST_F(CheckListTest, ARowsTextChangesAndItsTickStays) {
+    list.set_rows(numbered(3));
+    show();
+    list.set_ticked(1, true);
+    list.set_row_text(1, QStringLiteral("Zwei (Quelle)"));
+    list.set_row_text(2, QStringLiteral("<i>drei</i>"));
+    list.set_row_text(3, QStringLiteral("outside"));
+    list.set_row_text(-1, QStringLiteral("outside"));
+    ASSERT_EQ(list.row_count(), 3);
+    EXPECT_EQ(shown_text(0), numbered(3)[0]);
+    EXPECT_EQ(shown_text(1), QStringLiteral("Zwei (Quelle)"));
+    EXPECT_EQ(list.row_text(2), QStringLiteral("<i>drei</i>"));
+    ASSERT_NE(accessible_row(1), nullptr);
+    EXPECT_EQ(accessible_row(1)->text(QAccessible::Name), QStringLiteral("Zwei (Quelle)"));
+    EXPECT_EQ(list.ticked_rows(), std::vector<int>{1});
+    EXPECT_TRUE(shown_ticked(1));
+}
+
 TEST_F(CheckListTest, TicksAreSetOneByOneOrAllTogether) {
     list.set_rows(numbered(6));
     QSignalSpy changes(&list, &CheckList::tick_changed);

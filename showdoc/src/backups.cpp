@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 
+#include "files_internal.h"
 #include "files_platform.h"
 #include "showdoc/files.h"
 
@@ -59,10 +63,12 @@ std::optional<BackupStamp> parse_backup_stamp(std::string_view text) {
     const std::string_view digits = rest.substr(1);
     if (rest[0] != '.' || digits.empty() || digits[0] == '0' || !all_digits(digits))
         return std::nullopt;
-    const auto [end, ec] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), stamp.number);
-    if (ec != std::errc() || end != digits.data() + digits.size() || stamp.number < 2)
+    // A 32-bit number at most, whatever unsigned is.
+    std::uint32_t number = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (ec != std::errc() || end != digits.data() + digits.size() || number < 2)
         return std::nullopt;
+    stamp.number = number;
     return stamp;
 }
 
@@ -83,13 +89,17 @@ std::optional<FoundBackup> parse_backup_name(const fs::path& path) {
 }
 
 Result<std::vector<FoundBackup>> list_backups(const fs::path& folder) {
-    Result<std::vector<fs::path>> files = list_regular_files(folder);
-    if (!files)
-        return files.failure();
+    Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return entries.failure();
     std::vector<FoundBackup> backups;
-    for (const fs::path& file : *files) {
-        if (std::optional<FoundBackup> backup = parse_backup_name(file))
-            backups.push_back(std::move(*backup));
+    for (const FolderEntry& entry : *entries) {
+        std::optional<FoundBackup> backup = parse_backup_name(entry.path);
+        if (!backup)
+            continue;
+        // The entry itself, not what a link at it leads to.
+        backup->is_file = entry.plain_file;
+        backups.push_back(std::move(*backup));
     }
     std::sort(backups.begin(), backups.end(), [](const FoundBackup& a, const FoundBackup& b) {
         if (a.stamp != b.stamp)
@@ -99,21 +109,24 @@ Result<std::vector<FoundBackup>> list_backups(const fs::path& folder) {
     return backups;
 }
 
-std::vector<FoundBackup> backups_of(const std::vector<FoundBackup>& backups, const fs::path& file) {
-    std::vector<FoundBackup> found;
-    for (const FoundBackup& backup : backups) {
-        if (backup.original == file)
-            found.push_back(backup);
+BackupsByFile backups_by_file(const std::vector<FoundBackup>& backups) {
+    BackupsByFile by_file;
+    for (const FoundBackup& backup : backups)
+        by_file[backup.original].push_back(backup);
+    for (auto& [file, found] : by_file) {
+        std::stable_sort(
+            found.begin(), found.end(),
+            [](const FoundBackup& a, const FoundBackup& b) { return a.stamp < b.stamp; });
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const FoundBackup& a, const FoundBackup& b) { return a.stamp < b.stamp; });
-    return found;
+    return by_file;
 }
 
 std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups) {
     std::map<BackupStamp, std::vector<fs::path>, std::greater<>> runs;
-    for (const FoundBackup& backup : backups)
-        runs[backup.stamp].push_back(backup.original);
+    for (const FoundBackup& backup : backups) {
+        if (backup.is_file)
+            runs[backup.stamp].push_back(backup.original);
+    }
     std::vector<BackupRun> out;
     out.reserve(runs.size());
     for (auto& [stamp, files] : runs) {
@@ -123,41 +136,87 @@ std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups) {
     return out;
 }
 
-BackupStamp next_backup_stamp(const std::vector<FoundBackup>& backups_of_file,
-                              std::string_view now) {
+BackupStamp new_run_stamp(const std::vector<fs::path>& files, std::string_view now) {
+    std::set<fs::path> folders;
+    for (const fs::path& file : files) {
+        const fs::path folder = file.parent_path();
+        folders.insert(folder.empty() ? fs::path(".") : folder);
+    }
+    std::set<unsigned> taken;
+    for (const fs::path& folder : folders) {
+        const Result<std::vector<FoundBackup>> listed = list_backups(folder);
+        if (!listed)
+            continue;
+        for (const FoundBackup& backup : *listed) {
+            if (backup.stamp.time == now)
+                taken.insert(backup.stamp.number);
+        }
+    }
+    BackupStamp stamp{std::string(now), 1};
+    // The numbers taken are fewer than the largest one: a free one comes before it.
+    while (taken.contains(stamp.number))
+        stamp.number = stamp.number == 1 ? 2 : stamp.number + 1;
+    return stamp;
+}
+
+namespace {
+
+// The time text that sorts right after time ("YYYYMMDD-HHMMSS" read as a number of 14 digits),
+// nothing after "99999999-999999".
+std::optional<std::string> next_time_text(std::string time) {
+    for (std::size_t i = time.size(); i-- > 0;) {
+        if (time[i] == '-')
+            continue;
+        if (time[i] != '9') {
+            ++time[i];
+            return time;
+        }
+        time[i] = '0';
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BackupStamp> next_backup_stamp(const std::vector<FoundBackup>& backups,
+                                             std::string_view now) {
     const auto newest = std::max_element(
-        backups_of_file.begin(), backups_of_file.end(),
+        backups.begin(), backups.end(),
         [](const FoundBackup& a, const FoundBackup& b) { return a.stamp < b.stamp; });
-    if (newest == backups_of_file.end() || std::string_view(newest->stamp.time) < now)
-        return {std::string(now), 1};
-    return {newest->stamp.time, newest->stamp.number + 1};
+    if (newest == backups.end() || std::string_view(newest->stamp.time) < now)
+        return BackupStamp{std::string(now), 1};
+    if (newest->stamp.number < std::numeric_limits<std::uint32_t>::max())
+        return BackupStamp{newest->stamp.time, newest->stamp.number + 1};
+    std::optional<std::string> later = next_time_text(newest->stamp.time);
+    if (!later)
+        return std::nullopt;
+    return BackupStamp{std::move(*later), 1};
 }
 
 RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
-                              const BackupStamp& keep_as, bool dry_run) {
+                              const BackupStamp& keep_as, bool dry_run,
+                              const std::function<void(const fs::path&)>& before_replace) {
     try {
-        const Result<std::string> bytes = read_file_bytes(backup);
-        if (!bytes)
-            return failed(RestoreResult::Unreadable, bytes.error(), "could not read the backup");
-        std::error_code ec;
-        const bool exists = fs::exists(file, ec);
-        if (ec)
-            return failed(RestoreResult::Unreadable,
-                          "cannot read '" + path_to_utf8(file) + "': " + platform::reason(ec),
-                          "could not read the file");
-        std::optional<std::string> current;
-        if (exists) {
-            Result<std::string> read = read_file_bytes(file);
-            if (!read)
-                return failed(RestoreResult::Unreadable, read.error(), "could not read the file");
-            current = std::move(read).value();
+        // Only a regular file at the backup's own name is read: never what a link leads to.
+        const Result<FileBuffer> bytes = read_file_buffer(backup, false);
+        if (!bytes) {
+            const std::error_code code = bytes.failure().code;
+            std::string why = bytes.error();
+            if (code == std::errc::too_many_symbolic_link_levels)
+                why = "cannot read '" + path_to_utf8(backup) +
+                      "': it is a symbolic link, not a backup file";
+            return failed(RestoreResult::Unreadable, why, "could not read the backup");
         }
-
-        if (const Status writable = check_replace(file); !writable)
+        const Result<FileVersion> version = file_version(file);
+        if (!version)
+            return failed(RestoreResult::Unreadable, version.error(), "could not read the file");
+        if (dry_run && before_replace)
+            before_replace(file);
+        if (const Status writable = check_replace(file, &*version); !writable)
             return failed(RestoreResult::WriteFailed, writable.error(), "could not write the file");
         RestoreOutcome outcome;
         if (dry_run) {
-            if (current) {
+            if (version->exists) {
                 const Status keep = check_backup(file, keep_as.time, keep_as.number);
                 if (!keep)
                     return failed(RestoreResult::BackupFailed, keep.error(),
@@ -166,17 +225,23 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
             outcome.result = RestoreResult::Restored;
             return outcome;
         }
-        std::optional<Backup> kept;
-        if (current) {
-            Result<Backup> made = write_backup(file, *current, keep_as.time, keep_as.number);
+        if (version->exists) {
+            Result<Backup> made = write_backup(file, keep_as.time, keep_as.number);
             if (!made)
                 return failed(RestoreResult::BackupFailed, made.error(),
                               "could not write the backup");
-            kept = std::move(made).value();
-            outcome.kept = kept->path;
+            outcome.kept = made->path;
         }
-        if (const Status written = replace_file_safely(file, *bytes, kept ? &*kept : nullptr);
-            !written) {
+        if (before_replace)
+            before_replace(file);
+        if (const Status written = replace_file_safely(file, bytes->view(), &*version); !written) {
+            if (changed_meanwhile(written.failure()) && !outcome.kept.empty()) {
+                // It holds contents another program has since replaced: restoring it would undo
+                // that program's work.
+                std::error_code ec;
+                fs::remove(outcome.kept, ec);
+                outcome.kept.clear();
+            }
             outcome.result = RestoreResult::WriteFailed;
             outcome.error = described(written.error(), "could not write the file");
             return outcome;

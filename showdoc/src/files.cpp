@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -87,6 +88,40 @@ Failure no_copy_kept(const fs::path& path, const std::error_code& code) {
 
 Failure backup_failure(const fs::path& backup, const std::error_code& code) {
     return failed("cannot write the backup", backup, platform::reason(code), code);
+}
+
+// The errors the library finds itself, apart from the system's.
+class LibraryErrors : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "showdoc"; }
+    std::string message(int) const override {
+        return "another program changed the file after it was read";
+    }
+};
+
+std::error_code changed_code() {
+    static const LibraryErrors category;
+    return {1, category};
+}
+
+FileVersion version_of(const platform::FileFacts& facts) {
+    FileVersion version;
+    if (!facts.exists)
+        return version;
+    version.exists = true;
+    version.device = facts.device;
+    version.file = facts.file_id;
+    version.size = facts.size;
+    version.modified = facts.modified;
+    return version;
+}
+
+// Whether the file path names (links followed) is still the version the caller read.
+Status still_the_version(const fs::path& path, const FileVersion& expected) {
+    const Result<FileVersion> now = file_version(path);
+    if (now && *now == expected)
+        return {};
+    return write_failure(path, "another program changed it after it was read", changed_code());
 }
 
 void append_hex(std::string& out, std::uint64_t value, int digits) {
@@ -263,9 +298,11 @@ std::optional<Failure> produce_into(platform::File& file, const fs::path& path,
 }
 
 // Writes the file in place (emptied, then written), after keeping a copy of its old contents.
-// On success the copy is removed; on failure the old contents are put back and the failure names
-// the copy, which stays.
-Status write_in_place(const fs::path& path, const Target& target, const Producer& produce) {
+// Every name of the file sees the new contents. On success the copy is removed; on failure the
+// old contents are put back and the failure names the copy, which stays. With expected, the file
+// must still be that version when it is about to be emptied.
+Status write_in_place(const fs::path& path, const Target& target, const Producer& produce,
+                      const FileVersion* expected) {
     Result<FileBuffer> old = read_file_buffer(target.file);
     if (!old)
         return old_contents_unreadable(path, old.failure().code);
@@ -277,6 +314,13 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
     if (const std::error_code ec = file.open_write(target.file)) {
         static_cast<void>(platform::remove_file(*copy));
         return write_failure(path, ec);
+    }
+    if (expected != nullptr) {
+        if (Status same = still_the_version(path, *expected); !same) {
+            static_cast<void>(file.close());
+            static_cast<void>(platform::remove_file(*copy));
+            return same;
+        }
     }
     std::optional<Failure> failure;
     if (const std::error_code ec = file.truncate_to_start())
@@ -353,10 +397,18 @@ Status check_stamp(const fs::path& file, std::string_view stamp) {
     return {};
 }
 
-Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigned first_number) {
+// The numbers a backup may take from first on: kBackupNames of them, never past the largest
+// unsigned number.
+unsigned last_backup_number(unsigned first) {
+    constexpr unsigned kLargest = std::numeric_limits<unsigned>::max();
+    return first > kLargest - (kBackupNames - 1) ? kLargest : first + (kBackupNames - 1);
+}
+
+Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigned first,
+                           unsigned last) {
     return failed("cannot write a backup of", file,
-                  "the names " + quoted(backup_path(file, stamp, first_number)) + " to " +
-                      quoted(backup_path(file, stamp, kBackupNames)) + " are all taken",
+                  "the names " + quoted(backup_path(file, stamp, first)) + " to " +
+                      quoted(backup_path(file, stamp, last)) + " are all taken",
                   std::make_error_code(std::errc::file_exists));
 }
 
@@ -376,9 +428,9 @@ std::error_code not_a_regular_file() {
 
 }  // namespace platform
 
-Result<FileBuffer> read_file_buffer(const fs::path& path) {
+Result<FileBuffer> read_file_buffer(const fs::path& path, bool follow_links) {
     platform::File file;
-    if (const std::error_code ec = file.open_read(path))
+    if (const std::error_code ec = file.open_read(path, follow_links))
         return read_failure(path, ec);
     FileBuffer buffer;
     std::size_t capacity = 0;
@@ -426,11 +478,11 @@ Status read_file_chunks(const fs::path& path, const std::function<void(std::stri
     }
 }
 
-Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
+Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
     const auto cannot_list = [&folder](const std::error_code& ec) {
         return failed("cannot list", folder, platform::reason(ec), ec);
     };
-    std::vector<fs::path> files;
+    std::vector<FolderEntry> entries;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec)
@@ -438,45 +490,76 @@ Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec)
             return cannot_list(ec);
-        // Links are followed: a link to a regular file counts, a broken one doesn't.
+        FolderEntry entry;
+        entry.path = it->path();
         std::error_code type_ec;
-        if (it->is_regular_file(type_ec) && !type_ec)
-            files.push_back(it->path());
+        entry.regular = it->is_regular_file(type_ec) && !type_ec;
+        entry.plain_file = fs::is_regular_file(it->symlink_status(type_ec)) && !type_ec;
+        entries.push_back(std::move(entry));
     }
     if (ec)
         return cannot_list(ec);
+    return entries;
+}
+
+Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
+    Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return entries.failure();
+    std::vector<fs::path> files;
+    // Links are followed: a link to a regular file counts, a broken one doesn't.
+    for (FolderEntry& entry : *entries) {
+        if (entry.regular)
+            files.push_back(std::move(entry.path));
+    }
     return files;
 }
 
+Result<FileVersion> file_version(const fs::path& path) {
+    platform::FileFacts facts;
+    if (const std::error_code ec = platform::identify(path, facts))
+        return read_failure(path, ec);
+    if (facts.exists && facts.directory)
+        return read_failure(path, std::make_error_code(std::errc::is_a_directory));
+    if (facts.exists && !facts.regular)
+        return read_failure(path, platform::not_a_regular_file());
+    return version_of(facts);
+}
+
+bool changed_meanwhile(const Failure& failure) {
+    return failure.code == changed_code();
+}
+
 Status replace_file_safely(const fs::path& path, std::string_view bytes,
-                           const Backup* backup_made_before) {
+                           const FileVersion* expected) {
     return replace_file_streaming(
         path,
         [bytes](const ChunkSink& sink) -> Status {
             sink(bytes);
             return {};
         },
-        backup_made_before);
+        expected);
 }
 
 Status replace_file_streaming(const fs::path& path, const Producer& produce,
-                              const Backup* backup_made_before) {
+                              const FileVersion* expected) {
     Result<Target> inspected = inspect_target(path);
     if (!inspected)
         return inspected.failure();
     const Target& target = *inspected;
+    if (expected != nullptr) {
+        if (Status same = still_the_version(path, *expected); !same)
+            return same;
+    }
     const bool exists = target.facts.exists;
-    // Writing in place would change a backup that is another name of the file.
-    const bool may_write_in_place =
-        exists && !(backup_made_before != nullptr && backup_made_before->shares_file);
 
     // Private until it has its final owner and permissions.
     platform::File out;
     fs::path temp;
     if (const std::error_code ec =
             create_temporary(out, target.folder, ".orvtmp-", exists ? 0600 : 0666, temp)) {
-        if (may_write_in_place && platform::refused(ec))
-            return write_in_place(path, target, produce);
+        if (exists && platform::refused(ec))
+            return write_in_place(path, target, produce, expected);
         return write_failure(path, ec);
     }
     std::optional<Failure> failure = produce_into(out, path, produce);
@@ -490,6 +573,11 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     }
     if (const std::error_code ec = out.close(); ec && !failure)
         failure = write_failure(path, ec);
+    // The last moment before the new file takes the old one's place.
+    if (!failure && expected != nullptr) {
+        if (Status same = still_the_version(path, *expected); !same)
+            failure = same.failure();
+    }
     if (failure) {
         static_cast<void>(platform::remove_file(temp));
         return *failure;
@@ -501,7 +589,7 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
         platform::sync_folder(target.folder);
         return {};
     }
-    if (may_write_in_place && platform::refused(moved)) {
+    if (exists && platform::refused(moved)) {
         // The folder lets this user create files but not rename over this one (the sticky bit):
         // the new contents go into the file itself. They are taken back into memory first so
         // that an interruption leaves one file of this write behind, the copy of the old
@@ -510,7 +598,7 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
         static_cast<void>(platform::remove_file(temp));
         if (!contents)
             return write_failure(path, contents.failure().code);
-        return write_in_place(path, target, contents_of(*contents));
+        return write_in_place(path, target, contents_of(*contents), expected);
     }
     std::error_code ec;
     if (old_removed && !fs::exists(fs::symlink_status(target.file, ec))) {
@@ -524,11 +612,15 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     return write_failure(path, moved);
 }
 
-Status check_replace(const fs::path& path) {
+Status check_replace(const fs::path& path, const FileVersion* expected) {
     Result<Target> inspected = inspect_target(path);
     if (!inspected)
         return inspected.failure();
     const Target& target = *inspected;
+    if (expected != nullptr) {
+        if (Status same = still_the_version(path, *expected); !same)
+            return same;
+    }
     std::error_code ec = platform::may_create_in(target.folder);
     if (!target.facts.exists)
         return ec ? Status(write_failure(path, ec)) : Status();
@@ -563,72 +655,66 @@ fs::path backup_path(const fs::path& file, std::string_view stamp, unsigned numb
     return backup;
 }
 
-Result<Backup> write_backup(const fs::path& file, std::string_view bytes, std::string_view stamp,
-                            unsigned first_number) {
+Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid.failure();
     // The permission bits of the file it copies (less execution), so that a backup is no more
     // open than its original; the process's umask applies as to any new file.
     unsigned mode = 0666;
     platform::FileFacts facts;
-    const bool regular = !platform::inspect(file, facts) && facts.exists && facts.regular;
-    if (regular)
+    if (!platform::inspect(file, facts) && facts.exists && facts.regular)
         mode = facts.mode & 0666;
-    // Another name of the file keeps its contents when a new file is renamed over it; that needs
-    // a file with no name but this one (no other name shares it), not reached through a symbolic
-    // link, in a folder that lets this process rename over it, and its pending writes on disk.
-    std::error_code link_ec;
-    bool share = regular && facts.links == 1 &&
-                 !fs::is_symlink(fs::symlink_status(file, link_ec)) && !link_ec &&
-                 !platform::may_replace(file, facts, folder_of(file)) &&
-                 !platform::settle_contents(file);
-    for (unsigned number = std::max(first_number, 1u); number <= kBackupNames; ++number) {
+    const unsigned first = std::max(first_number, 1u);
+    const unsigned last = last_backup_number(first);
+    for (unsigned number = first;; ++number) {
         const fs::path name = backup_path(file, stamp, number);
-        if (share) {
-            const std::error_code ec = platform::add_name(file, name);
-            if (!ec)
-                return Backup{name, true};
-            if (platform::name_taken(ec))
-                continue;
-            share = false;  // no hard links here (or not for this file): a copy, at this name
-        }
-        platform::File out;
-        std::error_code ec = out.create_new(name, mode);
-        if (ec && platform::name_taken(ec))
-            continue;
-        if (ec)
-            return backup_failure(name, ec);
-        ec = out.write_all(bytes);
+        bool reading = false;
         // On disk before the caller replaces the original. The folder's entry is made durable by
         // the replace, which syncs the same folder.
+        const std::error_code ec = platform::copy_to_new(file, name, mode, reading);
         if (!ec)
-            ec = out.flush();
-        const std::error_code closed = out.close();
-        if (!ec)
-            ec = closed;
-        if (ec) {
-            static_cast<void>(platform::remove_file(name));
+            return Backup{name};
+        if (reading)
+            return read_failure(file, ec);
+        if (!platform::name_taken(ec))
             return backup_failure(name, ec);
-        }
-        return Backup{name, false};
+        if (number == last)
+            return backup_names_taken(file, stamp, first, last);
     }
-    return backup_names_taken(file, stamp, first_number);
 }
 
 Status check_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid;
-    for (unsigned number = std::max(first_number, 1u); number <= kBackupNames; ++number) {
+    // The copy reads the file first.
+    platform::FileFacts facts;
+    std::error_code unreadable = platform::inspect(file, facts);
+    if (!unreadable && facts.exists && facts.directory)
+        unreadable = std::make_error_code(std::errc::is_a_directory);
+    else if (!unreadable && facts.exists && !facts.regular)
+        unreadable = platform::not_a_regular_file();
+    else if (!unreadable)
+        unreadable = platform::may_read(file);
+    if (unreadable)
+        return read_failure(file, unreadable);
+    const unsigned first = std::max(first_number, 1u);
+    const unsigned last = last_backup_number(first);
+    for (unsigned number = first;; ++number) {
         const fs::path name = backup_path(file, stamp, number);
         std::error_code ec;
         // Anything at the name, a dangling link included, makes the backup take the next one.
-        if (fs::exists(fs::symlink_status(name, ec)))
-            continue;
-        if (const std::error_code denied = platform::may_create_in(folder_of(name)))
-            return backup_failure(name, denied);
-        return {};
+        if (!fs::exists(fs::symlink_status(name, ec))) {
+            // A name the system refuses (too long) is told by the system's own look at it.
+            platform::FileFacts at_name;
+            if (const std::error_code refused = platform::inspect(name, at_name))
+                return backup_failure(name, refused);
+            if (const std::error_code denied = platform::may_create_in(folder_of(name)))
+                return backup_failure(name, denied);
+            return {};
+        }
+        if (number == last)
+            return backup_names_taken(file, stamp, first, last);
     }
-    return backup_names_taken(file, stamp, first_number);
 }
 
 }  // namespace showdoc

@@ -20,7 +20,7 @@ using ChunkSink = std::function<bool(std::string_view)>;
 // is the failure reported). A failure of the sink is reported by the replace itself.
 Status replace_file_streaming(const std::filesystem::path& path,
                               const std::function<Status(const ChunkSink&)>& produce,
-                              const Backup* backup_made_before = nullptr);
+                              const FileVersion* expected = nullptr);
 
 // A whole file's bytes in one buffer that was never filled with zeros first.
 struct FileBuffer {
@@ -29,7 +29,8 @@ struct FileBuffer {
     std::string_view view() const { return {data.get(), size}; }
 };
 
-// Reads a whole file; a failure names the path and the system's reason.
-Result<FileBuffer> read_file_buffer(const std::filesystem::path& path);
+// Reads a whole file; a failure names the path and the system's reason. Without follow_links
+// only a regular file that the path names itself is read (File::open_read).
+Result<FileBuffer> read_file_buffer(const std::filesystem::path& path, bool follow_links = true);
 
 }  // namespace showdoc

@@ -43,8 +43,11 @@ class File {
 
     // Opens an existing regular file for reading, without waiting for anything (a pipe without a
     // writer would keep an ordinary open waiting). A folder gives std::errc::is_a_directory, any
-    // other kind of file not_a_regular_file().
-    std::error_code open_read(const std::filesystem::path& path);
+    // other kind of file not_a_regular_file(). Without follow_links only a file that the path
+    // names itself is opened: a symbolic link at the path gives
+    // std::errc::too_many_symbolic_link_levels. Nothing but a regular file is opened for more
+    // than a look.
+    std::error_code open_read(const std::filesystem::path& path, bool follow_links = true);
     // Creates a new file for writing, never through an existing name or symbolic link
     // (O_CREAT | O_EXCL, CREATE_NEW). mode: the POSIX permission bits asked for (the process's
     // umask applies); ignored on Windows.
@@ -81,12 +84,18 @@ struct FileFacts {
     std::uint32_t mode = 0;
     // Windows file attributes.
     std::uint32_t attributes = 0;
-    // The number of names (hard links) the file has.
-    std::uint64_t links = 1;
+    // Filled by identify only (inspect fills them where the system tells them at no cost): the
+    // volume, the file on it, the size and the modification time in the system's units.
+    std::uint64_t device = 0;
+    std::uint64_t file_id = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
 };
 
 // Facts about the file a path names, symbolic links followed. A missing file is no error.
 std::error_code inspect(const std::filesystem::path& path, FileFacts& facts);
+// The same, with the file's identity, size and modification time.
+std::error_code identify(const std::filesystem::path& path, FileFacts& facts);
 
 // Whether the running process may open the file for reading or for writing, judged as the system
 // would (effective ids and groups, access lists), without opening it for writing.
@@ -115,14 +124,14 @@ void sync_folder(const std::filesystem::path& folder);
 
 std::error_code remove_file(const std::filesystem::path& path);
 
-// Gives an existing file another name, never through an existing one; the file itself, not a
-// symbolic link to it. Where the system has no hard links, std::errc::operation_not_supported.
-std::error_code add_name(const std::filesystem::path& file, const std::filesystem::path& name);
-
-// Waits until the writes to the file that are still pending have reached the disk, so that
-// another name given to the file holds what it holds now, also after a crash once the folder is
-// synced. Cheap where nothing is pending.
-std::error_code settle_contents(const std::filesystem::path& file);
+// Creates to as a new file, never through an existing name or symbolic link, holding a copy of
+// the contents of the regular file from (links followed), flushed to disk. The file system's own
+// copy where it has one (Linux: a clone, else copy_file_range; Windows: CopyFile2), else a copy
+// of the bytes. mode: the POSIX permission bits asked for (the umask applies); ignored on
+// Windows. On a failure no file is left at to, and reading tells whether from could not be read
+// (opened, or found to be no regular file) rather than to written.
+std::error_code copy_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
+                            unsigned mode, bool& reading);
 
 // Random bytes from the system's source for keys; false when it fails.
 bool random_bytes(unsigned char* data, std::size_t size);

@@ -1,5 +1,6 @@
 // The POSIX side of the file helpers (Linux, macOS and the other Unix systems).
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -10,11 +11,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "files_platform.h"
 #include "showdoc/files.h"
 
 #if defined(__linux__)
+#include <linux/fs.h>
 #include <sys/auxv.h>
 #endif
 
@@ -74,14 +78,17 @@ File::~File() {
     static_cast<void>(close());
 }
 
-std::error_code File::open_read(const fs::path& path) {
+std::error_code File::open_read(const fs::path& path, bool follow_links) {
     // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer, for ever.
-    const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // O_NOFOLLOW refuses a symbolic link at the path itself (ELOOP).
+    const int fd = open_retrying(
+        path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         const std::error_code ec = last_error();
         // A socket can't be opened at all (ENXIO): say what it is instead.
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+        if (looked == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
             return not_a_regular_file();
         return ec;
     }
@@ -192,8 +199,20 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     facts.owner = st.st_uid;
     facts.group = st.st_gid;
     facts.mode = st.st_mode & 07777;
-    facts.links = static_cast<std::uint64_t>(st.st_nlink);
+    facts.device = static_cast<std::uint64_t>(st.st_dev);
+    facts.file_id = static_cast<std::uint64_t>(st.st_ino);
+    facts.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+#if defined(__APPLE__)
+    const struct timespec modified = st.st_mtimespec;
+#else
+    const struct timespec modified = st.st_mtim;
+#endif
+    facts.modified = static_cast<std::int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
     return {};
+}
+
+std::error_code identify(const fs::path& path, FileFacts& facts) {
+    return inspect(path, facts);  // stat tells it all
 }
 
 std::error_code may_read(const fs::path& file) {
@@ -256,26 +275,98 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
-std::error_code add_name(const fs::path& file, const fs::path& name) {
-    if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), 0) != 0)
-        return last_error();
-    return {};
+namespace {
+
+// Copies what is left of in (from its offset on) to out, a byte at a time through a buffer.
+std::error_code copy_bytes(int in, int out, bool& reading) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const std::unique_ptr<char[]> buffer(new char[kChunk]);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.get(), kChunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            reading = true;
+            return last_error();
+        }
+        if (got == 0)
+            return {};
+        std::string_view rest(buffer.get(), static_cast<std::size_t>(got));
+        while (!rest.empty()) {
+            const ssize_t put = ::write(out, rest.data(), rest.size());
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return last_error();
+            }
+            rest.remove_prefix(static_cast<std::size_t>(put));
+        }
+    }
 }
 
-std::error_code settle_contents(const fs::path& file) {
-    const int fd = open_retrying(file, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return last_error();
+// Copies in to the empty out: the file system's own copy where it offers one, else the bytes.
+std::error_code copy_contents(int in, int out, bool& reading) {
 #if defined(__linux__)
-    // Writes out and waits for the file's dirty pages without the journal commit and cache flush
-    // of fdatasync: the replace's final folder sync commits what the write-out allocated.
-    const int done = ::sync_file_range(
-        fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-#else
-    const int done = ::fsync(fd);
+    // A clone shares the blocks until either file changes (btrfs, XFS): nothing is copied.
+    if (::ioctl(out, FICLONE, in) == 0)
+        return {};
+    // Copied inside the system, cloned where the file system can. What it leaves (a file system
+    // without it, or one that reports the end early) is copied byte by byte from where it
+    // stopped: both files' offsets have moved on by what it copied.
+    for (;;) {
+        const ssize_t copied =
+            ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (copied > 0)
+            continue;
+        if (copied == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+            errno == ENOTSUP || errno == EBADF || errno == ETXTBSY)
+            break;
+        return last_error();
+    }
 #endif
-    const std::error_code ec = done != 0 ? last_error() : std::error_code();
-    static_cast<void>(::close(fd));
+    return copy_bytes(in, out, reading);
+}
+
+}  // namespace
+
+std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned mode,
+                            bool& reading) {
+    reading = true;
+    // Never blocks on a pipe or a device put in the file's place; only a regular file is copied.
+    const int in = open_retrying(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in < 0)
+        return last_error();
+    struct stat st {};
+    std::error_code ec;
+    if (::fstat(in, &st) != 0)
+        ec = last_error();
+    else if (S_ISDIR(st.st_mode))
+        ec = std::make_error_code(std::errc::is_a_directory);
+    else if (!S_ISREG(st.st_mode))
+        ec = not_a_regular_file();
+    if (ec) {
+        static_cast<void>(::close(in));
+        return ec;
+    }
+    reading = false;
+    const int out = open_retrying(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        ec = last_error();
+        static_cast<void>(::close(in));
+        return ec;
+    }
+    ec = copy_contents(in, out, reading);
+    if (!ec && ::fsync(out) != 0)
+        ec = last_error();
+    if (::close(out) != 0 && !ec)
+        ec = last_error();
+    static_cast<void>(::close(in));
+    if (ec)
+        static_cast<void>(::unlink(to.c_str()));
     return ec;
 }
 

@@ -53,6 +53,20 @@ std::string system_reason(DWORD code) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+using CopyFile2Function = HRESULT(WINAPI*)(PCWSTR, PCWSTR, COPYFILE2_EXTENDED_PARAMETERS*);
+
+// The system's CopyFile2, looked up where Windows implements it (KernelBase.dll). Where it is
+// missing (wine, which names it in kernel32 without implementing it), nothing: the copy then goes
+// through CopyFileExW.
+CopyFile2Function system_copy_file2() {
+    static const CopyFile2Function found = [] {
+        const HMODULE base = GetModuleHandleW(L"kernelbase.dll");
+        const FARPROC address = base != nullptr ? GetProcAddress(base, "CopyFile2") : nullptr;
+        return reinterpret_cast<CopyFile2Function>(reinterpret_cast<void*>(address));
+    }();
+    return found;
+}
+
 // Whether the process may open the path with the given access: opened and closed at once,
 // nothing read or written. Folders need FILE_FLAG_BACKUP_SEMANTICS.
 std::error_code may_open(const fs::path& path, DWORD access, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
@@ -93,9 +107,13 @@ File::~File() {
     static_cast<void>(close());
 }
 
-std::error_code File::open_read(const fs::path& path) {
+std::error_code File::open_read(const fs::path& path, bool follow_links) {
+    // Without following links, the path's own entry, a link (reparse point) included, is opened
+    // for a look first.
+    const DWORD flags = follow_links ? FILE_ATTRIBUTE_NORMAL
+                                     : FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const std::error_code ec = last_error();
         const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -104,10 +122,22 @@ std::error_code File::open_read(const fs::path& path) {
         return ec;
     }
     native_ = reinterpret_cast<std::intptr_t>(h);
+    std::error_code ec;
+    if (!follow_links) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(h, &info))
+            ec = last_error();
+        else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            ec = std::make_error_code(std::errc::is_a_directory);
+    }
     // A device (NUL, CON, COM1) or a pipe opens like a file: only files on a disk are read.
-    if (GetFileType(h) != FILE_TYPE_DISK) {
+    if (!ec && GetFileType(h) != FILE_TYPE_DISK)
+        ec = not_a_regular_file();
+    if (ec) {
         static_cast<void>(close());
-        return not_a_regular_file();
+        return ec;
     }
     return {};
 }
@@ -204,6 +234,29 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     return {};
 }
 
+std::error_code identify(const fs::path& path, FileFacts& facts) {
+    if (const std::error_code ec = inspect(path, facts); ec || !facts.exists)
+        return ec;
+    // No access asked for: the file's facts only, whoever has it open.
+    const HANDLE h = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return last_error();
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool got = GetFileInformationByHandle(h, &info) != 0;
+    const std::error_code ec = got ? std::error_code() : last_error();
+    CloseHandle(h);
+    if (ec)
+        return ec;
+    facts.device = info.dwVolumeSerialNumber;
+    facts.file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    facts.modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    return {};
+}
+
 std::error_code may_read(const fs::path& file) {
     return may_open(file, GENERIC_READ);
 }
@@ -270,14 +323,75 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
-std::error_code add_name(const fs::path&, const fs::path&) {
-    // The system's replace doesn't promise what becomes of the old file's other names: backups
-    // are copies here.
-    return std::make_error_code(std::errc::operation_not_supported);
-}
+std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading) {
+    // Only a regular file is copied: found out on a handle before the copy opens it again.
+    reading = true;
+    const HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (in == INVALID_HANDLE_VALUE)
+        return last_error();
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::error_code ec;
+    if (!GetFileInformationByHandle(in, &info))
+        ec = last_error();
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        ec = std::make_error_code(std::errc::is_a_directory);
+    else if (GetFileType(in) != FILE_TYPE_DISK)
+        ec = not_a_regular_file();
+    CloseHandle(in);
+    if (ec)
+        return ec;
 
-std::error_code settle_contents(const fs::path&) {
-    return std::make_error_code(std::errc::operation_not_supported);
+    // The system's copy: never over an existing name; it keeps the file's attributes and streams.
+    // Anything at the name (a folder, which the copy would refuse as "access denied", a link)
+    // takes it.
+    reading = false;
+    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return system_code(ERROR_FILE_EXISTS);
+    DWORD code = ERROR_SUCCESS;
+    if (const CopyFile2Function copy_file2 = system_copy_file2()) {
+        COPYFILE2_EXTENDED_PARAMETERS parameters{};
+        parameters.dwSize = sizeof parameters;
+        parameters.dwCopyFlags = COPY_FILE_FAIL_IF_EXISTS;
+        const HRESULT copied = copy_file2(from.c_str(), to.c_str(), &parameters);
+        if (FAILED(copied))
+            code = HRESULT_FACILITY(copied) == FACILITY_WIN32 ? HRESULT_CODE(copied)
+                                                              : static_cast<DWORD>(copied);
+    } else if (!CopyFileExW(from.c_str(), to.c_str(), nullptr, nullptr, nullptr,
+                            COPY_FILE_FAIL_IF_EXISTS)) {
+        code = GetLastError();
+    }
+    if (code != ERROR_SUCCESS) {
+        // The name taken meanwhile is the system's own refusal; anything else may have left a
+        // part of the copy.
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
+            DeleteFileW(to.c_str());
+        return system_code(code);
+    }
+    // Flushed to disk: a copy of a read-only file is read-only too, and can be opened for
+    // writing only while the attribute is off.
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    const bool read_only =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only)
+        SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const HANDLE out = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        ec = last_error();
+    } else {
+        if (!FlushFileBuffers(out))
+            ec = last_error();
+        if (!CloseHandle(out) && !ec)
+            ec = last_error();
+    }
+    if (read_only)
+        SetFileAttributesW(to.c_str(), attributes);
+    if (ec) {
+        SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(to.c_str());
+    }
+    return ec;
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {

@@ -498,7 +498,7 @@ std::string_view platform_line_end() {
 }
 
 Status write_json(const std::filesystem::path& path, const Value& value,
-                  FinalLineEnd final_line_end, const Backup* backup_made_before) {
+                  FinalLineEnd final_line_end, const FileVersion* expected) {
     return replace_file_streaming(
         path,
         [&](const ChunkSink& sink) -> Status {
@@ -508,7 +508,7 @@ Status write_json(const std::filesystem::path& path, const Value& value,
                 writer.finish();
             return {};  // a failure of the sink is the replace's to describe
         },
-        backup_made_before);
+        expected);
 }
 
 std::string display_text(const Value& value) {

@@ -14,6 +14,10 @@
 #include "file_test_support.h"
 #include "showdoc/files.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace showdoc {
 namespace {
 
@@ -35,6 +39,10 @@ const StampCase kStampCases[] = {
     {"20261215-101500.2", "20261215-101500", 2},
     {"20261215-101500.10", "20261215-101500", 10},
     {"20261215-101500.100", "20261215-101500", 100},
+    {"20261215-101500.4294967295", "20261215-101500", 4294967295u},
+    // Larger than 32 bits: not ours, never read as a smaller number.
+    {"20261215-101500.4294967296", nullptr, 0},
+    {"20261215-101500.18446744073709551617", nullptr, 0},
     // The plain name is the first backup; write_backup never writes ".1".
     {"20261215-101500.1", nullptr, 0},
     {"20261215-101500.0", nullptr, 0},
@@ -149,8 +157,11 @@ class FolderBackups : public TempFolder {
         put(dir_ / "a.json", "current");
         put(dir_ / "a.json.bak.20260101-090000.1", "not a backup name");
         put(dir_ / "readme.bak.txt", "not a backup name");
-        // A folder is no backup, whatever its name.
+        // A folder is no backup, whatever its name, nor (where there are links) a link.
         fs::create_directory(dir_ / "c.json.bak.20260103-000000");
+#if !defined(_WIN32)
+        fs::create_symlink("a.json", dir_ / "b.json.bak.20260104-000000");
+#endif
     }
 };
 
@@ -173,13 +184,31 @@ TEST_F(FolderBackups, AreGroupedIntoRunsNewestFirstWhateverTheFileTimes) {
 TEST_F(FolderBackups, OfOneFileAreOrderedOldestFirst) {
     const Result<std::vector<FoundBackup>> backups = list_backups(dir_.path());
     ASSERT_TRUE(backups.ok()) << backups.error();
+    const BackupsByFile by_file = backups_by_file(*backups);
     std::vector<fs::path> paths;
-    for (const FoundBackup& backup : backups_of(*backups, dir_ / "a.json"))
+    for (const FoundBackup& backup : by_file.at(dir_ / "a.json"))
         paths.push_back(backup.path);
     EXPECT_EQ(names_of(paths), (std::vector<std::string>{"a.json.bak.20260101-090000",
                                                          "a.json.bak.20260101-090000.2",
                                                          "a.json.bak.20260101-090000.10"}));
-    EXPECT_TRUE(backups_of(*backups, dir_ / "readme.bak.txt").empty());
+    EXPECT_FALSE(by_file.contains(dir_ / "readme.bak.txt"));
+}
+
+// What takes a backup's name without being one is listed as such, told without following links.
+TEST_F(FolderBackups, ThatAreNoFilesAreTold) {
+    const Result<std::vector<FoundBackup>> backups = list_backups(dir_.path());
+    ASSERT_TRUE(backups.ok()) << backups.error();
+    std::vector<std::string> no_files;
+    for (const FoundBackup& backup : *backups) {
+        if (!backup.is_file)
+            no_files.push_back(path_to_utf8(backup.path.filename()));
+    }
+#if defined(_WIN32)
+    EXPECT_EQ(no_files, std::vector<std::string>{"c.json.bak.20260103-000000"});
+#else
+    EXPECT_EQ(no_files, (std::vector<std::string>{"c.json.bak.20260103-000000",
+                                                  "b.json.bak.20260104-000000"}));
+#endif
 }
 
 TEST(FolderBackupsListing, FailsForAFolderThatIsNotThere) {
@@ -215,20 +244,103 @@ const NextStampCase kNextStampCases[] = {
      {"20261025-023000", "20261025-020000"},
      "20261025-021000",
      "20261025-023000.2"},
+    // The largest number is followed by the next time text, never by a number that wraps.
+    {"LargestNumber", {"20261215-101500.4294967295"}, "20261215-101500", "20261215-101501"},
+    {"LargestNumberCarried",
+     {"20261215-109999.4294967295", "20261215-109999"},
+     "20261201-000000",
+     "20261215-110000"},
+    {"NothingSortsAfter", {"99999999-999999.4294967295"}, "20261215-101500", nullptr},
 };
 
-TEST(NextBackupStamp, SortsAfterEveryBackupOfTheFile) {
+TEST(NextBackupStamp, SortsAfterEveryBackup) {
     const fs::path file = path_from_utf8("shows/show.json");
     for (const NextStampCase& c : kNextStampCases) {
         SCOPED_TRACE(c.name);
         std::vector<FoundBackup> backups;
-        for (const char* text : c.existing)
-            backups.push_back({backup_path(file, text), file, *parse_backup_stamp(text)});
-        const BackupStamp next = next_backup_stamp(backups, c.now);
-        EXPECT_EQ(next.text(), c.expected);
+        for (const char* text : c.existing) {
+            const std::optional<BackupStamp> stamp = parse_backup_stamp(text);
+            ASSERT_TRUE(stamp.has_value()) << text;
+            backups.push_back({backup_path(file, text), file, *stamp});
+        }
+        const std::optional<BackupStamp> next = next_backup_stamp(backups, c.now);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(next.has_value()) << next->text();
+            continue;
+        }
+        ASSERT_TRUE(next.has_value());
+        EXPECT_EQ(next->text(), c.expected);
+        EXPECT_TRUE(parse_backup_stamp(next->text()).has_value());
         for (const FoundBackup& backup : backups)
-            EXPECT_LT(backup.stamp, next);
+            EXPECT_LT(backup.stamp, *next);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stamp of a run
+
+// A run's one stamp: the time it started, or that time with the smallest number that nothing in
+// the folders of its files carries, whichever file it was.
+struct RunStampCase {
+    const char* name;
+    std::vector<const char*> in_folder;  // names in the folder besides a.json, b.json and c.json
+    std::vector<const char*> files;      // the run's files
+    const char* expected;
+};
+
+const RunStampCase kRunStampCases[] = {
+    {"NoBackups", {}, {"a.json", "b.json"}, "20260314-150926"},
+    {"OlderAndNewerRuns",
+     {"a.json.bak.20260314-150925", "a.json.bak.20260314-150927"},
+     {"a.json"},
+     "20260314-150926"},
+    {"AnEarlierRunOfTheSecondOnTheSameFile",
+     {"a.json.bak.20260314-150926"},
+     {"a.json"},
+     "20260314-150926.2"},
+    // Another file of the folder: the stamp would be shared, and a restore by it would take both.
+    {"AnEarlierRunOfTheSecondOnAnotherFile",
+     {"b.json.bak.20260314-150926"},
+     {"a.json", "c.json"},
+     "20260314-150926.2"},
+    {"TheSmallestFreeNumber",
+     {"a.json.bak.20260314-150926", "b.json.bak.20260314-150926.2", "c.json.bak.20260314-150926.4"},
+     {"a.json"},
+     "20260314-150926.3"},
+    // Anything at a backup's name takes it.
+    {"AFolderAtTheName", {"a.json.bak.20260314-150926/"}, {"a.json"}, "20260314-150926.2"},
+    // No stamp of ours: ignored.
+    {"ANumberTooLarge", {"a.json.bak.20260314-150926.4294967296"}, {"a.json"}, "20260314-150926"},
+};
+
+TEST(NewRunStamp, IsSharedWithNoBackupInTheFilesFolders) {
+    for (const RunStampCase& c : kRunStampCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        for (const char* name : {"a.json", "b.json", "c.json"})
+            TempFolder::put(dir / name, "{}");
+        for (const std::string name : c.in_folder) {
+            if (name.back() == '/')
+                fs::create_directory(dir / name.substr(0, name.size() - 1));
+            else
+                TempFolder::put(dir / name, "earlier");
+        }
+        std::vector<fs::path> files;
+        for (const char* name : c.files)
+            files.push_back(dir / name);
+        EXPECT_EQ(new_run_stamp(files, "20260314-150926").text(), c.expected);
+    }
+}
+
+// Files in several folders: each folder is asked.
+TEST(NewRunStamp, LooksIntoEveryFolderOfTheRun) {
+    orvtest::TempDir dir;
+    fs::create_directory(dir / "one");
+    fs::create_directory(dir / "two");
+    TempFolder::put(dir / "two" / "x.json.bak.20260314-150926", "earlier");
+    const std::vector<fs::path> files = {dir / "one" / "a.json", dir / "two" / "b.json"};
+    EXPECT_EQ(new_run_stamp(files, "20260314-150926").text(), "20260314-150926.2");
+    EXPECT_EQ(new_run_stamp({files[0]}, "20260314-150926").text(), "20260314-150926");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -335,6 +447,30 @@ const RefusedCase kRefusedCases[] = {
          write_bytes(backup, "before");
      },
      true, RestoreResult::Restored, nullptr},
+#if !defined(_WIN32)
+    // A link at the backup's name (planted in a shared folder, say) is never followed: the file
+    // it leads to is no backup of ours.
+    {"BackupIsALink",
+     [](const fs::path& file, const fs::path& backup) {
+         write_bytes(file, "after");
+         write_bytes(file.parent_path() / "private.txt", "someone's private notes");
+         fs::create_symlink("private.txt", backup);
+     },
+     false, RestoreResult::Unreadable, "it is a symbolic link, not a backup file"},
+    {"BackupIsALinkDryRun",
+     [](const fs::path& file, const fs::path& backup) {
+         write_bytes(file, "after");
+         write_bytes(file.parent_path() / "private.txt", "someone's private notes");
+         fs::create_symlink("private.txt", backup);
+     },
+     true, RestoreResult::Unreadable, "it is a symbolic link, not a backup file"},
+    {"BackupIsAPipe",
+     [](const fs::path& file, const fs::path& backup) {
+         write_bytes(file, "after");
+         EXPECT_EQ(::mkfifo(backup.c_str(), 0600), 0);
+     },
+     false, RestoreResult::Unreadable, "not a regular file"},
+#endif
 };
 
 TEST_F(Restore, ThatCantBeDoneOrIsOnlyCheckedChangesNothing) {
@@ -346,7 +482,8 @@ TEST_F(Restore, ThatCantBeDoneOrIsOnlyCheckedChangesNothing) {
         c.arrange(case_file, case_backup);
         const std::set<std::string> names_before = listing(dir.path());
         const std::string file_before = contents(case_file);
-        const std::string backup_before = contents(case_backup);
+        const std::string backup_before =
+            fs::is_fifo(fs::symlink_status(case_backup)) ? "<pipe>" : contents(case_backup);
 
         const RestoreOutcome outcome = restore_backup(case_file, case_backup, keep_as, c.dry_run);
         EXPECT_EQ(outcome.result, c.result) << outcome.error;
@@ -357,7 +494,32 @@ TEST_F(Restore, ThatCantBeDoneOrIsOnlyCheckedChangesNothing) {
         EXPECT_TRUE(outcome.kept.empty());
         EXPECT_EQ(listing(dir.path()), names_before);
         EXPECT_EQ(contents(case_file), file_before);
-        EXPECT_EQ(contents(case_backup), backup_before);
+        if (backup_before != "<pipe>") {
+            EXPECT_EQ(contents(case_backup), backup_before);
+        }
+    }
+}
+
+// Another program writes the file while it is being restored: what it wrote stays, and the
+// backup of the contents it replaced is removed (restoring it would undo that program's work).
+TEST_F(Restore, LeavesAFileChangedMeanwhileAsTheOtherProgramLeftIt) {
+    for (const bool dry_run : {false, true}) {
+        SCOPED_TRACE(dry_run ? "dry run" : "restore");
+        orvtest::TempDir dir;
+        const fs::path case_file = dir / "show.json";
+        const fs::path case_backup = dir / "show.json.bak.20260314-150926";
+        put(case_backup, "before the run");
+        put(case_file, "after the run");
+        const RestoreOutcome outcome = restore_backup(
+            case_file, case_backup, keep_as, dry_run,
+            [](const fs::path& changed) { put(changed, "another program's contents"); });
+        EXPECT_EQ(outcome.result, RestoreResult::WriteFailed);
+        EXPECT_NE(outcome.error.find("another program changed it"), std::string::npos)
+            << outcome.error;
+        EXPECT_TRUE(outcome.kept.empty());
+        EXPECT_EQ(contents(case_file), "another program's contents");
+        EXPECT_EQ(listing(dir.path()),
+                  (std::set<std::string>{"show.json", "show.json.bak.20260314-150926"}));
     }
 }
 

@@ -275,7 +275,7 @@ TEST_F(AsAnotherUser, ABackupWhereNoFileMayBeCreatedIsRefusedAndTheCheckSaysSo) 
     set_scene_mode(0755);
     const ChildRun run = run_as_nobody({}, temp_, [&] {
         const std::string checked = outcome(check_backup(file, "20260101-120000"));
-        const Result<Backup> backup = write_backup(file, "old contents", "20260101-120000");
+        const Result<Backup> backup = write_backup(file, "20260101-120000");
         return checked + '\n' + (backup.ok() ? std::string("ok") : backup.error());
     });
     ASSERT_TRUE(run.switched);
@@ -287,58 +287,112 @@ TEST_F(AsAnotherUser, ABackupWhereNoFileMayBeCreatedIsRefusedAndTheCheckSaysSo) 
     EXPECT_EQ(listing(scene_), std::set<std::string>{"show.json"});
 }
 
-// A backup that is another name of the file would change with a write in place: where the
-// folder refuses the rename (a shared folder with the sticky bit, a file of another owner), the
-// backup is a copy and the write in place leaves it alone; where the rename is allowed, the
-// backup is another name and the new contents are a new file.
-TEST_F(AsAnotherUser, ABackupIsACopyWhereTheWriteGoesInPlace) {
-    struct Case {
-        const char* name;
-        uid_t owner;
-        mode_t folder_mode;
-        bool shares_file;
-        bool in_place;
-    };
-    const Case cases[] = {
-        {"another owner's file in a sticky folder", 0, 01777, false, true},
-        {"own file in a sticky folder", kNobody, 01777, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(scene_);
-        fs::create_directory(scene_);
-        const fs::path file = make_owned_file("show.json", c.owner, kNogroup, 0666);
-        set_scene_mode(c.folder_mode);
-        const Inode before = inode_of(file);
-        const ChildRun run = run_as_nobody({}, temp_, [&] {
-            const Result<Backup> backup = write_backup(file, "old contents", "20260101-120000");
-            if (!backup)
-                return backup.error();
-            const Status written = replace_file_safely(file, "new contents", &*backup);
-            return std::string(backup->shares_file ? "shared " : "copy ") +
-                   (written.ok() ? std::string("ok") : written.error());
-        });
-        ASSERT_TRUE(run.switched);
-        EXPECT_EQ(run.output, std::string(c.shares_file ? "shared " : "copy ") + "ok");
-        EXPECT_EQ(contents(file), "new contents");
-        EXPECT_EQ(inode_of(file).number == before.number, c.in_place);
-        EXPECT_EQ(contents(backup_path(file, "20260101-120000")), "old contents");
-    }
+// A backup is a file of its own, also when the write after it fails or goes in place: it never
+// shares the show's identity, neither has another name, and a later write in place (here our own,
+// in a folder that refuses new files) leaves the backup's bytes as they were.
+struct BackupThenWriteCase {
+    const char* name;
+    mode_t folder_mode;  // while the backup and the first write are made
+    uid_t file_owner;
+    mode_t file_mode;
+    rlim_t size_limit;    // for the write, as a full disk would; 0: none
+    const char* refused;  // a part of the write's failure; nullptr: it succeeds
+};
+
+const BackupThenWriteCase kBackupThenWriteCases[] = {
+    {"ReadOnlyShow", 0777, kNobody, 0444, 0, "file is read-only"},
+    {"FullDisk", 0777, kNobody, 0644, 1024, "cannot write"},
+    {"RenameRefusedWrittenInPlace", 01777, 0, 0666, 0, nullptr},
+    {"RenameRefusedFullDisk", 01777, 0, 0666, 1024, "cannot write"},
+};
+
+void PrintTo(const BackupThenWriteCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-// Told that its backup is another name of the file, a replace that could only write in place
-// refuses: the backup would change with the file.
-TEST_F(AsAnotherUser, NoWriteInPlaceOverABackupThatSharesTheFile) {
-    const fs::path file = make_owned_file("show.json", 0, kNogroup, 0666);
-    set_scene_mode(01777);
-    const Backup shared{scene_ / "show.bak.20260101-120000.json", true};
-    const ChildRun run = run_as_nobody(
-        {}, temp_, [&] { return outcome(replace_file_safely(file, "new contents", &shared)); });
+class BackupThenWrite : public AsAnotherUser,
+                        public ::testing::WithParamInterface<BackupThenWriteCase> {};
+
+TEST_P(BackupThenWrite, LeavesABackupOfItsOwnThatALaterWriteInPlaceLeavesAlone) {
+    const BackupThenWriteCase& c = GetParam();
+    const fs::path file = make_owned_file("show.json", c.file_owner, kNogroup, c.file_mode);
+    set_scene_mode(c.folder_mode);
+    const fs::path backup = backup_path(file, "20260101-120000");
+
+    const ChildRun run = run_as_nobody({}, temp_, [&] {
+        const Result<Backup> made = write_backup(file, "20260101-120000");
+        if (!made)
+            return "backup: " + made.error();
+        if (c.size_limit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small{};
+            ::getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = c.size_limit;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        return outcome(replace_file_safely(file, std::string(4096, 'n')));
+    });
     ASSERT_TRUE(run.switched);
-    EXPECT_NE(run.output, "ok");
-    EXPECT_NE(run.output.find("show.json"), std::string::npos) << run.output;
-    EXPECT_EQ(contents(file), "old contents");
+    if (c.refused == nullptr)
+        EXPECT_EQ(run.output, "ok");
+    else
+        EXPECT_NE(run.output.find(c.refused), std::string::npos) << run.output;
+    EXPECT_EQ(contents(file), c.refused == nullptr ? std::string(4096, 'n') : "old contents");
+    EXPECT_EQ(contents(backup), "old contents");
+    EXPECT_NE(inode_of(backup).number, inode_of(file).number);
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
+    EXPECT_EQ(fs::hard_link_count(backup), 1u);
+
+    // Later, the file is writable again and its folder takes no new files: the next write goes
+    // into the file itself.
+    EXPECT_EQ(::chmod(file.c_str(), 0666), 0);
+    set_scene_mode(0755);
+    const ChildRun later = run_as_nobody(
+        {}, temp_, [&] { return outcome(replace_file_safely(file, "a later write")); });
+    ASSERT_TRUE(later.switched);
+    EXPECT_EQ(later.output, "ok");
+    EXPECT_EQ(contents(file), "a later write");
+    EXPECT_EQ(contents(backup), "old contents");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BackupThenWrite, ::testing::ValuesIn(kBackupThenWriteCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// Written in place, the file keeps its identity: its other names see the new contents, as after
+// any plain save; written through a new file, they keep the old ones.
+TEST_F(AsAnotherUser, OtherNamesSeeAWriteInPlace) {
+    const fs::path file = make_owned_file("show.json", 0, kNogroup, 0666);
+    const fs::path other = scene_ / "other name.json";
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    set_scene_mode(0755);
+    const ChildRun run =
+        run_as_nobody({}, temp_, [&] { return outcome(replace_file_safely(file, "new")); });
+    ASSERT_TRUE(run.switched);
+    EXPECT_EQ(run.output, "ok");
+    EXPECT_EQ(contents(file), "new");
+    EXPECT_EQ(contents(other), "new");
+    EXPECT_EQ(listing(scene_), (std::set<std::string>{"other name.json", "show.json"}));
+}
+
+// Written in place, the file is checked for a change just before it is emptied.
+TEST_F(AsAnotherUser, AWriteInPlaceLeavesAFileChangedMeanwhile) {
+    const fs::path file = make_owned_file("show.json", 0, kNogroup, 0666);
+    set_scene_mode(0755);
+    const ChildRun run = run_as_nobody({}, temp_, [&] {
+        const Result<FileVersion> read = file_version(file);
+        if (!read)
+            return read.error();
+        put(file, "another program's contents");
+        const Status written = replace_file_safely(file, "new", &*read);
+        return std::string(!written.ok() && changed_meanwhile(written.failure()) ? "changed "
+                                                                                 : "? ") +
+               outcome(written);
+    });
+    ASSERT_TRUE(run.switched);
+    EXPECT_EQ(run.output.rfind("changed ", 0), 0u) << run.output;
+    EXPECT_EQ(contents(file), "another program's contents");
     EXPECT_EQ(listing(scene_), std::set<std::string>{"show.json"});
+    EXPECT_TRUE(listing(temp_).empty());
 }
 
 // The administrator may give the new file away: it keeps the old file's owner and group.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "file_test_support.h"
 #include "files_internal.h"
+#include "files_platform.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -25,6 +28,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -388,6 +392,100 @@ TEST_P(ReplaceAndCheck, AgreeAndTheCheckChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Files, ReplaceAndCheck, ::testing::ValuesIn(kReplaceCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// Another program at work between the read and the replace: the replace that is given the
+// file's state as read puts the new contents in only while the file is still in that state,
+// checked at the last moment before the rename; otherwise the file keeps what the other program
+// left, and the check before a write finds the same.
+struct MeanwhileCase {
+    const char* name;
+    bool exists;  // whether the file exists when its state is taken
+    // What the other program does to dir/show.json.
+    std::function<void(const fs::path& file)> change;
+    bool refused;
+};
+
+const MeanwhileCase kMeanwhileCases[] = {
+    {"Nothing", true, [](const fs::path&) {}, false},
+    {"NothingToAMissingFile", false, [](const fs::path&) {}, false},
+    {"RewrittenInPlace", true,
+     [](const fs::path& file) { TempFolder::put(file, "someone else's longer contents"); }, true},
+    {"ReplacedByAFileOfTheSameSize", true,
+     [](const fs::path& file) {
+         TempFolder::put(file.parent_path() / "theirs.tmp", "OLD");
+         fs::rename(file.parent_path() / "theirs.tmp", file);
+     },
+     true},
+    {"TouchedOnly", true,
+     [](const fs::path& file) {
+         fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+     },
+     true},
+    {"Removed", true, [](const fs::path& file) { fs::remove(file); }, true},
+    {"CreatedWhereThereWasNone", false,
+     [](const fs::path& file) { TempFolder::put(file, "theirs"); }, true},
+};
+
+using ReplaceWhenUnchanged = TempFolder;
+
+TEST_F(ReplaceWhenUnchanged, LeavesAFileChangedMeanwhileAsTheOtherProgramLeftIt) {
+    for (const MeanwhileCase& c : kMeanwhileCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path file = dir / "show.json";
+        if (c.exists)
+            put(file, "old");
+        const Result<FileVersion> read = file_version(file);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->exists, c.exists);
+
+        const Status replaced = replace_file_streaming(
+            file,
+            [&](const ChunkSink& sink) {
+                c.change(file);
+                sink("new");
+                return Status();
+            },
+            &*read);
+
+        if (!c.refused) {
+            EXPECT_TRUE(replaced.ok()) << replaced.error();
+            EXPECT_EQ(contents(file), "new");
+            continue;
+        }
+        const std::string theirs = contents(file);
+        ASSERT_FALSE(replaced.ok());
+        EXPECT_TRUE(changed_meanwhile(replaced.failure())) << replaced.error();
+        EXPECT_TRUE(contains(replaced.error(), "show.json")) << replaced.error();
+        EXPECT_TRUE(contains(replaced.error(), "another program changed it")) << replaced.error();
+        EXPECT_NE(theirs, "new");
+        EXPECT_EQ(listing(dir.path()).size(), theirs == "<missing>" ? 0u : 1u);
+        // The check finds the same; other failures are not taken for a change.
+        const Status checked = check_replace(file, &*read);
+        EXPECT_EQ(checked.error(), replaced.error());
+        EXPECT_TRUE(changed_meanwhile(checked.failure()));
+        EXPECT_EQ(contents(file), theirs);
+    }
+}
+
+TEST_F(ReplaceWhenUnchanged, OnlyAChangeIsTakenForOne) {
+    const fs::path file = dir_ / "show.json";
+    put(file, "old");
+    const Result<FileVersion> read = file_version(file);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_TRUE(check_replace(file, &*read).ok());
+    // The same state again: nothing changed.
+    EXPECT_EQ(*file_version(file), *read);
+    // A failure that is no change.
+    const Status missing_folder = replace_file_safely(dir_ / "gone" / "show.json", "new", &*read);
+    ASSERT_FALSE(missing_folder.ok());
+    EXPECT_FALSE(changed_meanwhile(missing_folder.failure())) << missing_folder.error();
+    // A folder has no state a show could be in.
+    fs::create_directory(dir_ / "shows.json");
+    const Result<FileVersion> folder = file_version(dir_ / "shows.json");
+    ASSERT_FALSE(folder.ok());
+    EXPECT_TRUE(contains(folder.error(), "it is a folder, not a file")) << folder.error();
+}
+
 // Backups: always a new file, never through what is at the name already, which stays as it was.
 struct BackupCase {
     const char* name;
@@ -465,7 +563,7 @@ TEST_P(Backups, TakeTheFirstFreeNameAndTouchNothingElse) {
 
     const Status checked = check_backup(file, kStamp);
     EXPECT_EQ(snapshot(dir_.path()), before);
-    const Result<Backup> backup = write_backup(file, "original", kStamp);
+    const Result<Backup> backup = write_backup(file, kStamp);
 
     EXPECT_EQ(checked.ok(), backup.ok());
     EXPECT_EQ(checked.error(), backup.error());
@@ -494,7 +592,7 @@ TEST_F(BackupFiles, RefuseStampsThatCantBePartOfAName) {
     put(file, "original");
     for (const char* stamp : {"x/y", "x\\y", "x.json", "x.JSON", "x:stream"}) {
         SCOPED_TRACE(stamp);
-        const Result<Backup> backup = write_backup(file, "original", stamp);
+        const Result<Backup> backup = write_backup(file, stamp);
         EXPECT_FALSE(backup.ok());
         EXPECT_TRUE(contains(backup.error(), "can't be part of a file name")) << backup.error();
         EXPECT_EQ(check_backup(file, stamp).error(), backup.error());
@@ -502,16 +600,148 @@ TEST_F(BackupFiles, RefuseStampsThatCantBePartOfAName) {
     EXPECT_EQ(listing(), std::set<std::string>{"show.json"});
 }
 
-TEST_F(BackupFiles, InAMissingFolderGiveTheSystemsReason) {
-    const fs::path file = dir_ / "gone" / "show.json";
-    const Result<Backup> backup = write_backup(file, "bytes", kStamp);
-    ASSERT_FALSE(backup.ok());
-    EXPECT_TRUE(contains(backup.error(), "cannot write the backup")) << backup.error();
-    EXPECT_TRUE(contains(backup.error(), "show.json.bak.20260101-120000")) << backup.error();
-    EXPECT_TRUE(static_cast<bool>(backup.failure().code)) << backup.error();
-    EXPECT_EQ(check_backup(file, kStamp).error(), backup.error());
-    EXPECT_TRUE(listing().empty());
+// A backup copies the file as it is on disk: one that can't be read gives no backup, and the
+// check says the same.
+struct UnreadableCase {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> arrange;  // returns the file to back up
+    const char* reason;                                    // a part of the failure
+};
+
+const UnreadableCase kUnreadableCases[] = {
+    {"Missing", [](const fs::path& dir) { return dir / "gone.json"; }, "gone.json"},
+    {"InAMissingFolder", [](const fs::path& dir) { return dir / "gone" / "show.json"; },
+     "show.json"},
+    {"AFolder",
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "shows.json");
+         return dir / "shows.json";
+     },
+     "it is a folder, not a file"},
+#if !defined(_WIN32)
+    {"APipe",
+     [](const fs::path& dir) {
+         EXPECT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+         return dir / "pipe.json";
+     },
+     "not a regular file"},
+#endif
+};
+
+TEST_F(BackupFiles, OfAFileThatCantBeReadAreNotMade) {
+    for (const UnreadableCase& c : kUnreadableCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path file = c.arrange(dir.path());
+        const std::set<std::string> before = listing(dir.path());
+        const Result<Backup> backup = write_backup(file, kStamp);
+        ASSERT_FALSE(backup.ok());
+        EXPECT_TRUE(contains(backup.error(), "cannot read")) << backup.error();
+        EXPECT_TRUE(contains(backup.error(), c.reason)) << backup.error();
+        EXPECT_EQ(check_backup(file, kStamp).error(), backup.error());
+        EXPECT_EQ(listing(dir.path()), before);
+    }
 }
+
+// What is on disk at the file's name, and whether the backup and the file are one file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity_of(const fs::path& path) {
+    const Result<FileVersion> version = file_version(path);
+    EXPECT_TRUE(version.ok()) << version.error();
+    return version.ok() ? FileIdentity{version->device, version->file} : FileIdentity{};
+}
+
+// A backup is a file of its own, whatever the file is: writing the file afterwards, in place as
+// any program may, or through the safe replace, never changes it.
+struct OwnFileCase {
+    const char* name;
+    std::string contents;
+    // Arranges the file (dir/show.json, holding contents) and returns the path to back up.
+    std::function<fs::path(const fs::path& dir)> arrange;
+};
+
+fs::path plain_show(const fs::path& dir) {
+    return dir / "show.json";
+}
+
+const OwnFileCase kOwnFileCases[] = {
+    {"OneName", "old contents", plain_show},
+    {"Empty", "", plain_show},
+    {"SeveralMegabytes", std::string(5 << 20, 'x') + "end", plain_show},
+#if !defined(_WIN32)
+    {"WithAnotherName", "old contents",
+     [](const fs::path& dir) {
+         fs::create_hard_link(dir / "show.json", dir / "other name.json");
+         return dir / "show.json";
+     }},
+    {"BehindASymbolicLink", "old contents",
+     [](const fs::path& dir) {
+         fs::create_symlink("show.json", dir / "link.json");
+         return dir / "link.json";
+     }},
+#endif
+};
+
+TEST_F(BackupFiles, AreFilesOfTheirOwn) {
+    for (const OwnFileCase& c : kOwnFileCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        put(dir / "show.json", c.contents);
+        const fs::path file = c.arrange(dir.path());
+        const auto links_before = fs::hard_link_count(dir / "show.json");
+
+        const Result<Backup> backup = write_backup(file, kStamp);
+        ASSERT_TRUE(backup.ok()) << backup.error();
+        EXPECT_EQ(backup->path, backup_path(file, kStamp));
+        EXPECT_EQ(contents(backup->path), c.contents);
+        EXPECT_NE(identity_of(backup->path), identity_of(file));
+        EXPECT_EQ(fs::hard_link_count(backup->path), 1u);
+        EXPECT_EQ(fs::hard_link_count(dir / "show.json"), links_before);
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(backup->path)));
+
+        // Another program saves in place, then the file is replaced safely.
+        put(file, "written in place");
+        EXPECT_EQ(contents(backup->path), c.contents);
+        ASSERT_TRUE(replace_file_safely(file, "replaced").ok());
+        EXPECT_EQ(contents(backup->path), c.contents);
+    }
+}
+
+#if defined(__linux__)
+// Where the system's copy can't copy (another file system, or files whose size the system
+// doesn't know up front, such as those of /proc), the bytes are copied.
+TEST_F(BackupFiles, TheBytesAreCopiedWhereTheSystemCantCopy) {
+    std::vector<fs::path> sources = {"/proc/version"};
+    const fs::path in_memory =
+        fs::path("/dev/shm") / ("orv-copy-test-" + std::to_string(::getpid()) + ".json");
+    struct stat shm {};
+    struct stat here {};
+    if (::stat("/dev/shm", &shm) == 0 && ::stat(dir_.path().c_str(), &here) == 0 &&
+        shm.st_dev != here.st_dev) {
+        put(in_memory, std::string(3 << 20, 'y') + "end");
+        sources.push_back(in_memory);
+    }
+    for (const fs::path& source : sources) {
+        SCOPED_TRACE(path_to_utf8(source));
+        const Result<std::string> expected = read_file_bytes(source);
+        ASSERT_TRUE(expected.ok()) << expected.error();
+        ASSERT_FALSE(expected->empty());
+        const fs::path copy = dir_ / "copy";
+        bool reading = true;
+        EXPECT_FALSE(platform::copy_to_new(source, copy, 0600, reading));
+        EXPECT_FALSE(reading);
+        EXPECT_EQ(contents(copy), *expected);
+        fs::remove(copy);
+    }
+    std::error_code ec;
+    fs::remove(in_memory, ec);
+}
+#endif
 
 #if !defined(_WIN32)
 // A backup is no more open than the file it copies.
@@ -522,46 +752,9 @@ TEST_F(BackupFiles, HaveThePermissionsOfTheirOriginal) {
     fs::permissions(file, perms);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const Result<Backup> backup = write_backup(file, "original", kStamp);
+    const Result<Backup> backup = write_backup(file, kStamp);
     ASSERT_TRUE(backup.ok()) << backup.error();
-    const fs::perms expected = backup->shares_file ? perms : perms & ~static_cast<fs::perms>(mask);
-    EXPECT_EQ(fs::status(backup->path).permissions(), expected);
-}
-
-// Where the file's contents can stay with another name of it, the backup is that name: nothing
-// is copied, and the replace that follows leaves the old contents with the backup.
-TEST_F(BackupFiles, OfAFileWithOneNameIsAnotherNameThatKeepsTheOldContents) {
-    const fs::path file = dir_ / "show.json";
-    put(file, "old contents");
-    const Result<Backup> backup = write_backup(file, "old contents", kStamp);
-    ASSERT_TRUE(backup.ok()) << backup.error();
-    EXPECT_TRUE(backup->shares_file);
-    EXPECT_EQ(fs::hard_link_count(file), 2u);
-
-    ASSERT_TRUE(replace_file_safely(file, "new contents", &*backup).ok());
-    EXPECT_EQ(contents(file), "new contents");
-    EXPECT_EQ(contents(backup->path), "old contents");
-    EXPECT_EQ(fs::hard_link_count(file), 1u);
-    EXPECT_EQ(fs::hard_link_count(backup->path), 1u);
-}
-
-// A file that has other names, or is reached through a symbolic link, gets a copy: another name
-// would share its contents with those names, or with the link's file elsewhere.
-TEST_F(BackupFiles, OfAFileWithOtherNamesOrBehindALinkIsACopyOfTheBytes) {
-    put(dir_ / "linked.json", "on disk");
-    fs::create_hard_link(dir_ / "linked.json", dir_ / "elsewhere.json");
-    fs::create_directories(dir_ / "real");
-    put(dir_ / "real" / "show.json", "on disk");
-    fs::create_symlink(fs::path("real") / "show.json", dir_ / "symlinked.json");
-    for (const char* name : {"linked.json", "symlinked.json"}) {
-        SCOPED_TRACE(name);
-        const Result<Backup> backup = write_backup(dir_ / name, "as read", kStamp);
-        ASSERT_TRUE(backup.ok()) << backup.error();
-        EXPECT_FALSE(backup->shares_file);
-        EXPECT_EQ(contents(backup->path), "as read");
-        EXPECT_EQ(fs::hard_link_count(backup->path), 1u);
-    }
-    EXPECT_EQ(fs::hard_link_count(dir_ / "linked.json"), 2u);
+    EXPECT_EQ(fs::status(backup->path).permissions(), perms & ~static_cast<fs::perms>(mask));
 }
 #endif
 

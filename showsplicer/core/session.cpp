@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 
@@ -39,19 +40,18 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return canonical_a == canonical_b;
 }
 
-// Writes a backup of the file that a write to path would replace; nothing when there is no such
-// file.
+// Writes a backup of the file that a write to path would replace, as it is on disk now (its state
+// is version); nothing when there is no such file.
 showdoc::Result<std::optional<showdoc::Backup>> back_up(const fs::path& path,
-                                                        std::string_view stamp) {
-    std::error_code ec;
-    if (!fs::exists(path, ec) && !ec) {
+                                                        const showdoc::FileVersion& version,
+                                                        const showdoc::Clock& clock) {
+    if (!version.exists) {
         return std::optional<showdoc::Backup>();
     }
-    const showdoc::Result<std::string> bytes = showdoc::read_file_bytes(path);
-    if (!bytes) {
-        return bytes.failure();
-    }
-    showdoc::Result<showdoc::Backup> written = showdoc::write_backup(path, *bytes, stamp);
+    const showdoc::BackupStamp stamp =
+        showdoc::new_run_stamp({path}, showdoc::backup_stamp(clock.now()));
+    showdoc::Result<showdoc::Backup> written =
+        showdoc::write_backup(path, stamp.time, stamp.number);
     if (!written) {
         return written.failure();
     }
@@ -215,9 +215,16 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
         outcome.status = std::move(checked);
         return outcome;
     }
+    // The file is replaced only while it is the one backed up.
+    const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(request.output);
+    if (!version) {
+        outcome.result = SaveResult::WriteFailed;
+        outcome.status = version.failure();
+        return outcome;
+    }
     std::optional<showdoc::Backup> backup;
     if (request.make_backup) {
-        auto made = back_up(request.output, showdoc::backup_stamp(clock_.now()));
+        auto made = back_up(request.output, *version, clock_);
         if (!made) {
             outcome.result = SaveResult::BackupFailed;
             outcome.status = made.failure();
@@ -228,9 +235,19 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
             outcome.backup = backup->path;
         }
     }
-    if (showdoc::Status written = showdoc::write_json(
-            request.output, staged.root(), showdoc::FinalLineEnd::No, backup ? &*backup : nullptr);
+    if (before_replace_) {
+        before_replace_(request.output);
+    }
+    if (showdoc::Status written = showdoc::write_json(request.output, staged.root(),
+                                                      showdoc::FinalLineEnd::No, &*version);
         !written) {
+        if (backup && showdoc::changed_meanwhile(written.failure())) {
+            // It holds what another program has since replaced: restoring it would undo that
+            // program's change.
+            std::error_code ec;
+            fs::remove(backup->path, ec);
+            outcome.backup.reset();
+        }
         outcome.result = SaveResult::WriteFailed;
         outcome.status = std::move(written);
         return outcome;

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "showdoc/clock.h"
@@ -112,15 +114,24 @@ class TransferSession {
     SaveQuestions save_questions(const std::filesystem::path& output) const;
 
     // Sets the name, ID and description and appends copies of the ticked source cues
-    // (apply_transfer) on a copy of the target, then, when asked and the output exists, writes a
-    // byte copy of it as a backup (showdoc::write_backup, stamped by the clock), then writes the
-    // copy over the output safely (showdoc::write_json, no final line end). Only when the write
-    // succeeded does the copy become the target in memory, the output its path, the file
-    // written its fingerprint and the given entries' texts the entry_texts(). A failed backup
-    // stops the save; a write that can't succeed is found before the backup is made. On any
-    // failure, running out of memory included, the target in memory and on disk is as it was.
-    // The questions of save_questions are the caller's to ask first.
+    // (apply_transfer) on a copy of the target, then, when asked and the output exists, copies it
+    // to a backup of its own (showdoc::write_backup, with a stamp of the clock's time that no
+    // backup in the output's folder carries yet: showdoc::new_run_stamp), then writes the copy
+    // over the output safely (showdoc::write_json, no final line end), only while the output is
+    // still the file that was backed up (another program's change meanwhile is kept, the backup
+    // removed and the save failed). Only when the write succeeded does the copy become the
+    // target in memory, the output its path, the file written its fingerprint and the given
+    // entries' texts the entry_texts(). A failed backup stops the save; a write that can't
+    // succeed is found before the backup is made. On any failure, running out of memory
+    // included, the target in memory and on disk is as it was. The questions of save_questions
+    // are the caller's to ask first.
     SaveOutcome save(const SaveRequest& request);
+
+    // Called by save with the output right before it is replaced; tests change the file there,
+    // as another program would.
+    void set_before_replace(std::function<void(const std::filesystem::path&)> hook) {
+        before_replace_ = std::move(hook);
+    }
 
   private:
     SaveOutcome save_staged(const SaveRequest& request);
@@ -133,6 +144,7 @@ class TransferSession {
     std::filesystem::path target_path_;
     Fingerprint target_fingerprint_;  // of the target file's bytes when loaded or saved
     TargetEntries entry_texts_;
+    std::function<void(const std::filesystem::path&)> before_replace_;
 };
 
 }  // namespace showsplicer

@@ -52,9 +52,9 @@ TEST(ErrorTexts, SystemReasonsAreUtf8) {
         expect_utf8_description(showdoc::replace_file_safely(file, "").error());
     }
     {
-        SCOPED_TRACE("writing a backup into a missing folder (the system's reason)");
+        SCOPED_TRACE("backing up a file in a missing folder (the system's reason)");
         const fs::path file = dir.path() / u8path(u8"kein Ordner ö") / "a.json";
-        const auto backup = showdoc::write_backup(file, "", "20260101-000000");
+        const auto backup = showdoc::write_backup(file, "20260101-000000");
         EXPECT_FALSE(backup.ok());
         expect_utf8_description(backup.error());
         EXPECT_FALSE(backup.failure().code.message().empty());

@@ -90,10 +90,14 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         ASSERT_EQ(outcome.result, blockcaster::FileResult::Changed) << outcome.error;
         EXPECT_EQ(outcome.cues, 2u);
 
-        const fs::path backup = folder / u8path(std::u8string(files[i]) + u8".bak." +
-                                                std::u8string(ts.begin(), ts.end()));
+        // Each run of this second takes the next number: runs before this one left backups in
+        // the folder.
+        const unsigned run_number = 2 * static_cast<unsigned>(i) + 1;
+        const std::string number = run_number > 1 ? "." + std::to_string(run_number) : "";
+        const fs::path backup =
+            folder / showdoc::path_from_utf8(utf8(files[i]) + ".bak." + ts + number);
         EXPECT_EQ(outcome.backup, backup);
-        EXPECT_EQ(showdoc::backup_path(file, ts), backup);
+        EXPECT_EQ(showdoc::backup_path(file, ts, run_number), backup);
         ASSERT_TRUE(fs::is_regular_file(backup));
         EXPECT_EQ(read_bytes(backup), before);
 
@@ -113,8 +117,7 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         const auto again = propagate_one(file, other.root(), "params", true, now);
         ASSERT_EQ(again.result, blockcaster::FileResult::Changed) << again.error;
         EXPECT_EQ(read_bytes(backup), before);
-        fs::path second = backup;
-        second += u8path(u8".2");
+        const fs::path second = showdoc::backup_path(file, ts, run_number + 1);
         EXPECT_EQ(again.backup, second);
         EXPECT_EQ(read_bytes(second), between);
         EXPECT_NE(read_bytes(file), between);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "args.h"
+#include "blockcaster/core/target_files.h"
 
 namespace showtool {
 
@@ -91,10 +92,11 @@ class ProgressLine {
 };
 
 // The files that the operands name: show files, and folders for their target files (each file
-// once, as blockcaster lists them). A folder that can't be listed is named on standard error
-// with the system's reason ("showtool SUBCOMMAND: cannot list '…': Permission denied").
+// once, as blockcaster lists them), each with the folder operand that stands for it. A folder
+// that can't be listed is named on standard error with the system's reason ("showtool
+// SUBCOMMAND: cannot list '…': Permission denied").
 struct OperandFiles {
-    std::vector<std::filesystem::path> files;
+    std::vector<blockcaster::TargetFile> files;
     bool unlisted = false;  // a folder couldn't be listed: the command ends with kExitFailed
 };
 OperandFiles operand_files(std::string_view subcommand, const Arguments& arguments);

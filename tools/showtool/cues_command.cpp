@@ -37,7 +37,8 @@ int cues_command(Args args) {
     const Arguments& a = std::get<Arguments>(parsed);
     const OperandFiles files = operand_files("cues", a);
     int status = files.unlisted ? kExitFailed : kExitOk;
-    for (const fs::path& file : files.files) {
+    for (const blockcaster::TargetFile& target : files.files) {
+        const fs::path& file = target.path;
         const std::string name = showdoc::escape_controls(showdoc::path_to_utf8(file));
         try {
             showdoc::Result<showdoc::Document> read = showdoc::read_json(file);

@@ -40,7 +40,8 @@ constexpr const char* kHelp =
     "                 before it is changed; 'showtool restore --stamp STAMP' puts it back)\n"
     "  --dry-run      only check what the run would do; nothing is written\n"
     "  --workers N    files worked on at once (default 0: one per processor)\n"
-    "  TARGET         a show file, or a folder, which stands for its *.json files\n"
+    "  TARGET         a show file, or a folder, which stands for its *.json files (SHOW left\n"
+    "                 out: it is a target only when named as a file)\n"
     "\n"
     "Prints one line per file, as blockcaster logs it, then 'written N, skipped N, failed N,\n"
     "cues N'. Ctrl+C stops after the files in progress. Exit status: 0 when every file was\n"
@@ -128,7 +129,16 @@ int propagate_command(Args args) {
 
     OperandFiles targets = operand_files("propagate", a);
     blockcaster::RunRequest request;
-    request.files = std::move(targets.files);
+    // The source show is a target only when named as a file: a folder that holds it stands for
+    // the other shows.
+    const fs::path source_path = showdoc::path_from_utf8(source_name);
+    for (const blockcaster::TargetFile& target : targets.files) {
+        if (!target.folder.empty() && blockcaster::same_file(target.path, source_path))
+            print_line("source show left out: " +
+                       showdoc::escape_controls(showdoc::path_to_utf8(target.path.filename())));
+        else
+            request.files.push_back(target.path);
+    }
     request.target_key = std::string(blockcaster::group_key(*to));
     request.make_backup = !a.has("no-backup");
     request.dry_run = a.has("dry-run");

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/target_files.h"
+#include "showdoc/backups.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
@@ -38,6 +43,9 @@ using testing::write_file;
 // Every run of these tests starts at this moment, so its backups carry this stamp.
 constexpr showdoc::LocalTime kNow{2026, 1, 1, 12, 0, 0};
 constexpr std::string_view kStamp = "20260101-120000";
+
+// The folder whose lang/ holds the program's language files.
+const fs::path kLangProgramDir = showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path();
 
 Document parse(std::string_view text) {
     showdoc::Result<Document> read = showdoc::parse_json(text);
@@ -70,7 +78,15 @@ std::string take(std::map<std::string, std::string>& entries, const std::string&
 
 bool is_failure(FileResult result) {
     return result == FileResult::Unreadable || result == FileResult::BackupFailed ||
-           result == FileResult::WriteFailed;
+           result == FileResult::WriteFailed || result == FileResult::ChangedMeanwhile;
+}
+
+// Which file a path names: its volume and its number there.
+std::pair<std::uint64_t, std::uint64_t> identity_of(const fs::path& path) {
+    const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(path);
+    EXPECT_TRUE(version.ok()) << version.error();
+    return version.ok() ? std::pair{version->device, version->file}
+                        : std::pair<std::uint64_t, std::uint64_t>{};
 }
 
 // A show as another program might have written it: compact, members in no particular order.
@@ -145,6 +161,7 @@ struct RunOptions {
     // Called after each outcome is recorded; may ask for a stop.
     std::function<void(const FileOutcome&, std::atomic<bool>& stop)> on_file;
     const showdoc::Clock* clock = nullptr;  // a FixedClock at kNow when not given
+    std::function<void(const fs::path&)> before_replace;
 };
 
 struct Ran {
@@ -160,6 +177,7 @@ Ran run(const std::vector<fs::path>& files, const showdoc::Value& block,
     request.make_backup = options.backup;
     request.dry_run = options.dry_run;
     request.workers = options.workers;
+    request.before_replace = options.before_replace;
     const showdoc::FixedClock fixed(kNow);
     std::atomic<bool> stop{options.stop_at_start};
     Ran ran;
@@ -313,13 +331,16 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
             EXPECT_EQ(ran.report.backup_stamps,
                       outcome.backup.empty() ? std::vector<std::string>{}
                                              : std::vector<std::string>{std::string(kStamp)});
-            // A write refused after the backup was made leaves that backup, a byte copy; nothing
-            // else appears, changes or goes.
+            // A write refused after the backup was made leaves that backup, a byte copy and a
+            // file of its own; nothing else appears, changes or goes.
             auto after = snapshot(dir.path());
             if (!outcome.backup.empty()) {
                 EXPECT_TRUE(backup && !dry_run && c.result == FileResult::WriteFailed);
                 EXPECT_EQ(outcome.backup, showdoc::backup_path(file, kStamp));
                 EXPECT_EQ(read_file(outcome.backup), read_file(file));
+                EXPECT_NE(identity_of(outcome.backup), identity_of(file));
+                EXPECT_EQ(fs::hard_link_count(outcome.backup), 1u);
+                EXPECT_EQ(fs::hard_link_count(file), 1u);
                 take(after, showdoc::path_to_utf8(outcome.backup.filename()));
             }
             EXPECT_EQ(after, before);
@@ -386,14 +407,17 @@ TEST(RunBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     EXPECT_EQ(*targets, std::vector<fs::path>{file});
 }
 
-// Backup names already taken by earlier runs or anything else: the backup takes the next free
-// name and touches nothing at a taken one; when it can't be written at all, the file is left
-// alone, counts as failed, and the run goes on.
+// A run takes one stamp before its first backup: the time it started, or that time with the
+// smallest number that nothing in the folder carries yet (an earlier run of the same second, or
+// anything else at a backup's name). Every backup of the run carries it, and nothing at a taken
+// name is touched; a backup that can't be written leaves its file alone, counted as failed, and
+// the run goes on.
 struct BackupCase {
     const char* name;
     const char* file;                              // the target's name
     std::function<void(const fs::path&)> arrange;  // given the folder
-    const char* backup;                            // the name the backup takes; null: none
+    const char* stamp;                             // the run's stamp
+    bool backed_up;                                // whether the file's backup can be written
 };
 
 void PrintTo(const BackupCase& c, std::ostream* os) {
@@ -405,10 +429,13 @@ void fill(const fs::path& path, std::string_view bytes) {
 }
 
 const BackupCase kBackupCases[] = {
-    {"NameFree", "show.json", [](const fs::path&) {}, "show.json.bak.20260101-120000"},
+    {"NameFree", "show.json", [](const fs::path&) {}, "20260101-120000", true},
     {"NameTakenByAnEarlierBackup", "show.json",
      [](const fs::path& dir) { fill(dir / "show.json.bak.20260101-120000", "earlier"); },
-     "show.json.bak.20260101-120000.2"},
+     "20260101-120000.2", true},
+    {"EarlierBackupOfAFileNotInTheRun", "show.json",
+     [](const fs::path& dir) { fill(dir / "notes.json.bak.20260101-120000", "earlier"); },
+     "20260101-120000.2", true},
     {"NameAndSecondNameTaken", "show.json",
      [](const fs::path& dir) {
          fill(dir / "show.json.bak.20260101-120000", "earlier");
@@ -419,29 +446,29 @@ const BackupCase kBackupCases[] = {
          fs::create_symlink("victim.txt", dir / "show.json.bak.20260101-120000.2");
 #endif
      },
-     "show.json.bak.20260101-120000.3"},
+     "20260101-120000.3", true},
     {"NameTakenByAFolder", "show.json",
      [](const fs::path& dir) { fs::create_directory(dir / "show.json.bak.20260101-120000"); },
-     "show.json.bak.20260101-120000.2"},
-    {"EveryNameTaken", "show.json",
+     "20260101-120000.2", true},
+    {"HundredNamesTaken", "show.json",
      [](const fs::path& dir) {
          fill(dir / "show.json.bak.20260101-120000", "earlier");
          for (int n = 2; n <= 100; ++n)
              fill(dir / ("show.json.bak.20260101-120000." + std::to_string(n)), "earlier");
      },
-     nullptr},
+     "20260101-120000.101", true},
     // The backup's name is too long for the system; the file's own is not.
     {"NameTooLong",
      "sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss"
      "sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss"
      "sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss"
      "ssssssss.json",
-     [](const fs::path&) {}, nullptr},
+     [](const fs::path&) {}, "20260101-120000", false},
 };
 
 class RunBackupName : public ::testing::TestWithParam<BackupCase> {};
 
-TEST_P(RunBackupName, TakesTheNextFreeNameOrLeavesTheFileAlone) {
+TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
     const BackupCase& c = GetParam();
     TempDir dir;
     const fs::path file = dir / c.file;
@@ -454,13 +481,16 @@ TEST_P(RunBackupName, TakesTheNextFreeNameOrLeavesTheFileAlone) {
     const Ran ran = run({file, other}, source_block().root(), with_backup());
 
     ASSERT_EQ(ran.outcomes.size(), 2u);
+    EXPECT_EQ(ran.report.stamp, c.stamp);
+    const std::optional<showdoc::BackupStamp> stamp = showdoc::parse_backup_stamp(c.stamp);
+    ASSERT_TRUE(stamp.has_value());
     const FileOutcome& outcome = ran.outcomes[0];
     auto after = snapshot(dir.path());
-    if (c.backup != nullptr) {
+    if (c.backed_up) {
         EXPECT_EQ(outcome.result, FileResult::Changed) << outcome.error;
-        EXPECT_EQ(outcome.backup, dir / c.backup);
-        EXPECT_EQ(outcome.backup_renamed, outcome.backup != showdoc::backup_path(file, kStamp));
-        EXPECT_EQ(take(after, c.backup), kShow);
+        EXPECT_EQ(outcome.backup, showdoc::backup_path(file, stamp->time, stamp->number));
+        EXPECT_FALSE(outcome.backup_renamed);
+        EXPECT_EQ(take(after, showdoc::path_to_utf8(outcome.backup.filename())), kShow);
         EXPECT_EQ(after.at(c.file), with_platform_line_ends(kShowWithBlockInGroup1));
         after[c.file] = before.at(c.file);
     } else {
@@ -470,20 +500,14 @@ TEST_P(RunBackupName, TakesTheNextFreeNameOrLeavesTheFileAlone) {
         EXPECT_EQ(ran.report.backup_failed, 1u);
         EXPECT_EQ(ran.report.failed(), 1u);
     }
-    // The next file is still done.
+    // The next file is still done, and its backup carries the same stamp.
     EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
+    EXPECT_EQ(ran.outcomes[1].backup, showdoc::backup_path(other, stamp->time, stamp->number));
     EXPECT_EQ(take(after, "zz_other.json"), with_platform_line_ends(kShowWithBlockInGroup1));
-    // The report names the stamps of the backups the run left, each once: a numbered name gives
-    // the run a second one.
-    std::vector<std::string> stamps;
-    if (c.backup != nullptr) {
-        const std::string name = c.backup;
-        stamps.push_back(name.substr(name.rfind(".bak.") + 5));
-    }
-    if (stamps.empty() || stamps.front() != kStamp)
-        stamps.emplace_back(kStamp);
-    EXPECT_EQ(ran.report.backup_stamps, stamps);
-    EXPECT_EQ(take(after, "zz_other.json.bak.20260101-120000"), kShow);
+    EXPECT_EQ(take(after, showdoc::path_to_utf8(ran.outcomes[1].backup.filename())), kShow);
+    // One stamp: one command undoes the run.
+    EXPECT_EQ(ran.report.backup_stamps, std::vector<std::string>{c.stamp});
+    EXPECT_NE(undo_line(load_lang(kLangProgramDir, "en"), ran.report, dir.path()), "");
     // Everything else, what was at the taken names included, is as it was.
     auto expected = before;
     expected.erase("zz_other.json");
@@ -493,25 +517,170 @@ TEST_P(RunBackupName, TakesTheNextFreeNameOrLeavesTheFileAlone) {
 INSTANTIATE_TEST_SUITE_P(Names, RunBackupName, ::testing::ValuesIn(kBackupCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-TEST(RunBackup, TwoRunsWithTheSameStampKeepBothEarlierStates) {
+// A name taken after the run took its stamp (by another program meanwhile): that file's backup
+// takes the next free number, the log names it, and no one command undoes the run.
+TEST(RunBackup, ANameTakenMeanwhileTakesTheNextNumber) {
     TempDir dir;
-    const fs::path file = dir / "show.json";
-    const std::string original = R"({"cues": [{"params": 0}]})";
-    write_file(file, original);
-    ASSERT_EQ(run_one(file, parse("1").root(), with_backup()).result, FileResult::Changed);
-    const std::string after_first = read_file(file);
+    const fs::path first = dir / "a.json";
+    const fs::path second = dir / "b.json";
+    write_file(first, kShow);
+    write_file(second, kShow);
+    RunOptions options = with_backup();
+    options.before_replace = [&](const fs::path& file) {
+        if (file == first)
+            write_file(showdoc::backup_path(second, kStamp), "another program's");
+    };
 
-    const FileOutcome second = run_one(file, parse("2").root(), with_backup());
+    const Ran ran = run({first, second}, source_block().root(), options);
 
-    EXPECT_EQ(second.result, FileResult::Changed);
-    EXPECT_TRUE(second.backup_renamed);
-    EXPECT_EQ(read_file(showdoc::backup_path(file, kStamp)), original);
-    EXPECT_EQ(read_file(showdoc::backup_path(file, kStamp, 2)), after_first);
-    EXPECT_NE(read_file(file), after_first);
-    EXPECT_EQ(names_in(dir.path()),
-              (std::vector<std::string>{"show.json", "show.json.bak.20260101-120000",
-                                        "show.json.bak.20260101-120000.2"}));
+    ASSERT_EQ(ran.outcomes.size(), 2u);
+    EXPECT_EQ(ran.outcomes[0].backup, showdoc::backup_path(first, kStamp));
+    EXPECT_FALSE(ran.outcomes[0].backup_renamed);
+    EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
+    EXPECT_EQ(ran.outcomes[1].backup, showdoc::backup_path(second, kStamp, 2));
+    EXPECT_TRUE(ran.outcomes[1].backup_renamed);
+    EXPECT_EQ(read_file(showdoc::backup_path(second, kStamp)), "another program's");
+    EXPECT_EQ(read_file(showdoc::backup_path(second, kStamp, 2)), kShow);
+    EXPECT_EQ(ran.report.backup_stamps,
+              (std::vector<std::string>{std::string(kStamp), std::string(kStamp) + ".2"}));
+    EXPECT_EQ(undo_line(load_lang(kLangProgramDir, "en"), ran.report, dir.path()), "");
 }
+
+// Two runs in one second, over the same files, some of them, or others of the folder: the second
+// run's backups carry a stamp of their own, so that the backups of the first run's stamp are
+// exactly the first run's, and a restore by it takes back nothing of the second run.
+struct TwoRunsCase {
+    const char* name;
+    std::vector<const char*> first;
+    std::vector<const char*> second;
+};
+
+TEST(RunBackup, TwoRunsInOneSecondNeverShareAStamp) {
+    const TwoRunsCase cases[] = {
+        {"SameFiles", {"a.json", "b.json"}, {"a.json", "b.json"}},
+        {"SomeOfThem", {"a.json", "b.json"}, {"b.json", "c.json"}},
+        {"OtherFilesOfTheFolder", {"a.json"}, {"b.json", "c.json"}},
+    };
+    for (const TwoRunsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* name : {"a.json", "b.json", "c.json"})
+            write_file(dir / name, kShow);
+        const auto files_of = [&dir](const std::vector<const char*>& names) {
+            std::vector<fs::path> files;
+            for (const char* name : names)
+                files.push_back(dir / name);
+            return files;
+        };
+        const Ran first = run(files_of(c.first), parse("1").root(), with_backup());
+        const Ran second = run(files_of(c.second), parse("2").root(), with_backup());
+
+        EXPECT_EQ(first.report.stamp, kStamp);
+        EXPECT_EQ(second.report.stamp, std::string(kStamp) + ".2");
+        EXPECT_EQ(second.report.backup_stamps, std::vector<std::string>{second.report.stamp});
+        const showdoc::Result<std::vector<showdoc::FoundBackup>> backups =
+            showdoc::list_backups(dir.path());
+        ASSERT_TRUE(backups.ok()) << backups.error();
+        std::vector<fs::path> of_first;
+        for (const showdoc::FoundBackup& backup : *backups) {
+            if (backup.stamp.text() == first.report.stamp) {
+                of_first.push_back(backup.original);
+                // The state before the first run.
+                EXPECT_EQ(read_file(backup.path), kShow);
+            }
+        }
+        EXPECT_EQ(of_first, files_of(c.first));
+    }
+}
+
+// Another program changes a file between its read and its replace: the file keeps what that
+// program left, the run's backup of it is removed (putting it back would undo that program's
+// work), the file counts as failed, and the run goes on. A dry run finds the same.
+struct MeanwhileCase {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+};
+
+const MeanwhileCase kMeanwhileCases[] = {
+    {"RewrittenLonger",
+     [](const fs::path& file) { write_file(file, std::string(kShow) + "\n\n"); }},
+    {"ReplacedByANewFile",
+     [](const fs::path& file) {
+         write_file(file.parent_path() / "theirs.tmp", std::string(kShow));
+         fs::rename(file.parent_path() / "theirs.tmp", file);
+     }},
+    {"Touched",
+     [](const fs::path& file) {
+         fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+     }},
+    {"Removed", [](const fs::path& file) { fs::remove(file); }},
+};
+
+void PrintTo(const MeanwhileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunMeanwhile : public ::testing::TestWithParam<MeanwhileCase> {};
+
+TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
+    const MeanwhileCase& c = GetParam();
+    const Lang lang = load_lang(kLangProgramDir, "en");
+    for (const bool dry_run : {false, true}) {
+        for (const bool backup : {true, false}) {
+            SCOPED_TRACE(dry_run ? "dry run" : "run");
+            SCOPED_TRACE(backup ? "backups on" : "backups off");
+            TempDir dir;
+            const fs::path file = dir / "a.json";
+            const fs::path other = dir / "b.json";
+            write_file(file, kShow);
+            write_file(other, kShow);
+            RunOptions options;
+            options.backup = backup;
+            options.dry_run = dry_run;
+            std::map<std::string, std::string> theirs;
+            options.before_replace = [&](const fs::path& at) {
+                if (at != file)
+                    return;
+                c.change(at);
+                theirs = snapshot(dir.path());
+            };
+
+            const Ran ran = run({file, other}, source_block().root(), options);
+
+            ASSERT_EQ(ran.outcomes.size(), 2u);
+            const FileOutcome& outcome = ran.outcomes[0];
+            EXPECT_EQ(outcome.result, FileResult::ChangedMeanwhile) << outcome.error;
+            EXPECT_NE(outcome.error, "");
+            EXPECT_TRUE(outcome.backup.empty());
+            EXPECT_EQ(outcome_lines(lang, outcome),
+                      std::vector<std::string>{
+                          dry_run ? "a.json was changed by another program during the check"
+                                  : "a.json was changed by another program during the run and "
+                                    "is left as it is"});
+            EXPECT_EQ(ran.report.changed_meanwhile, 1u);
+            EXPECT_EQ(ran.report.failed(), 1u);
+            EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
+            // a.json as the other program left it, no backup of it; b.json done as usual.
+            auto after = snapshot(dir.path());
+            if (!dry_run) {
+                EXPECT_EQ(take(after, "b.json"), with_platform_line_ends(kShowWithBlockInGroup1));
+                take(theirs, "b.json");
+                if (backup) {
+                    EXPECT_EQ(take(after, "b.json.bak.20260101-120000"), kShow);
+                    take(theirs, "b.json.bak.20260101-120000");
+                }
+            }
+            theirs.erase("a.json.bak.20260101-120000");  // made before the change
+            EXPECT_EQ(after, theirs);
+            EXPECT_EQ(ran.report.backup_stamps, backup && !dry_run
+                                                    ? std::vector<std::string>{std::string(kStamp)}
+                                                    : std::vector<std::string>{});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RunMeanwhile, ::testing::ValuesIn(kMeanwhileCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 // A clock that moves on by a second each time it is read.
 class TickingClock : public showdoc::Clock {
@@ -707,8 +876,6 @@ TEST(RunOrder, OutcomesComeInListOrderOneAtATime) {
 // ---------------------------------------------------------------------------------------------
 // A folder of good, broken and cue-less files
 
-const fs::path kLangProgramDir = showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path();
-
 // Writes the folder and returns its target list in list order: good files of many sizes among
 // invalid, cue-less, read-only files, a folder and a file that is gone, and a file whose backup
 // name is taken.
@@ -792,7 +959,9 @@ TEST(RunParallel, GivesTheLogAndTheFilesOfTheOneByOneRun) {
         EXPECT_EQ(parallel.report.workers, 4u);
 
         const std::vector<std::string> lines = log_of(one_by_one, lang);
-        EXPECT_EQ(lines.size(), files.size() + (dry_run ? 0 : 3));  // three renamed backups
+        // The files whose backup name was taken make the run take the next number: no backup is
+        // renamed.
+        EXPECT_EQ(lines.size(), files.size());
         EXPECT_EQ(log_of(parallel, lang), lines);
         EXPECT_EQ(snapshot(dir), files_after_one_by_one);
         EXPECT_EQ(run_summary(lang, parallel.report).text,
@@ -814,11 +983,16 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
     TempDir tmp;
     const fs::path dir = tmp / "shows";
     std::vector<fs::path> files = make_mixed_folder(dir);
-    files.push_back(dir / "90_every_backup_name_taken.json");
+    // A name as long as the system allows leaves no room for the backup's. (Under wine the
+    // system's look at such a name finds nothing rather than refusing it: only the write fails.)
+    const std::string too_long(239 - 3, 'x');
+#if !defined(_WIN32)
+    files.push_back(dir / ("90_" + too_long + ".json"));
     write_file(files.back(), kShow);
-    write_file(showdoc::backup_path(files.back(), kStamp), "earlier");
-    for (unsigned n = 2; n <= 100; ++n)
-        write_file(showdoc::backup_path(files.back(), kStamp, n), "earlier");
+    const std::size_t blocked_backups = 1;
+#else
+    const std::size_t blocked_backups = 0;
+#endif
     const auto before = snapshot(dir);
     RunOptions options = with_backup();
     options.dry_run = true;
@@ -830,15 +1004,11 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
     ASSERT_EQ(ran.outcomes.size(), files.size());
     // By the kind in the name "NN_kind.json".
     const std::map<std::string, FileResult> expected = {
-        {"good", FileResult::Changed},
-        {"invalid", FileResult::Unreadable},
-        {"nocues", FileResult::NoCueList},
-        {"scan", FileResult::Changed},
-        {"readonly", FileResult::WriteFailed},
-        {"folder", FileResult::Unreadable},
-        {"vanished", FileResult::Unreadable},
-        {"taken", FileResult::Changed},
-        {"every_backup_name_taken", FileResult::BackupFailed},
+        {"good", FileResult::Changed},         {"invalid", FileResult::Unreadable},
+        {"nocues", FileResult::NoCueList},     {"scan", FileResult::Changed},
+        {"readonly", FileResult::WriteFailed}, {"folder", FileResult::Unreadable},
+        {"vanished", FileResult::Unreadable},  {"taken", FileResult::Changed},
+        {too_long, FileResult::BackupFailed},
     };
     for (const FileOutcome& outcome : ran.outcomes) {
         const std::string name = showdoc::path_to_utf8(outcome.file.filename());
@@ -855,7 +1025,7 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
         }
     }
     EXPECT_EQ(ran.report.changed, 9u);
-    EXPECT_EQ(ran.report.backup_failed, 1u);
+    EXPECT_EQ(ran.report.backup_failed, blocked_backups);
     EXPECT_EQ(ran.report.write_failed, 3u);
 }
 

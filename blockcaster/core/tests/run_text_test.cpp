@@ -29,6 +29,8 @@ Lang marked_lang() {
         {"log_check_unreadable", "can't read {file}: {err}"},
         {"log_check_backup_blocked", "no backup {file}: {err}"},
         {"log_check_write_blocked", "can't write {file}: {err}"},
+        {"log_changed_meanwhile", "changed meanwhile {file}"},
+        {"log_check_changed_meanwhile", "check changed meanwhile {file}"},
         {"log_run_stopped", "stopped {done}/{total}"},
         {"log_check_stopped", "check stopped {done}/{total}"},
         {"done_title", "done"},
@@ -117,6 +119,12 @@ TEST(OutcomeLines, OneTextPerResultAndTheBackupsNameWhenItWasNumbered) {
         {"dry: not writable",
          outcome(FileResult::WriteFailed, true),
          {"can't write Überraschung.json: it broke"}},
+        {"changed meanwhile",
+         outcome(FileResult::ChangedMeanwhile),
+         {"changed meanwhile Überraschung.json"}},
+        {"dry: changed meanwhile",
+         outcome(FileResult::ChangedMeanwhile, true),
+         {"check changed meanwhile Überraschung.json"}},
     };
     const Lang lang = marked_lang();
     for (const LinesCase& c : cases)
@@ -188,7 +196,8 @@ TEST(OutcomeLines, ShowControlCharactersInNamesEscaped) {
 }
 
 RunReport report(bool dry_run, std::size_t changed, std::size_t no_cue_list, std::size_t unreadable,
-                 std::size_t backup_failed, std::size_t write_failed, std::size_t not_reached) {
+                 std::size_t backup_failed, std::size_t write_failed, std::size_t not_reached,
+                 std::size_t changed_meanwhile = 0) {
     RunReport r;
     r.dry_run = dry_run;
     r.changed = changed;
@@ -196,10 +205,12 @@ RunReport report(bool dry_run, std::size_t changed, std::size_t no_cue_list, std
     r.unreadable = unreadable;
     r.backup_failed = backup_failed;
     r.write_failed = write_failed;
+    r.changed_meanwhile = changed_meanwhile;
     r.cues = 7 * changed;
     r.not_reached = not_reached;
     r.stopped = not_reached > 0;
-    r.total = changed + no_cue_list + unreadable + backup_failed + write_failed + not_reached;
+    r.total = changed + no_cue_list + unreadable + backup_failed + write_failed +
+              changed_meanwhile + not_reached;
     return r;
 }
 
@@ -228,6 +239,10 @@ TEST(RunSummaryText, CountsFailuresAndFilesNotReachedAndWarnsAfterFailures) {
          report(false, 0, 0, 0, 0, 4, 0),
          "",
          {"done with errors", "written 0, skipped 4, cues 0\nfailed 4", true}},
+        {"a file changed meanwhile failed",
+         report(false, 2, 0, 0, 0, 0, 0, 1),
+         "",
+         {"done with errors", "written 2, skipped 1, cues 14\nfailed 1", true}},
         {"stopped",
          report(false, 2, 0, 0, 0, 0, 3),
          "stopped 2/5",
@@ -244,6 +259,10 @@ TEST(RunSummaryText, CountsFailuresAndFilesNotReachedAndWarnsAfterFailures) {
          report(true, 1, 0, 2, 1, 1, 0),
          "",
          {"checked", "change 1, no cues 0, unreadable 2, cues 7\nblocked 2", true}},
+        {"dry run with a file changed meanwhile",
+         report(true, 1, 0, 0, 0, 0, 0, 1),
+         "",
+         {"checked", "change 1, no cues 0, unreadable 0, cues 7\nblocked 1", true}},
         {"dry run stopped",
          report(true, 1, 0, 0, 0, 0, 4),
          "check stopped 1/5",
@@ -263,6 +282,8 @@ TEST(RunSummaryText, CountsFailuresAndFilesNotReachedAndWarnsAfterFailures) {
 TEST(SummaryLine, CountsEachKindOfFileOnce) {
     EXPECT_EQ(summary_line(report(false, 3, 1, 1, 1, 1, 0)),
               "written 3, skipped 1, failed 3, cues 21");
+    EXPECT_EQ(summary_line(report(false, 3, 1, 1, 1, 1, 0, 2)),
+              "written 3, skipped 1, failed 5, cues 21");
     EXPECT_EQ(summary_line(report(true, 2, 0, 1, 0, 0, 0)),
               "would write 2, skipped 0, failed 1, cues 14");
     EXPECT_EQ(summary_line(report(false, 1, 0, 0, 0, 0, 4)),
@@ -336,7 +357,11 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
     EXPECT_EQ(summary.text,
               "Propagation finished.\n\nFiles written: 1\nFiles skipped: 1\nCues changed: 7\n"
               "Files skipped because of an error: 1 (could not be read, parsed, backed up or "
-              "written; see the log)\nTicked files not started because of the stop: 2");
+              "written, or were changed by another program; see the log)\nTicked files not "
+              "started because of the stop: 2");
+    EXPECT_EQ(outcome_lines(lang, outcome(FileResult::ChangedMeanwhile)),
+              std::vector<std::string>{"Überraschung.json was changed by another program during "
+                                       "the run and is left as it is"});
 }
 
 }  // namespace

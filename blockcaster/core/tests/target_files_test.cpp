@@ -137,12 +137,50 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
     targets.push_back(dir / "link.json");
 #endif
 
+    // y.json is named itself (before its folder), x.json too (after it); only z.json stands
+    // for its folder alone.
+    write_file(shows / "z.json", "{}");
     const ExpandedTargets expanded = expand_targets(targets);
-    EXPECT_EQ(expanded.files,
-              (std::vector<fs::path>{shows / "y.json", shows / "x.json", dir / "a.json",
-                                     dir / "missing.json", dir / "c.txt"}));
+    EXPECT_EQ(expanded.files, (std::vector<TargetFile>{{shows / "y.json", {}},
+                                                       {shows / "x.json", {}},
+                                                       {shows / "z.json", shows},
+                                                       {dir / "a.json", {}},
+                                                       {dir / "missing.json", {}},
+                                                       {dir / "c.txt", {}}}));
     EXPECT_TRUE(expanded.unlisted.empty());
     EXPECT_TRUE(expand_targets({}).files.empty());
+}
+
+// Two names of one file, and two files.
+TEST(SameFile, ComparesFilesNotSpellings) {
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    write_file(dir / "a.json", "{}");
+    write_file(dir / "b.json", "{}");
+    struct Case {
+        fs::path one;
+        fs::path other;
+        bool same;
+    };
+    std::vector<Case> cases = {
+        {dir / "a.json", dir / "a.json", true},
+        {dir / "a.json", dir / "sub" / ".." / "a.json", true},
+        {dir / "a.json", dir / "b.json", false},
+        {dir / "missing.json", dir / "sub" / ".." / "missing.json", true},
+        {dir / "missing.json", dir / "a.json", false},
+    };
+#ifdef _WIN32
+    cases.push_back({dir / "a.json", dir / "A.JSON", true});
+#else
+    fs::create_symlink("../a.json", dir / "sub" / "link.json");
+    cases.push_back({dir / "a.json", dir / "sub" / "link.json", true});
+    cases.push_back({dir / "a.json", dir / "A.JSON", false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(showdoc::path_to_utf8(c.one) + " / " + showdoc::path_to_utf8(c.other));
+        EXPECT_EQ(same_file(c.one, c.other), c.same);
+        EXPECT_EQ(same_file(c.other, c.one), c.same);
+    }
 }
 
 }  // namespace

@@ -479,34 +479,41 @@ TEST_F(TargetTest, NoBackupsWhenTheBoxIsCleared) {
 }
 
 TEST_F(TargetTest, ABackupThatCantBeWrittenLeavesTheFileAloneAndEndsInAWarning) {
-    prepare(4, 1);
-    tick_files({0, 2});
-    // Folders in the way of every name the backup of a.json can take in this run.
-    for (unsigned n = 1; n <= 100; ++n) {
-        fs::create_directories(showdoc::backup_path(shows / "a.json", kStamp, n) / "in the way");
-    }
+    // A show whose name is as long as the system allows leaves no room for its backup's name.
+    const fs::path folder = work / "long";
+    fs::create_directories(folder);
+    const std::string long_name = std::string(239, 's') + ".json";
+    write_file(folder / "c.json", kShowC);
+    write_file(folder / long_name, kShowA);
+    start();
+    load_source(work / "source.json");
+    choose_folder(folder);
+    choose_source_group(4);
+    choose_target_group(1);
+    tick_files({0, 1});
     const QStringList before = log_lines();
     apply_yes();
     const QStringList lines = run_log(before);
     ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], modified("c.json", 1, "show.patternCue"));
     const QString marker = QStringLiteral("\x01");
-    const QString pattern = t("log_backup_failed", {{"file", "a.json"}, {"err", "\x01"}});
+    const QString pattern = t("log_backup_failed", {{"file", long_name}, {"err", "\x01"}});
     const qsizetype at = pattern.indexOf(marker);
     ASSERT_GE(at, 0);
-    EXPECT_TRUE(lines[0].startsWith(pattern.left(at))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(pattern.mid(at + 1))) << lines[0].toStdString();
-    EXPECT_GT(lines[0].size(), pattern.size() - 1);
-    EXPECT_EQ(lines[1], modified("c.json", 1, "show.patternCue"));
-    EXPECT_EQ(lines[2], undo(shows));
-    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
+    EXPECT_TRUE(lines[1].startsWith(pattern.left(at))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(pattern.mid(at + 1))) << lines[1].toStdString();
+    EXPECT_GT(lines[1].size(), pattern.size() - 1);
+    EXPECT_EQ(lines[2], undo(folder));
+    EXPECT_EQ(read_file(folder / long_name), kShowA);
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, QStringLiteral("warning"));
     EXPECT_EQ(box.title, t("done_failed_title"));
-    EXPECT_EQ(box.text, done_text(1, 1, 1) + failed_line(1) + "\n\n" + undo(shows));
+    EXPECT_EQ(box.text, done_text(1, 1, 1) + failed_line(1) + "\n\n" + undo(folder));
 }
 
 // A backup never replaces an earlier one: two runs in the same second keep both earlier states,
-// and the log names the second backup and the stamp that undoes the second run.
+// the second run's backups carry a stamp of their own, and the log names the stamp that undoes
+// the second run.
 TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
     prepare();
     tick_files({2});
@@ -515,13 +522,47 @@ TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
     const QStringList before = log_lines();
     apply_yes();
     const std::string second = std::string("c.json.bak.") + kStamp + ".2";
-    EXPECT_EQ(run_log(before),
-              (QStringList{t("log_backup_renamed", {{"file", "c.json"}, {"backup", second}}),
-                           modified("c.json", 1, "show.patternCue"),
-                           undo(shows, std::string(kStamp) + ".2")}));
+    EXPECT_EQ(run_log(before), (QStringList{modified("c.json", 1, "show.patternCue"),
+                                            undo(shows, std::string(kStamp) + ".2")}));
     EXPECT_EQ(read_file(shows / (std::string("c.json.bak.") + kStamp)), kShowC);
     EXPECT_EQ(read_file(shows / second), after_first);
     EXPECT_EQ(files_starting_with(shows, "c.json.bak.").size(), 2u);
+}
+
+// The loaded source show's row in the target list says so, in the window's language; its tick
+// is the user's as any other row's, and the mark follows the source.
+TEST_F(TargetTest, TheSourceShowsRowIsMarked) {
+    const fs::path both = work / "both";
+    fs::create_directories(both);
+    write_file(both / "source.json", kSourceShow);
+    write_file(both / "tour.json", kShowC);
+    start();
+    choose_folder(both);
+    EXPECT_EQ(file_rows(), (QStringList{"source.json", "tour.json"}));
+    tick_files({0});
+    load_source(both / "source.json");
+    EXPECT_EQ(file_rows(),
+              (QStringList{t("target_is_source", {{"file", "source.json"}}), "tour.json"}));
+    EXPECT_EQ(ticked_files(), QList<int>{0});
+    const std::pair<const char*, const char*> marked[] = {
+        {"fr", "source.json (source)"},
+        {"es", "source.json (origen)"},
+        {"de", "source.json (Quelle)"},
+        {"en", "source.json (source)"},
+    };
+    for (const auto& [code, row] : marked) {
+        pick_language(QString::fromLatin1(code));
+        EXPECT_EQ(file_rows(), (QStringList{QString::fromUtf8(row), "tour.json"})) << code;
+    }
+    EXPECT_EQ(ticked_files(), QList<int>{0});
+    // Another source elsewhere: no row is the source.
+    load_source(work / "source.json");
+    EXPECT_EQ(file_rows(), (QStringList{"source.json", "tour.json"}));
+    // A folder chosen after the source was loaded.
+    load_source(both / "tour.json");
+    choose_folder(shows);
+    choose_folder(both);
+    EXPECT_EQ(file_rows(), (QStringList{"source.json", "tour.json (source)"}));
 }
 
 // Files that can't be changed are logged, counted as skipped and left as they were; the others

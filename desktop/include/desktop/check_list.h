@@ -39,7 +39,9 @@ class CheckList : public QListView {
 
     int row_count() const;
     QString row_text(int row) const;  // empty outside the list
-    bool is_ticked(int row) const;    // false outside the list
+    // Shows another text in the row; its tick stays. Rows outside the list are ignored.
+    void set_row_text(int row, const QString& text);
+    bool is_ticked(int row) const;  // false outside the list
     // Rows outside the list are ignored.
     void set_ticked(int row, bool on);
     void set_all(bool on);

@@ -5,6 +5,8 @@
 
 #include <compare>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,9 @@
 namespace showdoc {
 
 // The text after ".bak." in a backup's name: the run's time stamp "YYYYMMDD-HHMMSS", followed by
-// ".N" when the plain name was taken (N from 2 on, as write_backup numbers them). The backups of
-// one run are those that share this text.
+// ".N" when another run of the same second had taken the plain stamp (N from 2 on, as
+// new_run_stamp and write_backup number them). The backups of one run are those that share this
+// text.
 struct BackupStamp {
     std::string time;     // "YYYYMMDD-HHMMSS"
     unsigned number = 1;  // 1: no suffix
@@ -31,27 +34,31 @@ struct BackupStamp {
 };
 
 // The stamp a backup's name ends in: eight digits, '-', six digits, then optionally '.' and a
-// number from 2 without leading zeros. Nothing for any other text.
+// number from 2 to 4294967295 (the largest 32-bit number) without leading zeros. Nothing for any
+// other text: a larger number is no stamp of ours.
 std::optional<BackupStamp> parse_backup_stamp(std::string_view text);
 
 struct FoundBackup {
     std::filesystem::path path;      // the backup file
     std::filesystem::path original;  // the file it copies: the same folder, the name before ".bak."
     BackupStamp stamp;
+    // A regular file, not a symbolic link (told without following links): only such a backup is
+    // ever read back. Anything else at a backup's name takes the name all the same.
+    bool is_file = true;
 };
 
 // What a backup's path says: the file it copies and its stamp. Nothing when the name is not
 // "<name>.bak.<stamp>" with a name that isn't empty and a stamp that parse_backup_stamp takes.
 std::optional<FoundBackup> parse_backup_name(const std::filesystem::path& path);
 
-// The backups directly in folder (regular files whose names parse), oldest first; backups of one
-// run by the name of the file they copy. Fails when the folder can't be listed.
+// Everything directly in folder whose name parses as a backup's, whatever it is (is_file tells),
+// oldest first; backups of one run by the name of the file they copy. Fails when the folder
+// can't be listed.
 Result<std::vector<FoundBackup>> list_backups(const std::filesystem::path& folder);
 
-// The backups of file among backups (those whose original is file, compared by path), oldest
-// first.
-std::vector<FoundBackup> backups_of(const std::vector<FoundBackup>& backups,
-                                    const std::filesystem::path& file);
+// The backups among backups by the file they copy (compared by path), each file's oldest first.
+using BackupsByFile = std::map<std::filesystem::path, std::vector<FoundBackup>>;
+BackupsByFile backups_by_file(const std::vector<FoundBackup>& backups);
 
 // The backups of one run: those that share one stamp.
 struct BackupRun {
@@ -59,14 +66,23 @@ struct BackupRun {
     std::vector<std::filesystem::path> files;  // the files they copy, by name
 };
 
-// The runs among backups, newest first.
+// The runs among the backups that are files, newest first.
 std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups);
 
-// The stamp for a new backup of a file with these backups that sorts after every one of them:
-// now ("YYYYMMDD-HHMMSS") when it is later than the newest; otherwise (a clock set back, the end
-// of summer time, a backup made ahead) the newest one's time with the next number.
-BackupStamp next_backup_stamp(const std::vector<FoundBackup>& backups_of_file,
-                              std::string_view now);
+// The one stamp of a new run that backs up files, taken before its first backup: now
+// ("YYYYMMDD-HHMMSS", the time the run started), or now with the smallest number from 2 on that
+// nothing in the folders of files carries yet (each folder is listed once; one that can't be
+// listed counts as holding nothing). So two runs of one second never share a stamp in a folder,
+// and a restore by stamp takes back one run.
+BackupStamp new_run_stamp(const std::vector<std::filesystem::path>& files, std::string_view now);
+
+// A stamp that sorts after every one of backups, for a restore's own backups, which must be the
+// newest so that a second restore undoes it: now when it is later than the newest; otherwise (a
+// clock set back, the end of summer time, a backup made ahead) the newest one's time with the
+// next number, or after the largest number the next time text ("20261215-101500.4294967295" is
+// followed by "20261215-101501"). Nothing when no stamp sorts after them.
+std::optional<BackupStamp> next_backup_stamp(const std::vector<FoundBackup>& backups,
+                                             std::string_view now);
 
 // What became of one file's restore.
 enum class RestoreResult {
@@ -74,7 +90,8 @@ enum class RestoreResult {
     Unreadable,    // the backup, or the file's current contents, could not be read; nothing changed
     BackupFailed,  // the current contents could not be kept as a backup; nothing changed
     WriteFailed,   // the file could not be written and holds what it held (the backup of its
-                   // contents, when one was made, stays)
+                   // contents, when one was made, stays), or another program changed it
+                   // meanwhile (the backup of the contents it had is removed)
 };
 
 struct RestoreOutcome {
@@ -85,14 +102,20 @@ struct RestoreOutcome {
     std::filesystem::path kept;
 };
 
-// Puts the bytes of backup back into file. Both are read first, and a write that can't succeed
-// is found before anything is made (check_replace). Then the file's current bytes are kept as a
-// new backup (write_backup at keep_as, numbered from keep_as.number on), so that the restore can
-// be undone, and the file is replaced safely (replace_file_safely); a file that doesn't exist is
-// created. A dry run reads both and makes the checks of the backup and the write (check_backup,
+// Puts the bytes of backup back into file. The backup is read first, only when it is a regular
+// file that is not reached through a symbolic link; then the file's state is taken (file_version)
+// and a write that can't succeed is found before anything is made (check_replace). Then what the
+// file holds is kept as a new backup (write_backup at keep_as, numbered from keep_as.number on),
+// so that the restore can be undone, and the file is replaced safely (replace_file_safely), only
+// while it is still the file whose contents were kept: when another program changed it
+// meanwhile, it is left as that program left it and the backup just made is removed. A file
+// that doesn't exist is created. A dry run makes the same reads and checks (check_backup,
 // check_replace) without creating or changing anything.
-RestoreOutcome restore_backup(const std::filesystem::path& file,
-                              const std::filesystem::path& backup, const BackupStamp& keep_as,
-                              bool dry_run);
+// before_replace: called with file right before it is replaced (dry run: checked); tests change
+// the file there, as another program would.
+RestoreOutcome restore_backup(
+    const std::filesystem::path& file, const std::filesystem::path& backup,
+    const BackupStamp& keep_as, bool dry_run,
+    const std::function<void(const std::filesystem::path&)>& before_replace = {});
 
 }  // namespace showdoc

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,20 +30,43 @@ Status read_file_chunks(const std::filesystem::path& path,
                         const std::function<void(std::string_view)>& consume,
                         std::size_t chunk_size = std::size_t{1} << 20);
 
+// An entry directly in a folder, as list_folder finds it.
+struct FolderEntry {
+    std::filesystem::path path;
+    bool regular = false;     // a regular file, or a symbolic link to one
+    bool plain_file = false;  // a regular file itself, not a symbolic link
+};
+
+// Every entry directly in folder, in the order the system lists them. Fails with the system's
+// reason ("cannot list '/shows': Permission denied") when the folder can't be listed, also
+// part-way.
+Result<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder);
+
 // The regular files directly in folder, symbolic links to them included, in the order the
-// system lists them. Fails with the system's reason ("cannot list '/shows': Permission denied")
-// when the folder can't be listed, also part-way.
+// system lists them. Fails as list_folder does.
 Result<std::vector<std::filesystem::path>> list_regular_files(const std::filesystem::path& folder);
 
-// A backup of a file, as write_backup made it.
-struct Backup {
-    std::filesystem::path path;
-    // The backup is another name of the file itself (a hard link), made where a replace will put a
-    // new file in the old one's place: the old contents then stay with the backup. A replace
-    // that is told of such a backup never writes the file in place, which would change the
-    // backup too.
-    bool shares_file = false;
+// What tells one state of a file from another without reading it: which file it is (its identity
+// on its volume), its size and its modification time. A missing file has its own state, exists
+// false; the other members are then 0.
+struct FileVersion {
+    bool exists = false;
+    std::uint64_t device = 0;  // the volume
+    std::uint64_t file = 0;    // the file on the volume (inode, file index)
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // in the system's own units
+
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
+
+// The state of the file a path names now, symbolic links followed. Fails, as reading it would
+// ("cannot read '<path>': ..."), for a folder, for anything else that is not a regular file, and
+// when the system can't tell.
+Result<FileVersion> file_version(const std::filesystem::path& path);
+
+// Whether a failure of replace_file_safely (or check_replace) says that the file was no longer
+// the version it was given: another program changed, replaced or removed it meanwhile.
+bool changed_meanwhile(const Failure& failure);
 
 // Replaces the file's contents with bytes, or creates the file. The bytes go to a new file beside
 // it (a short name of fixed length, ".orvtmp-" and hex digits), are flushed to disk and renamed
@@ -58,40 +82,48 @@ struct Backup {
 //   files in, a shared folder with the sticky bit), the file is written in place instead, after a
 //   flushed copy of its old contents was kept beside it (else in the system's temporary folder).
 //   On success the copy is removed; on failure the old contents are put back and the failure
-//   names the copy.
-// Other names of the file (hard links) keep the old contents: the new contents are a new file.
+//   names the copy. Written in place, the file keeps its identity: all of its names (hard links)
+//   hold the new contents, as after any plain save.
+// Where the file is replaced by the new one, its other names (hard links) keep the old contents.
+// - expected: the version of the file the caller read (file_version, taken before reading it).
+//   Right before the new contents take the file's place (before the rename, or before the file
+//   is emptied to be written in place), the file must still be that version; otherwise nothing
+//   is replaced and the failure says so (changed_meanwhile).
 // A failure leaves the target as it was and no temporary file behind.
-// backup_made_before: the backup of this file that the caller made just before, if any.
 Status replace_file_safely(const std::filesystem::path& path, std::string_view bytes,
-                           const Backup* backup_made_before = nullptr);
+                           const FileVersion* expected = nullptr);
 
 // Makes the checks replace_file_safely makes before it writes, without creating or changing
 // anything: the same failure, with the same description, that the write would report for a file
-// that is read-only, may not be written, is a folder, lies in a missing folder, or can be
-// written neither through a temporary file nor in place.
-Status check_replace(const std::filesystem::path& path);
+// that is read-only, may not be written, is a folder, lies in a missing folder, can be written
+// neither through a temporary file nor in place, or is no longer the expected version.
+Status check_replace(const std::filesystem::path& path, const FileVersion* expected = nullptr);
 
 // "<name>.bak.<stamp>" beside the file for number 1, "<name>.bak.<stamp>.<number>" after it.
 std::filesystem::path backup_path(const std::filesystem::path& file, std::string_view stamp,
                                   unsigned number = 1);
 
-// Makes a backup of a file, holding its contents as they are on disk now: creates
-// backup_path(file, stamp, first_number) as a new name, never through an existing file or
-// symbolic link; when that name is taken, the next free one of the numbers after it (up to 100).
-// - Where the file's contents can stay with the backup when a replace puts a new file in its
-//   place (a regular file with no other name, in a folder that lets this process replace it, on
-//   a system with hard links), the backup is another name of the file, after the file's pending
-//   writes have reached the disk: nothing is copied. Pass the backup to the replace that follows.
-// - Otherwise the backup is a new file holding bytes, the file's contents as the caller read
-//   them, flushed to disk.
-// A stamp that holds a path separator or would make the name end in ".json" is refused. Nothing
-// that exists is opened for writing; a failure leaves no file.
-Result<Backup> write_backup(const std::filesystem::path& file, std::string_view bytes,
-                            std::string_view stamp, unsigned first_number = 1);
+// A backup of a file, as write_backup made it: a file of its own.
+struct Backup {
+    std::filesystem::path path;
+};
+
+// Makes a backup of a file, holding its contents as they are on disk now, as a file of its own
+// that nothing but a restore reads or changes: creates backup_path(file, stamp, first_number) as
+// a new file, never through an existing file or symbolic link; when that name is taken, the next
+// free one of the 100 numbers from first_number on. The contents are copied by the file system
+// where it offers a copy of its own (a clone on file systems that share blocks, a copy inside the
+// system elsewhere; CopyFile2 on Windows), else byte by byte, and flushed to disk before the call
+// returns. The backup gets the file's permission bits less execution (the process's umask
+// applies). A stamp that holds a path separator or would make the name end in ".json" is refused.
+// Nothing that exists is opened for writing; a failure leaves no file.
+Result<Backup> write_backup(const std::filesystem::path& file, std::string_view stamp,
+                            unsigned first_number = 1);
 
 // Makes the checks write_backup makes before it writes, without creating anything: the same
-// failure, with the same description, for a refused stamp, a missing folder, a folder the
-// process may not create files in, or every backup name taken.
+// failure, with the same description, for a refused stamp, a file that can't be read, a missing
+// folder, a folder the process may not create files in, a name the system refuses, or every
+// backup name taken.
 Status check_backup(const std::filesystem::path& file, std::string_view stamp,
                     unsigned first_number = 1);
 

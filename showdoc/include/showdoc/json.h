@@ -43,10 +43,9 @@ enum class FinalLineEnd { Yes, No };
 // Writes the document in the writer's layout with the platform's line ends, followed by one line
 // end (or none with FinalLineEnd::No). The file is replaced safely: the text goes to a temporary
 // file in the same folder, which is then renamed over the target; a failure leaves the target
-// as it was (replace_file_safely in files.h tells the details). backup_made_before: the backup of
-// the file that the caller made just before with write_backup, if any.
+// as it was (replace_file_safely in files.h tells the details, expected included).
 Status write_json(const std::filesystem::path& path, const Value& value,
                   FinalLineEnd final_line_end = FinalLineEnd::Yes,
-                  const Backup* backup_made_before = nullptr);
+                  const FileVersion* expected = nullptr);
 
 }  // namespace showdoc

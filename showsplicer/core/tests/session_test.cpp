@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -368,18 +369,17 @@ TEST_F(SplicerSession, BackupNeverReplacesAnExistingOne) {
 }
 
 TEST_F(SplicerSession, FailedBackupStopsTheSave) {
-    load_both();
-    // Every name the backup may take is taken.
-    for (unsigned n = 1; n <= 100; ++n) {
-        dir_.write(showdoc::path_to_utf8(showdoc::backup_path(target_, kStamp, n).filename()),
-                   "taken");
-    }
+    // The longest name a target may have leaves no room for a backup's: the system refuses it.
+    source_ = dir_.write("source.json", kSource);
+    target_ = dir_.write(std::string(239, 's') + ".json", kTarget);
+    ASSERT_TRUE(session_.load_source(source_).ok());
+    ASSERT_TRUE(session_.load_target(target_).ok());
     const auto files_before = listing(dir_.path());
     const std::string memory_before = memory();
 
     const SaveOutcome failed = session_.save(request({0}, target_));
     EXPECT_EQ(failed.result, SaveResult::BackupFailed);
-    EXPECT_EQ(failed.status.error(), showdoc::write_backup(target_, "x", kStamp).error());
+    EXPECT_EQ(failed.status.error(), showdoc::write_backup(target_, kStamp).error());
     EXPECT_FALSE(failed.backup.has_value());
     EXPECT_EQ(bytes_of(target_), kTarget);
     EXPECT_EQ(memory(), memory_before);
@@ -388,6 +388,29 @@ TEST_F(SplicerSession, FailedBackupStopsTheSave) {
     // Without a backup the save goes through, once.
     ASSERT_TRUE(session_.save(request({0}, target_, false)).saved());
     EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro"}));
+}
+
+// Another program writes the target between its backup and its replace: what it wrote stays,
+// the backup of the contents it replaced is removed, and the save fails with memory unchanged.
+TEST_F(SplicerSession, LeavesATargetChangedMeanwhileAsTheOtherProgramLeftIt) {
+    for (const bool make_backup : {true, false}) {
+        SCOPED_TRACE(make_backup ? "backup on" : "backup off");
+        load_both();
+        const std::string memory_before = memory();
+        const auto files_before = listing(dir_.path());
+        session_.set_before_replace([](const fs::path& output) {
+            std::ofstream(output, std::ios::binary | std::ios::app) << " ";
+        });
+
+        const SaveOutcome failed = session_.save(request({0}, target_, make_backup));
+        session_.set_before_replace({});
+        EXPECT_EQ(failed.result, SaveResult::WriteFailed);
+        EXPECT_TRUE(showdoc::changed_meanwhile(failed.status.failure())) << failed.status.error();
+        EXPECT_FALSE(failed.backup.has_value());
+        EXPECT_EQ(bytes_of(target_), std::string(kTarget) + " ");
+        EXPECT_EQ(memory(), memory_before);
+        EXPECT_EQ(listing(dir_.path()), files_before);
+    }
 }
 
 TEST_F(SplicerSession, TextsOfAnyLengthRoundTrip) {

@@ -463,16 +463,14 @@ TEST_F(SplicerSavingTest, BackupOnlyWhileTicked) {
 }
 
 TEST_F(SplicerSavingTest, FailedBackupIsLoggedAndStopsTheSave) {
-    load_both();
+    // The longest name a target may have leaves no room for a backup's: the system refuses it.
+    source_path_ = load_source(kSource);
+    target_path_ = load_target(kTarget, QString(239, QLatin1Char('s')) + QStringLiteral(".json"));
+    ASSERT_TRUE(save_enabled());
     tick(0);
-    for (int n = 1; n <= 100; ++n) {
-        data_file(QStringLiteral("target.json.bak.") + kStamp +
-                      (n == 1 ? QString() : QStringLiteral(".%1").arg(n)),
-                  "taken");
-    }
     const QString log_before = log();
     click("btn_save");
-    const auto failure = showdoc::write_backup(to_path(target_path_), "x", kStamp.toStdString());
+    const auto failure = showdoc::write_backup(to_path(target_path_), kStamp.toStdString());
     ASSERT_FALSE(failure.ok());
     const auto box = dialogs_.last_box();
     EXPECT_EQ(box.kind, "error");

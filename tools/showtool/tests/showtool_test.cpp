@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -251,6 +252,184 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
     EXPECT_EQ(lines_of(runs.out).size(), 3u) << runs.out;
     EXPECT_EQ(lines_of(runs.out).back(), stamp + "\t2");
 }
+
+// A folder that holds the source show stands for the other shows; named as a file, the source
+// is a target like any other.
+TEST_F(ShowtoolTest, AFolderHoldingTheSourceLeavesItOut) {
+    write_file(shows / "master.json", kSource);
+    write_file(shows / "tour.json", kGood);
+    const std::vector<std::string> expected = {
+        "source show left out: master.json",
+        "Modified: tour.json (cues: 2, at show.patternCue)",
+        "written 1, skipped 0, failed 0, cues 2",
+    };
+    for (const bool dry_run : {true, false}) {
+        SCOPED_TRACE(dry_run ? "dry run" : "run");
+        std::vector<std::string> args = {
+            "--source",   utf8(shows / "master.json"), "--cue", "2", "--from", "4", "--to", "1",
+            "--no-backup"};
+        if (dry_run)
+            args.push_back("--dry-run");
+        args.push_back(utf8(shows));
+        args.insert(args.begin(), "propagate");
+        const RunResult ran = run(args);
+        EXPECT_EQ(ran.exit_code, 0) << ran.err;
+        const std::vector<std::string> lines = lines_of(ran.out);
+        ASSERT_EQ(lines.size(), 3u) << ran.out;
+        EXPECT_EQ(lines[0], expected[0]);
+        EXPECT_EQ(read_file(shows / "master.json"), kSource);
+    }
+    EXPECT_EQ(show_in(shows / "tour.json"), layout_of(kGoodAfter));
+
+    // Named as a file as well, it is changed (its group 1 gets its own group 4).
+    const RunResult named =
+        run({"propagate", "--source", utf8(shows / "master.json"), "--cue", "2", "--from", "4",
+             "--to", "1", "--no-backup", utf8(shows), utf8(shows / "master.json")});
+    EXPECT_EQ(named.exit_code, 0) << named.err;
+    EXPECT_EQ(lines_of(named.out).front(), "Modified: master.json (cues: 2, at show.patternCue)");
+    EXPECT_NE(read_file(shows / "master.json"), kSource);
+}
+
+// A stamp that no backup of the targets carries is most likely mistyped: nothing is done, the
+// exit status is 1, and the message names the newest stamps there are.
+TEST_F(ShowtoolTest, RestoreByAStampThatMatchesNothingFails) {
+    write_file(shows / "a.json", kGood);
+    write_file(shows / "b.json", kGood);
+    const std::vector<std::string> stamps = {"20261210-100000", "20261211-100000",
+                                             "20261212-100000", "20261212-100000.2",
+                                             "20261213-100000", "20261214-100000"};
+    for (const std::string& stamp : stamps)
+        write_file(shows / ("a.json.bak." + stamp), kNoCues);
+    write_file(shows / "b.json.bak.20261209-100000", kNoCues);
+    const auto before = snapshot(shows);
+
+    for (const bool dry_run : {false, true}) {
+        SCOPED_TRACE(dry_run ? "dry run" : "restore");
+        std::vector<std::string> args = {"restore", "--stamp", "20261215-101500"};
+        if (dry_run)
+            args.push_back("--dry-run");
+        args.push_back(utf8(shows));
+        const RunResult ran = run(args);
+        EXPECT_EQ(ran.exit_code, 1);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(lines_of(ran.err),
+                  std::vector<std::string>{
+                      "showtool restore: no backup from 20261215-101500 among the targets' "
+                      "backups; the newest there are from 20261214-100000, 20261213-100000, "
+                      "20261212-100000.2, 20261212-100000, 20261211-100000"});
+        EXPECT_EQ(snapshot(shows), before);
+    }
+    const RunResult none =
+        run({"restore", "--stamp", "20261215-101500", utf8(root / "master.json")});
+    EXPECT_EQ(none.exit_code, 1);
+    EXPECT_NE(none.err.find("; they have none"), std::string::npos) << none.err;
+}
+
+// Two runs, the second over another show of the folder: a restore by the first run's stamp puts
+// back the first run's shows and leaves the second run's change alone.
+TEST_F(ShowtoolTest, RestoreByStampTakesBackOneRun) {
+    for (const char* name : {"a.json", "b.json", "c.json"})
+        write_file(shows / name, kGood);
+    ASSERT_EQ(propagate({utf8(shows / "a.json"), utf8(shows / "b.json")}).exit_code, 0);
+    const std::vector<std::string> first = backup_names();
+    ASSERT_EQ(first.size(), 2u);
+    const std::string stamp = first[0].substr(std::string("a.json.bak.").size());
+    ASSERT_EQ(propagate({utf8(shows / "c.json")}).exit_code, 0);
+    const std::string c_after = read_file(shows / "c.json");
+    ASSERT_NE(c_after, kGood);
+
+    const RunResult restored = run({"restore", "--stamp", stamp, utf8(shows)});
+    EXPECT_EQ(restored.exit_code, 0) << restored.err;
+    EXPECT_EQ(read_file(shows / "a.json"), kGood);
+    EXPECT_EQ(read_file(shows / "b.json"), kGood);
+    EXPECT_EQ(read_file(shows / "c.json"), c_after);
+    EXPECT_EQ(lines_of(restored.out).back(), "restored 2, left alone 1, failed 0");
+}
+
+// Backups of shows that are gone are counted in one line; naming the show brings it back.
+TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
+    write_file(shows / "a.json", kGood);
+    write_file(shows / "a.json.bak.20261214-100000", kNoCues);
+    write_file(shows / "gone.json.bak.20261214-100000", kGood);
+    write_file(shows / "gone.json.bak.20261213-100000", kGood);
+    write_file(shows / "notes.txt.bak.20261214-100000", "not a show's");
+
+    const RunResult listed = run({"restore", "--dry-run", utf8(shows)});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(lines_of(listed.out),
+              (std::vector<std::string>{
+                  "Would restore: a.json from a.json.bak.20261214-100000",
+                  "left alone: 2 backups whose show is missing (name the file to bring it back)",
+                  "would restore 1, left alone 0, failed 0"}));
+    const RunResult by_stamp =
+        run({"restore", "--dry-run", "--stamp", "20261213-100000", utf8(shows)});
+    EXPECT_EQ(by_stamp.exit_code, 0) << by_stamp.err;
+    EXPECT_EQ(lines_of(by_stamp.out),
+              (std::vector<std::string>{
+                  "No backup from 20261213-100000, left alone: a.json",
+                  "left alone: 1 backups whose show is missing (name the file to bring it back)",
+                  "would restore 0, left alone 1, failed 0"}));
+    EXPECT_FALSE(fs::exists(shows / "gone.json"));
+
+    const RunResult named = run({"restore", utf8(shows), utf8(shows / "gone.json")});
+    EXPECT_EQ(named.exit_code, 0) << named.err;
+    EXPECT_EQ(read_file(shows / "gone.json"), kGood);
+    EXPECT_EQ(lines_of(named.out).back(), "restored 2, left alone 0, failed 0");
+}
+
+#if !defined(_WIN32)
+// In a folder others can write to, links planted at a show's or a backup's name never make the
+// restore read or write a file elsewhere.
+struct PlantedCase {
+    const char* name;
+    // Plants in shows, with the victim's file at victim/notes.txt; returns the expected line.
+    std::function<std::string(const fs::path& shows)> plant;
+};
+
+TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
+    const PlantedCase cases[] = {
+        {"ShowLinkedOutOfTheFolder",
+         [](const fs::path& folder) {
+             fs::create_symlink("../victim/notes.txt", folder / "evil.json");
+             write_file(folder / "evil.json.bak.29991231-235959", "planted");
+             return std::string("Left alone: evil.json is a link to a file outside its folder");
+         }},
+        {"BackupLinkedToAPrivateFile",
+         [](const fs::path& folder) {
+             write_file(folder / "evil.json", kGood);
+             fs::create_symlink("../victim/notes.txt", folder / "evil.json.bak.29991231-235959");
+             return std::string(
+                 "Left alone: evil.json: its backup "
+                 "evil.json.bak.29991231-235959 is a symbolic link, not a file");
+         }},
+    };
+    for (const PlantedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir place;
+        const fs::path folder = place / "shared";
+        fs::create_directories(folder);
+        fs::create_directories(place / "victim");
+        write_file(place / "victim" / "notes.txt", "private notes");
+        const std::string line = c.plant(folder);
+        const auto before = snapshot(folder);
+
+        for (const bool dry_run : {true, false}) {
+            std::vector<std::string> args = {"restore"};
+            if (dry_run)
+                args.push_back("--dry-run");
+            args.push_back(utf8(folder));
+            const RunResult ran = run(args);
+            EXPECT_EQ(ran.exit_code, 0) << ran.err;
+            EXPECT_EQ(lines_of(ran.out),
+                      (std::vector<std::string>{
+                          line, std::string(dry_run ? "would restore" : "restored") +
+                                    " 0, left alone 1, failed 0"}));
+        }
+        EXPECT_EQ(read_file(place / "victim" / "notes.txt"), "private notes");
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+#endif
 
 class SpliceTest : public ShowtoolTest {
   protected:
