@@ -20,8 +20,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: safe_copy_floor FOLDER [WORKERS]\n");
         return 2;
     }
-    const std::vector<std::filesystem::path> files =
+    const showdoc::Result<std::vector<std::filesystem::path>> listed =
         blockcaster::list_target_files(showdoc::path_from_utf8(argv[1]));
+    if (!listed) {
+        std::fprintf(stderr, "safe_copy_floor: %s\n", listed.error().c_str());
+        return 1;
+    }
+    const std::vector<std::filesystem::path>& files = *listed;
     const unsigned workers =
         argc == 3 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 2;
     std::atomic<std::size_t> next{0};

@@ -483,7 +483,7 @@ TEST_F(ReplaceWhenUnchanged, OnlyAChangeIsTakenForOne) {
     fs::create_directory(dir_ / "shows.json");
     const Result<FileVersion> folder = file_version(dir_ / "shows.json");
     ASSERT_FALSE(folder.ok());
-    EXPECT_TRUE(contains(folder.error(), "it is a folder, not a file")) << folder.error();
+    EXPECT_TRUE(contains(folder.error(), "it is a folder, not a regular file")) << folder.error();
 }
 
 // Backups: always a new file, never through what is at the name already, which stays as it was.
@@ -617,7 +617,7 @@ const UnreadableCase kUnreadableCases[] = {
          fs::create_directory(dir / "shows.json");
          return dir / "shows.json";
      },
-     "it is a folder, not a file"},
+     "it is a folder, not a regular file"},
 #if !defined(_WIN32)
     {"APipe",
      [](const fs::path& dir) {
