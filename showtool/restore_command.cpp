@@ -115,7 +115,7 @@ bool stays_in_folder(const fs::path& file, const fs::path& folder) {
 std::string outcome_line(const fs::path& file, const showdoc::FoundBackup& backup,
                          const showdoc::RestoreOutcome& outcome, bool dry_run) {
     const std::string name = name_of(file);
-    const std::string error = showdoc::escape_controls(outcome.error);
+    const std::string error = showdoc::escape_controls(outcome.failure.description);
     switch (outcome.result) {
         case showdoc::RestoreResult::Restored:
             if (dry_run)

@@ -76,7 +76,7 @@ bool parse_indices(std::string_view text, std::vector<std::size_t>& indices) {
 // Why a show couldn't be loaded.
 std::string load_problem(const showsplicer::LoadOutcome& outcome, bool target) {
     if (outcome.problem == showsplicer::LoadProblem::Unreadable)
-        return outcome.read.error();
+        return outcome.failure.description;
     return target ? "not a show file: the \"show\" object is missing, or its \"patternCue\" is "
                     "not a list of cues"
                   : "not a show file: the \"show\" object is missing";

@@ -358,7 +358,7 @@ TEST_F(Restore, PutsTheBackupBackAndKeepsWhatTheFileHeldAsTheNewestBackup) {
     put(file, "after the run");
 
     const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
-    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.failure.description;
     EXPECT_EQ(contents(file), "before the run");
     EXPECT_EQ(contents(backup), "before the run");
     EXPECT_EQ(restored.kept, dir_ / "show.json.bak.20260314-160000");
@@ -367,7 +367,7 @@ TEST_F(Restore, PutsTheBackupBackAndKeepsWhatTheFileHeldAsTheNewestBackup) {
     // Its own backup undoes it, and is kept in turn.
     const RestoreOutcome undone =
         restore_backup(file, restored.kept, {"20260314-160000", 2}, false);
-    ASSERT_EQ(undone.result, RestoreResult::Restored) << undone.error;
+    ASSERT_EQ(undone.result, RestoreResult::Restored) << undone.failure.description;
     EXPECT_EQ(contents(file), "after the run");
     EXPECT_EQ(undone.kept, dir_ / "show.json.bak.20260314-160000.2");
     EXPECT_EQ(contents(undone.kept), "before the run");
@@ -382,7 +382,7 @@ TEST_F(Restore, NeverWritesOverABackupThatIsInTheWay) {
     put(dir_ / "show.json.bak.20260314-160000", "someone else's");
 
     const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
-    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.failure.description;
     EXPECT_EQ(contents(dir_ / "show.json.bak.20260314-160000"), "someone else's");
     EXPECT_EQ(restored.kept, dir_ / "show.json.bak.20260314-160000.2");
     EXPECT_EQ(contents(restored.kept), "after the run");
@@ -391,7 +391,7 @@ TEST_F(Restore, NeverWritesOverABackupThatIsInTheWay) {
 TEST_F(Restore, CreatesAFileThatIsGoneWithoutKeepingAnything) {
     put(backup, "before the run");
     const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
-    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.failure.description;
     EXPECT_TRUE(restored.kept.empty());
     EXPECT_EQ(contents(file), "before the run");
     EXPECT_EQ(listing(), (std::set<std::string>{"show.json", "show.json.bak.20260314-150926"}));
@@ -486,11 +486,12 @@ TEST_F(Restore, ThatCantBeDoneOrIsOnlyCheckedChangesNothing) {
             fs::is_fifo(fs::symlink_status(case_backup)) ? "<pipe>" : contents(case_backup);
 
         const RestoreOutcome outcome = restore_backup(case_file, case_backup, keep_as, c.dry_run);
-        EXPECT_EQ(outcome.result, c.result) << outcome.error;
+        EXPECT_EQ(outcome.result, c.result) << outcome.failure.description;
         if (c.error_part != nullptr)
-            EXPECT_NE(outcome.error.find(c.error_part), std::string::npos) << outcome.error;
+            EXPECT_NE(outcome.failure.description.find(c.error_part), std::string::npos)
+                << outcome.failure.description;
         else
-            EXPECT_EQ(outcome.error, "");
+            EXPECT_EQ(outcome.failure.description, "");
         EXPECT_TRUE(outcome.kept.empty());
         EXPECT_EQ(listing(dir.path()), names_before);
         EXPECT_EQ(contents(case_file), file_before);
@@ -514,8 +515,9 @@ TEST_F(Restore, LeavesAFileChangedMeanwhileAsTheOtherProgramLeftIt) {
             case_file, case_backup, keep_as, dry_run,
             [](const fs::path& changed) { put(changed, "another program's contents"); });
         EXPECT_EQ(outcome.result, RestoreResult::WriteFailed);
-        EXPECT_NE(outcome.error.find("another program changed it"), std::string::npos)
-            << outcome.error;
+        EXPECT_NE(outcome.failure.description.find("another program changed it"), std::string::npos)
+            << outcome.failure.description;
+        EXPECT_TRUE(changed_meanwhile(outcome.failure));
         EXPECT_TRUE(outcome.kept.empty());
         EXPECT_EQ(contents(case_file), "another program's contents");
         EXPECT_EQ(listing(dir.path()),

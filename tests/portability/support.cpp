@@ -117,7 +117,7 @@ blockcaster::FileOutcome propagate_one(const fs::path& file, const showdoc::Valu
     const showdoc::FixedClock clock(now);
     const std::atomic<bool> stop{false};
     blockcaster::FileOutcome outcome;
-    outcome.error = "the run reported no file";
+    outcome.failure.description = "the run reported no file";
     blockcaster::run_propagation(request, block, clock, stop,
                                  [&outcome](const blockcaster::FileOutcome& o) { outcome = o; });
     return outcome;

@@ -83,7 +83,8 @@ TEST_P(RunWithoutMemory, FailsOneFileAtATime) {
         const Expected& e = c.files[i];
         SCOPED_TRACE(e.file);
         EXPECT_EQ(outcomes[i].result, e.result);
-        EXPECT_NE(outcomes[i].error.find(e.error), std::string::npos) << outcomes[i].error;
+        EXPECT_NE(outcomes[i].failure.description.find(e.error), std::string::npos)
+            << outcomes[i].failure.description;
         if (e.result == FileResult::Changed) {
             EXPECT_NE(read_file(request.files[i]), before[i]);
         } else {

@@ -221,7 +221,7 @@ TEST(Run, ReplacesTheTargetGroupInEveryCue) {
     EXPECT_FALSE(outcome.dry_run);
     EXPECT_EQ(outcome.cues, 2u);
     EXPECT_EQ(outcome.cuepath, "show.patternCue");
-    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.failure.description, "");
     EXPECT_TRUE(outcome.backup.empty());
     // An existing member keeps its place, a missing one is appended; nothing else changes.
     EXPECT_EQ(read_file(file), with_platform_line_ends(kShowWithBlockInGroup1));
@@ -289,12 +289,20 @@ TEST(Run, RewritesAndBacksUpEvenWhenTheBlockIsAlreadyThere) {
     EXPECT_EQ(read_file(showdoc::backup_path(file, kStamp)), compact);
 }
 
+// The error code a failure carries to the caller.
+enum class Code {
+    None,    // none: the reader's own failure, or a refusal the library makes itself
+    System,  // the system's, whatever it is on this platform
+    Folder,  // "is a directory"
+};
+
 // Files a run can't change, in a run and in a dry run, with backups on and off: each is reported
-// with its reason and left exactly as it was.
+// with its reason and its error code, and left exactly as it was, without a backup.
 struct FileCase {
     const char* name;
     std::function<void(const fs::path&)> setup;  // prepares the file (or not)
     FileResult result;
+    Code code = Code::None;
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) {
@@ -323,27 +331,29 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
             const FileOutcome& outcome = ran.outcomes.front();
             EXPECT_EQ(outcome.result, c.result);
             EXPECT_EQ(outcome.dry_run, dry_run);
-            EXPECT_EQ(outcome.error.empty(), !is_failure(c.result)) << outcome.error;
+            EXPECT_EQ(outcome.failure.description.empty(), !is_failure(c.result))
+                << outcome.failure.description;
+            switch (c.code) {
+                case Code::None:
+                    EXPECT_FALSE(outcome.failure.code) << outcome.failure.code.message();
+                    break;
+                case Code::System:
+                    EXPECT_TRUE(outcome.failure.code);
+                    break;
+                case Code::Folder:
+                    EXPECT_EQ(outcome.failure.code, std::errc::is_a_directory)
+                        << outcome.failure.code.message();
+                    break;
+            }
             EXPECT_EQ(ran.report.changed, 0u);
             EXPECT_EQ(ran.report.cues, 0u);
             EXPECT_EQ(ran.report.failed(), is_failure(c.result) ? 1u : 0u);
             EXPECT_EQ(ran.report.skipped(), 1u);
-            EXPECT_EQ(ran.report.backup_stamps,
-                      outcome.backup.empty() ? std::vector<std::string>{}
-                                             : std::vector<std::string>{std::string(kStamp)});
-            // A write refused after the backup was made leaves that backup, a byte copy and a
-            // file of its own; nothing else appears, changes or goes.
-            auto after = snapshot(dir.path());
-            if (!outcome.backup.empty()) {
-                EXPECT_TRUE(backup && !dry_run && c.result == FileResult::WriteFailed);
-                EXPECT_EQ(outcome.backup, showdoc::backup_path(file, kStamp));
-                EXPECT_EQ(read_file(outcome.backup), read_file(file));
-                EXPECT_NE(identity_of(outcome.backup), identity_of(file));
-                EXPECT_EQ(fs::hard_link_count(outcome.backup), 1u);
-                EXPECT_EQ(fs::hard_link_count(file), 1u);
-                take(after, showdoc::path_to_utf8(outcome.backup.filename()));
-            }
-            EXPECT_EQ(after, before);
+            // A write its checks refuse (a read-only file) makes no backup: nothing appears,
+            // changes or goes.
+            EXPECT_TRUE(outcome.backup.empty()) << showdoc::path_to_utf8(outcome.backup);
+            EXPECT_TRUE(ran.report.backup_stamps.empty());
+            EXPECT_EQ(snapshot(dir.path()), before);
         }
     }
 }
@@ -376,8 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  FileResult::WriteFailed},
         FileCase{"ReplacedByAFolder", [](const fs::path& f) { fs::create_directory(f); },
-                 FileResult::Unreadable},
-        FileCase{"Vanished", [](const fs::path&) {}, FileResult::Unreadable}),
+                 FileResult::Unreadable, Code::Folder},
+        FileCase{"Vanished", [](const fs::path&) {}, FileResult::Unreadable, Code::System}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -399,6 +409,10 @@ TEST(RunBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     EXPECT_FALSE(outcome.backup_renamed);
     EXPECT_EQ(read_file(backup), original);
     EXPECT_NE(read_file(file), original);
+    // A file of its own: no other name of the show, nor the show one of its names.
+    EXPECT_NE(identity_of(backup), identity_of(file));
+    EXPECT_EQ(fs::hard_link_count(backup), 1u);
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
     EXPECT_EQ(names_in(dir.path()),
               (std::vector<std::string>{"show.json", "show.json.bak.20260101-120000"}));
     // Backups never appear among the targets.
@@ -487,7 +501,7 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
     const FileOutcome& outcome = ran.outcomes[0];
     auto after = snapshot(dir.path());
     if (c.backed_up) {
-        EXPECT_EQ(outcome.result, FileResult::Changed) << outcome.error;
+        EXPECT_EQ(outcome.result, FileResult::Changed) << outcome.failure.description;
         EXPECT_EQ(outcome.backup, showdoc::backup_path(file, stamp->time, stamp->number));
         EXPECT_FALSE(outcome.backup_renamed);
         EXPECT_EQ(take(after, showdoc::path_to_utf8(outcome.backup.filename())), kShow);
@@ -495,7 +509,7 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
         after[c.file] = before.at(c.file);
     } else {
         EXPECT_EQ(outcome.result, FileResult::BackupFailed);
-        EXPECT_NE(outcome.error, "");
+        EXPECT_NE(outcome.failure.description, "");
         EXPECT_TRUE(outcome.backup.empty());
         EXPECT_EQ(ran.report.backup_failed, 1u);
         EXPECT_EQ(ran.report.failed(), 1u);
@@ -649,8 +663,9 @@ TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
 
             ASSERT_EQ(ran.outcomes.size(), 2u);
             const FileOutcome& outcome = ran.outcomes[0];
-            EXPECT_EQ(outcome.result, FileResult::ChangedMeanwhile) << outcome.error;
-            EXPECT_NE(outcome.error, "");
+            EXPECT_EQ(outcome.result, FileResult::ChangedMeanwhile) << outcome.failure.description;
+            EXPECT_NE(outcome.failure.description, "");
+            EXPECT_TRUE(showdoc::changed_meanwhile(outcome.failure));
             EXPECT_TRUE(outcome.backup.empty());
             EXPECT_EQ(outcome_lines(lang, outcome),
                       std::vector<std::string>{
@@ -1017,7 +1032,7 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
         EXPECT_TRUE(outcome.backup.empty());
         const auto kind = expected.find(name.substr(3, name.size() - 3 - 5));
         ASSERT_NE(kind, expected.end());
-        EXPECT_EQ(outcome.result, kind->second) << outcome.error;
+        EXPECT_EQ(outcome.result, kind->second) << outcome.failure.description;
         if (outcome.result == FileResult::Changed) {
             EXPECT_GT(outcome.cues, 0u);
             EXPECT_EQ(outcome.cuepath,

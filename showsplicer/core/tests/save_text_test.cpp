@@ -15,12 +15,6 @@ Table english() {
     return load_language_file(showdoc::path_from_utf8(SHOWSPLICER_SOURCE_DIR "/en.cfg"));
 }
 
-showdoc::Failure failure(const char* description) {
-    showdoc::Failure f;
-    f.description = description;
-    return f;
-}
-
 struct SaveTextCase {
     const char* name;
     std::vector<std::size_t> ticked;
@@ -44,7 +38,7 @@ SaveOutcome saved_everything() {
 SaveOutcome failed(SaveResult result, const char* description) {
     SaveOutcome o;
     o.result = result;
-    o.status = failure(description);
+    o.failure = showdoc::make_failure(description);
     o.transfer.copied = 1;
     return o;
 }

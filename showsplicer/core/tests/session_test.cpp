@@ -140,16 +140,19 @@ TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
 
         if (c.as_target == LoadProblem::Unreadable) {
             // The reader's own description.
-            EXPECT_EQ(target.read.error(), showdoc::read_json(file).error());
-            EXPECT_FALSE(target.read.error().empty());
+            EXPECT_EQ(target.failure.description, showdoc::read_json(file).error());
+            if (!showdoc::read_json(file).ok()) {
+                EXPECT_EQ(target.failure.code, showdoc::read_json(file).failure().code);
+            }
+            EXPECT_FALSE(target.failure.description.empty());
         } else {
-            EXPECT_TRUE(target.read.ok());
+            EXPECT_EQ(target.failure.description, "");
         }
         if (!target.ok()) {
             // A refused target can't be saved over its file.
             const SaveOutcome saved = session_.save(request({0}, file));
             EXPECT_EQ(saved.result, SaveResult::NotLoaded);
-            EXPECT_FALSE(saved.status.ok());
+            EXPECT_FALSE(saved.failure.description.empty());
         }
         EXPECT_EQ(bytes_of(file), before) << "loading never writes";
     }
@@ -160,7 +163,7 @@ TEST_F(SplicerSession, SavesTheTransferWithoutAFinalLineEnd) {
     SaveRequest asked = request({2, 0}, target_);
     asked.entries = {" Neujahr ", "", "Großer Saal"};
     const SaveOutcome outcome = session_.save(asked);
-    ASSERT_TRUE(outcome.saved()) << outcome.status.error();
+    ASSERT_TRUE(outcome.saved()) << outcome.failure.description;
     EXPECT_EQ(outcome.transfer.copied, 2u);
     EXPECT_EQ(outcome.transfer.name, "Neujahr");
     EXPECT_FALSE(outcome.transfer.id.has_value());
@@ -200,7 +203,7 @@ TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
 
         const SaveOutcome failed = session_.save(request({0}, blocked));
         EXPECT_EQ(failed.result, SaveResult::WriteFailed);
-        EXPECT_FALSE(failed.status.error().empty());
+        EXPECT_FALSE(failed.failure.description.empty());
         EXPECT_EQ(failed.transfer.copied, 1u);
         EXPECT_FALSE(failed.backup.has_value());
         EXPECT_EQ(memory(), memory_before);
@@ -211,7 +214,7 @@ TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
 
         c.mend();
         const SaveOutcome retried = session_.save(request({0}, target_));
-        ASSERT_TRUE(retried.saved()) << retried.status.error();
+        ASSERT_TRUE(retried.saved()) << retried.failure.description;
         EXPECT_EQ(retried.transfer.copied, 1u);
         EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro"}));
         EXPECT_EQ(cue_names(session_.target_document()),
@@ -257,7 +260,7 @@ TEST_F(SplicerSession, AsksBeforeReplacingAnotherFile) {
 
     // Answered yes: the other file is replaced after a backup of it, and is the target now.
     const SaveOutcome saved = session_.save(request({1}, other));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(saved.backup, showdoc::backup_path(other, kStamp));
     EXPECT_EQ(bytes_of(showdoc::backup_path(other, kStamp)), R"({"show": {}})");
     EXPECT_EQ(bytes_of(target_), kTarget);
@@ -306,7 +309,7 @@ TEST_F(SplicerSession, AsksWhenTheTargetChangedOnDisk) {
 
         // Answered yes: once saved, the file written is what the next save compares with.
         const SaveOutcome saved = session_.save(request({0}, target_, false));
-        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        ASSERT_TRUE(saved.saved()) << saved.failure.description;
         EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
         ASSERT_TRUE(session_.save(request({1}, target_, false)).saved());
         EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
@@ -335,7 +338,7 @@ TEST_F(SplicerSession, BackupHoldsTheReplacedBytes) {
         const fs::path output = dir.path() / c.output;
 
         const SaveOutcome saved = session.save(request({0}, output, c.make_backup));
-        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        ASSERT_TRUE(saved.saved()) << saved.failure.description;
         std::set<std::string> expected = {"source.json", "target.json"};
         expected.insert(c.output);
         if (c.backup_bytes) {
@@ -357,7 +360,7 @@ TEST_F(SplicerSession, BackupNeverReplacesAnExistingOne) {
     dir_.write(showdoc::path_to_utf8(first.filename()), "an earlier backup");
 
     const SaveOutcome saved = session_.save(request({0}, target_));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(saved.backup, showdoc::backup_path(target_, kStamp, 2));
     EXPECT_EQ(bytes_of(showdoc::backup_path(target_, kStamp, 2)), kTarget);
     EXPECT_EQ(bytes_of(first), "an earlier backup");
@@ -379,7 +382,7 @@ TEST_F(SplicerSession, FailedBackupStopsTheSave) {
 
     const SaveOutcome failed = session_.save(request({0}, target_));
     EXPECT_EQ(failed.result, SaveResult::BackupFailed);
-    EXPECT_EQ(failed.status.error(), showdoc::write_backup(target_, kStamp).error());
+    EXPECT_EQ(failed.failure.description, showdoc::write_backup(target_, kStamp).error());
     EXPECT_FALSE(failed.backup.has_value());
     EXPECT_EQ(bytes_of(target_), kTarget);
     EXPECT_EQ(memory(), memory_before);
@@ -405,7 +408,7 @@ TEST_F(SplicerSession, LeavesATargetChangedMeanwhileAsTheOtherProgramLeftIt) {
         const SaveOutcome failed = session_.save(request({0}, target_, make_backup));
         session_.set_before_replace({});
         EXPECT_EQ(failed.result, SaveResult::WriteFailed);
-        EXPECT_TRUE(showdoc::changed_meanwhile(failed.status.failure())) << failed.status.error();
+        EXPECT_TRUE(showdoc::changed_meanwhile(failed.failure)) << failed.failure.description;
         EXPECT_FALSE(failed.backup.has_value());
         EXPECT_EQ(bytes_of(target_), std::string(kTarget) + " ");
         EXPECT_EQ(memory(), memory_before);
@@ -510,7 +513,7 @@ TEST_F(SplicerSession, AppliesOnlyTheEntriesTheUserChanged) {
         SaveRequest asked = request({}, target_, false);
         asked.entries = session_.edited_entries(c.typed);
         const SaveOutcome saved = session_.save(asked);
-        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        ASSERT_TRUE(saved.saved()) << saved.failure.description;
         EXPECT_EQ(saved.transfer.name.has_value(), c.name_set);
         EXPECT_EQ(saved.transfer.id.has_value(), c.id_set);
         EXPECT_EQ(saved.transfer.description_set, c.description_set);
@@ -564,7 +567,7 @@ TEST_F(SplicerSession, AnotherPathLeavesTheLoadedFileAlone) {
     load_both();
     const fs::path copy = dir_.path() / "copy.json";
     const SaveOutcome saved = session_.save(request({1}, copy));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(bytes_of(target_), kTarget);
     EXPECT_EQ(file_cue_names(copy), (std::vector<std::string>{"Preset", "Strobe"}));
     EXPECT_EQ(session_.target_path(), copy);
@@ -592,7 +595,7 @@ TEST_F(SplicerSession, SourceAndTargetMayBeOneFile) {
     ASSERT_TRUE(session_.load_target(file).ok());
     EXPECT_FALSE(session_.save_questions(file).target_changed_on_disk);
     const SaveOutcome saved = session_.save(request({1}, file, false));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(file_cue_names(file),
               (std::vector<std::string>{"Intro", "Strobe", "Finale", "Strobe"}));
     EXPECT_EQ(saved.transfer.repeated_uuids, std::vector<std::string>{"u-1"});
