@@ -47,10 +47,11 @@ struct SaveQuestions {
 };
 
 struct SaveRequest {
-    std::vector<std::size_t> ticked;  // source cue indices, in any order; those outside are skipped
-    EntryEdits entries;               // name, ID and description to set (see apply_transfer)
-    std::filesystem::path output;     // the file to write: the target's own or another
-    bool make_backup = true;          // keep a copy of the file the write replaces, first
+    // Source cue indices, in any order, each copied once (ticked_once); those outside are skipped.
+    std::vector<std::size_t> ticked;
+    EntryEdits entries;            // name, ID and description to set (see apply_transfer)
+    std::filesystem::path output;  // the file to write: the target's own or another
+    bool make_backup = true;       // keep a copy of the file the write replaces, first
 };
 
 enum class SaveResult {

@@ -67,6 +67,13 @@ TEST(SaveLogLines, FollowWhatTheSaveSetAndHowItEnded) {
          {"Ticked cues: [1]", "Target show name left unchanged.", "Target show ID left unchanged.",
           "Target show description left unchanged.",
           "Saving failed – the file was left unchanged: cannot write 'x': file is read-only"}},
+        // The ticks as the save takes them: ascending, each once.
+        {"TickedTwice",
+         {2, 0, 2},
+         failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
+         {"Ticked cues: [0, 2]", "Target show name left unchanged.",
+          "Target show ID left unchanged.", "Target show description left unchanged.",
+          "Saving failed – the file was left unchanged: cannot write 'x': file is read-only"}},
     };
     for (const SaveTextCase& c : cases) {
         SCOPED_TRACE(c.name);
