@@ -26,44 +26,71 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHelp =
-    "usage: showtool propagate --source SHOW --cue N --from G --to G [--no-backup] [--dry-run]\n"
-    "                          [--workers N] TARGET...\n"
-    "Copies the group block of group --from of cue N of SHOW into group --to of every cue of each\n"
-    "target show file, as blockcaster's Apply does (its Check with --dry-run).\n"
-    "\n"
-    "  --source SHOW  the source show file\n"
-    "  --cue N        the source cue as blockcaster lists it: 1 is the first\n"
-    "  --from G       the source group, 1 to 4\n"
-    "  --to G         the target group, 1 to 4\n"
-    "  --no-backup    write no backup first (by default each file is copied to FILE.bak.STAMP\n"
-    "                 before it is changed; 'showtool restore --stamp STAMP' puts it back)\n"
-    "  --dry-run      only check what the run would do; nothing is written\n"
-    "  --workers N    files worked on at once (default 0: one per processor)\n"
-    "  TARGET         a show file, or a folder, which stands for its *.json files (SHOW left\n"
-    "                 out: it is a target only when named as a file)\n"
-    "\n"
-    "Prints one line per file, as blockcaster logs it, then 'written N, skipped N, failed N,\n"
-    "cues N'. Ctrl+C stops after the files in progress. Exit status: 0 when every file was\n"
-    "handled (a file without a cue list counts as handled), 1 when a file could not be read,\n"
-    "parsed, backed up or written (in a dry run: read), a folder could not be listed or the run\n"
-    "was stopped, 2 for a usage error or an unusable source.";
-
 constexpr Option kOptions[] = {
-    {"source", true}, {"cue", true}, {"from", true},    {"to", true},
-    {"no-backup"},    {"dry-run"},   {"workers", true},
+    {"source", "SHOW", "the source show file", kRequired},
+    {"cue", "N", "the source cue as blockcaster lists it: 1 is the first", kRequired},
+    {"from", "G", "the source group, 1 to 4", kRequired},
+    {"to", "G", "the target group, 1 to 4", kRequired},
+    {"no-backup",
+     {},
+     "write no backup first (by default each file is copied to FILE.bak.STAMP\n"
+     "before it is changed; 'showtool restore --stamp STAMP' puts it back)",
+     kOptional},
+    {"dry-run", {}, "only check what the run would do; nothing is written", kOptional},
+    {"workers", "N", "files worked on at once (default 0: one per processor)", kOptional},
 };
 
-int fail(std::string_view message) {
-    return usage_error("propagate", message);
-}
+constexpr Operand kOperands[] = {
+    {"TARGET",
+     "a show file, or a folder, which stands for its *.json files (SHOW left\n"
+     "out: it is a target only when named as a file)",
+     kRepeated},
+};
+
+struct PropagateOptions {
+    std::string source;
+    unsigned long long cue = 0;  // 1 for the first
+    int from = 0;
+    int to = 0;
+    bool make_backup = true;
+    bool dry_run = false;
+    unsigned workers = 0;
+    std::vector<std::string> targets;
+};
 
 // The group number of --from or --to.
-std::optional<int> group_number(const std::string& text) {
-    unsigned long long g = 0;
-    if (!parse_count(text, g) || g < 1 || g > 4)
-        return std::nullopt;
-    return static_cast<int>(g);
+showdoc::Result<int> group_number(const std::string& text) {
+    const showdoc::Result<unsigned long long> g = parse_count(text);
+    if (!g || *g < 1 || *g > 4)
+        return showdoc::make_failure("--from and --to take a group number from 1 to 4");
+    return static_cast<int>(*g);
+}
+
+showdoc::Result<PropagateOptions> read_options(const Arguments& a) {
+    PropagateOptions o;
+    o.source = *a.value("source");
+    const showdoc::Result<unsigned long long> cue = parse_count(*a.value("cue"));
+    if (!cue || *cue < 1)
+        return showdoc::make_failure("--cue takes the cue's number as listed, 1 for the first");
+    o.cue = *cue;
+    const showdoc::Result<int> from = group_number(*a.value("from"));
+    if (!from)
+        return from.failure();
+    const showdoc::Result<int> to = group_number(*a.value("to"));
+    if (!to)
+        return to.failure();
+    o.from = *from;
+    o.to = *to;
+    if (const std::string* text = a.value("workers")) {
+        const showdoc::Result<unsigned long long> workers = parse_count(*text);
+        if (!workers || *workers > std::numeric_limits<unsigned>::max())
+            return showdoc::make_failure("--workers takes a number, 0 for one per processor");
+        o.workers = static_cast<unsigned>(*workers);
+    }
+    o.make_backup = !a.has("no-backup");
+    o.dry_run = a.has("dry-run");
+    o.targets = a.operands;
+    return o;
 }
 
 // An unusable source: standard error and exit status 2.
@@ -73,30 +100,7 @@ int source_error(const std::string& source, std::string_view message) {
     return kExitUsage;
 }
 
-}  // namespace
-
-int propagate_command(Args args) {
-    std::variant<Arguments, int> parsed = arguments_or_exit("propagate", args, kOptions, kHelp);
-    if (const int* status = std::get_if<int>(&parsed))
-        return *status;
-    const Arguments& a = std::get<Arguments>(parsed);
-    for (const char* required : {"source", "cue", "from", "to"}) {
-        if (a.value(required) == nullptr)
-            return fail(std::string("--") + required + " is required");
-    }
-    unsigned long long cue_number = 0;
-    if (!parse_count(*a.value("cue"), cue_number) || cue_number < 1)
-        return fail("--cue takes the cue's number as listed, 1 for the first");
-    const std::optional<int> from = group_number(*a.value("from"));
-    const std::optional<int> to = group_number(*a.value("to"));
-    if (!from || !to)
-        return fail("--from and --to take a group number from 1 to 4");
-    unsigned long long workers = 0;
-    if (const std::string* text = a.value("workers");
-        text != nullptr &&
-        (!parse_count(*text, workers) || workers > std::numeric_limits<unsigned>::max()))
-        return fail("--workers takes a number, 0 for one per processor");
-
+int run(const PropagateOptions& o) {
     // The English log texts of the window, from the language files beside the program.
     const fs::path program_dir = showdoc::executable_dir(true);
     const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
@@ -106,7 +110,7 @@ int propagate_command(Args args) {
         return kExitUsage;
     }
 
-    const std::string& source_name = *a.value("source");
+    const std::string& source_name = o.source;
     showdoc::Result<showdoc::Document> source =
         showdoc::read_json(showdoc::path_from_utf8(source_name));
     if (!source)
@@ -115,19 +119,19 @@ int propagate_command(Args args) {
         blockcaster::find_cue_list(source->root());
     if (!cues)
         return source_error(source_name, "no cue list was found");
-    if (cue_number > cues->cues->size())
-        return source_error(source_name, "there is no cue " + std::to_string(cue_number) +
+    if (o.cue > cues->cues->size())
+        return source_error(source_name, "there is no cue " + std::to_string(o.cue) +
                                              "; its cue list (" + cues->path + ") has " +
                                              std::to_string(cues->cues->size()) + " cues");
-    const showdoc::Value& cue = (*cues->cues)[static_cast<std::size_t>(cue_number - 1)];
-    const std::string_view from_key = blockcaster::group_key(*from);
+    const showdoc::Value& cue = (*cues->cues)[static_cast<std::size_t>(o.cue - 1)];
+    const std::string_view from_key = blockcaster::group_key(o.from);
     const showdoc::Value* block = cue.is_object() ? cue.as_object().find(from_key) : nullptr;
     if (block == nullptr || block->is_null())
-        return source_error(source_name, "cue " + std::to_string(cue_number) +
-                                             " has no block in group " + std::to_string(*from) +
+        return source_error(source_name, "cue " + std::to_string(o.cue) +
+                                             " has no block in group " + std::to_string(o.from) +
                                              " (" + std::string(from_key) + ")");
 
-    OperandFiles targets = operand_files("propagate", a);
+    OperandFiles targets = operand_files("propagate", o.targets);
     blockcaster::RunRequest request;
     // The source show is a target only when named as a file: a folder that holds it stands for
     // the other shows.
@@ -139,10 +143,10 @@ int propagate_command(Args args) {
         else
             request.files.push_back(target.path);
     }
-    request.target_key = std::string(blockcaster::group_key(*to));
-    request.make_backup = !a.has("no-backup");
-    request.dry_run = a.has("dry-run");
-    request.workers = static_cast<unsigned>(workers);
+    request.target_key = std::string(blockcaster::group_key(o.to));
+    request.make_backup = o.make_backup;
+    request.dry_run = o.dry_run;
+    request.workers = o.workers;
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();
@@ -161,6 +165,26 @@ int propagate_command(Args args) {
     const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
     return failed || targets.unlisted || report.stopped || interrupted().load() ? kExitFailed
                                                                                 : kExitOk;
+}
+
+}  // namespace
+
+const Command kPropagateCommand = {
+    "propagate",
+    "copy one group block into every cue of many show files",
+    kOptions,
+    kOperands,
+    "Copies the group block of group --from of cue N of SHOW into group --to of every cue of each\n"
+    "target show file, as blockcaster's Apply does (its Check with --dry-run).",
+    "Prints one line per file, as blockcaster logs it, then 'written N, skipped N, failed N,\n"
+    "cues N'. Ctrl+C stops after the files in progress. Exit status: 0 when every file was\n"
+    "handled (a file without a cue list counts as handled), 1 when a file could not be read,\n"
+    "parsed, backed up or written (in a dry run: read), a folder could not be listed or the run\n"
+    "was stopped, 2 for a usage error or an unusable source.",
+};
+
+int propagate_command(Args args) {
+    return run_command(kPropagateCommand, args, read_options, run);
 }
 
 }  // namespace showtool
