@@ -13,6 +13,7 @@
 #include "file_test_support.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "testsupport/file_bytes.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -38,7 +39,7 @@ void make_read_only(const fs::path& file) {
 }
 
 void put_old(const fs::path& file) {
-    TempFolder::put(file, kOld);
+    orvtest::write_bytes(file, kOld);
 }
 
 // The system's error code the failure carries, as the caller gets it.
@@ -84,7 +85,7 @@ const ReplaceCase kReplaceCases[] = {
      nullptr, kStamp, ReplaceResult::WriteFailed, ReplaceResult::WriteFailed, "it is a folder",
      Code::Folder, "<folder>", nullptr},
     {"ChangedBeforeTheCall", put_old, true,
-     [](const fs::path& file) { TempFolder::put(file, "theirs, longer than ours"); }, nullptr,
+     [](const fs::path& file) { orvtest::write_bytes(file, "theirs, longer than ours"); }, nullptr,
      kStamp, ReplaceResult::ChangedMeanwhile, ReplaceResult::ChangedMeanwhile,
      "another program changed", Code::Changed, "theirs, longer than ours", nullptr},
     {"RemovedBeforeTheCall", put_old, true, [](const fs::path& file) { fs::remove(file); }, nullptr,
@@ -92,11 +93,11 @@ const ReplaceCase kReplaceCases[] = {
      "another program changed", Code::Changed, "<missing>", nullptr},
     // Changed after the backup: the backup holds contents that program has replaced, and goes.
     {"ChangedAfterTheBackup", put_old, true, nullptr,
-     [](const fs::path& file) { TempFolder::put(file, "theirs, longer than ours"); }, kStamp,
+     [](const fs::path& file) { orvtest::write_bytes(file, "theirs, longer than ours"); }, kStamp,
      ReplaceResult::ChangedMeanwhile, ReplaceResult::ChangedMeanwhile, "another program changed",
      Code::Changed, "theirs, longer than ours", nullptr},
     {"ChangedAfterTheStateTakenByTheCall", put_old, false, nullptr,
-     [](const fs::path& file) { TempFolder::put(file, "theirs, longer than ours"); }, kStamp,
+     [](const fs::path& file) { orvtest::write_bytes(file, "theirs, longer than ours"); }, kStamp,
      ReplaceResult::ChangedMeanwhile, ReplaceResult::Replaced, "another program changed",
      Code::Changed, "theirs, longer than ours", nullptr},
     // A stamp that would make the backup's name end in ".json" is refused: the file stays.
@@ -181,7 +182,7 @@ TEST_F(ReplaceWithBackup, TakesItsStepsInOrderAndLeavesWhatEachFailureSays) {
 
 // The document form writes what write_json writes, without a final line end when asked.
 TEST_F(ReplaceWithBackup, WritesADocumentInTheWritersLayout) {
-    put(file, kOld);
+    orvtest::write_bytes(file, kOld);
     Result<Document> document = parse_json(R"({"show": {"name": "Neujahr", "patternCue": []}})");
     ASSERT_TRUE(document.ok()) << document.error();
     ReplaceOptions options;
@@ -197,8 +198,8 @@ TEST_F(ReplaceWithBackup, WritesADocumentInTheWritersLayout) {
 
 // The next free name when the stamp's own is taken: nothing at a taken name is touched.
 TEST_F(ReplaceWithBackup, TakesTheNextFreeBackupName) {
-    put(file, kOld);
-    put(dir_ / kBackupName, "an earlier backup");
+    orvtest::write_bytes(file, kOld);
+    orvtest::write_bytes(dir_ / kBackupName, "an earlier backup");
     ReplaceOptions options;
     options.backup = kStamp;
 
@@ -214,7 +215,7 @@ TEST_F(ReplaceWithBackup, TakesTheNextFreeBackupName) {
 // A write that fails after its backup was made, as on a full disk (a file size limit here): the
 // file is as it was, and the backup stays, a byte copy and a file of its own.
 TEST_F(ReplaceWithBackup, AWriteThatFailsAfterItsBackupKeepsTheBackup) {
-    put(file, kOld);
+    orvtest::write_bytes(file, kOld);
     ReplaceOptions options;
     options.backup = kStamp;
     options.expected = *file_version(file);

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <set>
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "temp_dir.h"
+#include "testsupport/file_bytes.h"
 
 namespace showsplicer {
 namespace {
@@ -30,11 +30,6 @@ constexpr const char* kTarget =
 
 const showdoc::LocalTime kNow{2026, 12, 15, 10, 15, 0};
 constexpr const char* kStamp = "20261215-101500";
-
-std::string bytes_of(const fs::path& path) {
-    const auto read = showdoc::read_file_bytes(path);
-    return read ? *read : std::string("<missing>");
-}
 
 std::set<std::string> listing(const fs::path& folder) {
     std::set<std::string> names;
@@ -122,7 +117,7 @@ TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
         SCOPED_TRACE(c.name);
         const fs::path file =
             c.text != nullptr ? dir_.write("case.json", c.text) : dir_.path() / "missing.json";
-        const std::string before = bytes_of(file);
+        const std::string before = orvtest::read_bytes(file);
         ASSERT_TRUE(session_.load_source(good).ok());
         ASSERT_TRUE(session_.load_target(good).ok());
 
@@ -154,7 +149,7 @@ TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
             EXPECT_EQ(saved.result, SaveResult::NotLoaded);
             EXPECT_FALSE(saved.failure.description.empty());
         }
-        EXPECT_EQ(bytes_of(file), before) << "loading never writes";
+        EXPECT_EQ(orvtest::read_bytes(file), before) << "loading never writes";
     }
 }
 
@@ -169,13 +164,13 @@ TEST_F(SplicerSession, SavesTheTransferWithoutAFinalLineEnd) {
     EXPECT_FALSE(outcome.transfer.id.has_value());
     EXPECT_TRUE(outcome.transfer.description_set);
 
-    const std::string written = bytes_of(target_);
+    const std::string written = orvtest::read_bytes(target_);
     EXPECT_EQ(written,
               showdoc::to_json_text(session_.target_document(), showdoc::platform_line_end()));
     EXPECT_EQ(written.back(), '}');
     EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro", "Finale"}));
     EXPECT_EQ(session_.target_show().find("name")->as_string(), "Neujahr");
-    EXPECT_EQ(bytes_of(source_), kSource) << "the source is never written";
+    EXPECT_EQ(orvtest::read_bytes(source_), kSource) << "the source is never written";
 }
 
 TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
@@ -208,7 +203,7 @@ TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
         EXPECT_FALSE(failed.backup.has_value());
         EXPECT_EQ(memory(), memory_before);
         EXPECT_EQ(session_.target_path(), target_);
-        EXPECT_EQ(bytes_of(target_), kTarget);
+        EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
         // No backup or temporary file is left for a write that couldn't happen.
         EXPECT_EQ(listing(dir_.path()), files_before);
 
@@ -262,8 +257,8 @@ TEST_F(SplicerSession, AsksBeforeReplacingAnotherFile) {
     const SaveOutcome saved = session_.save(request({1}, other));
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(saved.backup, showdoc::backup_path(other, kStamp));
-    EXPECT_EQ(bytes_of(showdoc::backup_path(other, kStamp)), R"({"show": {}})");
-    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(other, kStamp)), R"({"show": {}})");
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(session_.target_path(), other);
     EXPECT_FALSE(session_.save_questions(other).replaces_other_file);
     EXPECT_TRUE(session_.save_questions(target_).replaces_other_file);
@@ -344,7 +339,7 @@ TEST_F(SplicerSession, BackupHoldsTheReplacedBytes) {
         if (c.backup_bytes) {
             const fs::path backup = showdoc::backup_path(output, kStamp);
             EXPECT_EQ(saved.backup, backup);
-            EXPECT_EQ(bytes_of(backup), *c.backup_bytes);
+            EXPECT_EQ(orvtest::read_bytes(backup), *c.backup_bytes);
             expected.insert(showdoc::path_to_utf8(backup.filename()));
         } else {
             EXPECT_FALSE(saved.backup.has_value());
@@ -362,13 +357,13 @@ TEST_F(SplicerSession, BackupNeverReplacesAnExistingOne) {
     const SaveOutcome saved = session_.save(request({0}, target_));
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(saved.backup, showdoc::backup_path(target_, kStamp, 2));
-    EXPECT_EQ(bytes_of(showdoc::backup_path(target_, kStamp, 2)), kTarget);
-    EXPECT_EQ(bytes_of(first), "an earlier backup");
+    EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(target_, kStamp, 2)), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(first), "an earlier backup");
 
     // A second save in the same second keeps the first save's file under the next number.
-    const std::string after_first = bytes_of(target_);
+    const std::string after_first = orvtest::read_bytes(target_);
     ASSERT_TRUE(session_.save(request({1}, target_)).saved());
-    EXPECT_EQ(bytes_of(showdoc::backup_path(target_, kStamp, 3)), after_first);
+    EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(target_, kStamp, 3)), after_first);
 }
 
 TEST_F(SplicerSession, FailedBackupStopsTheSave) {
@@ -384,7 +379,7 @@ TEST_F(SplicerSession, FailedBackupStopsTheSave) {
     EXPECT_EQ(failed.result, SaveResult::BackupFailed);
     EXPECT_EQ(failed.failure.description, showdoc::write_backup(target_, kStamp).error());
     EXPECT_FALSE(failed.backup.has_value());
-    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(memory(), memory_before);
     EXPECT_EQ(listing(dir_.path()), files_before);
 
@@ -402,7 +397,7 @@ TEST_F(SplicerSession, LeavesATargetChangedMeanwhileAsTheOtherProgramLeftIt) {
         const std::string memory_before = memory();
         const auto files_before = listing(dir_.path());
         session_.set_before_replace([](const fs::path& output) {
-            std::ofstream(output, std::ios::binary | std::ios::app) << " ";
+            orvtest::write_bytes(output, orvtest::read_bytes(output) + " ");
         });
 
         const SaveOutcome failed = session_.save(request({0}, target_, make_backup));
@@ -410,7 +405,7 @@ TEST_F(SplicerSession, LeavesATargetChangedMeanwhileAsTheOtherProgramLeftIt) {
         EXPECT_EQ(failed.result, SaveResult::WriteFailed);
         EXPECT_TRUE(showdoc::changed_meanwhile(failed.failure)) << failed.failure.description;
         EXPECT_FALSE(failed.backup.has_value());
-        EXPECT_EQ(bytes_of(target_), std::string(kTarget) + " ");
+        EXPECT_EQ(orvtest::read_bytes(target_), std::string(kTarget) + " ");
         EXPECT_EQ(memory(), memory_before);
         EXPECT_EQ(listing(dir_.path()), files_before);
     }
@@ -568,7 +563,7 @@ TEST_F(SplicerSession, AnotherPathLeavesTheLoadedFileAlone) {
     const fs::path copy = dir_.path() / "copy.json";
     const SaveOutcome saved = session_.save(request({1}, copy));
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
-    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(file_cue_names(copy), (std::vector<std::string>{"Preset", "Strobe"}));
     EXPECT_EQ(session_.target_path(), copy);
 }
@@ -609,7 +604,7 @@ TEST_F(SplicerSession, NothingIsSavedWithoutBothSides) {
     EXPECT_TRUE(session_.source_cues().empty());
     const SaveOutcome refused = session_.save(request({0}, target));
     EXPECT_EQ(refused.result, SaveResult::NotLoaded);
-    EXPECT_EQ(bytes_of(target), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(target), kTarget);
     EXPECT_EQ(listing(dir_.path()), std::set<std::string>{"target.json"});
 }
 
