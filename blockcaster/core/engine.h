@@ -54,7 +54,8 @@ struct RunRequest {
     bool dry_run = false;  // everything but writing: no backup, no write, nothing created
     unsigned workers = 0;  // 0: one per hardware thread; never more than there are files
     // Called on the worker for each file after it was read (and backed up) and right before it
-    // is replaced (dry run: checked). Tests change the file there, as another program would.
+    // is replaced (dry run: before its checks). Tests change the file there, as another program
+    // would.
     std::function<void(const std::filesystem::path&)> before_replace;
 };
 

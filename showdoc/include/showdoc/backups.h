@@ -113,8 +113,8 @@ struct RestoreOutcome {
 // left as another program left it, the backup just made removed. A file that doesn't exist is
 // created. A dry run makes the same reads and checks (check_replace_with_backup) without creating
 // or changing anything.
-// before_replace: called with file right before it is replaced (dry run: checked); tests change
-// the file there, as another program would.
+// before_replace: called with file right before it is replaced (dry run: before the checks);
+// tests change the file there, as another program would.
 RestoreOutcome restore_backup(
     const std::filesystem::path& file, const std::filesystem::path& backup,
     const BackupStamp& keep_as, bool dry_run,
