@@ -1,10 +1,9 @@
 #include "testsupport/run_program.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "showdoc/text.h"
+#include "testsupport/file_bytes.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,11 +19,6 @@ namespace orvtest {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 #ifdef _WIN32
 // One argument as the command line's parsing (CommandLineToArgvW) gives it back: in double
@@ -67,10 +61,11 @@ fs::path own_executable() {
 }
 
 RunResult run_program(const fs::path& program, const std::vector<fs::path>& arguments,
-                      const fs::path& scratch_folder) {
+                      const fs::path& scratch_folder, const fs::path& working_folder) {
     RunResult result;
-    const fs::path out_file = scratch_folder / "child_stdout.txt";
-    const fs::path err_file = scratch_folder / "child_stderr.txt";
+    // Named the same from the working folder as from here.
+    const fs::path out_file = fs::absolute(scratch_folder / "child_stdout.txt");
+    const fs::path err_file = fs::absolute(scratch_folder / "child_stderr.txt");
 #ifdef _WIN32
     std::wstring command = quoted(program.wstring());
     for (const auto& argument : arguments)
@@ -95,8 +90,9 @@ RunResult run_program(const fs::path& program, const std::vector<fs::path>& argu
     startup.hStdError = err;
     startup.hStdInput = in;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(
+        program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+        working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &process);
     close_all();
     if (!started)
         return result;
@@ -108,6 +104,8 @@ RunResult run_program(const fs::path& program, const std::vector<fs::path>& argu
     result.exit_code = static_cast<int>(code);
 #else
     std::string command = showdoc::shell_quoted(program.string());
+    if (!working_folder.empty())
+        command = "cd " + showdoc::shell_quoted(working_folder.string()) + " && " + command;
     for (const auto& argument : arguments)
         command += " " + showdoc::shell_quoted(argument.string());
     command += " < /dev/null > " + showdoc::shell_quoted(out_file.string()) + " 2> " +
@@ -118,8 +116,8 @@ RunResult run_program(const fs::path& program, const std::vector<fs::path>& argu
     result.exit_code = WEXITSTATUS(status);
 #endif
     result.started = true;
-    result.out = read_all(out_file);
-    result.err = read_all(err_file);
+    result.out = read_bytes(out_file);
+    result.err = read_bytes(err_file);
     return result;
 }
 
@@ -162,8 +160,8 @@ RunResult run_program_as_nobody(const fs::path& program, const std::vector<fs::p
         return result;
     result.started = true;
     result.exit_code = WEXITSTATUS(status);
-    result.out = read_all(out_file);
-    result.err = read_all(err_file);
+    result.out = read_bytes(out_file);
+    result.err = read_bytes(err_file);
     return result;
 }
 #endif

@@ -19,12 +19,13 @@ struct RunResult {
 std::filesystem::path own_executable();
 
 // Runs program with the arguments, each passed as one argument whatever it holds (wide on
-// Windows, so text outside the system code page arrives intact), with an empty standard input and
-// the working directory of the test, and waits for it. Its output goes through two files in
-// scratch_folder, so neither stream is a terminal.
+// Windows, so text outside the system code page arrives intact), with an empty standard input, in
+// working_folder (when empty: the working directory of the test), and waits for it. Its output
+// goes through two files in scratch_folder, so neither stream is a terminal.
 RunResult run_program(const std::filesystem::path& program,
                       const std::vector<std::filesystem::path>& arguments,
-                      const std::filesystem::path& scratch_folder);
+                      const std::filesystem::path& scratch_folder,
+                      const std::filesystem::path& working_folder = {});
 
 #ifndef _WIN32
 // The same run (POSIX, started as root) with the program running as the unprivileged user and

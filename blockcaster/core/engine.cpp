@@ -5,7 +5,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,19 +13,13 @@
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/replace.h"
 
 namespace blockcaster {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A failure's description, never empty.
-std::string described(const std::string& description, std::string_view otherwise) {
-    if (description.empty())
-        return std::string(otherwise);
-    return description;
-}
 
 // What running out of memory at a step of a file's work is reported as.
 std::string out_of_memory(FileResult failing) {
@@ -40,6 +33,20 @@ std::string out_of_memory(FileResult failing) {
     }
 }
 
+FileResult file_result(showdoc::ReplaceResult replaced) {
+    switch (replaced) {
+        case showdoc::ReplaceResult::Replaced:
+            return FileResult::Changed;
+        case showdoc::ReplaceResult::BackupFailed:
+            return FileResult::BackupFailed;
+        case showdoc::ReplaceResult::ChangedMeanwhile:
+            return FileResult::ChangedMeanwhile;
+        case showdoc::ReplaceResult::WriteFailed:
+            break;
+    }
+    return FileResult::WriteFailed;
+}
+
 // One file of a run; never throws.
 FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
                          const RunRequest& request, const showdoc::BackupStamp& stamp) {
@@ -48,17 +55,10 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
     outcome.dry_run = request.dry_run;
     // What an unexpected failure (out of memory) counts as at each step.
     FileResult failing = FileResult::Unreadable;
-    const auto fail = [&outcome](FileResult result, const std::string& description,
-                                 std::string_view otherwise) {
+    const auto fail = [&outcome](FileResult result, showdoc::Failure failure) {
         outcome.result = result;
-        outcome.error = described(description, otherwise);
+        outcome.failure = std::move(failure);
         return outcome;
-    };
-    // A replace (or its check) that found the file changed since it was read.
-    const auto fail_write = [&](const showdoc::Failure& failure) {
-        return fail(showdoc::changed_meanwhile(failure) ? FileResult::ChangedMeanwhile
-                                                        : FileResult::WriteFailed,
-                    failure.description, "could not write the file");
     };
     try {
         // The state first: a change after it, during the read included, is found before the
@@ -66,9 +66,9 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(file);
         showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
         if (!read)
-            return fail(FileResult::Unreadable, read.error(), "could not read the file");
+            return fail(FileResult::Unreadable, read.failure());
         if (!version)
-            return fail(FileResult::Unreadable, version.error(), "could not read the file");
+            return fail(FileResult::Unreadable, version.failure());
         showdoc::Document& document = *read;
         const std::optional<CueListLocation> location = find_cue_list(document.root());
         if (!location) {
@@ -84,57 +84,28 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         }
         outcome.cuepath = location->path;
 
-        if (request.dry_run) {
-            if (request.make_backup) {
-                const showdoc::Status backup =
-                    showdoc::check_backup(file, stamp.time, stamp.number);
-                if (!backup)
-                    return fail(FileResult::BackupFailed, backup.error(),
-                                "could not write the backup");
-            }
-            if (request.before_replace)
-                request.before_replace(file);
-            const showdoc::Status writable = showdoc::check_replace(file, &*version);
-            if (!writable)
-                return fail_write(writable.failure());
-            outcome.result = FileResult::Changed;
-            return outcome;
-        }
-
-        if (request.make_backup) {
-            failing = FileResult::BackupFailed;
-            showdoc::Result<showdoc::Backup> made =
-                showdoc::write_backup(file, stamp.time, stamp.number);
-            if (!made)
-                return fail(FileResult::BackupFailed, made.error(), "could not write the backup");
-            outcome.backup = made->path;
-            outcome.backup_renamed =
-                outcome.backup != showdoc::backup_path(file, stamp.time, stamp.number);
-            failing = FileResult::WriteFailed;
-        }
-        if (request.before_replace)
-            request.before_replace(file);
-        const showdoc::Status written =
-            showdoc::write_json(file, document.root(), showdoc::FinalLineEnd::Yes, &*version);
-        if (!written) {
-            if (showdoc::changed_meanwhile(written.failure()) && !outcome.backup.empty()) {
-                // It holds a state another program has since replaced: restoring it would undo
-                // that program's change.
-                std::error_code ec;
-                fs::remove(outcome.backup, ec);
-                outcome.backup.clear();
-                outcome.backup_renamed = false;
-            }
-            return fail_write(written.failure());
-        }
-        outcome.result = FileResult::Changed;
+        showdoc::ReplaceOptions options;
+        if (request.make_backup)
+            options.backup = stamp;
+        options.expected = *version;
+        options.before_replace = request.before_replace;
+        showdoc::ReplaceOutcome replaced =
+            request.dry_run ? showdoc::check_replace_with_backup(file, options)
+                            : showdoc::replace_with_backup(file, document.root(),
+                                                           showdoc::FinalLineEnd::Yes, options);
+        outcome.result = file_result(replaced.result);
+        outcome.failure = std::move(replaced.failure);
+        outcome.backup = std::move(replaced.backup);
+        outcome.backup_renamed =
+            !outcome.backup.empty() &&
+            outcome.backup != showdoc::backup_path(file, stamp.time, stamp.number);
     } catch (const std::bad_alloc&) {
         // Its document and copies are gone by now: there is memory for the description.
-        return fail(failing, out_of_memory(failing), "");
+        return fail(failing, showdoc::make_failure(out_of_memory(failing)));
     } catch (const std::exception& e) {
-        return fail(failing, e.what(), "unexpected failure");
+        return fail(failing, showdoc::make_failure(e.what()));
     } catch (...) {
-        return fail(failing, "", "unexpected failure");
+        return fail(failing, showdoc::make_failure("unexpected failure"));
     }
     return outcome;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "showdoc/clock.h"
+#include "showdoc/result.h"
 #include "showdoc/value.h"
 
 namespace blockcaster {
@@ -35,7 +36,9 @@ struct FileOutcome {
     bool dry_run = false;
     std::size_t cues = 0;  // cues changed (dry run: that would change); 0 without a cue list
     std::string cuepath;   // path text of the cue list; empty without one
-    std::string error;     // what went wrong, never empty for the failures
+    // What went wrong, for the failures: a description that is never empty, and the system's
+    // error code where one caused it.
+    showdoc::Failure failure;
     // The backup written for this file, empty when none was (or it was removed again).
     // backup_renamed: the name with the run's stamp was taken meanwhile, so it got the next
     // free number.
@@ -51,7 +54,8 @@ struct RunRequest {
     bool dry_run = false;  // everything but writing: no backup, no write, nothing created
     unsigned workers = 0;  // 0: one per hardware thread; never more than there are files
     // Called on the worker for each file after it was read (and backed up) and right before it
-    // is replaced (dry run: checked). Tests change the file there, as another program would.
+    // is replaced (dry run: before its checks). Tests change the file there, as another program
+    // would.
     std::function<void(const std::filesystem::path&)> before_replace;
 };
 
@@ -71,9 +75,9 @@ struct RunReport {
     std::size_t write_failed = 0;
     std::size_t changed_meanwhile = 0;
     std::size_t cues = 0;  // over the Changed files
-    // The texts after ".bak." in the names of the backups the run left (a write refused after
-    // its backup counts), each once, in list order: stamp, or another number for a file whose
-    // name with stamp was taken meanwhile (another program).
+    // The texts after ".bak." in the names of the backups the run left (a write that failed
+    // after its backup was made counts), each once, in list order: stamp, or another number for a
+    // file whose name with stamp was taken meanwhile (another program).
     std::vector<std::string> backup_stamps;
     std::size_t not_reached = 0;  // never started because of a stop
     bool stopped = false;         // a stop left files not reached
@@ -104,13 +108,15 @@ unsigned run_workers(unsigned requested, std::size_t files);
 //   then taken once, before its first backup (showdoc::new_run_stamp).
 // - Each file's state is taken (showdoc::file_version) and the file read fresh; in its cue list
 //   every cue's member target_key is set to a deep copy of block (in place when present,
-//   appended when missing). With make_backup the file as it is on disk is first copied to a new
-//   backup file of its own (showdoc::write_backup: never over anything, flushed to disk); when
-//   that fails the file is left alone. Then the document is written back (showdoc::write_json: a
-//   safe replace) only while the file is still in the state it was read in; otherwise it is
-//   left alone, counted as ChangedMeanwhile, and its backup from this run is removed.
-// - A dry run does the same in memory and, instead of writing, makes the checks the backup and
-//   the write would make (showdoc::check_backup, showdoc::check_replace with the state read).
+//   appended when missing). Then the document is written back through
+//   showdoc::replace_with_backup (showdoc/replace.h), given the state it was read in: a write
+//   that can't succeed is found first and leaves the file alone, without a backup; with
+//   make_backup the file as it is on disk is then copied to a new backup file of its own (never
+//   over anything, flushed to disk), and when that fails the file is left alone; the file is
+//   replaced safely only while it is still in the state it was read in, otherwise it is left
+//   alone, counted as ChangedMeanwhile, and its backup from this run is removed.
+// - A dry run does the same in memory and, instead of writing, makes the checks the write and
+//   the backup would make (showdoc::check_replace_with_backup with the state read).
 // - A file whose work runs out of memory fails at the step it was at, with "not enough memory to
 //   read it" (to back it up, to change and write it); the run goes on with the next file.
 // - Once stop is true no new file is started; files in progress are finished and reported.

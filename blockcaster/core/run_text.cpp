@@ -24,7 +24,7 @@ void add_line(std::string& text, const std::string& line) {
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome) {
     const std::string file = name_of(outcome.file);
     // The failure names a path, and the cue list's path holds the document's keys.
-    const std::string error = showdoc::escape_controls(outcome.error);
+    const std::string error = showdoc::escape_controls(outcome.failure.description);
     const std::string cuepath = showdoc::escape_controls(outcome.cuepath);
     std::vector<std::string> lines;
     if (outcome.backup_renamed && !outcome.backup.empty())

@@ -13,6 +13,7 @@
 #include "files_internal.h"
 #include "files_platform.h"
 #include "showdoc/files.h"
+#include "showdoc/replace.h"
 
 namespace showdoc {
 
@@ -26,17 +27,24 @@ bool all_digits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A failure's description, never empty.
-std::string described(const std::string& description, std::string_view otherwise) {
-    return description.empty() ? std::string(otherwise) : description;
-}
-
-RestoreOutcome failed(RestoreResult result, const std::string& description,
-                      std::string_view otherwise) {
+RestoreOutcome failed(RestoreResult result, Failure failure) {
     RestoreOutcome outcome;
     outcome.result = result;
-    outcome.error = described(description, otherwise);
+    outcome.failure = std::move(failure);
     return outcome;
+}
+
+RestoreResult restore_result(ReplaceResult replaced) {
+    switch (replaced) {
+        case ReplaceResult::Replaced:
+            return RestoreResult::Restored;
+        case ReplaceResult::BackupFailed:
+            return RestoreResult::BackupFailed;
+        case ReplaceResult::WriteFailed:
+        case ReplaceResult::ChangedMeanwhile:
+            break;
+    }
+    return RestoreResult::WriteFailed;
 }
 
 }  // namespace
@@ -198,58 +206,30 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
                               const std::function<void(const fs::path&)>& before_replace) {
     try {
         // Only a regular file at the backup's own name is read: never what a link leads to.
-        const Result<FileBuffer> bytes = read_file_buffer(backup, false);
+        Result<FileBuffer> bytes = read_file_buffer(backup, false);
         if (!bytes) {
-            const std::error_code code = bytes.failure().code;
-            std::string why = bytes.error();
-            if (code == std::errc::too_many_symbolic_link_levels)
-                why = "cannot read '" + path_to_utf8(backup) +
-                      "': it is a symbolic link, not a backup file";
-            return failed(RestoreResult::Unreadable, why, "could not read the backup");
+            Failure why = bytes.failure();
+            if (why.code == std::errc::too_many_symbolic_link_levels)
+                why.description = "cannot read '" + path_to_utf8(backup) +
+                                  "': it is a symbolic link, not a backup file";
+            return failed(RestoreResult::Unreadable, std::move(why));
         }
         const Result<FileVersion> version = file_version(file);
         if (!version)
-            return failed(RestoreResult::Unreadable, version.error(), "could not read the file");
-        if (dry_run && before_replace)
-            before_replace(file);
-        if (const Status writable = check_replace(file, &*version); !writable)
-            return failed(RestoreResult::WriteFailed, writable.error(), "could not write the file");
+            return failed(RestoreResult::Unreadable, version.failure());
+        ReplaceOptions options;
+        options.backup = keep_as;
+        options.expected = *version;
+        options.before_replace = before_replace;
+        ReplaceOutcome replaced = dry_run ? check_replace_with_backup(file, options)
+                                          : replace_with_backup(file, bytes->view(), options);
         RestoreOutcome outcome;
-        if (dry_run) {
-            if (version->exists) {
-                const Status keep = check_backup(file, keep_as.time, keep_as.number);
-                if (!keep)
-                    return failed(RestoreResult::BackupFailed, keep.error(),
-                                  "could not write the backup");
-            }
-            outcome.result = RestoreResult::Restored;
-            return outcome;
-        }
-        if (version->exists) {
-            Result<Backup> made = write_backup(file, keep_as.time, keep_as.number);
-            if (!made)
-                return failed(RestoreResult::BackupFailed, made.error(),
-                              "could not write the backup");
-            outcome.kept = made->path;
-        }
-        if (before_replace)
-            before_replace(file);
-        if (const Status written = replace_file_safely(file, bytes->view(), &*version); !written) {
-            if (changed_meanwhile(written.failure()) && !outcome.kept.empty()) {
-                // It holds contents another program has since replaced: restoring it would undo
-                // that program's work.
-                std::error_code ec;
-                fs::remove(outcome.kept, ec);
-                outcome.kept.clear();
-            }
-            outcome.result = RestoreResult::WriteFailed;
-            outcome.error = described(written.error(), "could not write the file");
-            return outcome;
-        }
-        outcome.result = RestoreResult::Restored;
+        outcome.result = restore_result(replaced.result);
+        outcome.failure = std::move(replaced.failure);
+        outcome.kept = std::move(replaced.backup);
         return outcome;
     } catch (const std::exception& e) {
-        return failed(RestoreResult::WriteFailed, e.what(), "unexpected failure");
+        return failed(RestoreResult::WriteFailed, make_failure(e.what()));
     }
 }
 

@@ -286,8 +286,17 @@ std::error_code move_over(const fs::path& from, const fs::path& to, const FileFa
                           bool& old_removed) {
     old_removed = false;
     if (old.exists) {
-        // Keeps the replaced file's access list, attributes, streams and creation time.
-        if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
+        // Keeps the replaced file's access list, attributes, streams and creation time. It is
+        // given whole paths: a name alone (a file of the working folder) fails with "The
+        // directory name is invalid".
+        std::error_code ec;
+        const fs::path replaced = fs::absolute(to, ec);
+        if (ec)
+            return ec;
+        const fs::path replacement = fs::absolute(from, ec);
+        if (ec)
+            return ec;
+        if (ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) {
             // Where the system's replace doesn't keep the attributes (wine), they are set again.
             constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;

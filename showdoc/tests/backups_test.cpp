@@ -13,6 +13,7 @@
 
 #include "file_test_support.h"
 #include "showdoc/files.h"
+#include "testsupport/file_bytes.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -151,12 +152,12 @@ class FolderBackups : public TempFolder {
         const auto now = fs::file_time_type::clock::now();
         for (std::size_t i = 0; i < names.size(); ++i) {
             const fs::path file = dir_ / names[i];
-            put(file, names[i]);
+            orvtest::write_bytes(file, names[i]);
             fs::last_write_time(file, now - std::chrono::hours(static_cast<int>(i)));
         }
-        put(dir_ / "a.json", "current");
-        put(dir_ / "a.json.bak.20260101-090000.1", "not a backup name");
-        put(dir_ / "readme.bak.txt", "not a backup name");
+        orvtest::write_bytes(dir_ / "a.json", "current");
+        orvtest::write_bytes(dir_ / "a.json.bak.20260101-090000.1", "not a backup name");
+        orvtest::write_bytes(dir_ / "readme.bak.txt", "not a backup name");
         // A folder is no backup, whatever its name, nor (where there are links) a link.
         fs::create_directory(dir_ / "c.json.bak.20260103-000000");
 #if !defined(_WIN32)
@@ -318,12 +319,12 @@ TEST(NewRunStamp, IsSharedWithNoBackupInTheFilesFolders) {
         SCOPED_TRACE(c.name);
         orvtest::TempDir dir;
         for (const char* name : {"a.json", "b.json", "c.json"})
-            TempFolder::put(dir / name, "{}");
+            orvtest::write_bytes(dir / name, "{}");
         for (const std::string name : c.in_folder) {
             if (name.back() == '/')
                 fs::create_directory(dir / name.substr(0, name.size() - 1));
             else
-                TempFolder::put(dir / name, "earlier");
+                orvtest::write_bytes(dir / name, "earlier");
         }
         std::vector<fs::path> files;
         for (const char* name : c.files)
@@ -337,7 +338,7 @@ TEST(NewRunStamp, LooksIntoEveryFolderOfTheRun) {
     orvtest::TempDir dir;
     fs::create_directory(dir / "one");
     fs::create_directory(dir / "two");
-    TempFolder::put(dir / "two" / "x.json.bak.20260314-150926", "earlier");
+    orvtest::write_bytes(dir / "two" / "x.json.bak.20260314-150926", "earlier");
     const std::vector<fs::path> files = {dir / "one" / "a.json", dir / "two" / "b.json"};
     EXPECT_EQ(new_run_stamp(files, "20260314-150926").text(), "20260314-150926.2");
     EXPECT_EQ(new_run_stamp({files[0]}, "20260314-150926").text(), "20260314-150926");
@@ -354,11 +355,11 @@ class Restore : public TempFolder {
 };
 
 TEST_F(Restore, PutsTheBackupBackAndKeepsWhatTheFileHeldAsTheNewestBackup) {
-    put(backup, "before the run");
-    put(file, "after the run");
+    orvtest::write_bytes(backup, "before the run");
+    orvtest::write_bytes(file, "after the run");
 
     const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
-    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.failure.description;
     EXPECT_EQ(contents(file), "before the run");
     EXPECT_EQ(contents(backup), "before the run");
     EXPECT_EQ(restored.kept, dir_ / "show.json.bak.20260314-160000");
@@ -367,7 +368,7 @@ TEST_F(Restore, PutsTheBackupBackAndKeepsWhatTheFileHeldAsTheNewestBackup) {
     // Its own backup undoes it, and is kept in turn.
     const RestoreOutcome undone =
         restore_backup(file, restored.kept, {"20260314-160000", 2}, false);
-    ASSERT_EQ(undone.result, RestoreResult::Restored) << undone.error;
+    ASSERT_EQ(undone.result, RestoreResult::Restored) << undone.failure.description;
     EXPECT_EQ(contents(file), "after the run");
     EXPECT_EQ(undone.kept, dir_ / "show.json.bak.20260314-160000.2");
     EXPECT_EQ(contents(undone.kept), "before the run");
@@ -377,21 +378,21 @@ TEST_F(Restore, PutsTheBackupBackAndKeepsWhatTheFileHeldAsTheNewestBackup) {
 }
 
 TEST_F(Restore, NeverWritesOverABackupThatIsInTheWay) {
-    put(backup, "before the run");
-    put(file, "after the run");
-    put(dir_ / "show.json.bak.20260314-160000", "someone else's");
+    orvtest::write_bytes(backup, "before the run");
+    orvtest::write_bytes(file, "after the run");
+    orvtest::write_bytes(dir_ / "show.json.bak.20260314-160000", "someone else's");
 
     const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
-    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.failure.description;
     EXPECT_EQ(contents(dir_ / "show.json.bak.20260314-160000"), "someone else's");
     EXPECT_EQ(restored.kept, dir_ / "show.json.bak.20260314-160000.2");
     EXPECT_EQ(contents(restored.kept), "after the run");
 }
 
 TEST_F(Restore, CreatesAFileThatIsGoneWithoutKeepingAnything) {
-    put(backup, "before the run");
+    orvtest::write_bytes(backup, "before the run");
     const RestoreOutcome restored = restore_backup(file, backup, keep_as, false);
-    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.error;
+    ASSERT_EQ(restored.result, RestoreResult::Restored) << restored.failure.description;
     EXPECT_TRUE(restored.kept.empty());
     EXPECT_EQ(contents(file), "before the run");
     EXPECT_EQ(listing(), (std::set<std::string>{"show.json", "show.json.bak.20260314-150926"}));
@@ -411,40 +412,37 @@ void make_read_only(const fs::path& file) {
                     fs::perm_options::remove);
 }
 
-void write_bytes(const fs::path& file, std::string_view bytes) {
-    TempFolder::put(file, bytes);
-}
-
 const RefusedCase kRefusedCases[] = {
-    {"MissingBackup", [](const fs::path& file, const fs::path&) { write_bytes(file, "after"); },
-     false, RestoreResult::Unreadable, "show.json.bak.20260314-150926"},
+    {"MissingBackup",
+     [](const fs::path& file, const fs::path&) { orvtest::write_bytes(file, "after"); }, false,
+     RestoreResult::Unreadable, "show.json.bak.20260314-150926"},
     {"MissingBackupDryRun",
-     [](const fs::path& file, const fs::path&) { write_bytes(file, "after"); }, true,
+     [](const fs::path& file, const fs::path&) { orvtest::write_bytes(file, "after"); }, true,
      RestoreResult::Unreadable, "show.json.bak.20260314-150926"},
     {"ReadOnlyFile",
      [](const fs::path& file, const fs::path& backup) {
-         write_bytes(file, "after");
-         write_bytes(backup, "before");
+         orvtest::write_bytes(file, "after");
+         orvtest::write_bytes(backup, "before");
          make_read_only(file);
      },
      false, RestoreResult::WriteFailed, "file is read-only"},
     {"ReadOnlyFileDryRun",
      [](const fs::path& file, const fs::path& backup) {
-         write_bytes(file, "after");
-         write_bytes(backup, "before");
+         orvtest::write_bytes(file, "after");
+         orvtest::write_bytes(backup, "before");
          make_read_only(file);
      },
      true, RestoreResult::WriteFailed, "file is read-only"},
     {"FileIsAFolder",
      [](const fs::path& file, const fs::path& backup) {
          fs::create_directory(file);
-         write_bytes(backup, "before");
+         orvtest::write_bytes(backup, "before");
      },
      false, RestoreResult::Unreadable, "it is a folder"},
     {"DryRun",
      [](const fs::path& file, const fs::path& backup) {
-         write_bytes(file, "after");
-         write_bytes(backup, "before");
+         orvtest::write_bytes(file, "after");
+         orvtest::write_bytes(backup, "before");
      },
      true, RestoreResult::Restored, nullptr},
 #if !defined(_WIN32)
@@ -452,21 +450,21 @@ const RefusedCase kRefusedCases[] = {
     // it leads to is no backup of ours.
     {"BackupIsALink",
      [](const fs::path& file, const fs::path& backup) {
-         write_bytes(file, "after");
-         write_bytes(file.parent_path() / "private.txt", "someone's private notes");
+         orvtest::write_bytes(file, "after");
+         orvtest::write_bytes(file.parent_path() / "private.txt", "someone's private notes");
          fs::create_symlink("private.txt", backup);
      },
      false, RestoreResult::Unreadable, "it is a symbolic link, not a backup file"},
     {"BackupIsALinkDryRun",
      [](const fs::path& file, const fs::path& backup) {
-         write_bytes(file, "after");
-         write_bytes(file.parent_path() / "private.txt", "someone's private notes");
+         orvtest::write_bytes(file, "after");
+         orvtest::write_bytes(file.parent_path() / "private.txt", "someone's private notes");
          fs::create_symlink("private.txt", backup);
      },
      true, RestoreResult::Unreadable, "it is a symbolic link, not a backup file"},
     {"BackupIsAPipe",
      [](const fs::path& file, const fs::path& backup) {
-         write_bytes(file, "after");
+         orvtest::write_bytes(file, "after");
          EXPECT_EQ(::mkfifo(backup.c_str(), 0600), 0);
      },
      false, RestoreResult::Unreadable, "not a regular file"},
@@ -486,11 +484,12 @@ TEST_F(Restore, ThatCantBeDoneOrIsOnlyCheckedChangesNothing) {
             fs::is_fifo(fs::symlink_status(case_backup)) ? "<pipe>" : contents(case_backup);
 
         const RestoreOutcome outcome = restore_backup(case_file, case_backup, keep_as, c.dry_run);
-        EXPECT_EQ(outcome.result, c.result) << outcome.error;
+        EXPECT_EQ(outcome.result, c.result) << outcome.failure.description;
         if (c.error_part != nullptr)
-            EXPECT_NE(outcome.error.find(c.error_part), std::string::npos) << outcome.error;
+            EXPECT_NE(outcome.failure.description.find(c.error_part), std::string::npos)
+                << outcome.failure.description;
         else
-            EXPECT_EQ(outcome.error, "");
+            EXPECT_EQ(outcome.failure.description, "");
         EXPECT_TRUE(outcome.kept.empty());
         EXPECT_EQ(listing(dir.path()), names_before);
         EXPECT_EQ(contents(case_file), file_before);
@@ -508,14 +507,16 @@ TEST_F(Restore, LeavesAFileChangedMeanwhileAsTheOtherProgramLeftIt) {
         orvtest::TempDir dir;
         const fs::path case_file = dir / "show.json";
         const fs::path case_backup = dir / "show.json.bak.20260314-150926";
-        put(case_backup, "before the run");
-        put(case_file, "after the run");
-        const RestoreOutcome outcome = restore_backup(
-            case_file, case_backup, keep_as, dry_run,
-            [](const fs::path& changed) { put(changed, "another program's contents"); });
+        orvtest::write_bytes(case_backup, "before the run");
+        orvtest::write_bytes(case_file, "after the run");
+        const RestoreOutcome outcome =
+            restore_backup(case_file, case_backup, keep_as, dry_run, [](const fs::path& changed) {
+                orvtest::write_bytes(changed, "another program's contents");
+            });
         EXPECT_EQ(outcome.result, RestoreResult::WriteFailed);
-        EXPECT_NE(outcome.error.find("another program changed it"), std::string::npos)
-            << outcome.error;
+        EXPECT_NE(outcome.failure.description.find("another program changed it"), std::string::npos)
+            << outcome.failure.description;
+        EXPECT_TRUE(changed_meanwhile(outcome.failure));
         EXPECT_TRUE(outcome.kept.empty());
         EXPECT_EQ(contents(case_file), "another program's contents");
         EXPECT_EQ(listing(dir.path()),

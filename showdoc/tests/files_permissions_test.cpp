@@ -23,6 +23,7 @@
 #include "as_another_user.h"
 #include "file_test_support.h"
 #include "showdoc/files.h"
+#include "testsupport/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ class AsAnotherUser : public testing::TempFolder {
     // A file in the scene owned by uid:gid with mode.
     fs::path make_owned_file(std::string_view name, uid_t uid, gid_t gid, mode_t mode) {
         const fs::path file = scene_ / name;
-        put(file, "old contents");
+        orvtest::write_bytes(file, "old contents");
         EXPECT_EQ(::chown(file.c_str(), uid, gid), 0);
         EXPECT_EQ(::chmod(file.c_str(), mode), 0);
         return file;
@@ -382,7 +383,7 @@ TEST_F(AsAnotherUser, AWriteInPlaceLeavesAFileChangedMeanwhile) {
         const Result<FileVersion> read = file_version(file);
         if (!read)
             return read.error();
-        put(file, "another program's contents");
+        orvtest::write_bytes(file, "another program's contents");
         const Status written = replace_file_safely(file, "new", &*read);
         return std::string(!written.ok() && changed_meanwhile(written.failure()) ? "changed "
                                                                                  : "? ") +

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,6 +16,7 @@
 #include "files_platform.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "testsupport/file_bytes.h"
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -105,7 +105,7 @@ using SafeReplace = TempFolder;
 
 TEST_F(SafeReplace, ReplacesAnExistingFileAndLeavesNothingElse) {
     const fs::path file = dir_ / "show.json";
-    put(file, "old contents that are longer than the new ones");
+    orvtest::write_bytes(file, "old contents that are longer than the new ones");
     const Status replaced = replace_file_safely(file, "new");
     EXPECT_TRUE(replaced.ok()) << replaced.error();
     EXPECT_EQ(contents(file), "new");
@@ -153,13 +153,11 @@ TEST_F(SafeReplace, WritesANameOf255Bytes) {
     const std::string name = std::string(250, 'x') + ".json";
     ASSERT_EQ(name.size(), 255u);
     const fs::path file = dir_ / name;
-    put(file, "old");
+    orvtest::write_bytes(file, "old");
     const Status replaced = replace_file_safely(file, "new");
     EXPECT_TRUE(replaced.ok()) << replaced.error();
     EXPECT_TRUE(check_replace(file).ok());
-    const Result<std::string> back = read_file_bytes(file);
-    ASSERT_TRUE(back.ok()) << back.error();
-    EXPECT_EQ(*back, "new");
+    EXPECT_EQ(contents(file), "new");
     EXPECT_EQ(listing(), std::set<std::string>{name});
 }
 #endif
@@ -168,7 +166,7 @@ TEST_F(SafeReplace, WritesANameOf255Bytes) {
 // one writer's contents whole, and none of their files is left beside it.
 TEST_F(SafeReplace, WritersAtTheSameTimeNeverShareATemporaryFile) {
     const fs::path file = dir_ / "show.json";
-    put(file, std::string(4096, '-'));
+    orvtest::write_bytes(file, std::string(4096, '-'));
     constexpr int kWriters = 4;
     constexpr int kWrites = 40;
     std::atomic<int> failures{0};
@@ -202,7 +200,7 @@ TEST_F(SafeReplace, WritersAtTheSameTimeNeverShareATemporaryFile) {
 #if !defined(_WIN32)
 TEST_F(SafeReplace, KeepsThePermissions) {
     const fs::path file = dir_ / "show.json";
-    put(file, "old");
+    orvtest::write_bytes(file, "old");
     const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(file, perms);
     EXPECT_TRUE(replace_file_safely(file, "new").ok());
@@ -214,7 +212,7 @@ TEST_F(SafeReplace, ReplacesTheFileBehindASymbolicLink) {
     fs::create_directories(dir_ / "real");
     const fs::path real = dir_ / "real" / "show.json";
     const fs::path link = dir_ / "link.json";
-    put(real, "old");
+    orvtest::write_bytes(real, "old");
     fs::create_symlink(fs::path("real") / "show.json", link);
     EXPECT_TRUE(replace_file_safely(link, "new").ok());
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
@@ -229,7 +227,7 @@ TEST_F(SafeReplace, ReplacesTheFileBehindASymbolicLink) {
 TEST_F(SafeReplace, OtherHardLinksKeepTheOldContents) {
     const fs::path file = dir_ / "show.json";
     const fs::path other = dir_ / "other name";
-    put(file, "old");
+    orvtest::write_bytes(file, "old");
     fs::create_hard_link(file, other);
     EXPECT_TRUE(replace_file_safely(file, "new").ok());
     EXPECT_EQ(contents(file), "new");
@@ -242,7 +240,7 @@ TEST_F(SafeReplace, OtherHardLinksKeepTheOldContents) {
 // be seen.
 TEST_F(SafeReplace, KeepsTheAttributes) {
     const fs::path file = dir_ / "show.json";
-    put(file, "old");
+    orvtest::write_bytes(file, "old");
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     const Status replaced = replace_file_safely(file, "new");
     EXPECT_TRUE(replaced.ok()) << replaced.error();
@@ -256,7 +254,7 @@ TEST_F(SafeReplace, KeepsTheAttributes) {
 
 TEST_F(SafeReplace, AFailureOfTheProducerLeavesTheTargetAsItWas) {
     const fs::path file = dir_ / "show.json";
-    put(file, "old");
+    orvtest::write_bytes(file, "old");
     const Status replaced = replace_file_streaming(file, [](const ChunkSink& sink) -> Status {
         sink(std::string(3 << 20, 'x'));
         Failure failure;
@@ -272,7 +270,7 @@ TEST_F(SafeReplace, AFailureOfTheProducerLeavesTheTargetAsItWas) {
 // A file size limit makes the write fail part-way, as a full disk would.
 TEST_F(SafeReplace, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
     const fs::path file = dir_ / "show.json";
-    put(file, "old");
+    orvtest::write_bytes(file, "old");
     Document doc;
     Array& cues = doc.root().set_array();
     for (int i = 0; i < 20'000; ++i)
@@ -311,7 +309,7 @@ void make_read_only(const fs::path& file) {
 }
 
 fs::path make_file(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+    orvtest::write_bytes(file, bytes);
     return file;
 }
 
@@ -408,10 +406,11 @@ const MeanwhileCase kMeanwhileCases[] = {
     {"Nothing", true, [](const fs::path&) {}, false},
     {"NothingToAMissingFile", false, [](const fs::path&) {}, false},
     {"RewrittenInPlace", true,
-     [](const fs::path& file) { TempFolder::put(file, "someone else's longer contents"); }, true},
+     [](const fs::path& file) { orvtest::write_bytes(file, "someone else's longer contents"); },
+     true},
     {"ReplacedByAFileOfTheSameSize", true,
      [](const fs::path& file) {
-         TempFolder::put(file.parent_path() / "theirs.tmp", "OLD");
+         orvtest::write_bytes(file.parent_path() / "theirs.tmp", "OLD");
          fs::rename(file.parent_path() / "theirs.tmp", file);
      },
      true},
@@ -422,7 +421,7 @@ const MeanwhileCase kMeanwhileCases[] = {
      true},
     {"Removed", true, [](const fs::path& file) { fs::remove(file); }, true},
     {"CreatedWhereThereWasNone", false,
-     [](const fs::path& file) { TempFolder::put(file, "theirs"); }, true},
+     [](const fs::path& file) { orvtest::write_bytes(file, "theirs"); }, true},
 };
 
 using ReplaceWhenUnchanged = TempFolder;
@@ -433,7 +432,7 @@ TEST_F(ReplaceWhenUnchanged, LeavesAFileChangedMeanwhileAsTheOtherProgramLeftIt)
         orvtest::TempDir dir;
         const fs::path file = dir / "show.json";
         if (c.exists)
-            put(file, "old");
+            orvtest::write_bytes(file, "old");
         const Result<FileVersion> read = file_version(file);
         ASSERT_TRUE(read.ok()) << read.error();
         EXPECT_EQ(read->exists, c.exists);
@@ -469,7 +468,7 @@ TEST_F(ReplaceWhenUnchanged, LeavesAFileChangedMeanwhileAsTheOtherProgramLeftIt)
 
 TEST_F(ReplaceWhenUnchanged, OnlyAChangeIsTakenForOne) {
     const fs::path file = dir_ / "show.json";
-    put(file, "old");
+    orvtest::write_bytes(file, "old");
     const Result<FileVersion> read = file_version(file);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_TRUE(check_replace(file, &*read).ok());
@@ -557,7 +556,7 @@ class Backups : public TempFolder, public ::testing::WithParamInterface<BackupCa
 TEST_P(Backups, TakeTheFirstFreeNameAndTouchNothingElse) {
     const BackupCase& c = GetParam();
     const fs::path file = dir_ / "show.json";
-    put(file, "original");
+    orvtest::write_bytes(file, "original");
     c.arrange(dir_.path());
     const auto before = snapshot(dir_.path());
 
@@ -589,7 +588,7 @@ using BackupFiles = TempFolder;
 
 TEST_F(BackupFiles, RefuseStampsThatCantBePartOfAName) {
     const fs::path file = dir_ / "show.json";
-    put(file, "original");
+    orvtest::write_bytes(file, "original");
     for (const char* stamp : {"x/y", "x\\y", "x.json", "x.JSON", "x:stream"}) {
         SCOPED_TRACE(stamp);
         const Result<Backup> backup = write_backup(file, stamp);
@@ -691,7 +690,7 @@ TEST_F(BackupFiles, AreFilesOfTheirOwn) {
     for (const OwnFileCase& c : kOwnFileCases) {
         SCOPED_TRACE(c.name);
         orvtest::TempDir dir;
-        put(dir / "show.json", c.contents);
+        orvtest::write_bytes(dir / "show.json", c.contents);
         const fs::path file = c.arrange(dir.path());
         const auto links_before = fs::hard_link_count(dir / "show.json");
 
@@ -705,7 +704,7 @@ TEST_F(BackupFiles, AreFilesOfTheirOwn) {
         EXPECT_FALSE(fs::is_symlink(fs::symlink_status(backup->path)));
 
         // Another program saves in place, then the file is replaced safely.
-        put(file, "written in place");
+        orvtest::write_bytes(file, "written in place");
         EXPECT_EQ(contents(backup->path), c.contents);
         ASSERT_TRUE(replace_file_safely(file, "replaced").ok());
         EXPECT_EQ(contents(backup->path), c.contents);
@@ -723,19 +722,19 @@ TEST_F(BackupFiles, TheBytesAreCopiedWhereTheSystemCantCopy) {
     struct stat here {};
     if (::stat("/dev/shm", &shm) == 0 && ::stat(dir_.path().c_str(), &here) == 0 &&
         shm.st_dev != here.st_dev) {
-        put(in_memory, std::string(3 << 20, 'y') + "end");
+        orvtest::write_bytes(in_memory, std::string(3 << 20, 'y') + "end");
         sources.push_back(in_memory);
     }
     for (const fs::path& source : sources) {
         SCOPED_TRACE(path_to_utf8(source));
-        const Result<std::string> expected = read_file_bytes(source);
-        ASSERT_TRUE(expected.ok()) << expected.error();
-        ASSERT_FALSE(expected->empty());
+        const std::string expected = orvtest::read_bytes(source);
+        ASSERT_NE(expected, "<missing>");
+        ASSERT_FALSE(expected.empty());
         const fs::path copy = dir_ / "copy";
         bool reading = true;
         EXPECT_FALSE(platform::copy_to_new(source, copy, 0600, reading));
         EXPECT_FALSE(reading);
-        EXPECT_EQ(contents(copy), *expected);
+        EXPECT_EQ(contents(copy), expected);
         fs::remove(copy);
     }
     std::error_code ec;
@@ -747,7 +746,7 @@ TEST_F(BackupFiles, TheBytesAreCopiedWhereTheSystemCantCopy) {
 // A backup is no more open than the file it copies.
 TEST_F(BackupFiles, HaveThePermissionsOfTheirOriginal) {
     const fs::path file = dir_ / "show.json";
-    put(file, "original");
+    orvtest::write_bytes(file, "original");
     const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(file, perms);
     const mode_t mask = ::umask(0);
@@ -774,11 +773,11 @@ using ReadFiles = TempFolder;
 
 TEST_F(ReadFiles, ReadsBytesExactly) {
     const std::string bytes("a\r\nb\0c\xFF", 7);
-    put(dir_ / "bytes.bin", bytes);
+    orvtest::write_bytes(dir_ / "bytes.bin", bytes);
     const Result<std::string> read = read_file_bytes(dir_ / "bytes.bin");
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(*read, bytes);
-    put(dir_ / "empty", "");
+    orvtest::write_bytes(dir_ / "empty", "");
     const Result<std::string> empty = read_file_bytes(dir_ / "empty");
     ASSERT_TRUE(empty.ok()) << empty.error();
     EXPECT_EQ(*empty, "");
@@ -786,7 +785,7 @@ TEST_F(ReadFiles, ReadsBytesExactly) {
 
 TEST_F(ReadFiles, InPiecesOfAtMostTheChunkSize) {
     const std::string bytes("0123456789a\r\nb\0c\xFF", 17);
-    put(dir_ / "bytes.bin", bytes);
+    orvtest::write_bytes(dir_ / "bytes.bin", bytes);
     for (const std::size_t chunk : {1u, 2u, 16u, 17u, 18u, 1000u}) {
         SCOPED_TRACE(chunk);
         std::string joined;
@@ -804,7 +803,7 @@ TEST_F(ReadFiles, InPiecesOfAtMostTheChunkSize) {
         EXPECT_EQ(joined, bytes);
         EXPECT_GE(pieces, (bytes.size() + chunk - 1) / chunk);
     }
-    put(dir_ / "empty", "");
+    orvtest::write_bytes(dir_ / "empty", "");
     bool called = false;
     EXPECT_TRUE(read_file_chunks(dir_ / "empty", [&](std::string_view) { called = true; }).ok());
     EXPECT_FALSE(called);
@@ -840,7 +839,7 @@ TEST_F(ReadFiles, FolderFailsCleanly) {
 }
 
 TEST_F(ReadFiles, SyntaxErrorsNamePosition) {
-    put(dir_ / "bad.json", "{\r\n  \"a\": 1\r\n  \"b\": 2\r\n}\r\n");
+    orvtest::write_bytes(dir_ / "bad.json", "{\r\n  \"a\": 1\r\n  \"b\": 2\r\n}\r\n");
     const Result<Document> r = read_json(dir_ / "bad.json");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "line 3, column 3: expected ',' or '}' after an object member");
@@ -854,7 +853,7 @@ TEST_F(ReadFiles, DocumentKeepsTheBytesItWasReadFrom) {
     const std::string bytes =
         "{\r\n  \"n\xC3\xA4me\": \"B\xC3\xBChne \\u00e9\",\r\n"
         "  \"cues\": [12345678901234567890, -0, \"\\u0000\"]\r\n}";
-    put(dir_ / "show.json", bytes);
+    orvtest::write_bytes(dir_ / "show.json", bytes);
     Result<Document> r = read_json(dir_ / "show.json");
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->source_text(), bytes);

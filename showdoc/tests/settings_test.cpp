@@ -15,6 +15,7 @@
 #include "showdoc/json.h"
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
+#include "testsupport/file_bytes.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 
@@ -59,11 +60,11 @@ TEST_P(SettingsRead, TheUsersFileWhenSomethingIsThereElseTheProgramsOne) {
     const SettingsPlaces places{dir_ / "program", c.has_user_folder ? dir_ / "config" : fs::path()};
     fs::create_directories(places.program_dir);
     if (c.program_file)
-        put(settings_path(places.program_dir), "language=fr\n");
+        orvtest::write_bytes(settings_path(places.program_dir), "language=fr\n");
     const fs::path user_file = user_settings_path(dir_ / "config");
     fs::create_directories(user_file.parent_path());
     if (c.user_entry == ReadCase::File)
-        put(user_file, "language=es\n");
+        orvtest::write_bytes(user_file, "language=es\n");
     if (c.user_entry == ReadCase::Folder)
         fs::create_directory(user_file);
 
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFile, SettingsWrittenBesideAWritableProgramRewriteTheWholeFile) {
     const SettingsPlaces places{dir_ / "program", dir_ / "config"};
     fs::create_directories(places.program_dir);
-    put(settings_path(places.program_dir), "# mine\nlanguage=de\ntheme=dark\n");
+    orvtest::write_bytes(settings_path(places.program_dir), "# mine\nlanguage=de\ntheme=dark\n");
     EXPECT_EQ(write_language_setting(places, "fr"), SettingsSaved::BesideProgram);
     EXPECT_EQ(contents(settings_path(places.program_dir)), line("fr"));
     EXPECT_FALSE(fs::exists(dir_ / "config"));
@@ -98,7 +99,7 @@ TEST_F(SettingsFile, SettingsGoToTheUsersFileWhenItExists) {
     fs::create_directories(places.program_dir);
     const fs::path user_file = user_settings_path(places.user_config_dir);
     fs::create_directories(user_file.parent_path());
-    put(user_file, "language=es\n");
+    orvtest::write_bytes(user_file, "language=es\n");
     EXPECT_EQ(write_language_setting(places, "en"), SettingsSaved::ForUser);
     EXPECT_EQ(contents(user_file), line("en"));
     EXPECT_FALSE(fs::exists(settings_path(places.program_dir)));
@@ -107,7 +108,7 @@ TEST_F(SettingsFile, SettingsGoToTheUsersFileWhenItExists) {
 TEST_F(SettingsFile, SettingsWriteFailsWhereNeitherPlaceExists) {
     // A file where the folders would be: nothing can be created in or under it, not even by an
     // administrator.
-    put(dir_ / "plain", "x");
+    orvtest::write_bytes(dir_ / "plain", "x");
     const SettingsPlaces places{dir_ / "plain" / "program", dir_ / "plain" / "config"};
     EXPECT_EQ(write_language_setting(places, "fr"), SettingsSaved::Nowhere);
     EXPECT_EQ(listing(), std::set<std::string>{"plain"});
@@ -168,7 +169,7 @@ TEST_P(SettingsSave, GoesWhereTheNextStartReadsIt) {
     const fs::path config = dir_ / "config";
     fs::create_directory(program);
     if (c.program_file_before != nullptr) {
-        put(settings_path(program), c.program_file_before);
+        orvtest::write_bytes(settings_path(program), c.program_file_before);
         fs::permissions(settings_path(program), static_cast<fs::perms>(0666));
     }
     fs::permissions(program, static_cast<fs::perms>(c.program_writable ? 0777 : 0755));
@@ -178,7 +179,7 @@ TEST_P(SettingsSave, GoesWhereTheNextStartReadsIt) {
         fs::create_directory(config);
         if (c.user_file_before != nullptr) {
             fs::create_directory(user_file.parent_path());
-            put(user_file, c.user_file_before);
+            orvtest::write_bytes(user_file, c.user_file_before);
             fs::permissions(user_file, static_cast<fs::perms>(user_mode == 0777 ? 0666 : 0644));
             fs::permissions(user_file.parent_path(), static_cast<fs::perms>(user_mode));
         }

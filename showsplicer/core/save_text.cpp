@@ -9,7 +9,7 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
                                         const SaveOutcome& outcome) {
     using showdoc::escape_controls;
     std::vector<std::string> lines;
-    lines.push_back(t(tr, "log_selected_cues", {{"indices", indices_text(ticked)}}));
+    lines.push_back(t(tr, "log_selected_cues", {{"indices", indices_text(ticked_once(ticked))}}));
     const TransferResult& result = outcome.transfer;
     lines.push_back(result.name
                         ? t(tr, "log_target_name_set", {{"name", escape_controls(*result.name)}})
@@ -32,10 +32,10 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
     }
     if (outcome.result == SaveResult::BackupFailed) {
         lines.push_back(
-            t(tr, "log_backup_failed", {{"error", escape_controls(outcome.status.error())}}));
+            t(tr, "log_backup_failed", {{"error", escape_controls(outcome.failure.description)}}));
     } else if (!outcome.saved()) {
         lines.push_back(
-            t(tr, "log_save_failed", {{"error", escape_controls(outcome.status.error())}}));
+            t(tr, "log_save_failed", {{"error", escape_controls(outcome.failure.description)}}));
     } else {
         lines.push_back(t(tr, "log_finished", {{"count", result.copied}}));
     }

@@ -10,6 +10,7 @@
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/replace.h"
 
 namespace showsplicer {
 
@@ -40,33 +41,13 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return canonical_a == canonical_b;
 }
 
-// Writes a backup of the file that a write to path would replace, as it is on disk now (its state
-// is version); nothing when there is no such file.
-showdoc::Result<std::optional<showdoc::Backup>> back_up(const fs::path& path,
-                                                        const showdoc::FileVersion& version,
-                                                        const showdoc::Clock& clock) {
-    if (!version.exists) {
-        return std::optional<showdoc::Backup>();
-    }
-    const showdoc::BackupStamp stamp =
-        showdoc::new_run_stamp({path}, showdoc::backup_stamp(clock.now()));
-    showdoc::Result<showdoc::Backup> written =
-        showdoc::write_backup(path, stamp.time, stamp.number);
-    if (!written) {
-        return written.failure();
-    }
-    return std::optional<showdoc::Backup>(std::move(written).value());
-}
-
 struct Read {
     LoadOutcome outcome;
     showdoc::Document document;
 };
 
 showdoc::Failure out_of_memory(std::string_view what) {
-    showdoc::Failure failure;
-    failure.description = "not enough memory to " + std::string(what);
-    return failure;
+    return showdoc::make_failure("not enough memory to " + std::string(what));
 }
 
 Read read_show(const fs::path& path, bool (*prepare)(showdoc::Value&)) {
@@ -176,9 +157,7 @@ SaveQuestions TransferSession::save_questions(const fs::path& output) const {
 SaveOutcome TransferSession::save(const SaveRequest& request) {
     SaveOutcome outcome;
     if (!source_valid_ || !target_valid_) {
-        showdoc::Failure refused;
-        refused.description = "no valid source show and target show are loaded";
-        outcome.status = std::move(refused);
+        outcome.failure = showdoc::make_failure("no valid source show and target show are loaded");
         return outcome;
     }
 
@@ -187,7 +166,7 @@ SaveOutcome TransferSession::save(const SaveRequest& request) {
     } catch (const std::bad_alloc&) {
         // Thrown before the write: the staged copy is gone, nothing was changed.
         outcome.result = SaveResult::WriteFailed;
-        outcome.status = out_of_memory("save it");
+        outcome.failure = out_of_memory("save it");
         return outcome;
     }
 }
@@ -209,47 +188,24 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
         }
     }
 
-    // A write that can't succeed is reported before a backup is left behind for it.
-    if (showdoc::Status checked = showdoc::check_replace(request.output); !checked) {
-        outcome.result = SaveResult::WriteFailed;
-        outcome.status = std::move(checked);
-        return outcome;
-    }
-    // The file is replaced only while it is the one backed up.
-    const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(request.output);
-    if (!version) {
-        outcome.result = SaveResult::WriteFailed;
-        outcome.status = version.failure();
-        return outcome;
-    }
-    std::optional<showdoc::Backup> backup;
+    // The order of the steps, and a refused write leaving no backup behind, are
+    // replace_with_backup's.
+    showdoc::ReplaceOptions options;
     if (request.make_backup) {
-        auto made = back_up(request.output, *version, clock_);
-        if (!made) {
-            outcome.result = SaveResult::BackupFailed;
-            outcome.status = made.failure();
-            return outcome;
-        }
-        backup = std::move(made).value();
-        if (backup) {
-            outcome.backup = backup->path;
-        }
+        options.backup =
+            showdoc::new_run_stamp({request.output}, showdoc::backup_stamp(clock_.now()));
     }
-    if (before_replace_) {
-        before_replace_(request.output);
+    options.before_replace = before_replace_;
+    showdoc::ReplaceOutcome replaced = showdoc::replace_with_backup(
+        request.output, staged.root(), showdoc::FinalLineEnd::No, options);
+    if (!replaced.backup.empty()) {
+        outcome.backup = std::move(replaced.backup);
     }
-    if (showdoc::Status written = showdoc::write_json(request.output, staged.root(),
-                                                      showdoc::FinalLineEnd::No, &*version);
-        !written) {
-        if (backup && showdoc::changed_meanwhile(written.failure())) {
-            // It holds what another program has since replaced: restoring it would undo that
-            // program's change.
-            std::error_code ec;
-            fs::remove(backup->path, ec);
-            outcome.backup.reset();
-        }
-        outcome.result = SaveResult::WriteFailed;
-        outcome.status = std::move(written);
+    if (replaced.result != showdoc::ReplaceResult::Replaced) {
+        outcome.result = replaced.result == showdoc::ReplaceResult::BackupFailed
+                             ? SaveResult::BackupFailed
+                             : SaveResult::WriteFailed;
+        outcome.failure = std::move(replaced.failure);
         return outcome;
     }
 

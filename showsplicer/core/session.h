@@ -29,7 +29,9 @@ enum class LoadProblem {
 
 struct LoadOutcome {
     LoadProblem problem = LoadProblem::None;
-    showdoc::Status read;  // the reader's failure when Unreadable
+    // The reader's failure when Unreadable (the system's error code where one caused it); its
+    // description is empty otherwise.
+    showdoc::Failure failure;
 
     bool ok() const { return problem == LoadProblem::None; }
 };
@@ -45,10 +47,11 @@ struct SaveQuestions {
 };
 
 struct SaveRequest {
-    std::vector<std::size_t> ticked;  // source cue indices, in any order; those outside are skipped
-    EntryEdits entries;               // name, ID and description to set (see apply_transfer)
-    std::filesystem::path output;     // the file to write: the target's own or another
-    bool make_backup = true;          // keep a copy of the file the write replaces, first
+    // Source cue indices, in any order, each copied once (ticked_once); those outside are skipped.
+    std::vector<std::size_t> ticked;
+    EntryEdits entries;            // name, ID and description to set (see apply_transfer)
+    std::filesystem::path output;  // the file to write: the target's own or another
+    bool make_backup = true;       // keep a copy of the file the write replaces, first
 };
 
 enum class SaveResult {
@@ -60,7 +63,9 @@ enum class SaveResult {
 
 struct SaveOutcome {
     SaveResult result = SaveResult::NotLoaded;
-    showdoc::Status status;   // the failure, unless Saved
+    // Why, unless Saved: a description that is never empty, and the system's error code where
+    // one caused it (showdoc::changed_meanwhile(failure) when another program changed the file).
+    showdoc::Failure failure;
     TransferResult transfer;  // what the save set and appended; in the file only when Saved
     std::optional<std::filesystem::path> backup;  // the backup written, if one was
 
@@ -114,17 +119,17 @@ class TransferSession {
     SaveQuestions save_questions(const std::filesystem::path& output) const;
 
     // Sets the name, ID and description and appends copies of the ticked source cues
-    // (apply_transfer) on a copy of the target, then, when asked and the output exists, copies it
-    // to a backup of its own (showdoc::write_backup, with a stamp of the clock's time that no
-    // backup in the output's folder carries yet: showdoc::new_run_stamp), then writes the copy
-    // over the output safely (showdoc::write_json, no final line end), only while the output is
-    // still the file that was backed up (another program's change meanwhile is kept, the backup
-    // removed and the save failed). Only when the write succeeded does the copy become the
-    // target in memory, the output its path, the file written its fingerprint and the given
-    // entries' texts the entry_texts(). A failed backup stops the save; a write that can't
-    // succeed is found before the backup is made. On any failure, running out of memory
-    // included, the target in memory and on disk is as it was. The questions of save_questions
-    // are the caller's to ask first.
+    // (apply_transfer) on a copy of the target, then writes the copy over the output through
+    // showdoc::replace_with_backup (no final line end), whose order and answer to a refused write
+    // hold: a write that can't succeed is found first and leaves no backup; when asked and the
+    // output exists, it is copied to a backup of its own first (with a stamp of the clock's time
+    // that no backup in the output's folder carries yet: showdoc::new_run_stamp), and a failed
+    // backup stops the save; the output is replaced only while it is still the file that was
+    // backed up (another program's change meanwhile is kept, the backup removed and the save
+    // failed). Only when the write succeeded does the copy become the target in memory, the
+    // output its path, the file written its fingerprint and the given entries' texts the
+    // entry_texts(). On any failure, running out of memory included, the target in memory and on
+    // disk is as it was. The questions of save_questions are the caller's to ask first.
     SaveOutcome save(const SaveRequest& request);
 
     // Called by save with the output right before it is replaced; tests change the file there,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "showdoc/json.h"
 #include "showdoc/text.h"
@@ -126,6 +127,12 @@ std::vector<std::size_t> ticked_indices(const std::vector<bool>& states) {
     return out;
 }
 
+std::vector<std::size_t> ticked_once(std::vector<std::size_t> ticked) {
+    std::sort(ticked.begin(), ticked.end());
+    ticked.erase(std::unique(ticked.begin(), ticked.end()), ticked.end());
+    return ticked;
+}
+
 TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Array& source_cues,
                               std::vector<std::size_t> ticked, const EntryEdits& edits) {
     TransferResult result;
@@ -153,7 +160,7 @@ TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Ar
 
     // The source cues may be the target's own: only the ticked indices that lie within them
     // before the first copy count, and each copy is complete before the array grows.
-    std::sort(ticked.begin(), ticked.end());
+    ticked = ticked_once(std::move(ticked));
     const std::size_t source_size = source_cues.size();
     showdoc::Array& cues = cues_of(target_document);
     std::unordered_set<std::string> uuids;  // of the target's cues, copies included

@@ -69,6 +69,11 @@ std::string cue_line(std::size_t index, const showdoc::Value& cue, const ShowTex
 // The indices of the states that are on, ascending.
 std::vector<std::size_t> ticked_indices(const std::vector<bool>& states);
 
+// The ticks a save takes: ascending, each index once, since a cue is ticked or not (an index
+// given twice, as a command line may, is one tick). Indices outside the source stay; the copy
+// skips them.
+std::vector<std::size_t> ticked_once(std::vector<std::size_t> ticked);
+
 // What a transfer changed, for the log.
 struct TransferResult {
     std::optional<std::string> name;  // the name set, nothing when unchanged
@@ -93,10 +98,10 @@ struct EntryEdits {
 // Sets the target show's name, ID and description from the given entries, trimmed, that aren't
 // empty then (ID into "ID", else into "id" where only that exists, else a new last member "ID");
 // an entry not given, or empty once trimmed, leaves its member as it is. Then appends deep copies
-// of the source cues at the ticked indices (ascending order; indices outside the source are
-// skipped) to the target's cue array, noting the copies whose "uuid" the target already holds;
-// they are appended all the same. The target must be prepared by prepare_show or
-// prepare_target_show.
+// of the source cues at the ticked indices (ticked_once: ascending order, each cue once; indices
+// outside the source are skipped) to the target's cue array, noting the copies whose "uuid" the
+// target already holds; they are appended all the same. The target must be prepared by prepare_show
+// or prepare_target_show.
 TransferResult apply_transfer(showdoc::Value& target_document, const showdoc::Array& source_cues,
                               std::vector<std::size_t> ticked, const EntryEdits& edits);
 

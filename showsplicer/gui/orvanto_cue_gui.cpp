@@ -560,7 +560,7 @@ void OrvantoCueGUI::_load_source(const QString& path) {
     _log(t("log_loading_source", {{"path", shown(utf8(path))}}));
     const auto loaded = session.load_source(showdoc::path_from_utf8(utf8(path)));
     if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
-        _error(t("msg_error_source_load", {{"error", loaded.read.error()}}));
+        _error(t("msg_error_source_load", {{"error", loaded.failure.description}}));
         _reset_source("source_show_name_error", "source_show_id_error");
         return;
     }
@@ -601,7 +601,7 @@ void OrvantoCueGUI::_load_target(const QString& path) {
     _log(t("log_loading_target", {{"path", shown(utf8(path))}}));
     const auto loaded = session.load_target(showdoc::path_from_utf8(utf8(path)));
     if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
-        _error(t("msg_error_target_load", {{"error", loaded.read.error()}}));
+        _error(t("msg_error_target_load", {{"error", loaded.failure.description}}));
         _reset_target();
         return;
     }
@@ -703,11 +703,11 @@ void OrvantoCueGUI::_save() {
     }
 
     if (outcome.result == showsplicer::SaveResult::BackupFailed) {
-        _error(t("msg_error_backup", {{"error", outcome.status.error()}}));
+        _error(t("msg_error_backup", {{"error", outcome.failure.description}}));
         return;
     }
     if (!outcome.saved()) {
-        _error(qstr(outcome.status.error()));
+        _error(qstr(outcome.failure.description));
         return;
     }
     dialogs.information(this, t("msg_info_success_title"),

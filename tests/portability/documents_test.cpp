@@ -170,7 +170,7 @@ TEST(ReadOnlyTarget, IsReportedAndSkipped) {
                 propagate_one(file, block.root(), "params", backup, {2026, 1, 2, 3, 4, 5});
 
             EXPECT_EQ(outcome.result, blockcaster::FileResult::WriteFailed);
-            EXPECT_FALSE(outcome.error.empty());
+            EXPECT_FALSE(outcome.failure.description.empty());
             EXPECT_EQ(read_bytes(file), old_bytes);
             EXPECT_TRUE(is_read_only(file));
             const auto names = entry_names(dir.path());

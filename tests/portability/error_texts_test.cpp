@@ -83,7 +83,7 @@ TEST(ErrorTexts, AFileHeldOpenIsReportedInUtf8) {
     expect_utf8_description(read.error());
     expect_utf8_description(replaced.error());
     EXPECT_EQ(outcome.result, blockcaster::FileResult::Unreadable);
-    expect_utf8_description(outcome.error);
+    expect_utf8_description(outcome.failure.description);
     EXPECT_EQ(read_bytes(file), sample_show_text());
 }
 #endif

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
@@ -35,6 +36,33 @@ TEST(FormatTool, RewritesFilesNamedOutsideAscii) {
     ASSERT_TRUE(expected.ok()) << expected.error();
     EXPECT_EQ(read_bytes(out),
               with_line_ends(showdoc::pretty_json(expected->root()) + "\n", kLineEnd));
+}
+
+// Files named without a folder are those of the working folder; an existing one is replaced as
+// any other (the system's replace once refused a name alone).
+TEST(FormatTool, RewritesFilesNamedWithoutAFolder) {
+    TempDir root;
+    const fs::path folder = root.path() / u8path(u8"Bühne 2026");
+    fs::create_directory(folder);
+    write_bytes(folder / "in.json", sample_show_text());
+    const auto expected = showdoc::parse_json(sample_show_text());
+    ASSERT_TRUE(expected.ok()) << expected.error();
+    const std::string formatted =
+        with_line_ends(showdoc::pretty_json(expected->root()) + "\n", kLineEnd);
+
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "over an existing file" : "a new file");
+        if (exists)
+            write_bytes(folder / "out.json", "older contents");
+        else
+            fs::remove(folder / "out.json");
+        const RunResult run =
+            run_program(format_tool(), {"in.json", "out.json"}, root.path(), folder);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(read_bytes(folder / "out.json"), formatted);
+        EXPECT_EQ(entry_names(folder), (std::vector<std::string>{"in.json", "out.json"}));
+    }
 }
 
 TEST(FormatTool, NamesAMissingInputAndLeavesTheOutput) {

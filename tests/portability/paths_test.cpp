@@ -87,7 +87,7 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         const std::string before = read_bytes(folder / u8path(files[i]));
 
         const auto outcome = propagate_one(file, block.root(), "tertiaryParams", true, now);
-        ASSERT_EQ(outcome.result, blockcaster::FileResult::Changed) << outcome.error;
+        ASSERT_EQ(outcome.result, blockcaster::FileResult::Changed) << outcome.failure.description;
         EXPECT_EQ(outcome.cues, 2u);
 
         // Each run of this second takes the next number: runs before this one left backups in
@@ -115,7 +115,7 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         const std::string between = read_bytes(file);
         const showdoc::Document other = parse(R"({"dim": 8})");
         const auto again = propagate_one(file, other.root(), "params", true, now);
-        ASSERT_EQ(again.result, blockcaster::FileResult::Changed) << again.error;
+        ASSERT_EQ(again.result, blockcaster::FileResult::Changed) << again.failure.description;
         EXPECT_EQ(read_bytes(backup), before);
         const fs::path second = showdoc::backup_path(file, ts, run_number + 1);
         EXPECT_EQ(again.backup, second);

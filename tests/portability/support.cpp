@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,31 +20,8 @@
 
 namespace portability {
 
-namespace {
-
-std::string display(const fs::path& file) {
-    const std::u8string text = file.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-}  // namespace
-
 bool is_utf8(std::string_view bytes) {
     return showdoc::is_valid_utf8(bytes);
-}
-
-std::string read_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + display(file));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_bytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + display(file));
 }
 
 std::string with_line_ends(std::string_view text, std::string_view line_end) {
@@ -117,7 +91,7 @@ blockcaster::FileOutcome propagate_one(const fs::path& file, const showdoc::Valu
     const showdoc::FixedClock clock(now);
     const std::atomic<bool> stop{false};
     blockcaster::FileOutcome outcome;
-    outcome.error = "the run reported no file";
+    outcome.failure.description = "the run reported no file";
     blockcaster::run_propagation(request, block, clock, stop,
                                  [&outcome](const blockcaster::FileOutcome& o) { outcome = o; });
     return outcome;

@@ -11,6 +11,7 @@
 #include "blockcaster/core/engine.h"
 #include "showdoc/clock.h"
 #include "showdoc/value.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_dir.h"
 
@@ -39,8 +40,8 @@ inline fs::path u8path(std::u8string_view s) {
 // True when bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool is_utf8(std::string_view bytes);
 
-std::string read_bytes(const fs::path& file);
-void write_bytes(const fs::path& file, std::string_view bytes);
+using orvtest::read_bytes;
+using orvtest::write_bytes;
 
 // text with every "\n" replaced by line_end.
 std::string with_line_ends(std::string_view text, std::string_view line_end);

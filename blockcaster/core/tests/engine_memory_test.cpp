@@ -19,9 +19,9 @@ namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
+using testing::read_bytes;
 using testing::TempDir;
-using testing::write_file;
+using testing::write_bytes;
 
 constexpr std::string_view kShow =
     R"({"show": {"patternCue": [{"name": "Intro", "params": {"dim": 1}}]}})";
@@ -58,8 +58,8 @@ TEST_P(RunWithoutMemory, FailsOneFileAtATime) {
     std::vector<std::string> before;
     for (const Expected& e : c.files) {
         const fs::path file = dir / e.file;
-        write_file(file, std::string_view(e.file) == "big.json" ? big_show() : std::string(kShow));
-        before.push_back(read_file(file));
+        write_bytes(file, std::string_view(e.file) == "big.json" ? big_show() : std::string(kShow));
+        before.push_back(read_bytes(file));
         request.files.push_back(file);
     }
     const showdoc::Document block = [] {
@@ -83,12 +83,13 @@ TEST_P(RunWithoutMemory, FailsOneFileAtATime) {
         const Expected& e = c.files[i];
         SCOPED_TRACE(e.file);
         EXPECT_EQ(outcomes[i].result, e.result);
-        EXPECT_NE(outcomes[i].error.find(e.error), std::string::npos) << outcomes[i].error;
+        EXPECT_NE(outcomes[i].failure.description.find(e.error), std::string::npos)
+            << outcomes[i].failure.description;
         if (e.result == FileResult::Changed) {
-            EXPECT_NE(read_file(request.files[i]), before[i]);
+            EXPECT_NE(read_bytes(request.files[i]), before[i]);
         } else {
             ++failed;
-            EXPECT_TRUE(read_file(request.files[i]) == before[i]) << "left as it was";
+            EXPECT_TRUE(read_bytes(request.files[i]) == before[i]) << "left as it was";
         }
     }
     EXPECT_EQ(report.failed(), failed);

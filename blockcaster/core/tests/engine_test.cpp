@@ -34,11 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using showdoc::Document;
-using testing::read_file;
+using testing::read_bytes;
 using testing::snapshot;
 using testing::TempDir;
 using testing::with_platform_line_ends;
-using testing::write_file;
+using testing::write_bytes;
 
 // Every run of these tests starts at this moment, so its backups carry this stamp.
 constexpr showdoc::LocalTime kNow{2026, 1, 1, 12, 0, 0};
@@ -209,7 +209,7 @@ RunOptions with_backup() {
 TEST(Run, ReplacesTheTargetGroupInEveryCue) {
     TempDir dir;
     const fs::path file = dir / "show.json";
-    write_file(file, kShow);
+    write_bytes(file, kShow);
 
     const Ran ran = run({file}, source_block().root());
 
@@ -221,10 +221,10 @@ TEST(Run, ReplacesTheTargetGroupInEveryCue) {
     EXPECT_FALSE(outcome.dry_run);
     EXPECT_EQ(outcome.cues, 2u);
     EXPECT_EQ(outcome.cuepath, "show.patternCue");
-    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.failure.description, "");
     EXPECT_TRUE(outcome.backup.empty());
     // An existing member keeps its place, a missing one is appended; nothing else changes.
-    EXPECT_EQ(read_file(file), with_platform_line_ends(kShowWithBlockInGroup1));
+    EXPECT_EQ(read_bytes(file), with_platform_line_ends(kShowWithBlockInGroup1));
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"show.json"});
 
     const RunReport& report = ran.report;
@@ -242,7 +242,7 @@ TEST(Run, ReplacesTheTargetGroupInEveryCue) {
 TEST(Run, EveryCueGetsItsOwnCopyAndTheBlockIsLeftAlone) {
     TempDir dir;
     const fs::path file = dir / "show.json";
-    write_file(file, kShow);
+    write_bytes(file, kShow);
     const Document block = parse(R"({"dim": 1})");
     ASSERT_EQ(run_one(file, block.root()).result, FileResult::Changed);
     EXPECT_EQ(block, parse(R"({"dim": 1})"));
@@ -251,7 +251,7 @@ TEST(Run, EveryCueGetsItsOwnCopyAndTheBlockIsLeftAlone) {
 TEST(Run, ReportsTheScanPathText) {
     TempDir dir;
     const fs::path file = dir / "scan.json";
-    write_file(file, R"({"data": {"cues": [{"params": 1}, {"secondaryParams": 2}]}})");
+    write_bytes(file, R"({"data": {"cues": [{"params": 1}, {"secondaryParams": 2}]}})");
     RunOptions options;
     options.key = "secondaryParams";
 
@@ -260,7 +260,7 @@ TEST(Run, ReportsTheScanPathText) {
     EXPECT_EQ(outcome.result, FileResult::Changed);
     EXPECT_EQ(outcome.cues, 2u);
     EXPECT_EQ(outcome.cuepath, "root.data.cues");
-    EXPECT_EQ(read_file(file), with_platform_line_ends(R"({
+    EXPECT_EQ(read_bytes(file), with_platform_line_ends(R"({
   "data": {
     "cues": [
       {
@@ -280,21 +280,29 @@ TEST(Run, RewritesAndBacksUpEvenWhenTheBlockIsAlreadyThere) {
     TempDir dir;
     const fs::path file = dir / "same.json";
     const std::string compact = R"({"cues": [{"params": {"a": 1}}]})";
-    write_file(file, compact);
+    write_bytes(file, compact);
     const FileOutcome outcome = run_one(file, parse(R"({"a": 1})").root(), with_backup());
     EXPECT_EQ(outcome.result, FileResult::Changed);
-    EXPECT_EQ(read_file(file),
+    EXPECT_EQ(read_bytes(file),
               with_platform_line_ends("{\n  \"cues\": [\n    {\n      \"params\": "
                                       "{\n        \"a\": 1\n      }\n    }\n  ]\n}\n"));
-    EXPECT_EQ(read_file(showdoc::backup_path(file, kStamp)), compact);
+    EXPECT_EQ(read_bytes(showdoc::backup_path(file, kStamp)), compact);
 }
 
+// The error code a failure carries to the caller.
+enum class Code {
+    None,    // none: the reader's own failure, or a refusal the library makes itself
+    System,  // the system's, whatever it is on this platform
+    Folder,  // "is a directory"
+};
+
 // Files a run can't change, in a run and in a dry run, with backups on and off: each is reported
-// with its reason and left exactly as it was.
+// with its reason and its error code, and left exactly as it was, without a backup.
 struct FileCase {
     const char* name;
     std::function<void(const fs::path&)> setup;  // prepares the file (or not)
     FileResult result;
+    Code code = Code::None;
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) {
@@ -323,27 +331,29 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
             const FileOutcome& outcome = ran.outcomes.front();
             EXPECT_EQ(outcome.result, c.result);
             EXPECT_EQ(outcome.dry_run, dry_run);
-            EXPECT_EQ(outcome.error.empty(), !is_failure(c.result)) << outcome.error;
+            EXPECT_EQ(outcome.failure.description.empty(), !is_failure(c.result))
+                << outcome.failure.description;
+            switch (c.code) {
+                case Code::None:
+                    EXPECT_FALSE(outcome.failure.code) << outcome.failure.code.message();
+                    break;
+                case Code::System:
+                    EXPECT_TRUE(outcome.failure.code);
+                    break;
+                case Code::Folder:
+                    EXPECT_EQ(outcome.failure.code, std::errc::is_a_directory)
+                        << outcome.failure.code.message();
+                    break;
+            }
             EXPECT_EQ(ran.report.changed, 0u);
             EXPECT_EQ(ran.report.cues, 0u);
             EXPECT_EQ(ran.report.failed(), is_failure(c.result) ? 1u : 0u);
             EXPECT_EQ(ran.report.skipped(), 1u);
-            EXPECT_EQ(ran.report.backup_stamps,
-                      outcome.backup.empty() ? std::vector<std::string>{}
-                                             : std::vector<std::string>{std::string(kStamp)});
-            // A write refused after the backup was made leaves that backup, a byte copy and a
-            // file of its own; nothing else appears, changes or goes.
-            auto after = snapshot(dir.path());
-            if (!outcome.backup.empty()) {
-                EXPECT_TRUE(backup && !dry_run && c.result == FileResult::WriteFailed);
-                EXPECT_EQ(outcome.backup, showdoc::backup_path(file, kStamp));
-                EXPECT_EQ(read_file(outcome.backup), read_file(file));
-                EXPECT_NE(identity_of(outcome.backup), identity_of(file));
-                EXPECT_EQ(fs::hard_link_count(outcome.backup), 1u);
-                EXPECT_EQ(fs::hard_link_count(file), 1u);
-                take(after, showdoc::path_to_utf8(outcome.backup.filename()));
-            }
-            EXPECT_EQ(after, before);
+            // A write its checks refuse (a read-only file) makes no backup: nothing appears,
+            // changes or goes.
+            EXPECT_TRUE(outcome.backup.empty()) << showdoc::path_to_utf8(outcome.backup);
+            EXPECT_TRUE(ran.report.backup_stamps.empty());
+            EXPECT_EQ(snapshot(dir.path()), before);
         }
     }
 }
@@ -352,32 +362,33 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RunFileFailure,
     ::testing::Values(
         FileCase{"InvalidJson",
-                 [](const fs::path& f) { write_file(f, R"({"cues": [{"params": 1},)"); },
+                 [](const fs::path& f) { write_bytes(f, R"({"cues": [{"params": 1},)"); },
                  FileResult::Unreadable},
         FileCase{
             "ByteOrderMark",
-            [](const fs::path& f) { write_file(f, "\xEF\xBB\xBF{\"cues\": [{\"params\": 1}]}"); },
+            [](const fs::path& f) { write_bytes(f, "\xEF\xBB\xBF{\"cues\": [{\"params\": 1}]}"); },
             FileResult::Unreadable},
         FileCase{"InvalidUtf8",
                  [](const fs::path& f) {
-                     write_file(f, "{\"name\": \"\xC3\", \"cues\": [{\"params\": 1}]}");
+                     write_bytes(f, "{\"name\": \"\xC3\", \"cues\": [{\"params\": 1}]}");
                  },
                  FileResult::Unreadable},
-        FileCase{"EmptyFile", [](const fs::path& f) { write_file(f, ""); }, FileResult::Unreadable},
+        FileCase{"EmptyFile", [](const fs::path& f) { write_bytes(f, ""); },
+                 FileResult::Unreadable},
         FileCase{"NoCueList",
                  [](const fs::path& f) {
-                     write_file(f, R"({"show": {"patternCue": []}, "cues": [{"a": 1}]})");
+                     write_bytes(f, R"({"show": {"patternCue": []}, "cues": [{"a": 1}]})");
                  },
                  FileResult::NoCueList},
         FileCase{"ReadOnly",
                  [](const fs::path& f) {
-                     write_file(f, R"({"cues": [{"params": 1}]})");
+                     write_bytes(f, R"({"cues": [{"params": 1}]})");
                      make_read_only(f);
                  },
                  FileResult::WriteFailed},
         FileCase{"ReplacedByAFolder", [](const fs::path& f) { fs::create_directory(f); },
-                 FileResult::Unreadable},
-        FileCase{"Vanished", [](const fs::path&) {}, FileResult::Unreadable}),
+                 FileResult::Unreadable, Code::Folder},
+        FileCase{"Vanished", [](const fs::path&) {}, FileResult::Unreadable, Code::System}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -389,7 +400,7 @@ TEST(RunBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     // Line ends, spacing and escapes that the writer changes.
     const std::string original =
         "{ \"cues\" :\r\n [ {\"name\": \"caf\\u00e9\", \"params\": 1.10} ] }\r\n\r\n";
-    write_file(file, original);
+    write_bytes(file, original);
 
     const FileOutcome outcome = run_one(file, parse("2").root(), with_backup());
 
@@ -397,8 +408,12 @@ TEST(RunBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     const fs::path backup = dir / "show.json.bak.20260101-120000";
     EXPECT_EQ(outcome.backup, backup);
     EXPECT_FALSE(outcome.backup_renamed);
-    EXPECT_EQ(read_file(backup), original);
-    EXPECT_NE(read_file(file), original);
+    EXPECT_EQ(read_bytes(backup), original);
+    EXPECT_NE(read_bytes(file), original);
+    // A file of its own: no other name of the show, nor the show one of its names.
+    EXPECT_NE(identity_of(backup), identity_of(file));
+    EXPECT_EQ(fs::hard_link_count(backup), 1u);
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
     EXPECT_EQ(names_in(dir.path()),
               (std::vector<std::string>{"show.json", "show.json.bak.20260101-120000"}));
     // Backups never appear among the targets.
@@ -425,7 +440,7 @@ void PrintTo(const BackupCase& c, std::ostream* os) {
 }
 
 void fill(const fs::path& path, std::string_view bytes) {
-    write_file(path, bytes);
+    write_bytes(path, bytes);
 }
 
 const BackupCase kBackupCases[] = {
@@ -473,8 +488,8 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
     TempDir dir;
     const fs::path file = dir / c.file;
     const fs::path other = dir / "zz_other.json";
-    write_file(file, kShow);
-    write_file(other, kShow);
+    write_bytes(file, kShow);
+    write_bytes(other, kShow);
     c.arrange(dir.path());
     const auto before = snapshot(dir.path());
 
@@ -487,7 +502,7 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
     const FileOutcome& outcome = ran.outcomes[0];
     auto after = snapshot(dir.path());
     if (c.backed_up) {
-        EXPECT_EQ(outcome.result, FileResult::Changed) << outcome.error;
+        EXPECT_EQ(outcome.result, FileResult::Changed) << outcome.failure.description;
         EXPECT_EQ(outcome.backup, showdoc::backup_path(file, stamp->time, stamp->number));
         EXPECT_FALSE(outcome.backup_renamed);
         EXPECT_EQ(take(after, showdoc::path_to_utf8(outcome.backup.filename())), kShow);
@@ -495,7 +510,7 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
         after[c.file] = before.at(c.file);
     } else {
         EXPECT_EQ(outcome.result, FileResult::BackupFailed);
-        EXPECT_NE(outcome.error, "");
+        EXPECT_NE(outcome.failure.description, "");
         EXPECT_TRUE(outcome.backup.empty());
         EXPECT_EQ(ran.report.backup_failed, 1u);
         EXPECT_EQ(ran.report.failed(), 1u);
@@ -523,12 +538,12 @@ TEST(RunBackup, ANameTakenMeanwhileTakesTheNextNumber) {
     TempDir dir;
     const fs::path first = dir / "a.json";
     const fs::path second = dir / "b.json";
-    write_file(first, kShow);
-    write_file(second, kShow);
+    write_bytes(first, kShow);
+    write_bytes(second, kShow);
     RunOptions options = with_backup();
     options.before_replace = [&](const fs::path& file) {
         if (file == first)
-            write_file(showdoc::backup_path(second, kStamp), "another program's");
+            write_bytes(showdoc::backup_path(second, kStamp), "another program's");
     };
 
     const Ran ran = run({first, second}, source_block().root(), options);
@@ -539,8 +554,8 @@ TEST(RunBackup, ANameTakenMeanwhileTakesTheNextNumber) {
     EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
     EXPECT_EQ(ran.outcomes[1].backup, showdoc::backup_path(second, kStamp, 2));
     EXPECT_TRUE(ran.outcomes[1].backup_renamed);
-    EXPECT_EQ(read_file(showdoc::backup_path(second, kStamp)), "another program's");
-    EXPECT_EQ(read_file(showdoc::backup_path(second, kStamp, 2)), kShow);
+    EXPECT_EQ(read_bytes(showdoc::backup_path(second, kStamp)), "another program's");
+    EXPECT_EQ(read_bytes(showdoc::backup_path(second, kStamp, 2)), kShow);
     EXPECT_EQ(ran.report.backup_stamps,
               (std::vector<std::string>{std::string(kStamp), std::string(kStamp) + ".2"}));
     EXPECT_EQ(undo_line(load_lang(kLangProgramDir, "en"), ran.report, dir.path()), "");
@@ -565,7 +580,7 @@ TEST(RunBackup, TwoRunsInOneSecondNeverShareAStamp) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         for (const char* name : {"a.json", "b.json", "c.json"})
-            write_file(dir / name, kShow);
+            write_bytes(dir / name, kShow);
         const auto files_of = [&dir](const std::vector<const char*>& names) {
             std::vector<fs::path> files;
             for (const char* name : names)
@@ -586,7 +601,7 @@ TEST(RunBackup, TwoRunsInOneSecondNeverShareAStamp) {
             if (backup.stamp.text() == first.report.stamp) {
                 of_first.push_back(backup.original);
                 // The state before the first run.
-                EXPECT_EQ(read_file(backup.path), kShow);
+                EXPECT_EQ(read_bytes(backup.path), kShow);
             }
         }
         EXPECT_EQ(of_first, files_of(c.first));
@@ -603,10 +618,10 @@ struct MeanwhileCase {
 
 const MeanwhileCase kMeanwhileCases[] = {
     {"RewrittenLonger",
-     [](const fs::path& file) { write_file(file, std::string(kShow) + "\n\n"); }},
+     [](const fs::path& file) { write_bytes(file, std::string(kShow) + "\n\n"); }},
     {"ReplacedByANewFile",
      [](const fs::path& file) {
-         write_file(file.parent_path() / "theirs.tmp", std::string(kShow));
+         write_bytes(file.parent_path() / "theirs.tmp", std::string(kShow));
          fs::rename(file.parent_path() / "theirs.tmp", file);
      }},
     {"Touched",
@@ -632,8 +647,8 @@ TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
             TempDir dir;
             const fs::path file = dir / "a.json";
             const fs::path other = dir / "b.json";
-            write_file(file, kShow);
-            write_file(other, kShow);
+            write_bytes(file, kShow);
+            write_bytes(other, kShow);
             RunOptions options;
             options.backup = backup;
             options.dry_run = dry_run;
@@ -649,8 +664,9 @@ TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
 
             ASSERT_EQ(ran.outcomes.size(), 2u);
             const FileOutcome& outcome = ran.outcomes[0];
-            EXPECT_EQ(outcome.result, FileResult::ChangedMeanwhile) << outcome.error;
-            EXPECT_NE(outcome.error, "");
+            EXPECT_EQ(outcome.result, FileResult::ChangedMeanwhile) << outcome.failure.description;
+            EXPECT_NE(outcome.failure.description, "");
+            EXPECT_TRUE(showdoc::changed_meanwhile(outcome.failure));
             EXPECT_TRUE(outcome.backup.empty());
             EXPECT_EQ(outcome_lines(lang, outcome),
                       std::vector<std::string>{
@@ -701,7 +717,7 @@ TEST(RunBackup, EveryBackupOfARunCarriesTheStampOfItsStart) {
     std::vector<fs::path> files;
     for (const char* name : {"a.json", "b.json", "c.json", "d.json"}) {
         files.push_back(dir / name);
-        write_file(files.back(), kShow);
+        write_bytes(files.back(), kShow);
     }
     const TickingClock clock;
     RunOptions options = with_backup();
@@ -713,7 +729,7 @@ TEST(RunBackup, EveryBackupOfARunCarriesTheStampOfItsStart) {
     EXPECT_EQ(clock.reads(), 1);
     EXPECT_EQ(ran.report.stamp, kStamp);
     for (const fs::path& file : files)
-        EXPECT_EQ(read_file(showdoc::backup_path(file, kStamp)), kShow);
+        EXPECT_EQ(read_bytes(showdoc::backup_path(file, kStamp)), kShow);
     EXPECT_EQ(names_in(dir.path()).size(), 8u);
 }
 
@@ -730,7 +746,7 @@ TEST_P(RunStop, StartsNoFileAfterTheStop) {
     std::vector<fs::path> files;
     for (const char* name : {"1.json", "2.json", "3.json", "4.json", "5.json"}) {
         files.push_back(dir / name);
-        write_file(files.back(), kShow);
+        write_bytes(files.back(), kShow);
     }
     RunOptions options = with_backup();
     options.stop_at_start = stop_after == 0;
@@ -748,7 +764,7 @@ TEST_P(RunStop, StartsNoFileAfterTheStop) {
         if (done) {
             EXPECT_EQ(ran.outcomes[i].index, i);
         }
-        EXPECT_EQ(read_file(files[i]),
+        EXPECT_EQ(read_bytes(files[i]),
                   done ? with_platform_line_ends(kShowWithBlockInGroup1) : std::string(kShow));
         EXPECT_EQ(fs::exists(showdoc::backup_path(files[i], kStamp)), done);
     }
@@ -769,7 +785,7 @@ TEST(RunStopWithWorkers, FinishesWhatWasStartedAndNothingElse) {
     std::vector<fs::path> files;
     for (int i = 0; i < 40; ++i) {
         files.push_back(dir / ("show_" + std::to_string(100 + i) + ".json"));
-        write_file(files.back(), show_with_cues(50));
+        write_bytes(files.back(), show_with_cues(50));
     }
     RunOptions options = with_backup();
     options.workers = 4;
@@ -786,7 +802,7 @@ TEST(RunStopWithWorkers, FinishesWhatWasStartedAndNothingElse) {
             EXPECT_EQ(ran.outcomes[i].index, i);
             EXPECT_EQ(ran.outcomes[i].result, FileResult::Changed);
         }
-        EXPECT_EQ(read_file(files[i]) == show_with_cues(50), i >= done);
+        EXPECT_EQ(read_bytes(files[i]) == show_with_cues(50), i >= done);
         EXPECT_EQ(fs::exists(showdoc::backup_path(files[i], kStamp)), i < done);
     }
     EXPECT_EQ(ran.report.done(), done);
@@ -800,16 +816,16 @@ TEST(RunObserver, AFailureInItStopsTheRunAndIsPassedOn) {
     std::vector<fs::path> files;
     for (const char* name : {"1.json", "2.json", "3.json"}) {
         files.push_back(dir / name);
-        write_file(files.back(), kShow);
+        write_bytes(files.back(), kShow);
     }
     RunOptions options;
     options.on_file = [](const FileOutcome&, std::atomic<bool>&) {
         throw std::runtime_error("observer broke");
     };
     EXPECT_THROW(run(files, source_block().root(), options), std::runtime_error);
-    EXPECT_EQ(read_file(files[0]), with_platform_line_ends(kShowWithBlockInGroup1));
-    EXPECT_EQ(read_file(files[1]), kShow);
-    EXPECT_EQ(read_file(files[2]), kShow);
+    EXPECT_EQ(read_bytes(files[0]), with_platform_line_ends(kShowWithBlockInGroup1));
+    EXPECT_EQ(read_bytes(files[1]), kShow);
+    EXPECT_EQ(read_bytes(files[2]), kShow);
 }
 
 TEST(Run, AnEmptyListReportsNothing) {
@@ -848,7 +864,7 @@ TEST(RunOrder, OutcomesComeInListOrderOneAtATime) {
     // Big files first, so that later, smaller ones are often done before earlier ones.
     for (int i = 0; i < 60; ++i) {
         files.push_back(dir / ("show_" + std::to_string(100 + i) + ".json"));
-        write_file(files.back(), show_with_cues(static_cast<std::size_t>(300 - 4 * i)));
+        write_bytes(files.back(), show_with_cues(static_cast<std::size_t>(300 - 4 * i)));
     }
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
@@ -884,7 +900,7 @@ std::vector<fs::path> make_mixed_folder(const fs::path& dir) {
     std::vector<fs::path> files;
     const auto add = [&](const std::string& name, std::string_view bytes) {
         files.push_back(dir / name);
-        write_file(files.back(), bytes);
+        write_bytes(files.back(), bytes);
     };
     for (int i = 0; i < 24; ++i) {
         const std::string number = std::to_string(10 + i);
@@ -911,7 +927,7 @@ std::vector<fs::path> make_mixed_folder(const fs::path& dir) {
                 break;
             case 7:
                 add(number + "_taken.json", kShow);
-                write_file(showdoc::backup_path(files.back(), kStamp), "an earlier backup");
+                write_bytes(showdoc::backup_path(files.back(), kStamp), "an earlier backup");
                 break;
             default:
                 add(number + "_good.json", show_with_cues(static_cast<std::size_t>(400 - 15 * i)));
@@ -988,7 +1004,7 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
     const std::string too_long(239 - 3, 'x');
 #if !defined(_WIN32)
     files.push_back(dir / ("90_" + too_long + ".json"));
-    write_file(files.back(), kShow);
+    write_bytes(files.back(), kShow);
     const std::size_t blocked_backups = 1;
 #else
     const std::size_t blocked_backups = 0;
@@ -1017,7 +1033,7 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
         EXPECT_TRUE(outcome.backup.empty());
         const auto kind = expected.find(name.substr(3, name.size() - 3 - 5));
         ASSERT_NE(kind, expected.end());
-        EXPECT_EQ(outcome.result, kind->second) << outcome.error;
+        EXPECT_EQ(outcome.result, kind->second) << outcome.failure.description;
         if (outcome.result == FileResult::Changed) {
             EXPECT_GT(outcome.cues, 0u);
             EXPECT_EQ(outcome.cuepath,

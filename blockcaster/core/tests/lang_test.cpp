@@ -18,9 +18,9 @@ namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
+using testing::read_bytes;
 using testing::TempDir;
-using testing::write_file;
+using testing::write_bytes;
 
 // ---------------------------------------------------------------------------------------------
 // Settings file
@@ -40,7 +40,7 @@ class ReadConfigLang : public ::testing::TestWithParam<ConfigCase> {};
 TEST_P(ReadConfigLang, GivesTheCodeOfTheFirstUsableLine) {
     const ConfigCase& c = GetParam();
     TempDir dir;
-    write_file(config_path(dir.path()), c.bytes);
+    write_bytes(config_path(dir.path()), c.bytes);
     EXPECT_EQ(read_config_lang({dir.path(), {}}), c.expected);
 }
 
@@ -82,7 +82,7 @@ TEST(ReadConfigLangFallback, MissingFileGivesTheDefault) {
 
 TEST(ReadConfigLangFallback, NoUsableLineGivesTheGivenDefault) {
     TempDir dir;
-    write_file(config_path(dir.path()), "# nothing here\n");
+    write_bytes(config_path(dir.path()), "# nothing here\n");
     EXPECT_EQ(read_config_lang({dir.path(), {}}, "fr"), "fr");
 }
 
@@ -101,17 +101,17 @@ TEST(WriteConfigLang, WritesExactlyOneLineWithThePlatformLineEnd) {
     TempDir dir;
     write_config_lang({dir.path(), {}}, "  EN ");
 #ifdef _WIN32
-    EXPECT_EQ(read_file(config_path(dir.path())), "language=en\r\n");
+    EXPECT_EQ(read_bytes(config_path(dir.path())), "language=en\r\n");
 #else
-    EXPECT_EQ(read_file(config_path(dir.path())), "language=en\n");
+    EXPECT_EQ(read_bytes(config_path(dir.path())), "language=en\n");
 #endif
 }
 
 TEST(WriteConfigLang, ReplacesEveryOtherLine) {
     TempDir dir;
-    write_file(config_path(dir.path()), "# mine\nfoo=bar\nlanguage=fr\nlanguage=en\n");
+    write_bytes(config_path(dir.path()), "# mine\nfoo=bar\nlanguage=fr\nlanguage=en\n");
     write_config_lang({dir.path(), {}}, "es");
-    EXPECT_EQ(read_file(config_path(dir.path())),
+    EXPECT_EQ(read_bytes(config_path(dir.path())),
               std::string("language=es") + std::string(showdoc::platform_line_end()));
     EXPECT_EQ(read_config_lang({dir.path(), {}}), "es");
 }
@@ -183,7 +183,7 @@ class LoadLang : public ::testing::Test {
   protected:
     void put(std::string_view name, std::string_view bytes) {
         fs::create_directories(dir.path() / "lang");
-        write_file(dir.path() / "lang" / showdoc::path_from_utf8(name), bytes);
+        write_bytes(dir.path() / "lang" / showdoc::path_from_utf8(name), bytes);
     }
     TempDir dir;
 };

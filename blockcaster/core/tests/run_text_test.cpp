@@ -63,7 +63,7 @@ FileOutcome outcome(FileResult result, bool dry_run = false) {
         o.cuepath = "show.patternCue";
     }
     if (result != FileResult::Changed && result != FileResult::NoCueList)
-        o.error = "it broke";
+        o.failure.description = "it broke";
     return o;
 }
 
@@ -183,7 +183,7 @@ TEST(OutcomeLines, ShowControlCharactersInNamesEscaped) {
         o.result = c.result;
         o.cues = c.result == FileResult::Changed ? 12 : 0;
         o.cuepath = c.cuepath;
-        o.error = c.error;
+        o.failure.description = c.error;
         o.backup = kFolder / showdoc::path_from_utf8(c.file + ".bak.20260101-120000.2");
         o.backup_renamed = true;
         std::vector<std::string> lines = outcome_lines(lang, o);

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
-using testing::write_file;
+using testing::write_bytes;
 
 std::vector<std::string> names_of(const std::vector<fs::path>& files) {
     std::vector<std::string> names;
@@ -39,10 +39,10 @@ TEST(ListTargetFiles, ListsOnlyJsonFilesDirectlyInTheFolderSorted) {
     TempDir dir;
     for (const char* name : {"b.json", "a.json", "C.json", "c.txt", "d.json.bak.20260101-120000",
                              "json", "e.json.txt", "f.jsonx"})
-        write_file(dir / name, "{}");
+        write_bytes(dir / name, "{}");
     fs::create_directory(dir / "x.json");  // a folder, not a file
     fs::create_directory(dir / "sub");
-    write_file(dir / "sub/z.json", "{}");
+    write_bytes(dir / "sub/z.json", "{}");
 #ifndef _WIN32
     // Only regular files are shows: links to them count, a pipe, a socket's stand-in and a broken
     // link don't (reading a pipe would wait for a writer).
@@ -66,9 +66,9 @@ TEST(ListTargetFiles, ListsOnlyJsonFilesDirectlyInTheFolderSorted) {
 
 TEST(ListTargetFiles, ExtensionCaseMattersOnlyOnWindows) {
     TempDir dir;
-    write_file(dir / "upper.JSON", "{}");
-    write_file(dir / "mixed.Json", "{}");
-    write_file(dir / "lower.json", "{}");
+    write_bytes(dir / "upper.JSON", "{}");
+    write_bytes(dir / "mixed.Json", "{}");
+    write_bytes(dir / "lower.json", "{}");
 #ifdef _WIN32
     EXPECT_EQ(names_of(listed(dir.path())),
               (std::vector<std::string>{"lower.json", "mixed.Json", "upper.JSON"}));
@@ -80,8 +80,8 @@ TEST(ListTargetFiles, ExtensionCaseMattersOnlyOnWindows) {
 TEST(ListTargetFiles, NonAsciiNames) {
     TempDir dir;
     fs::create_directory(dir / "Bühne 2026");
-    write_file(dir / "Bühne 2026/Überraschung.json", "{}");
-    write_file(dir / "Bühne 2026/Akt 1.json", "{}");
+    write_bytes(dir / "Bühne 2026/Überraschung.json", "{}");
+    write_bytes(dir / "Bühne 2026/Akt 1.json", "{}");
     const std::vector<fs::path> files = listed(dir / "Bühne 2026");
     ASSERT_EQ(names_of(files), (std::vector<std::string>{"Akt 1.json", "Überraschung.json"}));
     EXPECT_EQ(files[1], dir / "Bühne 2026/Überraschung.json");
@@ -90,7 +90,7 @@ TEST(ListTargetFiles, NonAsciiNames) {
 // A folder that can't be listed is a failure with the system's reason, never an empty list.
 TEST(ListTargetFiles, FailsWithTheSystemsReasonWhenTheFolderCannotBeListed) {
     TempDir dir;
-    write_file(dir / "file.json", "{}");
+    write_bytes(dir / "file.json", "{}");
     for (const fs::path& folder : {dir / "missing", dir / "file.json", fs::path()}) {
         SCOPED_TRACE(showdoc::path_to_utf8(folder));
         const showdoc::Result<std::vector<fs::path>> files = list_target_files(folder);
@@ -115,9 +115,9 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
     const fs::path shows = dir / "Bühne 2026";
     fs::create_directory(shows);
     for (const char* name : {"x.json", "y.json", "notes.txt"})
-        write_file(shows / name, "{}");
-    write_file(dir / "a.json", "{}");
-    write_file(dir / "c.txt", "{}");
+        write_bytes(shows / name, "{}");
+    write_bytes(dir / "a.json", "{}");
+    write_bytes(dir / "c.txt", "{}");
 
     std::vector<fs::path> targets = {
         shows / "y.json",
@@ -139,7 +139,7 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
 
     // y.json is named itself (before its folder), x.json too (after it); only z.json stands
     // for its folder alone.
-    write_file(shows / "z.json", "{}");
+    write_bytes(shows / "z.json", "{}");
     const ExpandedTargets expanded = expand_targets(targets);
     EXPECT_EQ(expanded.files, (std::vector<TargetFile>{{shows / "y.json", {}},
                                                        {shows / "x.json", {}},
@@ -155,8 +155,8 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
 TEST(SameFile, ComparesFilesNotSpellings) {
     TempDir dir;
     fs::create_directory(dir / "sub");
-    write_file(dir / "a.json", "{}");
-    write_file(dir / "b.json", "{}");
+    write_bytes(dir / "a.json", "{}");
+    write_bytes(dir / "b.json", "{}");
     struct Case {
         fs::path one;
         fs::path other;

@@ -1,9 +1,8 @@
-// Whole-file reads and writes for the blockcaster core tests.
+// Scratch folders, byte-exact files (testsupport/file_bytes.h) and snapshots of folders for the
+// blockcaster core tests.
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "showdoc/files.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_dir.h"
 
 namespace blockcaster::testing {
@@ -19,19 +19,8 @@ namespace fs = std::filesystem;
 
 using TempDir = orvtest::TempDir;
 
-inline void write_file(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    ASSERT_TRUE(out) << "cannot create " << showdoc::path_to_utf8(path);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
-}
-
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using orvtest::read_bytes;
+using orvtest::write_bytes;
 
 // Text written with "\n" line ends, as the writer puts it on this platform.
 inline std::string with_platform_line_ends(std::string_view text) {
@@ -61,7 +50,7 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
             seen = "link to " + showdoc::path_to_utf8(fs::read_symlink(entry.path()));
             continue;
         }
-        seen = entry.is_directory() ? "folder" : read_file(entry.path());
+        seen = entry.is_directory() ? "folder" : read_bytes(entry.path());
         if ((entry.status().permissions() & fs::perms::owner_write) == fs::perms::none)
             seen += " (read-only)";
     }

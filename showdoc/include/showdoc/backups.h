@@ -96,23 +96,25 @@ enum class RestoreResult {
 
 struct RestoreOutcome {
     RestoreResult result = RestoreResult::Unreadable;
-    std::string error;  // what went wrong, never empty for the failures
+    // What went wrong, for every result but Restored: a description that is never empty, and the
+    // system's error code where one caused it.
+    Failure failure;
     // The backup that keeps what the file held before; empty when the file didn't exist, in a
     // dry run and when the restore failed before it was made.
     std::filesystem::path kept;
 };
 
 // Puts the bytes of backup back into file. The backup is read first, only when it is a regular
-// file that is not reached through a symbolic link; then the file's state is taken (file_version)
-// and a write that can't succeed is found before anything is made (check_replace). Then what the
-// file holds is kept as a new backup (write_backup at keep_as, numbered from keep_as.number on),
-// so that the restore can be undone, and the file is replaced safely (replace_file_safely), only
-// while it is still the file whose contents were kept: when another program changed it
-// meanwhile, it is left as that program left it and the backup just made is removed. A file
-// that doesn't exist is created. A dry run makes the same reads and checks (check_backup,
-// check_replace) without creating or changing anything.
-// before_replace: called with file right before it is replaced (dry run: checked); tests change
-// the file there, as another program would.
+// file that is not reached through a symbolic link; then the file's state is taken (file_version).
+// Then the file is replaced through replace_with_backup (replace.h), whose order and answer to a
+// refused write hold: a write that can't succeed is found before anything is made; what the file
+// holds is kept as a new backup (at keep_as, numbered from keep_as.number on), so that the restore
+// can be undone; the file is replaced only while it is still in the state taken, and otherwise
+// left as another program left it, the backup just made removed. A file that doesn't exist is
+// created. A dry run makes the same reads and checks (check_replace_with_backup) without creating
+// or changing anything.
+// before_replace: called with file right before it is replaced (dry run: before the checks);
+// tests change the file there, as another program would.
 RestoreOutcome restore_backup(
     const std::filesystem::path& file, const std::filesystem::path& backup,
     const BackupStamp& keep_as, bool dry_run,

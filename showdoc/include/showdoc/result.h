@@ -23,6 +23,13 @@ struct Failure {
     std::error_code code;
 };
 
+// A failure found without a system error: the description alone.
+inline Failure make_failure(std::string description) {
+    Failure failure;
+    failure.description = std::move(description);
+    return failure;
+}
+
 // Either a T or a Failure. Tested with ok() or in a condition; value() and failure() may only be
 // called on the side that is there.
 template <class T>

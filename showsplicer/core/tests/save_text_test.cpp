@@ -15,12 +15,6 @@ Table english() {
     return load_language_file(showdoc::path_from_utf8(SHOWSPLICER_SOURCE_DIR "/en.cfg"));
 }
 
-showdoc::Failure failure(const char* description) {
-    showdoc::Failure f;
-    f.description = description;
-    return f;
-}
-
 struct SaveTextCase {
     const char* name;
     std::vector<std::size_t> ticked;
@@ -44,7 +38,7 @@ SaveOutcome saved_everything() {
 SaveOutcome failed(SaveResult result, const char* description) {
     SaveOutcome o;
     o.result = result;
-    o.status = failure(description);
+    o.failure = showdoc::make_failure(description);
     o.transfer.copied = 1;
     return o;
 }
@@ -72,6 +66,13 @@ TEST(SaveLogLines, FollowWhatTheSaveSetAndHowItEnded) {
          failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
          {"Ticked cues: [1]", "Target show name left unchanged.", "Target show ID left unchanged.",
           "Target show description left unchanged.",
+          "Saving failed – the file was left unchanged: cannot write 'x': file is read-only"}},
+        // The ticks as the save takes them: ascending, each once.
+        {"TickedTwice",
+         {2, 0, 2},
+         failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
+         {"Ticked cues: [0, 2]", "Target show name left unchanged.",
+          "Target show ID left unchanged.", "Target show description left unchanged.",
           "Saving failed – the file was left unchanged: cannot write 'x': file is read-only"}},
     };
     for (const SaveTextCase& c : cases) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <set>
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "temp_dir.h"
+#include "testsupport/file_bytes.h"
 
 namespace showsplicer {
 namespace {
@@ -30,11 +30,6 @@ constexpr const char* kTarget =
 
 const showdoc::LocalTime kNow{2026, 12, 15, 10, 15, 0};
 constexpr const char* kStamp = "20261215-101500";
-
-std::string bytes_of(const fs::path& path) {
-    const auto read = showdoc::read_file_bytes(path);
-    return read ? *read : std::string("<missing>");
-}
 
 std::set<std::string> listing(const fs::path& folder) {
     std::set<std::string> names;
@@ -122,7 +117,7 @@ TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
         SCOPED_TRACE(c.name);
         const fs::path file =
             c.text != nullptr ? dir_.write("case.json", c.text) : dir_.path() / "missing.json";
-        const std::string before = bytes_of(file);
+        const std::string before = orvtest::read_bytes(file);
         ASSERT_TRUE(session_.load_source(good).ok());
         ASSERT_TRUE(session_.load_target(good).ok());
 
@@ -140,18 +135,21 @@ TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
 
         if (c.as_target == LoadProblem::Unreadable) {
             // The reader's own description.
-            EXPECT_EQ(target.read.error(), showdoc::read_json(file).error());
-            EXPECT_FALSE(target.read.error().empty());
+            EXPECT_EQ(target.failure.description, showdoc::read_json(file).error());
+            if (!showdoc::read_json(file).ok()) {
+                EXPECT_EQ(target.failure.code, showdoc::read_json(file).failure().code);
+            }
+            EXPECT_FALSE(target.failure.description.empty());
         } else {
-            EXPECT_TRUE(target.read.ok());
+            EXPECT_EQ(target.failure.description, "");
         }
         if (!target.ok()) {
             // A refused target can't be saved over its file.
             const SaveOutcome saved = session_.save(request({0}, file));
             EXPECT_EQ(saved.result, SaveResult::NotLoaded);
-            EXPECT_FALSE(saved.status.ok());
+            EXPECT_FALSE(saved.failure.description.empty());
         }
-        EXPECT_EQ(bytes_of(file), before) << "loading never writes";
+        EXPECT_EQ(orvtest::read_bytes(file), before) << "loading never writes";
     }
 }
 
@@ -160,19 +158,19 @@ TEST_F(SplicerSession, SavesTheTransferWithoutAFinalLineEnd) {
     SaveRequest asked = request({2, 0}, target_);
     asked.entries = {" Neujahr ", "", "Großer Saal"};
     const SaveOutcome outcome = session_.save(asked);
-    ASSERT_TRUE(outcome.saved()) << outcome.status.error();
+    ASSERT_TRUE(outcome.saved()) << outcome.failure.description;
     EXPECT_EQ(outcome.transfer.copied, 2u);
     EXPECT_EQ(outcome.transfer.name, "Neujahr");
     EXPECT_FALSE(outcome.transfer.id.has_value());
     EXPECT_TRUE(outcome.transfer.description_set);
 
-    const std::string written = bytes_of(target_);
+    const std::string written = orvtest::read_bytes(target_);
     EXPECT_EQ(written,
               showdoc::to_json_text(session_.target_document(), showdoc::platform_line_end()));
     EXPECT_EQ(written.back(), '}');
     EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro", "Finale"}));
     EXPECT_EQ(session_.target_show().find("name")->as_string(), "Neujahr");
-    EXPECT_EQ(bytes_of(source_), kSource) << "the source is never written";
+    EXPECT_EQ(orvtest::read_bytes(source_), kSource) << "the source is never written";
 }
 
 TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
@@ -200,18 +198,18 @@ TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
 
         const SaveOutcome failed = session_.save(request({0}, blocked));
         EXPECT_EQ(failed.result, SaveResult::WriteFailed);
-        EXPECT_FALSE(failed.status.error().empty());
+        EXPECT_FALSE(failed.failure.description.empty());
         EXPECT_EQ(failed.transfer.copied, 1u);
         EXPECT_FALSE(failed.backup.has_value());
         EXPECT_EQ(memory(), memory_before);
         EXPECT_EQ(session_.target_path(), target_);
-        EXPECT_EQ(bytes_of(target_), kTarget);
+        EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
         // No backup or temporary file is left for a write that couldn't happen.
         EXPECT_EQ(listing(dir_.path()), files_before);
 
         c.mend();
         const SaveOutcome retried = session_.save(request({0}, target_));
-        ASSERT_TRUE(retried.saved()) << retried.status.error();
+        ASSERT_TRUE(retried.saved()) << retried.failure.description;
         EXPECT_EQ(retried.transfer.copied, 1u);
         EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro"}));
         EXPECT_EQ(cue_names(session_.target_document()),
@@ -257,10 +255,10 @@ TEST_F(SplicerSession, AsksBeforeReplacingAnotherFile) {
 
     // Answered yes: the other file is replaced after a backup of it, and is the target now.
     const SaveOutcome saved = session_.save(request({1}, other));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(saved.backup, showdoc::backup_path(other, kStamp));
-    EXPECT_EQ(bytes_of(showdoc::backup_path(other, kStamp)), R"({"show": {}})");
-    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(other, kStamp)), R"({"show": {}})");
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(session_.target_path(), other);
     EXPECT_FALSE(session_.save_questions(other).replaces_other_file);
     EXPECT_TRUE(session_.save_questions(target_).replaces_other_file);
@@ -306,7 +304,7 @@ TEST_F(SplicerSession, AsksWhenTheTargetChangedOnDisk) {
 
         // Answered yes: once saved, the file written is what the next save compares with.
         const SaveOutcome saved = session_.save(request({0}, target_, false));
-        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        ASSERT_TRUE(saved.saved()) << saved.failure.description;
         EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
         ASSERT_TRUE(session_.save(request({1}, target_, false)).saved());
         EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
@@ -335,13 +333,13 @@ TEST_F(SplicerSession, BackupHoldsTheReplacedBytes) {
         const fs::path output = dir.path() / c.output;
 
         const SaveOutcome saved = session.save(request({0}, output, c.make_backup));
-        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        ASSERT_TRUE(saved.saved()) << saved.failure.description;
         std::set<std::string> expected = {"source.json", "target.json"};
         expected.insert(c.output);
         if (c.backup_bytes) {
             const fs::path backup = showdoc::backup_path(output, kStamp);
             EXPECT_EQ(saved.backup, backup);
-            EXPECT_EQ(bytes_of(backup), *c.backup_bytes);
+            EXPECT_EQ(orvtest::read_bytes(backup), *c.backup_bytes);
             expected.insert(showdoc::path_to_utf8(backup.filename()));
         } else {
             EXPECT_FALSE(saved.backup.has_value());
@@ -357,15 +355,15 @@ TEST_F(SplicerSession, BackupNeverReplacesAnExistingOne) {
     dir_.write(showdoc::path_to_utf8(first.filename()), "an earlier backup");
 
     const SaveOutcome saved = session_.save(request({0}, target_));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(saved.backup, showdoc::backup_path(target_, kStamp, 2));
-    EXPECT_EQ(bytes_of(showdoc::backup_path(target_, kStamp, 2)), kTarget);
-    EXPECT_EQ(bytes_of(first), "an earlier backup");
+    EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(target_, kStamp, 2)), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(first), "an earlier backup");
 
     // A second save in the same second keeps the first save's file under the next number.
-    const std::string after_first = bytes_of(target_);
+    const std::string after_first = orvtest::read_bytes(target_);
     ASSERT_TRUE(session_.save(request({1}, target_)).saved());
-    EXPECT_EQ(bytes_of(showdoc::backup_path(target_, kStamp, 3)), after_first);
+    EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(target_, kStamp, 3)), after_first);
 }
 
 TEST_F(SplicerSession, FailedBackupStopsTheSave) {
@@ -379,9 +377,9 @@ TEST_F(SplicerSession, FailedBackupStopsTheSave) {
 
     const SaveOutcome failed = session_.save(request({0}, target_));
     EXPECT_EQ(failed.result, SaveResult::BackupFailed);
-    EXPECT_EQ(failed.status.error(), showdoc::write_backup(target_, kStamp).error());
+    EXPECT_EQ(failed.failure.description, showdoc::write_backup(target_, kStamp).error());
     EXPECT_FALSE(failed.backup.has_value());
-    EXPECT_EQ(bytes_of(target_), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(memory(), memory_before);
     EXPECT_EQ(listing(dir_.path()), files_before);
 
@@ -399,15 +397,15 @@ TEST_F(SplicerSession, LeavesATargetChangedMeanwhileAsTheOtherProgramLeftIt) {
         const std::string memory_before = memory();
         const auto files_before = listing(dir_.path());
         session_.set_before_replace([](const fs::path& output) {
-            std::ofstream(output, std::ios::binary | std::ios::app) << " ";
+            orvtest::write_bytes(output, orvtest::read_bytes(output) + " ");
         });
 
         const SaveOutcome failed = session_.save(request({0}, target_, make_backup));
         session_.set_before_replace({});
         EXPECT_EQ(failed.result, SaveResult::WriteFailed);
-        EXPECT_TRUE(showdoc::changed_meanwhile(failed.status.failure())) << failed.status.error();
+        EXPECT_TRUE(showdoc::changed_meanwhile(failed.failure)) << failed.failure.description;
         EXPECT_FALSE(failed.backup.has_value());
-        EXPECT_EQ(bytes_of(target_), std::string(kTarget) + " ");
+        EXPECT_EQ(orvtest::read_bytes(target_), std::string(kTarget) + " ");
         EXPECT_EQ(memory(), memory_before);
         EXPECT_EQ(listing(dir_.path()), files_before);
     }
@@ -510,7 +508,7 @@ TEST_F(SplicerSession, AppliesOnlyTheEntriesTheUserChanged) {
         SaveRequest asked = request({}, target_, false);
         asked.entries = session_.edited_entries(c.typed);
         const SaveOutcome saved = session_.save(asked);
-        ASSERT_TRUE(saved.saved()) << saved.status.error();
+        ASSERT_TRUE(saved.saved()) << saved.failure.description;
         EXPECT_EQ(saved.transfer.name.has_value(), c.name_set);
         EXPECT_EQ(saved.transfer.id.has_value(), c.id_set);
         EXPECT_EQ(saved.transfer.description_set, c.description_set);
@@ -564,8 +562,8 @@ TEST_F(SplicerSession, AnotherPathLeavesTheLoadedFileAlone) {
     load_both();
     const fs::path copy = dir_.path() / "copy.json";
     const SaveOutcome saved = session_.save(request({1}, copy));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
-    EXPECT_EQ(bytes_of(target_), kTarget);
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(file_cue_names(copy), (std::vector<std::string>{"Preset", "Strobe"}));
     EXPECT_EQ(session_.target_path(), copy);
 }
@@ -592,7 +590,7 @@ TEST_F(SplicerSession, SourceAndTargetMayBeOneFile) {
     ASSERT_TRUE(session_.load_target(file).ok());
     EXPECT_FALSE(session_.save_questions(file).target_changed_on_disk);
     const SaveOutcome saved = session_.save(request({1}, file, false));
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(file_cue_names(file),
               (std::vector<std::string>{"Intro", "Strobe", "Finale", "Strobe"}));
     EXPECT_EQ(saved.transfer.repeated_uuids, std::vector<std::string>{"u-1"});
@@ -606,7 +604,7 @@ TEST_F(SplicerSession, NothingIsSavedWithoutBothSides) {
     EXPECT_TRUE(session_.source_cues().empty());
     const SaveOutcome refused = session_.save(request({0}, target));
     EXPECT_EQ(refused.result, SaveResult::NotLoaded);
-    EXPECT_EQ(bytes_of(target), kTarget);
+    EXPECT_EQ(orvtest::read_bytes(target), kTarget);
     EXPECT_EQ(listing(dir_.path()), std::set<std::string>{"target.json"});
 }
 

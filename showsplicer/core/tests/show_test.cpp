@@ -324,6 +324,9 @@ TEST(SplicerApplyTransfer, CopiesTickedCuesInAscendingOrder) {
         {"all", {0, 1, 2}, {"t0", "c0", "c1", "c2"}, 3},
         {"none", {}, {"t0"}, 0},
         {"out of range skipped", {7, 1, 3}, {"t0", "c1"}, 1},
+        // A cue is ticked or not: an index given twice is one tick.
+        {"ticked twice", {2, 2}, {"t0", "c2"}, 1},
+        {"ticked twice among others", {2, 0, 2, 0, 1}, {"t0", "c0", "c1", "c2"}, 3},
         {"only out of range", {3}, {"t0"}, 0},
     };
     const auto source = show_doc(kSource);
@@ -374,7 +377,7 @@ TEST(SplicerApplyTransfer, NamesCopiesWhoseUuidTheTargetAlreadyHolds) {
         {"twice in one transfer", "[]", {0, 2}, {"u0"}},
         {"named once", R"([{"uuid": "u0"}])", {2, 0}, {"u0"}},
         {"in the order of the copies", R"([{"uuid": "u1"}, {"uuid": "u0"}])", {1, 0}, {"u0", "u1"}},
-        {"missing and null are no identifiers", R"([{}, {"uuid": null}])", {3, 4, 3, 4}, {}},
+        {"missing and null are no identifiers", R"([{}, {"uuid": null}])", {3, 4}, {}},
         {"a number is not the text of its digits", R"([{"uuid": 5}])", {6}, {}},
         {"a number", R"([{"uuid": 5}])", {5}, {"5"}},
         {"not an object", R"(["not a cue"])", {7}, {}},

@@ -1,11 +1,12 @@
-// A fresh folder for one test with whole-file helpers, removed afterwards.
+// A fresh folder for one test with its files written and read by name (byte for byte, through
+// testsupport/file_bytes.h), removed afterwards.
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_dir.h"
 
 namespace showsplicer::test_support {
@@ -15,15 +16,11 @@ class TempDir : public orvtest::TempDir {
   public:
     std::filesystem::path write(const std::string& name, std::string_view bytes) const {
         const auto file = path() / name;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        orvtest::write_bytes(file, bytes);
         return file;
     }
 
-    std::string read(const std::string& name) const {
-        std::ifstream in(path() / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string read(const std::string& name) const { return orvtest::read_bytes(path() / name); }
 };
 
 }  // namespace showsplicer::test_support

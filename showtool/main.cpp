@@ -14,40 +14,38 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: showtool SUBCOMMAND [OPTION...] [ARGUMENT...]\n"
-    "\n"
-    "  format IN OUT         rewrite a show file in the layout both programs write\n"
-    "  cues FILE...          the cue list of each show file and its number of cues\n"
-    "  propagate ...         copy one group block into every cue of many show files\n"
-    "  splice ...            append cues of one show to the cue list of another\n"
-    "  restore ...           put back the files of a run from its backups\n"
-    "  backups FOLDER        the runs whose backups lie in a folder, newest first\n"
-    "\n"
-    "'showtool SUBCOMMAND --help' tells more about each. Exit status: 0 when every file was\n"
-    "handled, 1 when a file failed or a run was stopped, 2 for a usage error.";
-
 struct Subcommand {
-    std::string_view name;
+    const showtool::Command* command;  // its command line, declared once
     int (*run)(showtool::Args);
 };
 
-constexpr Subcommand kSubcommands[] = {
-    {"format", showtool::format_command},       {"cues", showtool::cues_command},
-    {"propagate", showtool::propagate_command}, {"splice", showtool::splice_command},
-    {"restore", showtool::restore_command},     {"backups", showtool::backups_command},
+// In the order 'showtool --help' lists them.
+const Subcommand kSubcommands[] = {
+    {&showtool::kFormatCommand, showtool::format_command},
+    {&showtool::kCuesCommand, showtool::cues_command},
+    {&showtool::kPropagateCommand, showtool::propagate_command},
+    {&showtool::kSpliceCommand, showtool::splice_command},
+    {&showtool::kRestoreCommand, showtool::restore_command},
+    {&showtool::kBackupsCommand, showtool::backups_command},
 };
+
+std::string program_help() {
+    std::vector<const showtool::Command*> commands;
+    for (const Subcommand& subcommand : kSubcommands)
+        commands.push_back(subcommand.command);
+    return showtool::program_help(commands);
+}
 
 int run(const std::vector<std::string>& args) {
     const showtool::Utf8Console console;
     if (args.empty())
         return showtool::usage_error("", "no subcommand given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        showtool::print_line(kUsage);
+        showtool::print_line(program_help());
         return showtool::kExitOk;
     }
     for (const Subcommand& subcommand : kSubcommands) {
-        if (args[0] != subcommand.name)
+        if (args[0] != subcommand.command->name)
             continue;
         try {
             return subcommand.run(showtool::Args(args).subspan(1));

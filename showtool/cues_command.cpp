@@ -20,22 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHelp =
-    "usage: showtool cues FILE...\n"
-    "Prints one line per show file: FILE, a tab, the path of its cue list as blockcaster finds it\n"
-    "(such as show.patternCue or root.data.cues), a tab and the number of cues; FILE, a tab, '-',\n"
-    "a tab and 0 when the file has no cue list. A folder stands for its *.json files. A file that\n"
-    "can't be read, or a folder that can't be listed, is named on standard error with the reason\n"
-    "(exit status 1). Control characters in names are shown escaped (\\n, \\t, \\x1b).";
+constexpr Operand kOperands[] = {{"FILE", {}, kRepeated}};
 
-}  // namespace
+struct CuesOptions {
+    std::vector<std::string> files;
+};
 
-int cues_command(Args args) {
-    std::variant<Arguments, int> parsed = arguments_or_exit("cues", args, {}, kHelp);
-    if (const int* status = std::get_if<int>(&parsed))
-        return *status;
-    const Arguments& a = std::get<Arguments>(parsed);
-    const OperandFiles files = operand_files("cues", a);
+showdoc::Result<CuesOptions> read_options(const Arguments& a) {
+    return CuesOptions{a.operands};
+}
+
+int run(const CuesOptions& o) {
+    const OperandFiles files = operand_files("cues", o.files);
     int status = files.unlisted ? kExitFailed : kExitOk;
     for (const blockcaster::TargetFile& target : files.files) {
         const fs::path& file = target.path;
@@ -60,6 +56,25 @@ int cues_command(Args args) {
         }
     }
     return status;
+}
+
+}  // namespace
+
+const Command kCuesCommand = {
+    "cues",
+    "the cue list of each show file and its number of cues",
+    {},
+    kOperands,
+    "Prints one line per show file: FILE, a tab, the path of its cue list as blockcaster finds it\n"
+    "(such as show.patternCue or root.data.cues), a tab and the number of cues; FILE, a tab, '-',\n"
+    "a tab and 0 when the file has no cue list. A folder stands for its *.json files. A file that\n"
+    "can't be read, or a folder that can't be listed, is named on standard error with the reason\n"
+    "(exit status 1). Control characters in names are shown escaped (\\n, \\t, \\x1b).",
+    {},
+};
+
+int cues_command(Args args) {
+    return run_command(kCuesCommand, args, read_options, run);
 }
 
 }  // namespace showtool

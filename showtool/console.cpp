@@ -99,29 +99,6 @@ int usage_error(std::string_view subcommand, std::string_view message) {
     return kExitUsage;
 }
 
-std::variant<Arguments, int> arguments_or_exit(std::string_view subcommand,
-                                               std::span<const std::string> args,
-                                               std::span<const Option> options,
-                                               std::string_view help) {
-    showdoc::Result<Arguments> parsed = parse_arguments(args, options);
-    if (!parsed)
-        return usage_error(subcommand, parsed.error());
-    if (parsed->help) {
-        print_line(help);
-        return kExitOk;
-    }
-    for (const auto& [name, value] : parsed->values) {
-        if (!showdoc::is_valid_utf8(value))
-            return usage_error(subcommand,
-                               "the value of --" + name + " is not valid UTF-8: '" + value + "'");
-    }
-    for (const std::string& operand : parsed->operands) {
-        if (!showdoc::is_valid_utf8(operand))
-            return usage_error(subcommand, "the argument '" + operand + "' is not valid UTF-8");
-    }
-    return std::move(parsed).value();
-}
-
 bool error_is_terminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stderr)) != 0;
@@ -182,9 +159,9 @@ void ProgressLine::print_above(const std::vector<std::string>& lines, std::size_
     }
 }
 
-OperandFiles operand_files(std::string_view subcommand, const Arguments& arguments) {
+OperandFiles operand_files(std::string_view subcommand, std::span<const std::string> operands) {
     std::vector<std::filesystem::path> targets;
-    for (const std::string& operand : arguments.operands)
+    for (const std::string& operand : operands)
         targets.push_back(showdoc::path_from_utf8(operand));
     blockcaster::ExpandedTargets expanded = blockcaster::expand_targets(targets);
     for (const showdoc::Failure& failure : expanded.unlisted)

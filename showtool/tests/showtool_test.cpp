@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,14 +15,17 @@
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/text.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/run_program.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using orvtest::read_bytes;
 using orvtest::RunResult;
 using orvtest::TempDir;
+using orvtest::write_bytes;
 
 constexpr const char* kSource = R"({"show": {"name": "Master", "patternCue": [
   {"name": "Intro", "params": {"dimmer": 10}},
@@ -45,21 +46,11 @@ fs::path showtool() {
     return orvtest::own_executable().parent_path() / showdoc::path_from_utf8(ORV_SHOWTOOL);
 }
 
-void write_file(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-}
-
-std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Every file of a folder (not below it) by name, with its bytes.
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder))
-        files[showdoc::path_to_utf8(entry.path().filename())] = read_file(entry.path());
+        files[showdoc::path_to_utf8(entry.path().filename())] = read_bytes(entry.path());
     return files;
 }
 
@@ -82,7 +73,7 @@ std::string layout_of(const std::string& text) {
 }
 
 std::string show_in(const fs::path& file) {
-    return layout_of(read_file(file));
+    return layout_of(read_bytes(file));
 }
 
 std::string reader_error(const fs::path& file) {
@@ -95,14 +86,16 @@ class ShowtoolTest : public ::testing::Test {
     ShowtoolTest() : shows(root / "Bühne 2026"), scratch(root / "scratch") {
         fs::create_directory(shows);
         fs::create_directory(scratch);
-        write_file(root / "master.json", kSource);
+        write_bytes(root / "master.json", kSource);
     }
 
-    RunResult run(const std::vector<std::string>& arguments) const {
+    // In working_folder when one is given, else in the test's own.
+    RunResult run(const std::vector<std::string>& arguments,
+                  const fs::path& working_folder = {}) const {
         std::vector<fs::path> args;
         for (const std::string& argument : arguments)
             args.push_back(showdoc::path_from_utf8(argument));
-        RunResult result = orvtest::run_program(showtool(), args, scratch);
+        RunResult result = orvtest::run_program(showtool(), args, scratch, working_folder);
         EXPECT_TRUE(result.started) << showdoc::path_to_utf8(showtool());
         return result;
     }
@@ -136,10 +129,10 @@ class ShowtoolTest : public ::testing::Test {
 // A folder with a good show, an invalid file and a show without cue list; the good show is also
 // named on its own, and is still done once.
 TEST_F(ShowtoolTest, PropagateRunsOverAFolderAndReportsEachFile) {
-    write_file(shows / "1_good.json", kGood);
-    write_file(shows / "2_invalid.json", kInvalid);
-    write_file(shows / "3_nocues.json", kNoCues);
-    write_file(shows / "notes.txt", "not a show");
+    write_bytes(shows / "1_good.json", kGood);
+    write_bytes(shows / "2_invalid.json", kInvalid);
+    write_bytes(shows / "3_nocues.json", kNoCues);
+    write_bytes(shows / "notes.txt", "not a show");
 
     const RunResult ran = propagate({utf8(shows / "1_good.json"), utf8(shows)});
 
@@ -153,18 +146,18 @@ TEST_F(ShowtoolTest, PropagateRunsOverAFolderAndReportsEachFile) {
               }));
     EXPECT_EQ(ran.err, "");  // not a terminal: no progress line
     EXPECT_EQ(show_in(shows / "1_good.json"), layout_of(kGoodAfter));
-    EXPECT_EQ(read_file(shows / "2_invalid.json"), kInvalid);
-    EXPECT_EQ(read_file(shows / "3_nocues.json"), kNoCues);
-    EXPECT_EQ(read_file(root / "master.json"), kSource);
+    EXPECT_EQ(read_bytes(shows / "2_invalid.json"), kInvalid);
+    EXPECT_EQ(read_bytes(shows / "3_nocues.json"), kNoCues);
+    EXPECT_EQ(read_bytes(root / "master.json"), kSource);
     // One backup, a byte copy of the file before the run.
     const std::vector<std::string> backups = backup_names();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0].rfind("1_good.json.bak.", 0), 0u) << backups[0];
-    EXPECT_EQ(read_file(shows / backups[0]), kGood);
+    EXPECT_EQ(read_bytes(shows / backups[0]), kGood);
 }
 
 TEST_F(ShowtoolTest, PropagateWithoutBackupsOrTargets) {
-    write_file(shows / "good.json", kGood);
+    write_bytes(shows / "good.json", kGood);
     const RunResult ran = propagate({"--no-backup", utf8(shows)});
     EXPECT_EQ(ran.exit_code, 0) << ran.err;
     EXPECT_EQ(show_in(shows / "good.json"), layout_of(kGoodAfter));
@@ -180,8 +173,8 @@ TEST_F(ShowtoolTest, PropagateWithoutBackupsOrTargets) {
 // The dry run reports what the run would do and changes no byte and no listing; only a file it
 // can't read makes it fail.
 TEST_F(ShowtoolTest, TheDryRunChangesNothing) {
-    write_file(shows / "1_good.json", kGood);
-    write_file(shows / "3_nocues.json", kNoCues);
+    write_bytes(shows / "1_good.json", kGood);
+    write_bytes(shows / "3_nocues.json", kNoCues);
     const auto before = snapshot(shows);
 
     const RunResult clean = propagate({"--dry-run", utf8(shows)});
@@ -192,7 +185,7 @@ TEST_F(ShowtoolTest, TheDryRunChangesNothing) {
                                         "would write 1, skipped 1, failed 0, cues 2"}));
     EXPECT_EQ(snapshot(shows), before);
 
-    write_file(shows / "2_invalid.json", kInvalid);
+    write_bytes(shows / "2_invalid.json", kInvalid);
     const auto with_invalid = snapshot(shows);
     const RunResult failing = propagate({"--dry-run", utf8(shows)});
     EXPECT_EQ(failing.exit_code, 1);
@@ -204,11 +197,11 @@ TEST_F(ShowtoolTest, TheDryRunChangesNothing) {
 
 // A restore after a run gives back the bytes from before it; running it again undoes the restore.
 TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
-    write_file(shows / "a.json", kGood);
-    write_file(shows / "b.json", kGood);
-    write_file(shows / "c.json", kNoCues);
+    write_bytes(shows / "a.json", kGood);
+    write_bytes(shows / "b.json", kGood);
+    write_bytes(shows / "c.json", kNoCues);
     ASSERT_EQ(propagate({utf8(shows / "a.json"), utf8(shows / "b.json")}).exit_code, 0);
-    const std::string a_after = read_file(shows / "a.json");
+    const std::string a_after = read_bytes(shows / "a.json");
     const std::vector<std::string> backups = backup_names();
     ASSERT_EQ(backups.size(), 2u);
     const std::string stamp = backups[0].substr(std::string("a.json.bak.").size());
@@ -231,9 +224,9 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
 
     const RunResult restored = run({"restore", "--stamp", stamp, utf8(shows)});
     EXPECT_EQ(restored.exit_code, 0) << restored.err;
-    EXPECT_EQ(read_file(shows / "a.json"), kGood);
-    EXPECT_EQ(read_file(shows / "b.json"), kGood);
-    EXPECT_EQ(read_file(shows / "c.json"), kNoCues);
+    EXPECT_EQ(read_bytes(shows / "a.json"), kGood);
+    EXPECT_EQ(read_bytes(shows / "b.json"), kGood);
+    EXPECT_EQ(read_bytes(shows / "c.json"), kNoCues);
     const std::vector<std::string> out = lines_of(restored.out);
     ASSERT_EQ(out.size(), 4u) << restored.out;
     EXPECT_EQ(out[0].rfind("Restored: a.json from a.json.bak." + stamp, 0), 0u) << out[0];
@@ -244,7 +237,7 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
     // Without a stamp, each file's newest backup: the restore's own.
     const RunResult undone = run({"restore", utf8(shows / "a.json"), utf8(shows / "b.json")});
     EXPECT_EQ(undone.exit_code, 0) << undone.err;
-    EXPECT_EQ(read_file(shows / "a.json"), a_after);
+    EXPECT_EQ(read_bytes(shows / "a.json"), a_after);
     EXPECT_EQ(show_in(shows / "b.json"), layout_of(kGoodAfter));
     EXPECT_EQ(backup_names().size(), 6u);
     // Every earlier state is still there.
@@ -253,11 +246,50 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
     EXPECT_EQ(lines_of(runs.out).back(), stamp + "\t2");
 }
 
+// Run in the shows' folder with the files named as they stand there, without a folder part: the
+// restore looks for their backups in that folder, puts back a file that is there and brings back
+// one that is gone, and keeps what the first held beside it.
+TEST_F(ShowtoolTest, RestoreTakesBareFileNamesInTheirFolder) {
+    write_bytes(shows / "a.json", kGood);
+    write_bytes(shows / "b.json", kGood);
+    ASSERT_EQ(propagate({utf8(shows / "a.json"), utf8(shows / "b.json")}).exit_code, 0);
+    const std::vector<std::string> backups = backup_names();
+    ASSERT_EQ(backups.size(), 2u);
+    const std::string stamp = backups[0].substr(std::string("a.json.bak.").size());
+    fs::remove(shows / "b.json");
+    const auto before = snapshot(shows);
+
+    const RunResult check = run({"restore", "--dry-run", "a.json", "b.json"}, shows);
+    EXPECT_EQ(check.exit_code, 0) << check.err;
+    EXPECT_EQ(lines_of(check.out), (std::vector<std::string>{
+                                       "Would restore: a.json from a.json.bak." + stamp,
+                                       "Would restore: b.json from b.json.bak." + stamp,
+                                       "would restore 2, left alone 0, failed 0",
+                                   }));
+    EXPECT_EQ(snapshot(shows), before);
+
+    const RunResult restored = run({"restore", "--stamp", stamp, "a.json", "b.json"}, shows);
+    EXPECT_EQ(restored.exit_code, 0) << restored.err;
+    const std::vector<std::string> out = lines_of(restored.out);
+    ASSERT_EQ(out.size(), 3u) << restored.out;
+    EXPECT_EQ(out[0].rfind("Restored: a.json from a.json.bak." + stamp +
+                               " (what it held is kept in a.json.bak.",
+                           0),
+              0u)
+        << out[0];
+    EXPECT_EQ(out[1], "Restored: b.json from b.json.bak." + stamp + " (the file was missing)");
+    EXPECT_EQ(out[2], "restored 2, left alone 0, failed 0");
+    EXPECT_EQ(read_bytes(shows / "a.json"), kGood);
+    EXPECT_EQ(read_bytes(shows / "b.json"), kGood);
+    // The restore's own backup of a.json lies beside it.
+    EXPECT_EQ(backup_names().size(), 3u);
+}
+
 // A folder that holds the source show stands for the other shows; named as a file, the source
 // is a target like any other.
 TEST_F(ShowtoolTest, AFolderHoldingTheSourceLeavesItOut) {
-    write_file(shows / "master.json", kSource);
-    write_file(shows / "tour.json", kGood);
+    write_bytes(shows / "master.json", kSource);
+    write_bytes(shows / "tour.json", kGood);
     const std::vector<std::string> expected = {
         "source show left out: master.json",
         "Modified: tour.json (cues: 2, at show.patternCue)",
@@ -277,7 +309,7 @@ TEST_F(ShowtoolTest, AFolderHoldingTheSourceLeavesItOut) {
         const std::vector<std::string> lines = lines_of(ran.out);
         ASSERT_EQ(lines.size(), 3u) << ran.out;
         EXPECT_EQ(lines[0], expected[0]);
-        EXPECT_EQ(read_file(shows / "master.json"), kSource);
+        EXPECT_EQ(read_bytes(shows / "master.json"), kSource);
     }
     EXPECT_EQ(show_in(shows / "tour.json"), layout_of(kGoodAfter));
 
@@ -287,20 +319,20 @@ TEST_F(ShowtoolTest, AFolderHoldingTheSourceLeavesItOut) {
              "--to", "1", "--no-backup", utf8(shows), utf8(shows / "master.json")});
     EXPECT_EQ(named.exit_code, 0) << named.err;
     EXPECT_EQ(lines_of(named.out).front(), "Modified: master.json (cues: 2, at show.patternCue)");
-    EXPECT_NE(read_file(shows / "master.json"), kSource);
+    EXPECT_NE(read_bytes(shows / "master.json"), kSource);
 }
 
 // A stamp that no backup of the targets carries is most likely mistyped: nothing is done, the
 // exit status is 1, and the message names the newest stamps there are.
 TEST_F(ShowtoolTest, RestoreByAStampThatMatchesNothingFails) {
-    write_file(shows / "a.json", kGood);
-    write_file(shows / "b.json", kGood);
+    write_bytes(shows / "a.json", kGood);
+    write_bytes(shows / "b.json", kGood);
     const std::vector<std::string> stamps = {"20261210-100000", "20261211-100000",
                                              "20261212-100000", "20261212-100000.2",
                                              "20261213-100000", "20261214-100000"};
     for (const std::string& stamp : stamps)
-        write_file(shows / ("a.json.bak." + stamp), kNoCues);
-    write_file(shows / "b.json.bak.20261209-100000", kNoCues);
+        write_bytes(shows / ("a.json.bak." + stamp), kNoCues);
+    write_bytes(shows / "b.json.bak.20261209-100000", kNoCues);
     const auto before = snapshot(shows);
 
     for (const bool dry_run : {false, true}) {
@@ -329,30 +361,30 @@ TEST_F(ShowtoolTest, RestoreByAStampThatMatchesNothingFails) {
 // back the first run's shows and leaves the second run's change alone.
 TEST_F(ShowtoolTest, RestoreByStampTakesBackOneRun) {
     for (const char* name : {"a.json", "b.json", "c.json"})
-        write_file(shows / name, kGood);
+        write_bytes(shows / name, kGood);
     ASSERT_EQ(propagate({utf8(shows / "a.json"), utf8(shows / "b.json")}).exit_code, 0);
     const std::vector<std::string> first = backup_names();
     ASSERT_EQ(first.size(), 2u);
     const std::string stamp = first[0].substr(std::string("a.json.bak.").size());
     ASSERT_EQ(propagate({utf8(shows / "c.json")}).exit_code, 0);
-    const std::string c_after = read_file(shows / "c.json");
+    const std::string c_after = read_bytes(shows / "c.json");
     ASSERT_NE(c_after, kGood);
 
     const RunResult restored = run({"restore", "--stamp", stamp, utf8(shows)});
     EXPECT_EQ(restored.exit_code, 0) << restored.err;
-    EXPECT_EQ(read_file(shows / "a.json"), kGood);
-    EXPECT_EQ(read_file(shows / "b.json"), kGood);
-    EXPECT_EQ(read_file(shows / "c.json"), c_after);
+    EXPECT_EQ(read_bytes(shows / "a.json"), kGood);
+    EXPECT_EQ(read_bytes(shows / "b.json"), kGood);
+    EXPECT_EQ(read_bytes(shows / "c.json"), c_after);
     EXPECT_EQ(lines_of(restored.out).back(), "restored 2, left alone 1, failed 0");
 }
 
 // Backups of shows that are gone are counted in one line; naming the show brings it back.
 TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
-    write_file(shows / "a.json", kGood);
-    write_file(shows / "a.json.bak.20261214-100000", kNoCues);
-    write_file(shows / "gone.json.bak.20261214-100000", kGood);
-    write_file(shows / "gone.json.bak.20261213-100000", kGood);
-    write_file(shows / "notes.txt.bak.20261214-100000", "not a show's");
+    write_bytes(shows / "a.json", kGood);
+    write_bytes(shows / "a.json.bak.20261214-100000", kNoCues);
+    write_bytes(shows / "gone.json.bak.20261214-100000", kGood);
+    write_bytes(shows / "gone.json.bak.20261213-100000", kGood);
+    write_bytes(shows / "notes.txt.bak.20261214-100000", "not a show's");
 
     const RunResult listed = run({"restore", "--dry-run", utf8(shows)});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
@@ -373,7 +405,7 @@ TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
 
     const RunResult named = run({"restore", utf8(shows), utf8(shows / "gone.json")});
     EXPECT_EQ(named.exit_code, 0) << named.err;
-    EXPECT_EQ(read_file(shows / "gone.json"), kGood);
+    EXPECT_EQ(read_bytes(shows / "gone.json"), kGood);
     EXPECT_EQ(lines_of(named.out).back(), "restored 2, left alone 0, failed 0");
 }
 
@@ -391,12 +423,12 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
         {"ShowLinkedOutOfTheFolder",
          [](const fs::path& folder) {
              fs::create_symlink("../victim/notes.txt", folder / "evil.json");
-             write_file(folder / "evil.json.bak.29991231-235959", "planted");
+             write_bytes(folder / "evil.json.bak.29991231-235959", "planted");
              return std::string("Left alone: evil.json is a link to a file outside its folder");
          }},
         {"BackupLinkedToAPrivateFile",
          [](const fs::path& folder) {
-             write_file(folder / "evil.json", kGood);
+             write_bytes(folder / "evil.json", kGood);
              fs::create_symlink("../victim/notes.txt", folder / "evil.json.bak.29991231-235959");
              return std::string(
                  "Left alone: evil.json: its backup "
@@ -409,7 +441,7 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
         const fs::path folder = place / "shared";
         fs::create_directories(folder);
         fs::create_directories(place / "victim");
-        write_file(place / "victim" / "notes.txt", "private notes");
+        write_bytes(place / "victim" / "notes.txt", "private notes");
         const std::string line = c.plant(folder);
         const auto before = snapshot(folder);
 
@@ -425,7 +457,7 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
                           line, std::string(dry_run ? "would restore" : "restored") +
                                     " 0, left alone 1, failed 0"}));
         }
-        EXPECT_EQ(read_file(place / "victim" / "notes.txt"), "private notes");
+        EXPECT_EQ(read_bytes(place / "victim" / "notes.txt"), "private notes");
         EXPECT_EQ(snapshot(folder), before);
     }
 }
@@ -434,9 +466,9 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
 class SpliceTest : public ShowtoolTest {
   protected:
     SpliceTest() {
-        write_file(root / "source.json", R"({"show": {"name": "S", "patternCue": [
+        write_bytes(root / "source.json", R"({"show": {"name": "S", "patternCue": [
   {"name": "s0", "uuid": "u0"}, {"name": "s1"}, {"name": "s2", "uuid": "u2"}]}})");
-        write_file(target, kTarget);
+        write_bytes(target, kTarget);
     }
 
     RunResult splice(std::vector<std::string> more) const {
@@ -462,11 +494,46 @@ TEST_F(SpliceTest, AppendsTheCuesToTheTargetAndBacksItUp) {
     EXPECT_EQ(show_in(target), layout_of(kSpliced));
     const std::vector<std::string> backups = backup_names();
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(read_file(shows / backups[0]), kTarget);
+    EXPECT_EQ(read_bytes(shows / backups[0]), kTarget);
     const std::vector<std::string> out = lines_of(ran.out);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), "Ticked cues: [0, 2]");
     EXPECT_EQ(out.back(), "Done – cues copied: 2");
+}
+
+// A cue is ticked or not: one named twice is copied once, as the window can tick it only once,
+// and is no copy of itself whose uuid the target already holds.
+TEST_F(SpliceTest, ACueNamedTwiceIsCopiedOnce) {
+    struct Case {
+        const char* cues;
+        const char* ticked;   // the log's line
+        const char* spliced;  // the target's cue list afterwards
+        const char* copied;   // the last line
+    };
+    const Case cases[] = {
+        {"2,2", "Ticked cues: [2]", R"([{"name": "t0"}, {"name": "s2", "uuid": "u2"}])",
+         "Done – cues copied: 1"},
+        {"2,0,2,0", "Ticked cues: [0, 2]",
+         R"([{"name": "t0"}, {"name": "s0", "uuid": "u0"}, {"name": "s2", "uuid": "u2"}])",
+         "Done – cues copied: 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cues);
+        write_bytes(target, kTarget);
+        const RunResult ran = run({"splice", "--source", utf8(root / "source.json"), "--cues",
+                                   c.cues, "--target", utf8(target), "--no-backup"});
+        EXPECT_EQ(ran.exit_code, 0) << ran.err;
+        EXPECT_EQ(show_in(target),
+                  layout_of(std::string(R"({"show": {"name": "T", "id": "t-1", "patternCue": )") +
+                            c.spliced + "}}"));
+        EXPECT_EQ(lines_of(ran.out), (std::vector<std::string>{
+                                         c.ticked,
+                                         "Target show name left unchanged.",
+                                         "Target show ID left unchanged.",
+                                         "Target show description left unchanged.",
+                                         c.copied,
+                                     }));
+    }
 }
 
 TEST_F(SpliceTest, WritesToAnOutputAndReplacesAnotherFileOnlyWhenForced) {
@@ -474,11 +541,11 @@ TEST_F(SpliceTest, WritesToAnOutputAndReplacesAnotherFileOnlyWhenForced) {
     const RunResult fresh = splice({"--output", utf8(output), "--no-backup"});
     EXPECT_EQ(fresh.exit_code, 0) << fresh.err;
     EXPECT_EQ(show_in(output), layout_of(kSpliced));
-    EXPECT_EQ(read_file(target), kTarget);
+    EXPECT_EQ(read_bytes(target), kTarget);
     EXPECT_TRUE(backup_names().empty());
 
     // out.json now exists and isn't the target: refused without --force, nothing changes.
-    write_file(output, "keep me");
+    write_bytes(output, "keep me");
     const auto before = snapshot(shows);
     const RunResult refused = splice({"--output", utf8(output)});
     EXPECT_EQ(refused.exit_code, 2);
@@ -488,18 +555,18 @@ TEST_F(SpliceTest, WritesToAnOutputAndReplacesAnotherFileOnlyWhenForced) {
     const RunResult forced = splice({"--output", utf8(output), "--force"});
     EXPECT_EQ(forced.exit_code, 0) << forced.err;
     EXPECT_EQ(show_in(output), layout_of(kSpliced));
-    EXPECT_EQ(read_file(target), kTarget);
+    EXPECT_EQ(read_bytes(target), kTarget);
     // The file replaced is the one backed up.
     const std::vector<std::string> backups = backup_names();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0].rfind("out.json.bak.", 0), 0u) << backups[0];
-    EXPECT_EQ(read_file(shows / backups[0]), "keep me");
+    EXPECT_EQ(read_bytes(shows / backups[0]), "keep me");
 }
 
 TEST_F(ShowtoolTest, CuesNamesEachFilesCueList) {
-    write_file(shows / "good.json", kGood);
-    write_file(shows / "nocues.json", kNoCues);
-    write_file(shows / "bad.json", kInvalid);
+    write_bytes(shows / "good.json", kGood);
+    write_bytes(shows / "nocues.json", kNoCues);
+    write_bytes(shows / "bad.json", kInvalid);
     const fs::path good = shows / "good.json";
     const fs::path nocues = shows / "nocues.json";
     const fs::path bad = shows / "bad.json";
@@ -529,7 +596,7 @@ struct UsageCase {
 };
 
 TEST_F(ShowtoolTest, UsageErrorsExitWith2AndWriteNothing) {
-    write_file(shows / "good.json", kGood);
+    write_bytes(shows / "good.json", kGood);
     const UsageCase cases[] = {
         {"NoSubcommand", {}, "no subcommand"},
         {"UnknownSubcommand", {"frobnicate"}, "unknown subcommand"},
@@ -663,9 +730,9 @@ TEST_F(SpliceTest, TextThatIsNotUtf8IsAUsageError) {
 TEST_F(ShowtoolTest, AFolderThatCantBeListedIsAFailure) {
     const fs::path locked = root / "locked";
     fs::create_directory(locked);
-    write_file(locked / "hidden.json", kGood);
+    write_bytes(locked / "hidden.json", kGood);
     fs::permissions(locked, fs::perms::owner_write | fs::perms::owner_exec);
-    write_file(shows / "good.json", kGood);
+    write_bytes(shows / "good.json", kGood);
     const std::string master = utf8(root / "master.json");
     struct Case {
         const char* name;

@@ -21,26 +21,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHelp =
-    "usage: showtool restore [--stamp STAMP] [--dry-run] TARGET...\n"
-    "Puts back each target file's backup (FILE.bak.STAMP beside it): the one of the run STAMP,\n"
-    "such as 20261215-101500 or 20261215-101500.2 (see 'showtool backups FOLDER'), by default\n"
-    "the file's newest. What the file holds is first kept as a new backup, the newest of the\n"
-    "file, so that running the same restore again undoes it. Files without such a backup are\n"
-    "named and left alone, as are backups that are links or no regular files, and shows of a\n"
-    "folder that are links to files outside it.\n"
-    "\n"
-    "  --stamp STAMP  the run whose backups to put back\n"
-    "  --dry-run      only check what the restore would do; nothing is written\n"
-    "  TARGET         a show file, or a folder, which stands for its *.json files (the backups\n"
-    "                 in a folder whose show is gone are counted; name the file to bring it back)\n"
-    "\n"
-    "Prints one line per file, then 'restored N, left alone N, failed N'. Ctrl+C stops after the\n"
-    "file in progress. Exit status: 0 when every file was handled, 1 when --stamp matches no\n"
-    "backup of the targets, when a file or its backup could not be read, backed up or written\n"
-    "(in a dry run: read) or the restore was stopped, 2 for a usage error.";
+constexpr Option kOptions[] = {
+    {"stamp", "STAMP", "the run whose backups to put back", kOptional},
+    {"dry-run", {}, "only check what the restore would do; nothing is written", kOptional},
+};
 
-constexpr Option kOptions[] = {{"stamp", true}, {"dry-run"}};
+constexpr Operand kOperands[] = {
+    {"TARGET",
+     "a show file, or a folder, which stands for its *.json files (the backups\n"
+     "in a folder whose show is gone are counted; name the file to bring it back)",
+     kRepeated},
+};
+
+struct RestoreOptions {
+    std::optional<showdoc::BackupStamp> stamp;  // nothing: each file's newest backup
+    bool dry_run = false;
+    std::vector<std::string> targets;
+};
+
+showdoc::Result<RestoreOptions> read_options(const Arguments& a) {
+    RestoreOptions o;
+    if (const std::string* text = a.value("stamp")) {
+        o.stamp = showdoc::parse_backup_stamp(*text);
+        if (!o.stamp)
+            return showdoc::make_failure(
+                "--stamp takes the text after \".bak.\" in a backup's name, such as "
+                "20261215-101500 or 20261215-101500.2");
+    }
+    o.dry_run = a.has("dry-run");
+    o.targets = a.operands;
+    return o;
+}
 
 // The backups of each folder, listed once and indexed by the file they copy.
 class FolderBackups {
@@ -115,7 +126,7 @@ bool stays_in_folder(const fs::path& file, const fs::path& folder) {
 std::string outcome_line(const fs::path& file, const showdoc::FoundBackup& backup,
                          const showdoc::RestoreOutcome& outcome, bool dry_run) {
     const std::string name = name_of(file);
-    const std::string error = showdoc::escape_controls(outcome.error);
+    const std::string error = showdoc::escape_controls(outcome.failure.description);
     switch (outcome.result) {
         case showdoc::RestoreResult::Restored:
             if (dry_run)
@@ -150,27 +161,14 @@ std::string no_such_stamp(const showdoc::BackupStamp& stamp,
     return message;
 }
 
-}  // namespace
-
-int restore_command(Args args) {
-    std::variant<Arguments, int> parsed = arguments_or_exit("restore", args, kOptions, kHelp);
-    if (const int* status = std::get_if<int>(&parsed))
-        return *status;
-    const Arguments& a = std::get<Arguments>(parsed);
-    std::optional<showdoc::BackupStamp> stamp;
-    if (const std::string* text = a.value("stamp")) {
-        stamp = showdoc::parse_backup_stamp(*text);
-        if (!stamp)
-            return usage_error("restore",
-                               "--stamp takes the text after \".bak.\" in a backup's "
-                               "name, such as 20261215-101500 or 20261215-101500.2");
-    }
-    const bool dry_run = a.has("dry-run");
+int run(const RestoreOptions& o) {
+    const std::optional<showdoc::BackupStamp>& stamp = o.stamp;
+    const bool dry_run = o.dry_run;
     const auto matches = [&stamp](const showdoc::FoundBackup& backup) {
         return !stamp || backup.stamp == *stamp;
     };
 
-    const OperandFiles operands = operand_files("restore", a);
+    const OperandFiles operands = operand_files("restore", o.targets);
     const std::vector<blockcaster::TargetFile>& targets = operands.files;
     FolderBackups folders;
     // The stamps of the backups that could be put back, to tell a --stamp that matches none.
@@ -186,7 +184,7 @@ int restore_command(Args args) {
     for (const blockcaster::TargetFile& target : targets)
         listed.insert(target.path);
     std::vector<const showdoc::FoundBackup*> gone;
-    for (const std::string& operand : a.operands) {
+    for (const std::string& operand : o.targets) {
         const fs::path folder = showdoc::path_from_utf8(operand);
         std::error_code ec;
         if (!fs::is_directory(folder, ec))
@@ -289,6 +287,29 @@ int restore_command(Args args) {
     const bool any_failed = dry_run ? unreadable > 0 : failed > 0;
     return any_failed || operands.unlisted || stopped || interrupted().load() ? kExitFailed
                                                                               : kExitOk;
+}
+
+}  // namespace
+
+const Command kRestoreCommand = {
+    "restore",
+    "put back the files of a run from its backups",
+    kOptions,
+    kOperands,
+    "Puts back each target file's backup (FILE.bak.STAMP beside it): the one of the run STAMP,\n"
+    "such as 20261215-101500 or 20261215-101500.2 (see 'showtool backups FOLDER'), by default\n"
+    "the file's newest. What the file holds is first kept as a new backup, the newest of the\n"
+    "file, so that running the same restore again undoes it. Files without such a backup are\n"
+    "named and left alone, as are backups that are links or no regular files, and shows of a\n"
+    "folder that are links to files outside it.",
+    "Prints one line per file, then 'restored N, left alone N, failed N'. Ctrl+C stops after the\n"
+    "file in progress. Exit status: 0 when every file was handled, 1 when --stamp matches no\n"
+    "backup of the targets, when a file or its backup could not be read, backed up or written\n"
+    "(in a dry run: read) or the restore was stopped, 2 for a usage error.",
+};
+
+int restore_command(Args args) {
+    return run_command(kRestoreCommand, args, read_options, run);
 }
 
 }  // namespace showtool

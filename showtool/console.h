@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "args.h"
@@ -43,14 +43,25 @@ void error_line(std::string_view line);  // standard error
 // then where to find the usage; returns kExitUsage.
 int usage_error(std::string_view subcommand, std::string_view message);
 
-// The subcommand's arguments parsed, or the exit status to end with: kExitUsage after a usage
-// error (told as usage_error tells it), also for an option's value or an operand that isn't
-// valid UTF-8 (names, IDs, descriptions and paths are all taken as UTF-8 text), kExitOk after
-// printing help for --help.
-std::variant<Arguments, int> arguments_or_exit(std::string_view subcommand,
-                                               std::span<const std::string> args,
-                                               std::span<const Option> options,
-                                               std::string_view help);
+// Runs a subcommand as its command line declares it: the arguments parsed (parse_arguments) and
+// read into its options by read, then run with them. --help prints the help (help_text) and ends
+// with kExitOk; a usage error, of either, is told as usage_error tells it and ends with
+// kExitUsage.
+template <class Options>
+int run_command(const Command& command, std::span<const std::string> args,
+                showdoc::Result<Options> (*read)(const Arguments&), int (*run)(const Options&)) {
+    showdoc::Result<Arguments> parsed = parse_arguments(args, command);
+    if (!parsed)
+        return usage_error(command.name, parsed.error());
+    if (parsed->help) {
+        print_line(help_text(command));
+        return kExitOk;
+    }
+    showdoc::Result<Options> options = read(*parsed);
+    if (!options)
+        return usage_error(command.name, options.error());
+    return run(*options);
+}
 
 // Whether standard error is a terminal (a console on Windows).
 bool error_is_terminal();
@@ -99,7 +110,7 @@ struct OperandFiles {
     std::vector<blockcaster::TargetFile> files;
     bool unlisted = false;  // a folder couldn't be listed: the command ends with kExitFailed
 };
-OperandFiles operand_files(std::string_view subcommand, const Arguments& arguments);
+OperandFiles operand_files(std::string_view subcommand, std::span<const std::string> operands);
 
 // A progress line on standard error when it is a terminal, on the steady clock.
 ProgressLine terminal_progress();

@@ -1,0 +1,130 @@
+#include "showdoc/replace.h"
+
+#include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+namespace showdoc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes the new contents, replacing the file only while it is in the state given.
+using Write = std::function<Status(const FileVersion& expected)>;
+
+ReplaceOutcome failed(ReplaceResult result, Failure failure) {
+    ReplaceOutcome outcome;
+    outcome.result = result;
+    outcome.failure = std::move(failure);
+    return outcome;
+}
+
+// A failure of the write or of its check: the file changed meanwhile, or couldn't be written.
+ReplaceOutcome write_failed(Failure failure) {
+    const ReplaceResult result =
+        changed_meanwhile(failure) ? ReplaceResult::ChangedMeanwhile : ReplaceResult::WriteFailed;
+    return failed(result, std::move(failure));
+}
+
+Failure out_of_memory(std::string_view what) {
+    return make_failure("not enough memory to " + std::string(what));
+}
+
+// Steps 1 and 2: the state the file is replaced in, once the write's checks passed; or the
+// outcome of a check that failed.
+std::variant<FileVersion, ReplaceOutcome> checked_state(const fs::path& file,
+                                                        const ReplaceOptions& options) {
+    if (options.expected) {
+        if (Status writable = check_replace(file, &*options.expected); !writable)
+            return write_failed(writable.failure());
+        return *options.expected;
+    }
+    if (Status writable = check_replace(file); !writable)
+        return write_failed(writable.failure());
+    Result<FileVersion> state = file_version(file);
+    if (!state)
+        return write_failed(state.failure());
+    return *state;
+}
+
+ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& options,
+                                const Write& write) {
+    // What running out of memory fails: the step it happens in.
+    ReplaceResult step = ReplaceResult::WriteFailed;
+    ReplaceOutcome outcome;
+    try {
+        std::variant<FileVersion, ReplaceOutcome> state = checked_state(file, options);
+        if (ReplaceOutcome* refused = std::get_if<ReplaceOutcome>(&state))
+            return std::move(*refused);
+        const FileVersion& version = std::get<FileVersion>(state);
+
+        if (options.backup && version.exists) {
+            step = ReplaceResult::BackupFailed;
+            Result<Backup> made = write_backup(file, options.backup->time, options.backup->number);
+            if (!made)
+                return failed(ReplaceResult::BackupFailed, made.failure());
+            outcome.backup = std::move(made->path);
+            step = ReplaceResult::WriteFailed;
+        }
+        if (options.before_replace)
+            options.before_replace(file);
+        if (Status written = write(version); !written) {
+            if (changed_meanwhile(written.failure()) && !outcome.backup.empty()) {
+                std::error_code ec;
+                fs::remove(outcome.backup, ec);
+                outcome.backup.clear();
+            }
+            outcome.result = write_failed(written.failure()).result;
+            outcome.failure = written.failure();
+            return outcome;
+        }
+        outcome.result = ReplaceResult::Replaced;
+        return outcome;
+    } catch (const std::bad_alloc&) {
+        // A backup made before stays, as after any write that failed once it was made.
+        outcome.result = step;
+        outcome.failure =
+            out_of_memory(step == ReplaceResult::BackupFailed ? "back it up" : "write it");
+        return outcome;
+    }
+}
+
+}  // namespace
+
+ReplaceOutcome replace_with_backup(const fs::path& file, std::string_view bytes,
+                                   const ReplaceOptions& options) {
+    return replace_in_order(file, options, [&](const FileVersion& expected) {
+        return replace_file_safely(file, bytes, &expected);
+    });
+}
+
+ReplaceOutcome replace_with_backup(const fs::path& file, const Value& document,
+                                   FinalLineEnd final_line_end, const ReplaceOptions& options) {
+    return replace_in_order(file, options, [&](const FileVersion& expected) {
+        return write_json(file, document, final_line_end, &expected);
+    });
+}
+
+ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOptions& options) {
+    try {
+        if (options.before_replace)
+            options.before_replace(file);
+        std::variant<FileVersion, ReplaceOutcome> state = checked_state(file, options);
+        if (ReplaceOutcome* refused = std::get_if<ReplaceOutcome>(&state))
+            return std::move(*refused);
+        if (options.backup && std::get<FileVersion>(state).exists) {
+            if (Status backup = check_backup(file, options.backup->time, options.backup->number);
+                !backup)
+                return failed(ReplaceResult::BackupFailed, backup.failure());
+        }
+        return {ReplaceResult::Replaced, {}, {}};
+    } catch (const std::bad_alloc&) {
+        return failed(ReplaceResult::WriteFailed, out_of_memory("check it"));
+    }
+}
+
+}  // namespace showdoc

@@ -1,0 +1,247 @@
+// The one backup-and-replace: its order (state, checks, backup, replace while unchanged), what a
+// failure at each step leaves, and its check half, which decides as the replace would.
+#include "showdoc/replace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "file_test_support.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "testsupport/file_bytes.h"
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace showdoc {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::TempFolder;
+
+const BackupStamp kStamp{"20260314-150926", 1};
+constexpr const char* kBackupName = "show.json.bak.20260314-150926";
+constexpr const char* kOld = "old contents";
+constexpr const char* kNew = "new contents";
+
+void make_read_only(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+void put_old(const fs::path& file) {
+    orvtest::write_bytes(file, kOld);
+}
+
+// The system's error code the failure carries, as the caller gets it.
+enum class Code {
+    None,     // none: a refusal the library makes itself
+    Changed,  // changed_meanwhile
+    Folder,   // "is a directory"
+};
+
+struct ReplaceCase {
+    const char* name;
+    void (*arrange)(const fs::path& file);      // the file as the caller found it
+    bool state_given;                           // the caller passes the state it read the file in
+    void (*after_state)(const fs::path& file);  // another program, before the call; or nothing
+    void (*meanwhile)(const fs::path& file);    // another program, right before the replace
+    std::optional<BackupStamp> backup;
+    ReplaceResult result;
+    ReplaceResult checked;     // what the check half says
+    const char* failure_part;  // nullptr: no failure
+    Code code;
+    const char* file_after;    // "<missing>" / "<folder>" for none / a folder
+    const char* backup_after;  // the backup's contents; nullptr: none is left
+};
+
+const ReplaceCase kReplaceCases[] = {
+    {"BackedUpThenReplaced", put_old, true, nullptr, nullptr, kStamp, ReplaceResult::Replaced,
+     ReplaceResult::Replaced, nullptr, Code::None, kNew, kOld},
+    {"StateTakenByTheCall", put_old, false, nullptr, nullptr, kStamp, ReplaceResult::Replaced,
+     ReplaceResult::Replaced, nullptr, Code::None, kNew, kOld},
+    {"NoBackupAskedFor", put_old, true, nullptr, nullptr, std::nullopt, ReplaceResult::Replaced,
+     ReplaceResult::Replaced, nullptr, Code::None, kNew, nullptr},
+    {"ANewFileHasNothingToKeep", [](const fs::path&) {}, false, nullptr, nullptr, kStamp,
+     ReplaceResult::Replaced, ReplaceResult::Replaced, nullptr, Code::None, kNew, nullptr},
+    // A write its checks refuse makes no backup.
+    {"ReadOnlyFile",
+     [](const fs::path& file) {
+         put_old(file);
+         make_read_only(file);
+     },
+     true, nullptr, nullptr, kStamp, ReplaceResult::WriteFailed, ReplaceResult::WriteFailed,
+     "file is read-only", Code::None, kOld, nullptr},
+    {"FolderAtTheName", [](const fs::path& file) { fs::create_directory(file); }, false, nullptr,
+     nullptr, kStamp, ReplaceResult::WriteFailed, ReplaceResult::WriteFailed, "it is a folder",
+     Code::Folder, "<folder>", nullptr},
+    {"ChangedBeforeTheCall", put_old, true,
+     [](const fs::path& file) { orvtest::write_bytes(file, "theirs, longer than ours"); }, nullptr,
+     kStamp, ReplaceResult::ChangedMeanwhile, ReplaceResult::ChangedMeanwhile,
+     "another program changed", Code::Changed, "theirs, longer than ours", nullptr},
+    {"RemovedBeforeTheCall", put_old, true, [](const fs::path& file) { fs::remove(file); }, nullptr,
+     kStamp, ReplaceResult::ChangedMeanwhile, ReplaceResult::ChangedMeanwhile,
+     "another program changed", Code::Changed, "<missing>", nullptr},
+    // Changed after the backup: the backup holds contents that program has replaced, and goes.
+    {"ChangedAfterTheBackup", put_old, true, nullptr,
+     [](const fs::path& file) { orvtest::write_bytes(file, "theirs, longer than ours"); }, kStamp,
+     ReplaceResult::ChangedMeanwhile, ReplaceResult::ChangedMeanwhile, "another program changed",
+     Code::Changed, "theirs, longer than ours", nullptr},
+    {"ChangedAfterTheStateTakenByTheCall", put_old, false, nullptr,
+     [](const fs::path& file) { orvtest::write_bytes(file, "theirs, longer than ours"); }, kStamp,
+     ReplaceResult::ChangedMeanwhile, ReplaceResult::Replaced, "another program changed",
+     Code::Changed, "theirs, longer than ours", nullptr},
+    // A stamp that would make the backup's name end in ".json" is refused: the file stays.
+    {"BackupRefused", put_old, true, nullptr, nullptr, BackupStamp{"x.json", 1},
+     ReplaceResult::BackupFailed, ReplaceResult::BackupFailed, "can't be part of a file name",
+     Code::None, kOld, nullptr},
+};
+
+class ReplaceWithBackup : public TempFolder {
+  protected:
+    fs::path file = dir_ / "show.json";
+};
+
+TEST_F(ReplaceWithBackup, TakesItsStepsInOrderAndLeavesWhatEachFailureSays) {
+    for (const ReplaceCase& c : kReplaceCases) {
+        for (const bool check : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (check ? ", checked" : ", replaced"));
+            orvtest::TempDir dir;
+            const fs::path case_file = dir / "show.json";
+            c.arrange(case_file);
+            ReplaceOptions options;
+            options.backup = c.backup;
+            if (c.state_given) {
+                const Result<FileVersion> state = file_version(case_file);
+                ASSERT_TRUE(state.ok()) << state.error();
+                options.expected = *state;
+            }
+            if (c.after_state != nullptr)
+                c.after_state(case_file);
+            if (c.meanwhile != nullptr)
+                options.before_replace = c.meanwhile;
+            const std::set<std::string> names_before = listing(dir.path());
+            const std::string file_before = contents(case_file);
+
+            const ReplaceOutcome outcome = check ? check_replace_with_backup(case_file, options)
+                                                 : replace_with_backup(case_file, kNew, options);
+
+            const ReplaceResult expected = check ? c.checked : c.result;
+            EXPECT_EQ(outcome.result, expected) << outcome.failure.description;
+            if (expected == ReplaceResult::Replaced) {
+                EXPECT_EQ(outcome.failure.description, "");
+            } else {
+                ASSERT_NE(c.failure_part, nullptr);
+                EXPECT_NE(outcome.failure.description.find(c.failure_part), std::string::npos)
+                    << outcome.failure.description;
+                switch (c.code) {
+                    case Code::None:
+                        EXPECT_FALSE(outcome.failure.code) << outcome.failure.code.message();
+                        break;
+                    case Code::Changed:
+                        EXPECT_TRUE(changed_meanwhile(outcome.failure));
+                        break;
+                    case Code::Folder:
+                        EXPECT_EQ(outcome.failure.code, std::errc::is_a_directory);
+                        break;
+                }
+            }
+            if (check) {
+                // A check creates and changes nothing; what the other program wrote stays.
+                EXPECT_TRUE(outcome.backup.empty());
+                EXPECT_EQ(listing(dir.path()), names_before);
+                EXPECT_EQ(contents(case_file), c.meanwhile != nullptr ? c.file_after : file_before);
+                continue;
+            }
+            EXPECT_EQ(contents(case_file), c.file_after);
+            std::set<std::string> names_after = names_before;
+            if (c.backup_after == nullptr) {
+                EXPECT_TRUE(outcome.backup.empty()) << path_to_utf8(outcome.backup);
+            } else {
+                EXPECT_EQ(outcome.backup, dir / kBackupName);
+                EXPECT_EQ(contents(dir / kBackupName), c.backup_after);
+                names_after.insert(kBackupName);
+            }
+            if (c.file_after == std::string("<missing>"))
+                names_after.erase("show.json");
+            else
+                names_after.insert("show.json");
+            EXPECT_EQ(listing(dir.path()), names_after);
+        }
+    }
+}
+
+// The document form writes what write_json writes, without a final line end when asked.
+TEST_F(ReplaceWithBackup, WritesADocumentInTheWritersLayout) {
+    orvtest::write_bytes(file, kOld);
+    Result<Document> document = parse_json(R"({"show": {"name": "Neujahr", "patternCue": []}})");
+    ASSERT_TRUE(document.ok()) << document.error();
+    ReplaceOptions options;
+    options.backup = kStamp;
+
+    const ReplaceOutcome outcome =
+        replace_with_backup(file, document->root(), FinalLineEnd::No, options);
+
+    ASSERT_EQ(outcome.result, ReplaceResult::Replaced) << outcome.failure.description;
+    EXPECT_EQ(contents(file), to_json_text(document->root(), platform_line_end()));
+    EXPECT_EQ(contents(dir_ / kBackupName), kOld);
+}
+
+// The next free name when the stamp's own is taken: nothing at a taken name is touched.
+TEST_F(ReplaceWithBackup, TakesTheNextFreeBackupName) {
+    orvtest::write_bytes(file, kOld);
+    orvtest::write_bytes(dir_ / kBackupName, "an earlier backup");
+    ReplaceOptions options;
+    options.backup = kStamp;
+
+    const ReplaceOutcome outcome = replace_with_backup(file, kNew, options);
+
+    ASSERT_EQ(outcome.result, ReplaceResult::Replaced) << outcome.failure.description;
+    EXPECT_EQ(outcome.backup, backup_path(file, kStamp.time, 2));
+    EXPECT_EQ(contents(outcome.backup), kOld);
+    EXPECT_EQ(contents(dir_ / kBackupName), "an earlier backup");
+}
+
+#if !defined(_WIN32)
+// A write that fails after its backup was made, as on a full disk (a file size limit here): the
+// file is as it was, and the backup stays, a byte copy and a file of its own.
+TEST_F(ReplaceWithBackup, AWriteThatFailsAfterItsBackupKeepsTheBackup) {
+    orvtest::write_bytes(file, kOld);
+    ReplaceOptions options;
+    options.backup = kStamp;
+    options.expected = *file_version(file);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ReplaceOutcome outcome = replace_with_backup(file, std::string(4096, 'n'), options);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(outcome.result, ReplaceResult::WriteFailed);
+    EXPECT_NE(outcome.failure.description.find("cannot write"), std::string::npos)
+        << outcome.failure.description;
+    EXPECT_TRUE(outcome.failure.code) << "the system's reason reaches the caller";
+    EXPECT_EQ(contents(file), kOld);
+    EXPECT_EQ(outcome.backup, dir_ / kBackupName);
+    EXPECT_EQ(contents(outcome.backup), kOld);
+    EXPECT_EQ(fs::hard_link_count(outcome.backup), 1u);
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
+    EXPECT_EQ(listing(), (std::set<std::string>{"show.json", kBackupName}));
+}
+#endif
+
+}  // namespace
+}  // namespace showdoc

@@ -1,0 +1,190 @@
+// showtool propagate: blockcaster's run from the command line, through the same engine and with
+// the same English log lines.
+#include <atomic>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "args.h"
+#include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/engine.h"
+#include "blockcaster/core/lang.h"
+#include "blockcaster/core/run_text.h"
+#include "blockcaster/core/target_files.h"
+#include "commands.h"
+#include "console.h"
+#include "showdoc/clock.h"
+#include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "showdoc/text.h"
+
+namespace showtool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Option kOptions[] = {
+    {"source", "SHOW", "the source show file", kRequired},
+    {"cue", "N", "the source cue as blockcaster lists it: 1 is the first", kRequired},
+    {"from", "G", "the source group, 1 to 4", kRequired},
+    {"to", "G", "the target group, 1 to 4", kRequired},
+    {"no-backup",
+     {},
+     "write no backup first (by default each file is copied to FILE.bak.STAMP\n"
+     "before it is changed; 'showtool restore --stamp STAMP' puts it back)",
+     kOptional},
+    {"dry-run", {}, "only check what the run would do; nothing is written", kOptional},
+    {"workers", "N", "files worked on at once (default 0: one per processor)", kOptional},
+};
+
+constexpr Operand kOperands[] = {
+    {"TARGET",
+     "a show file, or a folder, which stands for its *.json files (SHOW left\n"
+     "out: it is a target only when named as a file)",
+     kRepeated},
+};
+
+struct PropagateOptions {
+    std::string source;
+    unsigned long long cue = 0;  // 1 for the first
+    int from = 0;
+    int to = 0;
+    bool make_backup = true;
+    bool dry_run = false;
+    unsigned workers = 0;
+    std::vector<std::string> targets;
+};
+
+// The group number of --from or --to.
+showdoc::Result<int> group_number(const std::string& text) {
+    const showdoc::Result<unsigned long long> g = parse_count(text);
+    if (!g || *g < 1 || *g > 4)
+        return showdoc::make_failure("--from and --to take a group number from 1 to 4");
+    return static_cast<int>(*g);
+}
+
+showdoc::Result<PropagateOptions> read_options(const Arguments& a) {
+    PropagateOptions o;
+    o.source = *a.value("source");
+    const showdoc::Result<unsigned long long> cue = parse_count(*a.value("cue"));
+    if (!cue || *cue < 1)
+        return showdoc::make_failure("--cue takes the cue's number as listed, 1 for the first");
+    o.cue = *cue;
+    const showdoc::Result<int> from = group_number(*a.value("from"));
+    if (!from)
+        return from.failure();
+    const showdoc::Result<int> to = group_number(*a.value("to"));
+    if (!to)
+        return to.failure();
+    o.from = *from;
+    o.to = *to;
+    if (const std::string* text = a.value("workers")) {
+        const showdoc::Result<unsigned long long> workers = parse_count(*text);
+        if (!workers || *workers > std::numeric_limits<unsigned>::max())
+            return showdoc::make_failure("--workers takes a number, 0 for one per processor");
+        o.workers = static_cast<unsigned>(*workers);
+    }
+    o.make_backup = !a.has("no-backup");
+    o.dry_run = a.has("dry-run");
+    o.targets = a.operands;
+    return o;
+}
+
+// An unusable source: standard error and exit status 2.
+int source_error(const std::string& source, std::string_view message) {
+    error_line("showtool propagate: " + showdoc::escape_controls(source) + ": " +
+               showdoc::escape_controls(message));
+    return kExitUsage;
+}
+
+int run(const PropagateOptions& o) {
+    // The English log texts of the window, from the language files beside the program.
+    const fs::path program_dir = showdoc::executable_dir(true);
+    const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
+    if (!lang.data.contains("log_modified_file")) {
+        error_line("showtool propagate: cannot read the English texts in " +
+                   showdoc::escape_controls(showdoc::path_to_utf8(program_dir / "lang")));
+        return kExitUsage;
+    }
+
+    const std::string& source_name = o.source;
+    showdoc::Result<showdoc::Document> source =
+        showdoc::read_json(showdoc::path_from_utf8(source_name));
+    if (!source)
+        return source_error(source_name, source.error());
+    const std::optional<blockcaster::CueListLocation> cues =
+        blockcaster::find_cue_list(source->root());
+    if (!cues)
+        return source_error(source_name, "no cue list was found");
+    if (o.cue > cues->cues->size())
+        return source_error(source_name, "there is no cue " + std::to_string(o.cue) +
+                                             "; its cue list (" + cues->path + ") has " +
+                                             std::to_string(cues->cues->size()) + " cues");
+    const showdoc::Value& cue = (*cues->cues)[static_cast<std::size_t>(o.cue - 1)];
+    const std::string_view from_key = blockcaster::group_key(o.from);
+    const showdoc::Value* block = cue.is_object() ? cue.as_object().find(from_key) : nullptr;
+    if (block == nullptr || block->is_null())
+        return source_error(source_name, "cue " + std::to_string(o.cue) +
+                                             " has no block in group " + std::to_string(o.from) +
+                                             " (" + std::string(from_key) + ")");
+
+    OperandFiles targets = operand_files("propagate", o.targets);
+    blockcaster::RunRequest request;
+    // The source show is a target only when named as a file: a folder that holds it stands for
+    // the other shows.
+    const fs::path source_path = showdoc::path_from_utf8(source_name);
+    for (const blockcaster::TargetFile& target : targets.files) {
+        if (!target.folder.empty() && blockcaster::same_file(target.path, source_path))
+            print_line("source show left out: " +
+                       showdoc::escape_controls(showdoc::path_to_utf8(target.path.filename())));
+        else
+            request.files.push_back(target.path);
+    }
+    request.target_key = std::string(blockcaster::group_key(o.to));
+    request.make_backup = o.make_backup;
+    request.dry_run = o.dry_run;
+    request.workers = o.workers;
+
+    catch_interrupts();
+    ProgressLine progress = terminal_progress();
+    const showdoc::SystemClock clock;
+    const blockcaster::RunReport report = blockcaster::run_propagation(
+        request, *block, clock, interrupted(), [&](const blockcaster::FileOutcome& outcome) {
+            progress.print_above(blockcaster::outcome_lines(lang, outcome), outcome.index + 1,
+                                 request.files.size(),
+                                 showdoc::path_to_utf8(outcome.file.filename()));
+        });
+    progress.clear();
+    if (const std::string stopped = blockcaster::stop_line(lang, report); !stopped.empty())
+        print_line(stopped);
+    print_line(blockcaster::summary_line(report));
+
+    const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
+    return failed || targets.unlisted || report.stopped || interrupted().load() ? kExitFailed
+                                                                                : kExitOk;
+}
+
+}  // namespace
+
+const Command kPropagateCommand = {
+    "propagate",
+    "copy one group block into every cue of many show files",
+    kOptions,
+    kOperands,
+    "Copies the group block of group --from of cue N of SHOW into group --to of every cue of each\n"
+    "target show file, as blockcaster's Apply does (its Check with --dry-run).",
+    "Prints one line per file, as blockcaster logs it, then 'written N, skipped N, failed N,\n"
+    "cues N'. Ctrl+C stops after the files in progress. Exit status: 0 when every file was\n"
+    "handled (a file without a cue list counts as handled), 1 when a file could not be read,\n"
+    "parsed, backed up or written (in a dry run: read), a folder could not be listed or the run\n"
+    "was stopped, 2 for a usage error or an unusable source.",
+};
+
+int propagate_command(Args args) {
+    return run_command(kPropagateCommand, args, read_options, run);
+}
+
+}  // namespace showtool
