@@ -145,12 +145,12 @@ TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
 TEST(SplicerLanguageFiles, FallbacksAreTheShippedGermanTexts) {
     const Table german =
         load_language_file(std::filesystem::path(SHOWSPLICER_SOURCE_DIR) / "de.cfg");
-    for (const FallbackText& fallback : kGermanFallbacks) {
+    for (const showdoc::FallbackText& fallback : kGermanFallbacks) {
         SCOPED_TRACE(fallback.key);
         EXPECT_TRUE(kKeys.contains(std::string(fallback.key)));
         const auto shipped = german.find(fallback.key);
         ASSERT_NE(shipped, german.end());
-        EXPECT_EQ(shipped->second, fallback.german);
+        EXPECT_EQ(shipped->second, fallback.text);
     }
 }
 
