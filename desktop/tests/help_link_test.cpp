@@ -49,10 +49,10 @@ class HelpLinkTest : public ::testing::Test {
 };
 
 TEST_F(HelpLinkTest, LooksLikeAPlainTextLink) {
-    link->set_colour(QColor(QStringLiteral("#0000EE")));
     EXPECT_EQ(link->textFormat(), Qt::PlainText);
     EXPECT_EQ(link->text(), QStringLiteral("<b>Help</b> & guide"));
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    // Both windows' links in the one link colour.
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(QStringLiteral("#0000EE")));
 }
 

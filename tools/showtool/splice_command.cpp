@@ -73,15 +73,6 @@ bool parse_indices(std::string_view text, std::vector<std::size_t>& indices) {
     return true;
 }
 
-// Why a show couldn't be loaded.
-std::string load_problem(const showsplicer::LoadOutcome& outcome, bool target) {
-    if (outcome.problem == showsplicer::LoadProblem::Unreadable)
-        return outcome.read.error();
-    return target ? "not a show file: the \"show\" object is missing, or its \"patternCue\" is "
-                    "not a list of cues"
-                  : "not a show file: the \"show\" object is missing";
-}
-
 }  // namespace
 
 int splice_command(Args args) {
@@ -113,7 +104,8 @@ int splice_command(Args args) {
     const showsplicer::LoadOutcome source =
         session.load_source(showdoc::path_from_utf8(source_name));
     if (!source.ok()) {
-        error(source_name + ": " + load_problem(source, false));
+        error(source_name + ": " +
+              showsplicer::load_failure_reason(english, showsplicer::Side::Source, source));
         return kExitUsage;
     }
     const std::size_t count = session.source_cues().size();
@@ -126,7 +118,8 @@ int splice_command(Args args) {
     const showsplicer::LoadOutcome target =
         session.load_target(showdoc::path_from_utf8(target_name));
     if (!target.ok()) {
-        error(target_name + ": " + load_problem(target, true));
+        error(target_name + ": " +
+              showsplicer::load_failure_reason(english, showsplicer::Side::Target, target));
         return kExitFailed;
     }
 
