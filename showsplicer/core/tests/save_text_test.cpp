@@ -13,7 +13,7 @@ namespace showsplicer {
 namespace {
 
 Table english() {
-    return load_language_file(showdoc::path_from_utf8(SHOWSPLICER_SOURCE_DIR "/en.cfg"));
+    return load_language_file(showdoc::path_from_utf8(SHOWSPLICER_LANG_SOURCE_DIR "/en.cfg"));
 }
 
 showdoc::Failure failure(const char* description) {

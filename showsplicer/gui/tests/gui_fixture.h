@@ -54,7 +54,7 @@ inline void write_bytes(const QString& path, const std::string& bytes) {
 
 // The text of a shipped language file, for expected texts.
 inline Table shipped_table(const std::string& code) {
-    return load_language_file(std::filesystem::path(SHOWSPLICER_SOURCE_DIR) / (code + ".cfg"));
+    return load_language_file(std::filesystem::path(SHOWSPLICER_LANG_SOURCE_DIR) / (code + ".cfg"));
 }
 
 inline QString shipped(const std::string& code, std::string_view key,
@@ -79,7 +79,7 @@ class WindowTest : public ::testing::Test {
     void copy_language_files() {
         for (const char* code : {"de", "en", "fr", "es"}) {
             const QString name = QString::fromLatin1(code) + QStringLiteral(".cfg");
-            ASSERT_TRUE(QFile::copy(QStringLiteral(SHOWSPLICER_SOURCE_DIR "/") + name,
+            ASSERT_TRUE(QFile::copy(QStringLiteral(SHOWSPLICER_LANG_SOURCE_DIR "/") + name,
                                     program_.filePath(name)));
         }
     }
