@@ -35,6 +35,11 @@ std::string Lang::t(std::string_view key, const Args& args) const {
     return showdoc::lookup_text(data, key, args, kRules);
 }
 
+std::string chosen_language(std::string_view text) {
+    const std::string code = showdoc::ascii_lower(showdoc::trim(text));
+    return code.empty() ? std::string(kDefaultLanguage) : code;
+}
+
 Lang fallback_lang(std::string_view code) {
     Lang lang;
     lang.code = std::string(code);

@@ -28,6 +28,10 @@ struct Lang {
     std::string t(std::string_view key, const Args& args = {}) const;
 };
 
+// The code a pick in the language chooser asks for: its text trimmed and lower-cased; an empty
+// text gives the default, "de".
+std::string chosen_language(std::string_view text);
+
 // The table used when no language file can be read.
 Lang fallback_lang(std::string_view code);
 

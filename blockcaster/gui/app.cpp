@@ -465,11 +465,7 @@ QString App::folder_line() const {
 }
 
 void App::on_language_changed() {
-    QString code = cmb_lang->currentText().trimmed().toLower();
-    if (code.isEmpty()) {
-        code = QStringLiteral("de");
-    }
-    lang = load_lang(places_.program_dir, code.toStdString());
+    lang = load_lang(places_.program_dir, chosen_language(desktop::utf8(cmb_lang->currentText())));
     write_config_lang(places_, lang.code);
     desktop::install_qt_translations(qs(lang.code));
     _apply_language_to_ui();

@@ -37,12 +37,9 @@
 namespace {
 
 using desktop::plain_label;
+using desktop::qs;
 using desktop::utf8;
 using desktop::without_mnemonic;
-
-QString qstr(std::string_view s) {
-    return desktop::qs(s);
-}
 
 // A line edit whose natural width is the given number of average characters ("0"), like a
 // text entry sized in characters. It can still shrink and stretch. It holds texts of any length
@@ -73,8 +70,8 @@ void set_text_colour(QWidget* widget, const QColor& colour) {
 }
 
 void show_box(desktop::Dialogs& dialogs, QWidget* parent, const showsplicer::Box& box) {
-    const QString title = qstr(box.title);
-    const QString text = qstr(box.text);
+    const QString title = qs(box.title);
+    const QString text = qs(box.text);
     switch (box.kind) {
         case showsplicer::Box::Kind::Information:
             dialogs.information(parent, title, text);
@@ -107,7 +104,7 @@ OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dia
             tr = language.table;
         }
     }
-    desktop::install_qt_translations(qstr(current_lang));
+    desktop::install_qt_translations(qs(current_lang));
 
     setWindowIcon(desktop::program_icon(QStringLiteral("showsplicer")));
     // 2. The initial state is set by the members' initialisers: nothing loaded.
@@ -122,7 +119,7 @@ OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dia
 }
 
 QString OrvantoCueGUI::t(std::string_view key, const showdoc::Args& values) const {
-    return qstr(showsplicer::t(tr, key, values));
+    return qs(showsplicer::t(tr, key, values));
 }
 
 std::optional<std::string> OrvantoCueGUI::_load_last_language() const {
@@ -155,9 +152,9 @@ void OrvantoCueGUI::_build_widgets() {
     opt_lang = new QComboBox(this);
     opt_lang->setObjectName(QStringLiteral("opt_lang"));
     for (const auto& language : languages) {
-        opt_lang->addItem(qstr(language.code));
+        opt_lang->addItem(qs(language.code));
     }
-    opt_lang->setCurrentText(qstr(current_lang));
+    opt_lang->setCurrentText(qs(current_lang));
     desktop::ignore_wheel(opt_lang);  // a wheel turn must not switch and save the language
     lbl_target_file = plain_label(this, QStringLiteral("lbl_target_file"));
     ent_target_path = new CharWidthLineEdit(60, this);
@@ -398,7 +395,7 @@ void OrvantoCueGUI::apply_translations() {
     btn_save->setText(without_mnemonic(t("button_save")));
     btn_quit->setText(without_mnemonic(t("button_quit")));
 
-    lbl_lang->setText(qstr(showsplicer::language_label(tr, current_lang)));
+    lbl_lang->setText(qs(showsplicer::language_label(tr, current_lang)));
     link_label->setText(t("help_link_label"));
     lbl_credit->setText(t("footer_credit", {{"version", ORV_VERSION}}));
 
@@ -432,9 +429,8 @@ void OrvantoCueGUI::_set_source_labels() {
     source_show_name = showsplicer::source_show_name(session.source_show(), texts);
     source_show_id = showsplicer::source_show_id(session.source_show(), texts);
     lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
-                                  qstr(source_show_name));
-    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
-                                qstr(source_show_id));
+                                  qs(source_show_name));
+    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') + qs(source_show_id));
 }
 
 // The cue list in the current language, with the same ticks and scrolled as before.
@@ -526,7 +522,7 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
 
 void OrvantoCueGUI::_load_source(const QString& path) {
     using showsplicer::Side;
-    _log(qstr(showsplicer::loading_line(tr, Side::Source, utf8(path))));
+    _log(qs(showsplicer::loading_line(tr, Side::Source, utf8(path))));
     const auto loaded = session.load_source(desktop::path_of(path));
     if (!loaded.ok()) {
         show_box(dialogs, this, showsplicer::load_failure_box(tr, Side::Source, loaded));
@@ -540,8 +536,8 @@ void OrvantoCueGUI::_load_source(const QString& path) {
 
     _set_source_labels();
 
-    _log(qstr(showsplicer::source_loaded_line(tr, source_show_name, source_show_id,
-                                              session.source_cues().size())),
+    _log(qs(showsplicer::source_loaded_line(tr, source_show_name, source_show_id,
+                                            session.source_cues().size())),
          2);
     populate_cue_list();
     update_save_button_state();
@@ -566,7 +562,7 @@ void OrvantoCueGUI::load_target_show(const QString& path) {
 
 void OrvantoCueGUI::_load_target(const QString& path) {
     using showsplicer::Side;
-    _log(qstr(showsplicer::loading_line(tr, Side::Target, utf8(path))));
+    _log(qs(showsplicer::loading_line(tr, Side::Target, utf8(path))));
     const auto loaded = session.load_target(desktop::path_of(path));
     if (!loaded.ok()) {
         show_box(dialogs, this, showsplicer::load_failure_box(tr, Side::Target, loaded));
@@ -575,10 +571,10 @@ void OrvantoCueGUI::_load_target(const QString& path) {
     }
 
     const showsplicer::TargetEntries& entries = session.entry_texts();
-    ent_target_show_name->setText(qstr(entries.name));
-    ent_target_show_id->setText(qstr(entries.id));
-    ent_target_show_desc->setText(qstr(entries.description));
-    _log(qstr(showsplicer::target_loaded_line(tr, entries)), 2);
+    ent_target_show_name->setText(qs(entries.name));
+    ent_target_show_id->setText(qs(entries.id));
+    ent_target_show_desc->setText(qs(entries.description));
+    _log(qs(showsplicer::target_loaded_line(tr, entries)), 2);
     update_save_button_state();
 }
 
@@ -596,7 +592,7 @@ void OrvantoCueGUI::populate_cue_list() {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(cues.size()));
     for (std::size_t i = 0; i < cues.size(); ++i) {
-        lines << qstr(showsplicer::cue_line(i, cues[i], texts));
+        lines << qs(showsplicer::cue_line(i, cues[i], texts));
     }
     cue_canvas->set_rows(lines);
 }
@@ -609,8 +605,7 @@ void OrvantoCueGUI::update_save_button_state() {
 bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const std::string& shown) {
     for (const showsplicer::Question& question :
          showsplicer::save_questions_text(tr, session.save_questions(output), shown)) {
-        if (!dialogs.ask_yes_no(this, qstr(question.title), qstr(question.text),
-                                desktop::Answer::No)) {
+        if (!dialogs.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
             return false;
         }
     }
@@ -643,6 +638,6 @@ void OrvantoCueGUI::_save() {
         return;
     }
     const showsplicer::SaveOutcome outcome = session.save(request);
-    _log(qstr(showsplicer::save_log_text(tr, request.ticked, outcome)), 0);
+    _log(qs(showsplicer::save_log_text(tr, request.ticked, outcome)), 0);
     show_box(dialogs, this, showsplicer::save_box(tr, outcome));
 }
