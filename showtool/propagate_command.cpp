@@ -12,6 +12,7 @@
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
+#include "blockcaster/core/source.h"
 #include "blockcaster/core/target_files.h"
 #include "commands.h"
 #include "console.h"
@@ -111,25 +112,21 @@ int run(const PropagateOptions& o) {
     }
 
     const std::string& source_name = o.source;
-    showdoc::Result<showdoc::Document> source =
-        showdoc::read_json(showdoc::path_from_utf8(source_name));
+    const showdoc::Result<blockcaster::SourceShow> source =
+        blockcaster::load_source_show(showdoc::path_from_utf8(source_name));
     if (!source)
         return source_error(source_name, source.error());
-    const std::optional<blockcaster::CueListLocation> cues =
-        blockcaster::find_cue_list(source->root());
-    if (!cues)
-        return source_error(source_name, "no cue list was found");
-    if (o.cue > cues->cues->size())
+    if (o.cue > source->cues->size())
         return source_error(source_name, "there is no cue " + std::to_string(o.cue) +
-                                             "; its cue list (" + cues->path + ") has " +
-                                             std::to_string(cues->cues->size()) + " cues");
-    const showdoc::Value& cue = (*cues->cues)[static_cast<std::size_t>(o.cue - 1)];
-    const std::string_view from_key = blockcaster::group_key(o.from);
-    const showdoc::Value* block = cue.is_object() ? cue.as_object().find(from_key) : nullptr;
-    if (block == nullptr || block->is_null())
+                                             "; its cue list (" + source->cues_path + ") has " +
+                                             std::to_string(source->cues->size()) + " cues");
+    const showdoc::Value* block =
+        blockcaster::source_block((*source->cues)[static_cast<std::size_t>(o.cue - 1)], o.from);
+    if (block == nullptr)
         return source_error(source_name, "cue " + std::to_string(o.cue) +
                                              " has no block in group " + std::to_string(o.from) +
-                                             " (" + std::string(from_key) + ")");
+                                             " (" + std::string(blockcaster::group_key(o.from)) +
+                                             ")");
 
     OperandFiles targets = operand_files("propagate", o.targets);
     blockcaster::RunRequest request;

@@ -90,15 +90,6 @@ void error(const std::string& message) {
     error_line("showtool splice: " + showdoc::escape_controls(message));
 }
 
-// Why a show couldn't be loaded.
-std::string load_problem(const showsplicer::LoadOutcome& outcome, bool target) {
-    if (outcome.problem == showsplicer::LoadProblem::Unreadable)
-        return outcome.failure.description;
-    return target ? "not a show file: the \"show\" object is missing, or its \"patternCue\" is "
-                    "not a list of cues"
-                  : "not a show file: the \"show\" object is missing";
-}
-
 int run(const SpliceOptions& o) {
     // The English log texts of the window, from the language file beside the program.
     const fs::path texts_file = showdoc::executable_dir(true) / "en.cfg";
@@ -114,7 +105,8 @@ int run(const SpliceOptions& o) {
     const showsplicer::LoadOutcome source =
         session.load_source(showdoc::path_from_utf8(source_name));
     if (!source.ok()) {
-        error(source_name + ": " + load_problem(source, false));
+        error(source_name + ": " +
+              showsplicer::load_failure_reason(english, showsplicer::Side::Source, source));
         return kExitUsage;
     }
     const std::size_t count = session.source_cues().size();
@@ -128,7 +120,8 @@ int run(const SpliceOptions& o) {
     const showsplicer::LoadOutcome target =
         session.load_target(showdoc::path_from_utf8(target_name));
     if (!target.ok()) {
-        error(target_name + ": " + load_problem(target, true));
+        error(target_name + ": " +
+              showsplicer::load_failure_reason(english, showsplicer::Side::Target, target));
         return kExitFailed;
     }
 

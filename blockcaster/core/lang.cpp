@@ -30,11 +30,14 @@ std::filesystem::path language_file(const fs::path& program_dir, std::string_vie
 }  // namespace
 
 std::string Lang::t(std::string_view key, const Args& args) const {
-    const auto it = data.find(key);
-    const std::string_view text = it != data.end() ? std::string_view(it->second) : key;
-    if (auto formatted = showdoc::format_named(text, args))
-        return std::move(*formatted);
-    return std::string(text);
+    // Formatted on every lookup, without line breaks of its own or fallback texts.
+    static constexpr showdoc::LookupRules kRules{};
+    return showdoc::lookup_text(data, key, args, kRules);
+}
+
+std::string chosen_language(std::string_view text) {
+    const std::string code = showdoc::ascii_lower(showdoc::trim(text));
+    return code.empty() ? std::string(kDefaultLanguage) : code;
 }
 
 Lang fallback_lang(std::string_view code) {
@@ -70,16 +73,9 @@ std::filesystem::path config_path(const std::filesystem::path& program_dir) {
 }
 
 std::string read_config_lang(const showdoc::SettingsPlaces& places, std::string_view default_code) {
-    const std::optional<std::string> text = showdoc::read_key_value_file(
-        showdoc::settings_file_to_read(places), showdoc::Utf8Errors::Drop);
-    if (text) {
-        // The first line with a value counts; an empty value is passed over.
-        for (const std::string_view value : showdoc::language_values(*text)) {
-            if (!value.empty())
-                return showdoc::ascii_lower(value);
-        }
-    }
-    return std::string(default_code);
+    // Bytes that aren't UTF-8 dropped; the first line with a value counts, lower-cased.
+    static constexpr showdoc::SettingRules kRules{showdoc::Utf8Errors::Drop, true, true};
+    return showdoc::read_language_setting(places, kRules).value_or(std::string(default_code));
 }
 
 void write_config_lang(const showdoc::SettingsPlaces& places, std::string_view code) {

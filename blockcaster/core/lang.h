@@ -2,10 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "showdoc/language.h"
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
 
@@ -15,18 +15,22 @@ using showdoc::Arg;
 using showdoc::Args;
 
 // The language codes the chooser offers, in order; "de" is the default.
-inline constexpr std::string_view kLanguageCodes[] = {"de", "en", "fr", "es"};
-inline constexpr std::string_view kDefaultLanguage = "de";
+using showdoc::kDefaultLanguage;
+using showdoc::kLanguageCodes;
 
 struct Lang {
-    std::map<std::string, std::string, std::less<>> data;  // message key -> text
-    std::string code;                                      // the code that was asked for
+    showdoc::TextTable data;  // message key -> text
+    std::string code;         // the code that was asked for
 
     // The text under key (the key itself when missing), with its named fields filled. Formatting
     // runs on every call, so doubled braces always collapse; a text that can't be formatted is
     // returned unformatted.
     std::string t(std::string_view key, const Args& args = {}) const;
 };
+
+// The code a pick in the language chooser asks for: its text trimmed and lower-cased; an empty
+// text gives the default, "de".
+std::string chosen_language(std::string_view text);
 
 // The table used when no language file can be read.
 Lang fallback_lang(std::string_view code);

@@ -1,8 +1,12 @@
 #include "blockcaster/core/run_text.h"
 
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
+#include "blockcaster/core/cuelist.h"
 #include "showdoc/files.h"
+#include "showdoc/json.h"
 #include "showdoc/text.h"
 
 namespace blockcaster {
@@ -20,6 +24,106 @@ void add_line(std::string& text, const std::string& line) {
 }
 
 }  // namespace
+
+std::string source_line(const Lang& lang, const std::filesystem::path* path,
+                        const std::string& cuepath, std::size_t cues) {
+    if (path == nullptr)
+        return lang.t("no_source_loaded");
+    return lang.t("source_loaded",
+                  {{"path", showdoc::path_to_utf8(*path)}, {"cuepath", cuepath}, {"n", cues}});
+}
+
+std::string source_loaded_log_line(const Lang& lang, const std::filesystem::path& path,
+                                   std::size_t cues) {
+    return lang.t("log_loaded_source",
+                  {{"n", cues}, {"path", showdoc::escape_controls(showdoc::path_to_utf8(path))}});
+}
+
+std::string source_failure_text(const Lang& lang, const showdoc::Failure& failure) {
+    if (no_cue_list(failure))
+        return lang.t("no_cues_found");
+    return lang.t("failed_load") + "\n\n" + failure.description;
+}
+
+std::string source_failure_trace(const std::filesystem::path& path,
+                                 const std::string& description) {
+    return "blockcaster: loading the source " +
+           showdoc::escape_controls(showdoc::path_to_utf8(path)) +
+           " failed: " + showdoc::escape_controls(description);
+}
+
+std::string preview_text(const Lang& lang, const showdoc::Array* cues,
+                         std::optional<std::size_t> selected, int g) {
+    if (cues == nullptr || cues->empty() || !selected || *selected >= cues->size())
+        return lang.t("preview_no_selection");
+    const std::string_view key = group_key(g);
+    const showdoc::Value& cue = (*cues)[*selected];
+    const showdoc::Value* block = source_block(cue, g);
+    if (block == nullptr)
+        return lang.t("preview_group_missing", {{"g", g}, {"group_key", key}});
+    return lang.t("preview_header",
+                  {{"cue", get_cue_label(cue, *selected)}, {"g", g}, {"group_key", key}}) +
+           "\n\n" + showdoc::pretty_json(*block);
+}
+
+std::string folder_line(const Lang& lang, const std::filesystem::path* folder) {
+    if (folder == nullptr)
+        return lang.t("no_folder_selected");
+    return lang.t("folder_selected", {{"path", showdoc::path_to_utf8(*folder)}});
+}
+
+std::string folder_listed_log_line(const Lang& lang, const std::filesystem::path& folder,
+                                   std::size_t files) {
+    const std::string path = showdoc::escape_controls(showdoc::path_to_utf8(folder));
+    if (files == 0)
+        return lang.t("log_no_json", {{"path", path}});
+    return lang.t("log_found_files", {{"n", files}, {"path", path}});
+}
+
+std::string folder_not_found_text(const Lang& lang, const std::string& path) {
+    return lang.t("folder_not_found", {{"path", path}});
+}
+
+std::string folder_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
+                                   const showdoc::Failure& failure) {
+    return lang.t("folder_unreadable",
+                  {{"path", showdoc::path_to_utf8(folder)}, {"err", failure.description}});
+}
+
+std::string target_row_text(const Lang& lang, const std::filesystem::path& file, bool is_source) {
+    const std::string name = showdoc::path_to_utf8(file.filename());
+    return is_source ? lang.t("target_is_source", {{"file", name}}) : name;
+}
+
+std::string run_missing_text(const Lang& lang, RunMissing missing, int g) {
+    switch (missing) {
+        case RunMissing::None:
+            return {};
+        case RunMissing::Source:
+            return lang.t("no_source_loaded");
+        case RunMissing::Cue:
+            return lang.t("no_cue_selected");
+        case RunMissing::Folder:
+            return lang.t("no_folder");
+        case RunMissing::TickedFiles:
+            return lang.t("no_targets_selected");
+        case RunMissing::SourceBlock:
+            return lang.t("source_group_missing", {{"g", g}});
+    }
+    return {};
+}
+
+Question confirm_question(const Lang& lang, std::size_t files, int sg, int tg) {
+    return {
+        lang.t("confirm_title"),
+        lang.t(
+            "confirm_text",
+            {{"n", files}, {"sg", sg}, {"tg", tg}, {"sk", group_key(sg)}, {"tk", group_key(tg)}})};
+}
+
+std::string progress_title(const Lang& lang, bool dry_run) {
+    return lang.t(dry_run ? "check_progress_title" : "progress_title");
+}
 
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome) {
     const std::string file = name_of(outcome.file);
@@ -93,6 +197,37 @@ RunSummary run_summary(const Lang& lang, const RunReport& report) {
     if (report.stopped)
         add_line(summary.text, lang.t("done_not_reached_line", {{"n", report.not_reached}}));
     return summary;
+}
+
+RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
+                          const std::filesystem::path& folder) {
+    RunEndTexts texts;
+    texts.summary = run_summary(lang, report);
+    if (std::string stopped = stop_line(lang, report); !stopped.empty())
+        texts.log_lines.push_back(std::move(stopped));
+    if (std::string undo = undo_line(lang, report, folder); !undo.empty()) {
+        texts.summary.text += "\n\n" + undo;
+        texts.log_lines.push_back(std::move(undo));
+    }
+    return texts;
+}
+
+std::string run_failure_text(const Lang& lang, const std::exception_ptr& failure) {
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return lang.t("out_of_memory");
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unexpected failure";
+    }
+}
+
+std::string stamped_log_line(const showdoc::LocalTime& time, const std::string& message) {
+    return "[" + showdoc::clock_text(time) + "] " + message;
 }
 
 std::string undo_command(const std::string& stamp, const std::filesystem::path& folder) {

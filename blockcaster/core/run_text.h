@@ -1,16 +1,95 @@
-// The texts of a propagation run in the language of a table: each file's log lines, the line
-// after a stop and the summary. The window stamps the lines with the time; the command-line tool
-// prints them as they are.
+// The texts of blockcaster in the language of a table, as the window shows them and the
+// command-line tool prints them: the source line and the preview, the folder's log lines, what a
+// run still lacks, its question, each file's log lines, the line after a stop and the summary.
+// The window stamps the log lines with the time; the command-line tool prints them as they are.
 #pragma once
 
+#include <cstddef>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
+#include "blockcaster/core/source.h"
+#include "showdoc/clock.h"
+#include "showdoc/result.h"
 
 namespace blockcaster {
+
+// ---------------------------------------------------------------------------------------------
+// The source show and its preview
+
+// The source line: source_loaded with the loaded source's path, the path text of its cue list
+// and its number of cues; no_source_loaded without a source (no path).
+std::string source_line(const Lang& lang, const std::filesystem::path* path,
+                        const std::string& cuepath, std::size_t cues);
+
+// The log line after a load: log_loaded_source with the number of cues and the path, its control
+// characters escaped.
+std::string source_loaded_log_line(const Lang& lang, const std::filesystem::path& path,
+                                   std::size_t cues);
+
+// The error box's text after a failed load: no_cues_found for a show without a cue list
+// (no_cue_list), else failed_load, an empty line and the failure's description.
+std::string source_failure_text(const Lang& lang, const showdoc::Failure& failure);
+
+// The trace of a failed load for the standard error stream, in English, with the path and the
+// description escaped: "blockcaster: loading the source PATH failed: DESCRIPTION".
+std::string source_failure_trace(const std::filesystem::path& path, const std::string& description);
+
+// The preview of the block of group g in the selected cue of cues:
+// - preview_no_selection without a cue list, with an empty one or without a selected cue in it;
+// - preview_group_missing with g and its key when the cue has no block there (source_block);
+// - else preview_header with the cue's label, g and the key, an empty line and the block as JSON
+//   text (showdoc::pretty_json).
+std::string preview_text(const Lang& lang, const showdoc::Array* cues,
+                         std::optional<std::size_t> selected, int g);
+
+// ---------------------------------------------------------------------------------------------
+// The target folder
+
+// The folder line: folder_selected with the folder's path; no_folder_selected without a folder.
+std::string folder_line(const Lang& lang, const std::filesystem::path* folder);
+
+// The log line after a folder was listed: log_no_json without target files, else log_found_files
+// with their number; the folder's control characters escaped.
+std::string folder_listed_log_line(const Lang& lang, const std::filesystem::path& folder,
+                                   std::size_t files);
+
+// The error box's text for a folder that is none (folder_not_found) and for one that can't be
+// listed (folder_unreadable with the system's reason).
+std::string folder_not_found_text(const Lang& lang, const std::string& path);
+std::string folder_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
+                                   const showdoc::Failure& failure);
+
+// A row of the target list: the file's name, or target_is_source with it on the source's row.
+std::string target_row_text(const Lang& lang, const std::filesystem::path& file, bool is_source);
+
+// ---------------------------------------------------------------------------------------------
+// Before a run
+
+// The error box's text for what a run lacks (run_missing): no_source_loaded, no_cue_selected,
+// no_folder, no_targets_selected, or source_group_missing with the source group g. Empty for None.
+std::string run_missing_text(const Lang& lang, RunMissing missing, int g);
+
+// A yes/no question.
+struct Question {
+    std::string title;
+    std::string text;
+};
+
+// The question before a run of files files from group sg into group tg: confirm_title, and
+// confirm_text with their number, both group numbers and both keys.
+Question confirm_question(const Lang& lang, std::size_t files, int sg, int tg);
+
+// The progress dialog's title: progress_title, or check_progress_title for a dry run.
+std::string progress_title(const Lang& lang, bool dry_run);
+
+// ---------------------------------------------------------------------------------------------
+// During and after a run
 
 // The log lines of one file, without time stamps:
 //   Changed       [log_backup_renamed] log_modified_file     dry run: log_check_would_change
@@ -41,6 +120,23 @@ struct RunSummary {
 // could not be backed up or written or was changed meanwhile, and done_not_reached_line after a
 // stop; a warning when a file can't be read, backed up or written, or was changed meanwhile.
 RunSummary run_summary(const Lang& lang, const RunReport& report);
+
+// What the window shows once a run has ended: the log lines after its files' lines (stop_line and
+// undo_line, those that aren't empty) and its summary box (run_summary, with the undo line after
+// an empty line when there is one).
+struct RunEndTexts {
+    std::vector<std::string> log_lines;
+    RunSummary summary;
+};
+RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
+                          const std::filesystem::path& folder);
+
+// The error box's text for a run that failed as a whole (what the run threw): out_of_memory when
+// memory ran out, else the failure's own description.
+std::string run_failure_text(const Lang& lang, const std::exception_ptr& failure);
+
+// A log line as the window shows it: "[HH:MM:SS] " and the message.
+std::string stamped_log_line(const showdoc::LocalTime& time, const std::string& message);
 
 // The command that puts back the files of folder from the backups whose names end in
 // ".bak.STAMP": "showtool restore --stamp STAMP FOLDER", the folder quoted for the platform's shell

@@ -1,12 +1,8 @@
 #include "app.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,37 +16,29 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QTextCursor>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-#include <QtMath>
-#include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <functional>
 #include <iostream>
-#include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/run_text.h"
+#include "blockcaster/core/source.h"
 #include "blockcaster/core/target_files.h"
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "desktop/help_link.h"
-#include "desktop/screen_fit.h"
+#include "desktop/run_bridge.h"
 #include "desktop/shortcuts.h"
+#include "desktop/wheel_binding.h"
 #include "desktop/wheel_guard.h"
+#include "desktop/window_kit.h"
 #include "showdoc/files.h"
-#include "showdoc/json.h"
-#include "showdoc/text.h"
 
 #ifndef ORV_VERSION
 #define ORV_VERSION "dev"
@@ -73,50 +61,11 @@ constexpr int kLeastLogLines = 3;
 constexpr int kFilesCanvasHeight = 300;
 constexpr int kSourceLineWrap = 440;
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QString path_text(const std::filesystem::path& p) {
-    return QString::fromStdString(showdoc::path_to_utf8(p));
-}
-
-// Button, check box and frame titles treat '&' as a mnemonic marker; texts from files must show
-// it as written.
-QString literal(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return out;
-}
-
-// A widget whose preferred height is given in pixels; it may still shrink or grow with the layout.
-template <class Base>
-class WithHeightHint : public Base {
-  public:
-    using Base::Base;
-    void set_height_hint(int height) {
-        height_hint_ = height;
-        this->updateGeometry();
-    }
-    QSize sizeHint() const override {
-        QSize size = Base::sizeHint();
-        if (height_hint_ > 0) {
-            size.setHeight(height_hint_);
-        }
-        return size;
-    }
-
-  private:
-    int height_hint_ = 0;
-};
-
-// Height of a text area showing `lines` lines of its font.
-int text_area_height(const QPlainTextEdit* edit, int lines) {
-    // Text lines are laid out at whole pixels: a line spacing of 15.1 takes 16.
-    const int line = qCeil(QFontMetricsF(edit->font()).lineSpacing());
-    const int margins = qCeil(edit->document()->documentMargin() * 2);
-    return line * lines + margins + edit->frameWidth() * 2;
-}
+using desktop::HeightHint;
+using desktop::plain_label;
+using desktop::qs;
+using desktop::text_lines_height;
+using desktop::without_mnemonic;
 
 // The named font at the given size, or the system's font of the given kind when it isn't there.
 QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback) {
@@ -124,13 +73,6 @@ QFont font_or_system(const QString& family, int point_size, QFontDatabase::Syste
         QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
     font.setPointSize(point_size);
     return font;
-}
-
-QLabel* plain_label(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    desktop::make_plain(label);
-    return label;
 }
 
 QGroupBox* section(QWidget* parent, const char* name) {
@@ -150,21 +92,16 @@ App::App(showdoc::SettingsPlaces places, desktop::Dialogs& dialogs, const showdo
       lang(std::move(initial_lang)) {
     setObjectName(QStringLiteral("App"));
     setWindowIcon(desktop::program_icon(QStringLiteral("blockcaster")));
+    run_bridge_ = new desktop::RunBridge(*this, dialogs_);
     _build_ui();
     _apply_language_to_ui();
     _set_enabled(false);
     // The natural size of the contents; the first show makes it smaller where the screen is.
     resize(sizeHint().expandedTo(minimumSize()));
-    if (auto* application = QCoreApplication::instance()) {
-        application->installEventFilter(this);
-    }
+    desktop::fit_on_first_show(*this);
 }
 
-App::~App() {
-    if (auto* application = QCoreApplication::instance()) {
-        application->removeEventFilter(this);
-    }
-}
+App::~App() = default;
 
 QString App::t(std::string_view key, const Args& args) const {
     return qs(lang.t(key, args));
@@ -202,7 +139,9 @@ void App::_build_ui() {
         grid->setRowStretch(row, row == 3 ? 1 : 0);
     }
 
-    // A wheel turn over the language chooser scrolls the file list, never switches the language.
+    // A wheel turn anywhere scrolls the file list too; over the language chooser it never
+    // switches the language.
+    desktop::scroll_on_every_wheel_turn(*this, *files_canvas);
     desktop::ignore_wheel(cmb_lang);
     desktop::take_file_or_folder_drops(
         this, [this](const QString& path, desktop::DropKind kind) { _take_drop(path, kind); });
@@ -225,19 +164,10 @@ void App::_set_tab_order() {
     }
     order << chk_backup << btn_all_on << btn_all_off << btn_check << btn_apply << btn_folder
           << ent_folder << files_canvas << txt_log << lbl_help;
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    desktop::set_tab_order(order);
     // Tab would stop at a group's first button; only the chosen one takes it.
-    for (QButtonGroup* group : {var_source_group, var_target_group}) {
-        const auto tab_to_chosen = [group] {
-            for (QAbstractButton* radio : group->buttons()) {
-                radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-            }
-        };
-        tab_to_chosen();
-        connect(group, &QButtonGroup::idToggled, this, tab_to_chosen);
-    }
+    desktop::tab_to_chosen(*var_source_group);
+    desktop::tab_to_chosen(*var_target_group);
 }
 
 void App::_build_keys() {
@@ -260,11 +190,11 @@ QWidget* App::_build_top_bar() {
     cmb_lang->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_lang->setMinimumContentsLength(5);
     for (std::string_view code : kLanguageCodes) {
-        cmb_lang->addItem(qs(std::string(code)));
+        cmb_lang->addItem(qs(code));
     }
     // A code read from a hand-edited settings file that the chooser doesn't offer is shown as
     // the chooser's text without adding an entry.
-    const QString code = qs(std::string(lang.code.empty() ? kDefaultLanguage : lang.code));
+    const QString code = qs(lang.code.empty() ? kDefaultLanguage : std::string_view(lang.code));
     const int index = cmb_lang->findText(code);
     cmb_lang->setPlaceholderText(code);
     cmb_lang->setCurrentIndex(index);
@@ -299,7 +229,7 @@ QGroupBox* App::_build_source_frame() {
     source_row->addWidget(lbl_source, 1);
     source_row->addStretch(0);
 
-    auto* list = new WithHeightHint<QListWidget>(lf_src);
+    auto* list = new HeightHint<QListWidget>(lf_src);
     lst_cues = list;
     lst_cues->setObjectName(QStringLiteral("lst_cues"));
     lst_cues->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -352,7 +282,7 @@ QGroupBox* App::_build_preview_frame() {
     auto* box = new QVBoxLayout(lf_prev);
     box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
 
-    auto* preview = new WithHeightHint<QPlainTextEdit>(lf_prev);
+    auto* preview = new HeightHint<QPlainTextEdit>(lf_prev);
     txt_preview = preview;
     txt_preview->setObjectName(QStringLiteral("txt_preview"));
     txt_preview->setReadOnly(true);
@@ -364,8 +294,8 @@ QGroupBox* App::_build_preview_frame() {
     txt_preview->setFont(
         font_or_system(QStringLiteral("Courier New"), 10, QFontDatabase::FixedFont));
     const int preview_scroll_bar = txt_preview->horizontalScrollBar()->sizeHint().height();
-    preview->set_height_hint(text_area_height(txt_preview, kPreviewLines) + preview_scroll_bar);
-    txt_preview->setMinimumHeight(text_area_height(txt_preview, kLeastPreviewLines) +
+    preview->set_height_hint(text_lines_height(*txt_preview, kPreviewLines) + preview_scroll_bar);
+    txt_preview->setMinimumHeight(text_lines_height(*txt_preview, kLeastPreviewLines) +
                                   preview_scroll_bar);
     box->addWidget(txt_preview);
     return lf_prev;
@@ -442,7 +372,7 @@ QGroupBox* App::_build_target_frame() {
 
     // The file list: one row with a tick box per file. Its viewport is the frame that holds the
     // rows (files_frame), its scroll bar files_scroll; one scroll step is one row.
-    auto* canvas = new WithHeightHint<desktop::CheckList>(lf_tgt);
+    auto* canvas = new HeightHint<desktop::CheckList>(lf_tgt);
     files_canvas = canvas;
     files_canvas->setObjectName(QStringLiteral("files_canvas"));
     files_canvas->viewport()->setObjectName(QStringLiteral("files_frame"));
@@ -469,7 +399,7 @@ QGroupBox* App::_build_log_frame() {
     auto* box = new QVBoxLayout(lf_log);
     box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
 
-    auto* log_area = new WithHeightHint<QPlainTextEdit>(lf_log);
+    auto* log_area = new HeightHint<QPlainTextEdit>(lf_log);
     txt_log = log_area;
     txt_log->setObjectName(QStringLiteral("txt_log"));
     txt_log->setReadOnly(true);
@@ -478,8 +408,8 @@ QGroupBox* App::_build_log_frame() {
     txt_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txt_log->setTabChangesFocus(true);
     txt_log->setFont(font_or_system(QStringLiteral("Segoe UI"), 10, QFontDatabase::GeneralFont));
-    log_area->set_height_hint(text_area_height(txt_log, kLogLines));
-    txt_log->setMinimumHeight(text_area_height(txt_log, kLeastLogLines));
+    log_area->set_height_hint(text_lines_height(*txt_log, kLogLines));
+    txt_log->setMinimumHeight(text_lines_height(*txt_log, kLeastLogLines));
     box->addWidget(txt_log);
     return lf_log;
 }
@@ -493,7 +423,6 @@ QWidget* App::_build_footer() {
     lbl_footer = plain_label(footer, "lbl_footer");
     lbl_help = new desktop::HelpLink(footer);
     lbl_help->setObjectName(QStringLiteral("lbl_help"));
-    lbl_help->set_colour(QColor(QStringLiteral("#0000EE")));
     connect(lbl_help, &desktop::HelpLink::activated, this, &App::_open_help_link);
 
     row->addWidget(lbl_footer, 1);
@@ -514,35 +443,29 @@ void App::_set_enabled(bool on) {
 
 void App::log(const QString& message) {
     const QString line =
-        QStringLiteral("[%1] %2\n").arg(qs(showdoc::clock_text(clock_.now())), message);
+        qs(stamped_log_line(clock_.now(), desktop::utf8(message))) + QLatin1Char('\n');
     QTextCursor end(txt_log->document());
     end.movePosition(QTextCursor::End);
     end.insertText(line);
     txt_log->verticalScrollBar()->setValue(txt_log->verticalScrollBar()->maximum());
 }
 
+void App::_error(const std::string& text) {
+    dialogs_.error(this, t("error"), qs(text));
+}
+
 QString App::source_line() const {
-    if (source_path) {
-        return t("source_loaded", {{"path", showdoc::path_to_utf8(*source_path)},
-                                   {"cuepath", source_cues_path},
-                                   {"n", source_cues != nullptr ? source_cues->size() : 0}});
-    }
-    return t("no_source_loaded");
+    return qs(blockcaster::source_line(lang, source_path ? &*source_path : nullptr,
+                                       source_cues_path,
+                                       source_cues != nullptr ? source_cues->size() : 0));
 }
 
 QString App::folder_line() const {
-    if (target_folder) {
-        return t("folder_selected", {{"path", showdoc::path_to_utf8(*target_folder)}});
-    }
-    return t("no_folder_selected");
+    return qs(blockcaster::folder_line(lang, target_folder ? &*target_folder : nullptr));
 }
 
 void App::on_language_changed() {
-    QString code = cmb_lang->currentText().trimmed().toLower();
-    if (code.isEmpty()) {
-        code = QStringLiteral("de");
-    }
-    lang = load_lang(places_.program_dir, code.toStdString());
+    lang = load_lang(places_.program_dir, chosen_language(desktop::utf8(cmb_lang->currentText())));
     write_config_lang(places_, lang.code);
     desktop::install_qt_translations(qs(lang.code));
     _apply_language_to_ui();
@@ -553,19 +476,19 @@ void App::on_language_changed() {
 // after each language change.
 void App::_apply_language_to_ui() {
     setWindowTitle(t("app_title"));
-    lf_src->setTitle(literal(t("src_frame")));
-    btn_load_source->setText(literal(t("load_source_btn")));
+    lf_src->setTitle(without_mnemonic(t("src_frame")));
+    btn_load_source->setText(without_mnemonic(t("load_source_btn")));
     lbl_source->setText(source_line());
-    lf_prev->setTitle(literal(t("preview_frame")));
-    lf_tgt->setTitle(literal(t("target_frame")));
-    lf_log->setTitle(literal(t("log_frame")));
+    lf_prev->setTitle(without_mnemonic(t("preview_frame")));
+    lf_tgt->setTitle(without_mnemonic(t("target_frame")));
+    lf_log->setTitle(without_mnemonic(t("log_frame")));
     ent_folder->setText(folder_line());
-    chk_backup->setText(literal(t("make_backup")));
-    btn_folder->setText(literal(t("choose_folder_btn")));
-    btn_all_on->setText(literal(t("select_all")));
-    btn_all_off->setText(literal(t("select_none")));
-    btn_apply->setText(literal(t("apply_btn")));
-    btn_check->setText(literal(t("check_btn")));
+    chk_backup->setText(without_mnemonic(t("make_backup")));
+    btn_folder->setText(without_mnemonic(t("choose_folder_btn")));
+    btn_all_on->setText(without_mnemonic(t("select_all")));
+    btn_all_off->setText(without_mnemonic(t("select_none")));
+    btn_apply->setText(without_mnemonic(t("apply_btn")));
+    btn_check->setText(without_mnemonic(t("check_btn")));
     lbl_lang->setText(t("language"));
     lbl_footer->setText(t("footer_author_duration", {{"version", ORV_VERSION}}));
     lbl_help->setText(t("help_link_label"));
@@ -595,49 +518,11 @@ void App::_apply_language_to_ui() {
 }
 
 void App::_open_help_link() {
-    desktop::open_help_address(dialogs_, t("help_link_url"), path_text(places_.program_dir));
+    desktop::open_help_address(dialogs_, t("help_link_url"), desktop::path_qs(places_.program_dir));
 }
 
 // ----------------------------------------------------------------------------------------------
-// Events: the wheel binding of the file list
-
-bool App::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
-        return _scroll_files_on_wheel(static_cast<QWidget*>(watched), event);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// A wheel turn anywhere in the window scrolls the file list by trunc(-delta / 120) rows, in
-// addition to the control under the pointer. Smaller deltas (touchpads, fine wheels) add up until
-// they make a whole row. Qt hands one turn to the widget under the pointer
-// and then to each parent that doesn't take it, and scroll areas forward it to their scroll bars;
-// the application filter sees every one of those deliveries. Only the delivery to the widget
-// under the pointer counts, so one turn scrolls once.
-bool App::_scroll_files_on_wheel(QWidget* receiver, QEvent* event) {
-    if (receiver->window() != window()) {
-        return false;
-    }
-    const auto* wheel = static_cast<const QWheelEvent*>(event);
-    const QPointF local = wheel->position();
-    const QPoint point = local.toPoint();
-    if (!receiver->rect().contains(point) || receiver->childAt(point) != nullptr) {
-        return false;  // passed up from a child
-    }
-    if ((receiver->mapToGlobal(local) - wheel->globalPosition()).manhattanLength() > 1.0) {
-        return false;  // forwarded from another widget with that widget's position
-    }
-    const int steps = -files_wheel_.add(wheel->angleDelta().y());
-    if (steps != 0) {
-        files_scroll->setValue(files_scroll->value() + steps * files_canvas->row_step());
-    }
-    // Over the file list itself the turn above is its scrolling: keep the list from scrolling
-    // a second time on its own.
-    return receiver == files_canvas || files_canvas->isAncestorOf(receiver);
-}
-
-// ----------------------------------------------------------------------------------------------
-// Events: dropped files, the first show and the share of height
+// Events: dropped files and the share of height
 
 // One show file dropped anywhere on the window loads as the source, one folder becomes the target
 // folder, as if chosen with their buttons; anything else was refused before it got here.
@@ -649,34 +534,13 @@ void App::_take_drop(const QString& path, desktop::DropKind kind) {
     }
 }
 
-void App::showEvent(QShowEvent* event) {
-    if (!fitted_to_screen_) {
-        fitted_to_screen_ = true;
-        desktop::fit_to_screen(*this);
-    }
-    QWidget::showEvent(event);
-}
-
-void App::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    _share_height_with_log();
-}
-
 // A window shorter than its natural height takes the height from the preview and the two lists
 // first: the log keeps its natural height as long as they can give up enough, and only below that
 // gives up height too, down to its least.
-void App::_share_height_with_log() {
-    auto* grid = static_cast<QGridLayout*>(layout());
+void App::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
     constexpr int kLogRow = 3;
-    const int natural = lf_log->sizeHint().height();
-    const int least = lf_log->minimumSizeHint().height();
-    const int others =
-        grid->minimumSize().height() - std::max(grid->rowMinimumHeight(kLogRow), least);
-    const int keep = std::clamp(height() - others, least, std::max(least, natural));
-    if (keep != grid->rowMinimumHeight(kLogRow)) {
-        grid->setRowMinimumHeight(kLogRow, keep);
-        grid->activate();
-    }
+    desktop::keep_row_height(*static_cast<QGridLayout*>(layout()), kLogRow, *lf_log, height());
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -692,28 +556,22 @@ void App::load_source() {
 }
 
 void App::open_source(const QString& chosen) {
-    const std::filesystem::path path = showdoc::path_from_utf8(chosen.toStdString());
+    const std::filesystem::path path = desktop::path_of(chosen);
     try {
-        showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
-        if (!read) {
-            std::cerr << "blockcaster: loading the source "
-                      << showdoc::escape_controls(showdoc::path_to_utf8(path))
-                      << " failed: " << showdoc::escape_controls(read.error()) << std::endl;
-            dialogs_.error(this, t("error"),
-                           t("failed_load") + QStringLiteral("\n\n") + qs(read.error()));
+        showdoc::Result<SourceShow> loaded = load_source_show(path);
+        if (!loaded) {
+            if (!no_cue_list(loaded.failure())) {
+                std::cerr << source_failure_trace(path, loaded.error()) << std::endl;
+            }
+            // A source loaded earlier stays, with its list, selection and preview.
+            _error(source_failure_text(lang, loaded.failure()));
             return;
         }
-        showdoc::Document& doc = *read;
-        const std::optional<CueListLocation> found = find_cue_list(doc.root());
-        if (!found || found->cues == nullptr) {
-            dialogs_.error(this, t("error"), t("no_cues_found"));
-            return;
-        }
-
-        source_path = path;
-        source_doc = std::move(doc);
-        source_cues = found->cues;
-        source_cues_path = found->path;
+        SourceShow& source = *loaded;
+        source_path = std::move(source.path);
+        source_doc = std::move(source.doc);
+        source_cues = source.cues;
+        source_cues_path = std::move(source.cues_path);
         lbl_source->setText(source_line());
         _label_target_files();
 
@@ -730,16 +588,12 @@ void App::open_source(const QString& chosen) {
         selected_source_cue_index = 0;
         refresh_preview();
         _set_enabled(true);
-        log(t("log_loaded_source",
-              {{"n", source_cues->size()},
-               {"path", showdoc::escape_controls(showdoc::path_to_utf8(path))}}));
+        log(qs(source_loaded_log_line(lang, *source_path, source_cues->size())));
     } catch (const std::bad_alloc&) {
-        dialogs_.error(this, t("error"), t("out_of_memory"));
+        _error(lang.t("out_of_memory"));
     } catch (const std::exception& e) {
-        std::cerr << "blockcaster: loading the source "
-                  << showdoc::escape_controls(showdoc::path_to_utf8(path))
-                  << " failed: " << showdoc::escape_controls(e.what()) << std::endl;
-        dialogs_.error(this, t("error"), t("failed_load") + QStringLiteral("\n\n") + qs(e.what()));
+        std::cerr << source_failure_trace(path, e.what()) << std::endl;
+        _error(source_failure_text(lang, showdoc::Failure{e.what(), 0, 0, {}}));
     }
 }
 
@@ -756,24 +610,8 @@ void App::on_source_cue_selected() {
 }
 
 void App::refresh_preview() {
-    txt_preview->clear();
-    if (!selected_source_cue_index || source_cues == nullptr || source_cues->empty() ||
-        *selected_source_cue_index >= source_cues->size()) {
-        txt_preview->setPlainText(t("preview_no_selection"));
-        return;
-    }
-    const int g = var_source_group->checkedId();
-    const std::string_view key = group_key(g);
-    const std::size_t index = *selected_source_cue_index;
-    const showdoc::Value& cue = (*source_cues)[index];
-    const showdoc::Value* block = cue.is_object() ? cue.as_object().find(key) : nullptr;
-    if (block == nullptr || block->is_null()) {
-        txt_preview->setPlainText(t("preview_group_missing", {{"g", g}, {"group_key", key}}));
-        return;
-    }
-    const QString header =
-        t("preview_header", {{"cue", get_cue_label(cue, index)}, {"g", g}, {"group_key", key}});
-    txt_preview->setPlainText(header + QStringLiteral("\n\n") + qs(showdoc::pretty_json(*block)));
+    txt_preview->setPlainText(qs(
+        preview_text(lang, source_cues, selected_source_cue_index, var_source_group->checkedId())));
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -787,11 +625,11 @@ void App::choose_folder() {
 }
 
 void App::open_target_folder(const QString& chosen) {
-    const std::filesystem::path folder = showdoc::path_from_utf8(chosen.toStdString());
+    const std::filesystem::path folder = desktop::path_of(chosen);
     std::error_code ec;
     if (chosen.isEmpty() || !std::filesystem::is_directory(folder, ec)) {
         // Only a path from the command line can be no folder: the chooser and a drop give folders.
-        dialogs_.error(this, t("error"), t("folder_not_found", {{"path", chosen.toStdString()}}));
+        _error(folder_not_found_text(lang, desktop::utf8(chosen)));
         return;
     }
     std::optional<std::filesystem::path> previous = target_folder;
@@ -808,7 +646,7 @@ void App::open_target_folder(const QString& chosen) {
         target_files.clear();
         files_canvas->clear();
         ent_folder->setText(folder_line());
-        dialogs_.error(this, t("error"), t("out_of_memory"));
+        _error(lang.t("out_of_memory"));
     }
 }
 
@@ -820,22 +658,18 @@ bool App::_load_target_files() {
     }
     showdoc::Result<std::vector<std::filesystem::path>> listed = list_target_files(*target_folder);
     if (!listed) {
-        dialogs_.error(this, t("error"),
-                       t("folder_unreadable", {{"path", showdoc::path_to_utf8(*target_folder)},
-                                               {"err", listed.error()}}));
+        _error(folder_unreadable_text(lang, *target_folder, listed.failure()));
         return false;
     }
     files_canvas->clear();
     target_files = std::move(listed).value();
-    const std::string folder = showdoc::escape_controls(showdoc::path_to_utf8(*target_folder));
     if (target_files.empty()) {
         files_canvas->set_notice(t("no_json_found"));
-        log(t("log_no_json", {{"path", folder}}));
-        return true;
+    } else {
+        files_canvas->set_rows(QStringList(static_cast<qsizetype>(target_files.size()), QString()));
+        _label_target_files();
     }
-    files_canvas->set_rows(QStringList(static_cast<qsizetype>(target_files.size()), QString()));
-    _label_target_files();
-    log(t("log_found_files", {{"n", target_files.size()}, {"path", folder}}));
+    log(qs(folder_listed_log_line(lang, *target_folder, target_files.size())));
     return true;
 }
 
@@ -845,10 +679,9 @@ void App::_label_target_files() {
     }
     const auto source = source_path ? std::optional(file_identity(*source_path)) : std::nullopt;
     for (std::size_t row = 0; row < target_files.size(); ++row) {
-        const std::string name = showdoc::path_to_utf8(target_files[row].filename());
         const bool is_source = source && file_identity(target_files[row]) == *source;
         files_canvas->set_row_text(static_cast<int>(row),
-                                   is_source ? t("target_is_source", {{"file", name}}) : qs(name));
+                                   qs(target_row_text(lang, target_files[row], is_source)));
     }
 }
 
@@ -866,39 +699,24 @@ std::vector<std::filesystem::path> App::_get_selected_target_files() const {
     return selected;
 }
 
-// The preconditions of a run, in their order; at the first that fails an error box says which,
-// and nothing is returned.
+// The preconditions of a run, in their order (run_missing); at the first that fails an error box
+// says which, and nothing is returned.
 std::optional<App::RunSetup> App::_prepare_run() {
-    if (!source_doc || !source_path || source_cues == nullptr || source_cues->empty()) {
-        dialogs_.error(this, t("error"), t("no_source_loaded"));
-        return std::nullopt;
-    }
-    if (!selected_source_cue_index || *selected_source_cue_index >= source_cues->size()) {
-        dialogs_.error(this, t("error"), t("no_cue_selected"));
-        return std::nullopt;
-    }
-    if (!target_folder) {
-        dialogs_.error(this, t("error"), t("no_folder"));
-        return std::nullopt;
-    }
     RunSetup setup;
     setup.request.files = _get_selected_target_files();
-    if (setup.request.files.empty()) {
-        dialogs_.error(this, t("error"), t("no_targets_selected"));
-        return std::nullopt;
-    }
     setup.sg = var_source_group->checkedId();
     setup.tg = var_target_group->checkedId();
-    const showdoc::Value& cue = (*source_cues)[*selected_source_cue_index];
-    const showdoc::Value* found =
-        cue.is_object() ? cue.as_object().find(group_key(setup.sg)) : nullptr;
-    if (found == nullptr || found->is_null()) {
-        dialogs_.error(this, t("error"), t("source_group_missing", {{"g", setup.sg}}));
+    const RunMissing missing =
+        run_missing({source_path ? source_cues : nullptr, selected_source_cue_index,
+                     target_folder.has_value(), setup.request.files.size(), setup.sg});
+    if (missing != RunMissing::None) {
+        _error(run_missing_text(lang, missing, setup.sg));
         return std::nullopt;
     }
     // The block as loaded, in a document of the run's own: the run may rewrite the source file on
     // disk, never this copy, and its workers read it while the window goes on using the source.
-    setup.block = showdoc::Document::copy_of(*found);
+    setup.block = showdoc::Document::copy_of(
+        *source_block((*source_cues)[*selected_source_cue_index], setup.sg));
     setup.request.target_key = std::string(group_key(setup.tg));
     setup.request.make_backup = chk_backup->isChecked();
     setup.request.workers = run_workers_;
@@ -907,29 +725,23 @@ std::optional<App::RunSetup> App::_prepare_run() {
 }
 
 void App::apply_changes() {
-    if (running_) {
+    if (run_in_progress()) {
         return;
     }
     std::optional<RunSetup> setup = _prepare_run();
     if (!setup) {
         return;
     }
-    const std::string_view sk = group_key(setup->sg);
-    const std::string_view tk = group_key(setup->tg);
-    if (!dialogs_.ask_yes_no(this, t("confirm_title"),
-                             t("confirm_text", {{"n", setup->request.files.size()},
-                                                {"sg", setup->sg},
-                                                {"tg", setup->tg},
-                                                {"sk", sk},
-                                                {"tk", tk}}),
-                             desktop::Answer::No)) {
+    const Question question =
+        confirm_question(lang, setup->request.files.size(), setup->sg, setup->tg);
+    if (!dialogs_.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
         return;
     }
     _run(std::move(*setup));
 }
 
 void App::check_changes() {
-    if (running_) {
+    if (run_in_progress()) {
         return;
     }
     std::optional<RunSetup> setup = _prepare_run();
@@ -940,164 +752,58 @@ void App::check_changes() {
     _run(std::move(*setup));
 }
 
-namespace {
-
-// Carries a run's outcomes from the worker that reports them to the window's thread, one at a
-// time: the worker waits until the window has shown an outcome, and with it any Stop pressed
-// meanwhile, before it goes on.
-class OutcomeQueue {
-  public:
-    explicit OutcomeQueue(std::function<void(const FileOutcome&)> show) : show_(std::move(show)) {}
-
-    // On a worker thread.
-    void hand_over(const FileOutcome& outcome) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        waiting_ = outcome;
-        shown_ = false;
-        QMetaObject::invokeMethod(
-            &context_, [this] { take(); }, Qt::QueuedConnection);
-        shown_changed_.wait(lock, [this] { return shown_; });
-    }
-
-  private:
-    // On the window's thread.
-    void take() {
-        std::optional<FileOutcome> outcome;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            outcome.swap(waiting_);
-        }
-        if (outcome) {
-            show_(*outcome);
-        }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            shown_ = true;
-        }
-        shown_changed_.notify_all();
-    }
-
-    std::function<void(const FileOutcome&)> show_;
-    QObject context_;  // lives on the window's thread
-    std::mutex mutex_;
-    std::condition_variable shown_changed_;
-    std::optional<FileOutcome> waiting_;
-    bool shown_ = false;
-};
-
-}  // namespace
-
-// The run behind both buttons. The engine works on a thread of its own while this one goes on
-// handling events: the progress dialog moves, Stop and closing the window are heard, and each
-// outcome is logged as it comes, in list order.
+// The run behind both buttons: the engine works on threads of its own while this one goes on
+// handling events (desktop::RunBridge): the progress dialog moves, Stop and closing the window are
+// heard, and each outcome is logged as it comes, in list order.
 void App::_run(RunSetup setup) {
-    const bool dry_run = setup.request.dry_run;
     const std::vector<std::filesystem::path>& files = setup.request.files;
-    const int total = static_cast<int>(files.size());
-    const auto name_of = [&files](std::size_t i) {
-        return i < files.size() ? path_text(files[i].filename()) : QString();
+    desktop::RunDisplay display;
+    display.progress_title = qs(progress_title(lang, setup.request.dry_run));
+    display.stop_text = t("progress_stop");
+    display.close_title = t("close_running_title");
+    display.close_text = t("close_running_text");
+    display.total = static_cast<int>(files.size());
+    display.item_name = [&files](int i) {
+        return static_cast<std::size_t>(i) < files.size() ? desktop::path_qs(files[i].filename())
+                                                          : QString();
     };
 
-    running_ = true;
-    stop_run_ = false;
-    std::unique_ptr<desktop::Progress> progress =
-        dialogs_.start_progress(this, t(dry_run ? "check_progress_title" : "progress_title"),
-                                t("progress_stop"), total, 500);
-    progress->on_stop([this] { stop_run_ = true; });
-    progress->update(0, name_of(0));
-
-    std::size_t done = 0;
-    OutcomeQueue queue([&](const FileOutcome& outcome) {
-        for (const std::string& line : outcome_lines(lang, outcome)) {
-            log(qs(line));
-        }
-        ++done;
-        progress->update(static_cast<int>(done), name_of(done));
-    });
-
-    QObject run_context;  // the end of the run reaches this thread through it
-    bool ended = false;
     RunReport report;
-    std::string engine_error;
-    bool out_of_memory = false;
-    const auto work = [&] {
-        try {
-            report =
-                run_propagation(setup.request, setup.block.root(), clock_, stop_run_,
-                                [&queue](const FileOutcome& outcome) { queue.hand_over(outcome); });
-        } catch (const std::bad_alloc&) {
-            out_of_memory = true;
-        } catch (const std::exception& e) {
-            engine_error = e.what();
-        }
-        QMetaObject::invokeMethod(
-            &run_context, [&ended] { ended = true; }, Qt::QueuedConnection);
-    };
-    std::thread runner;
-    try {
-        runner = std::thread(work);
-    } catch (const std::system_error& e) {
-        engine_error = e.what();
-        ended = true;
-    }
-    // Events are handled until the run has ended, even when the application is asked to quit
-    // meanwhile: the files in progress are finished and logged first.
-    while (!ended) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    if (runner.joinable()) {
-        runner.join();
-    }
+    const desktop::RunEnd end = run_bridge_->run<FileOutcome>(
+        display,
+        [&](const std::atomic<bool>& stop,
+            const desktop::RunBridge::Deliver<FileOutcome>& deliver) {
+            report = run_propagation(
+                setup.request, setup.block.root(), clock_, stop,
+                [&deliver](const FileOutcome& outcome) { deliver(outcome.index, outcome); });
+        },
+        [this](const FileOutcome& outcome) {
+            for (const std::string& line : outcome_lines(lang, outcome)) {
+                log(qs(line));
+            }
+        });
 
-    progress.reset();
-    running_ = false;
-    const std::string stopped = stop_line(lang, report);
-    if (!stopped.empty()) {
-        log(qs(stopped));
+    const RunEndTexts texts = run_end_texts(lang, report, setup.folder);
+    for (const std::string& line : texts.log_lines) {
+        log(qs(line));
     }
-    const std::string undo = undo_line(lang, report, setup.folder);
-    if (!undo.empty()) {
-        log(qs(undo));
-    }
-    if (close_after_run_) {
-        close_after_run_ = false;
+    if (end.close_window) {
         close();
         return;
     }
-    if (out_of_memory) {
-        dialogs_.error(this, t("error"), t("out_of_memory"));
+    if (end.failure) {
+        _error(run_failure_text(lang, end.failure));
         return;
     }
-    if (!engine_error.empty()) {
-        dialogs_.error(this, t("error"), qs(engine_error));
-        return;
-    }
-    RunSummary summary = run_summary(lang, report);
-    if (!undo.empty()) {
-        summary.text += "\n\n" + undo;
-    }
-    if (summary.warning) {
-        dialogs_.warning(this, qs(summary.title), qs(summary.text));
+    if (texts.summary.warning) {
+        dialogs_.warning(this, qs(texts.summary.title), qs(texts.summary.text));
     } else {
-        dialogs_.information(this, qs(summary.title), qs(summary.text));
+        dialogs_.information(this, qs(texts.summary.title), qs(texts.summary.text));
     }
 }
 
-void App::closeEvent(QCloseEvent* event) {
-    if (!running_) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    // Closing during a run: ask; on yes, stop, let the files in progress finish, then close.
-    event->ignore();
-    if (close_after_run_) {
-        return;
-    }
-    if (dialogs_.ask_yes_no(this, t("close_running_title"), t("close_running_text"),
-                            desktop::Answer::No)) {
-        close_after_run_ = true;
-        stop_run_ = true;
-    }
+bool App::run_in_progress() const {
+    return run_bridge_->running();
 }
 
 void App::set_run_workers(unsigned workers) {

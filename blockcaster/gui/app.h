@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QWidget>
-#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -14,7 +13,6 @@
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
 #include "desktop/file_drop.h"
-#include "desktop/wheel_steps.h"
 #include "showdoc/clock.h"
 #include "showdoc/settings.h"
 #include "showdoc/value.h"
@@ -34,6 +32,7 @@ namespace desktop {
 class CheckList;
 class Dialogs;
 class HelpLink;
+class RunBridge;
 }  // namespace desktop
 
 namespace blockcaster {
@@ -45,9 +44,9 @@ class App : public QWidget {
     // places: the program's folder, which holds the "lang" folder and the guide, and where the
     // settings file may lie (showdoc::SettingsPlaces); dialogs is used for every chooser,
     // message box, progress dialog and the browser; clock gives the log's time stamps and each
-    // run's one stamp for its backups. The window also installs itself as an application-wide
-    // event filter, which binds wheel turns anywhere in it to the file list. A show file dropped
-    // on the window loads as the source, a dropped folder becomes the target folder.
+    // run's one stamp for its backups. Wheel turns anywhere in the window also scroll the file
+    // list (desktop::scroll_on_every_wheel_turn). A show file dropped on the window loads as the
+    // source, a dropped folder becomes the target folder.
     App(showdoc::SettingsPlaces places, desktop::Dialogs& dialogs, const showdoc::Clock& clock,
         Lang lang, QWidget* parent = nullptr);
     ~App() override;
@@ -70,23 +69,19 @@ class App : public QWidget {
     void set_all_files(bool on);
     // The run, after the preconditions and a confirmation; the dry run (btn_check), after the
     // same preconditions, without one. Both return when the run has ended and its summary box
-    // was shown; the window handles events meanwhile. Ignored while a run goes on.
+    // was shown; the window handles events meanwhile, and closing it asks first
+    // (desktop::RunBridge). Ignored while a run goes on.
     void apply_changes();
     void check_changes();
     void on_language_changed();
 
     // The number of worker threads of a run; 0 (the default): one per hardware thread.
     void set_run_workers(unsigned workers);
-    bool run_in_progress() const { return running_; }
+    bool run_in_progress() const;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // The first show fits the window to its screen.
-    void showEvent(QShowEvent* event) override;
+    // The log keeps its height as long as the preview and the lists can give up theirs.
     void resizeEvent(QResizeEvent* event) override;
-    // During a run: asks, and on yes stops the run and closes once the files in progress are
-    // done.
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     void _build_ui();
@@ -108,9 +103,9 @@ class App : public QWidget {
     // (target_is_source) on the row of the loaded source show. Ticks stay.
     void _label_target_files();
     void _take_drop(const QString& path, desktop::DropKind kind);
-    void _share_height_with_log();
     std::vector<std::filesystem::path> _get_selected_target_files() const;
     void _open_help_link();
+    void _error(const std::string& text);
 
     // What a run needs from the window, taken when it starts.
     struct RunSetup {
@@ -122,7 +117,6 @@ class App : public QWidget {
     };
     std::optional<RunSetup> _prepare_run();
     void _run(RunSetup setup);
-    bool _scroll_files_on_wheel(QWidget* receiver, QEvent* event);
 
     // The text under key in the current table, with its named values filled.
     QString t(std::string_view key, const Args& args = {}) const;
@@ -133,13 +127,10 @@ class App : public QWidget {
     desktop::Dialogs& dialogs_;
     const showdoc::Clock& clock_;
     Lang lang;
-    bool fitted_to_screen_ = false;
 
     // Run state.
     unsigned run_workers_ = 0;
-    std::atomic<bool> stop_run_{false};
-    bool running_ = false;
-    bool close_after_run_ = false;
+    desktop::RunBridge* run_bridge_ = nullptr;  // a child of the window
 
     // Source state.
     std::optional<std::filesystem::path> source_path;
@@ -177,7 +168,6 @@ class App : public QWidget {
     desktop::CheckList* files_canvas = nullptr;
     QScrollBar* files_scroll = nullptr;  // files_canvas's
     QLabel* lbl_no_files = nullptr;      // files_canvas's notice, shown instead of an empty list
-    desktop::WheelSteps files_wheel_;    // wheel deltas toward the next whole row
     QGroupBox* lf_log = nullptr;
     QPlainTextEdit* txt_log = nullptr;
     QLabel* lbl_footer = nullptr;

@@ -18,11 +18,8 @@ HelpLink::HelpLink(QWidget* parent) : QLabel(parent) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-}
-
-void HelpLink::set_colour(const QColor& colour) {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, QColor(QString::fromLatin1(kLinkColour)));
     setPalette(palette);
 }
 

@@ -1,7 +1,6 @@
 // What a drag carries, and controls that take dropped files.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,7 +11,9 @@
 #include <memory>
 
 #include "desktop/file_drop.h"
+#include "desktop/window_kit.h"
 #include "drop_actions.h"
+#include "testsupport/file_bytes.h"
 
 namespace desktop {
 namespace {
@@ -24,10 +25,8 @@ class FileDropTest : public ::testing::Test {
         file_ = dir_.filePath(QStringLiteral("show.json"));
         other_ = dir_.filePath(QStringLiteral("other.json"));
         folder_ = dir_.filePath(QStringLiteral("shows"));
-        for (const QString& path : {file_, other_}) {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
+        for (const QString& path : {file_, other_})
+            orvtest::write_bytes(path_of(path), "");
         ASSERT_TRUE(QDir().mkpath(folder_));
     }
 

@@ -18,7 +18,9 @@
 
 #include "desktop/dialogs.h"
 #include "desktop/help_link.h"
+#include "desktop/window_kit.h"
 #include "fake_dialogs.h"
+#include "testsupport/file_bytes.h"
 
 namespace desktop {
 namespace {
@@ -49,10 +51,10 @@ class HelpLinkTest : public ::testing::Test {
 };
 
 TEST_F(HelpLinkTest, LooksLikeAPlainTextLink) {
-    link->set_colour(QColor(QStringLiteral("#0000EE")));
     EXPECT_EQ(link->textFormat(), Qt::PlainText);
     EXPECT_EQ(link->text(), QStringLiteral("<b>Help</b> & guide"));
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    // Both windows' links in the one link colour.
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(QStringLiteral("#0000EE")));
 }
 
@@ -114,9 +116,8 @@ class HelpPageTest : public ::testing::Test {
         dir.mkpath(QStringLiteral("outside"));
         for (const char* name : {"program/guide/en.html", "program/guide/notes.txt",
                                  "program/guide with space/fr.html", "outside/x.html"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
-            file.write("<!DOCTYPE html>\n");
+            orvtest::write_bytes(path_of(dir.filePath(QString::fromLatin1(name))),
+                                 "<!DOCTYPE html>\n");
         }
         program = QFileInfo(dir.filePath(QStringLiteral("program"))).canonicalFilePath();
         links = QFile::link(dir.filePath(QStringLiteral("outside/x.html")),

@@ -1,7 +1,5 @@
 #include "showsplicer/core/lang.h"
 
-#include <algorithm>
-
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/settings.h"
@@ -44,21 +42,10 @@ std::vector<Language> load_languages(const std::vector<LangFile>& files) {
 }
 
 std::optional<std::string> load_last_language(const showdoc::SettingsPlaces& places) {
-    const std::optional<std::string> text = showdoc::read_key_value_file(
-        showdoc::settings_file_to_read(places), showdoc::Utf8Errors::Refuse);
-    if (!text) {
-        return std::nullopt;
-    }
-    // The first language line decides, even with an empty value.
-    const std::vector<std::string_view> values = showdoc::language_values(*text);
-    if (values.empty()) {
-        return std::nullopt;
-    }
-    return std::string(values.front());
-}
-
-bool is_language_code(std::string_view code) {
-    return std::find(kLanguageCodes.begin(), kLanguageCodes.end(), code) != kLanguageCodes.end();
+    // A file that isn't UTF-8 gives nothing; the first language line decides, even with an empty
+    // value, and its case is kept.
+    static constexpr showdoc::SettingRules kRules{showdoc::Utf8Errors::Refuse, false, false};
+    return showdoc::read_language_setting(places, kRules);
 }
 
 std::string start_language(const std::optional<std::string>& saved) {
@@ -72,43 +59,12 @@ void save_last_language(const showdoc::SettingsPlaces& places, std::string_view 
     static_cast<void>(showdoc::write_language_setting(places, code));
 }
 
-namespace {
-
-std::string_view lookup(const Table& tr, std::string_view key) {
-    if (const auto it = tr.find(key); it != tr.end()) {
-        return it->second;
-    }
-    for (const FallbackText& fallback : kGermanFallbacks) {
-        if (fallback.key == key) {
-            return fallback.german;
-        }
-    }
-    return key;
-}
-
-}  // namespace
-
 std::string t(const Table& tr, std::string_view key, const showdoc::Args& values) {
-    const std::string_view raw = lookup(tr, key);
-
-    std::string text;
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
-            text += '\n';
-            ++i;
-        } else {
-            text += raw[i];
-        }
-    }
-
-    if (values.empty()) {
-        return text;
-    }
-    if (auto formatted = showdoc::format_named(text, values)) {
-        return std::move(*formatted);
-    }
-    return text;
+    // Backslash-n is a line break; fields are filled only when values are passed; the keys of
+    // kGermanFallbacks show their German texts where a table lacks them.
+    static constexpr showdoc::LookupRules kRules{true, showdoc::LookupRules::Format::OnlyWithValues,
+                                                 kGermanFallbacks};
+    return showdoc::lookup_text(tr, key, values, kRules);
 }
 
 ShowTexts show_texts(const Table& tr) {

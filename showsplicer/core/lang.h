@@ -5,12 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "showdoc/language.h"
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
 #include "showsplicer/core/show.h"
@@ -18,20 +18,15 @@
 namespace showsplicer {
 
 // The language codes the menu offers, in this order; "de" is the default.
-inline constexpr std::array<std::string_view, 4> kLanguageCodes = {"de", "en", "fr", "es"};
-inline constexpr std::string_view kDefaultLanguage = "de";
+using showdoc::kDefaultLanguage;
+using showdoc::kLanguageCodes;
 
 // Message key -> text.
-using Table = std::map<std::string, std::string, std::less<>>;
-
-struct FallbackText {
-    std::string_view key;
-    std::string_view german;
-};
+using Table = showdoc::TextTable;
 
 // Keys that language files made before these texts could be translated lack. A table without one
 // of them shows its German text, not the key.
-inline constexpr std::array<FallbackText, 9> kGermanFallbacks = {{
+inline constexpr std::array<showdoc::FallbackText, 9> kGermanFallbacks = {{
     {"source_show_name_missing", "<ohne Namen>"},
     {"source_show_id_missing", "<ohne ID>"},
     {"cue_name_missing", "<ohne Name>"},
@@ -73,7 +68,7 @@ std::vector<Language> load_languages(const std::vector<LangFile>& files);
 std::optional<std::string> load_last_language(const showdoc::SettingsPlaces& places);
 
 // True for exactly one of the four codes (case counts).
-bool is_language_code(std::string_view code);
+using showdoc::is_language_code;
 
 // The saved code when it is exactly one of the four codes, else "de".
 std::string start_language(const std::optional<std::string>& saved);

@@ -5,9 +5,77 @@
 
 namespace showsplicer {
 
+namespace {
+
+using showdoc::escape_controls;
+
+std::string error_title(const Table& tr) {
+    return t(tr, "msg_error_source_load_title");
+}
+
+}  // namespace
+
+std::string loading_line(const Table& tr, Side side, const std::string& path) {
+    return t(tr, side == Side::Source ? "log_loading_source" : "log_loading_target",
+             {{"path", escape_controls(path)}});
+}
+
+std::string load_failure_reason(const Table& tr, Side side, const LoadOutcome& outcome) {
+    switch (outcome.problem) {
+        case LoadProblem::None:
+            return {};
+        case LoadProblem::Unreadable:
+            return outcome.read.error();
+        case LoadProblem::NotAShow:
+            return t(tr, side == Side::Source ? "msg_error_source_structure"
+                                              : "msg_error_target_structure");
+    }
+    return {};
+}
+
+Box load_failure_box(const Table& tr, Side side, const LoadOutcome& outcome) {
+    Box box{Box::Kind::Error, error_title(tr), load_failure_reason(tr, side, outcome)};
+    if (outcome.problem == LoadProblem::Unreadable)
+        box.text = t(tr, side == Side::Source ? "msg_error_source_load" : "msg_error_target_load",
+                     {{"error", outcome.read.error()}});
+    return box;
+}
+
+std::string source_loaded_line(const Table& tr, const std::string& name, const std::string& id,
+                               std::size_t cues) {
+    return t(tr, "log_source_loaded",
+             {{"name", escape_controls(name)}, {"id", escape_controls(id)}, {"count", cues}});
+}
+
+std::string target_loaded_line(const Table& tr, const TargetEntries& entries) {
+    const auto or_empty = [&tr](const std::string& text) {
+        return text.empty() ? t(tr, "log_value_empty") : escape_controls(text);
+    };
+    return t(tr, "log_target_valid",
+             {{"name", or_empty(entries.name)}, {"id", or_empty(entries.id)}});
+}
+
+Box save_missing_box(const Table& tr, SaveMissing missing) {
+    if (missing == SaveMissing::TickedCues)
+        return {Box::Kind::Warning, t(tr, "msg_warn_no_cues_selected_title"),
+                t(tr, "msg_warn_no_cues_selected")};
+    return {Box::Kind::Error, error_title(tr), t(tr, "msg_error_no_source_target")};
+}
+
+std::vector<Question> save_questions_text(const Table& tr, const SaveQuestions& questions,
+                                          const std::string& path) {
+    std::vector<Question> asked;
+    if (questions.replaces_other_file)
+        asked.push_back(
+            {t(tr, "msg_ask_overwrite_title"), t(tr, "msg_ask_overwrite", {{"path", path}})});
+    if (questions.target_changed_on_disk)
+        asked.push_back({t(tr, "msg_ask_target_changed_title"),
+                         t(tr, "msg_ask_target_changed", {{"path", path}})});
+    return asked;
+}
+
 std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::size_t>& ticked,
                                         const SaveOutcome& outcome) {
-    using showdoc::escape_controls;
     std::vector<std::string> lines;
     lines.push_back(t(tr, "log_selected_cues", {{"indices", indices_text(ticked_once(ticked))}}));
     const TransferResult& result = outcome.transfer;
@@ -40,6 +108,28 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
         lines.push_back(t(tr, "log_finished", {{"count", result.copied}}));
     }
     return lines;
+}
+
+std::string save_log_text(const Table& tr, const std::vector<std::size_t>& ticked,
+                          const SaveOutcome& outcome) {
+    std::string text;
+    for (const std::string& line : save_log_lines(tr, ticked, outcome)) {
+        text += line;
+        text += '\n';
+    }
+    if (outcome.saved())
+        text += '\n';
+    return text;
+}
+
+Box save_box(const Table& tr, const SaveOutcome& outcome) {
+    if (outcome.saved())
+        return {Box::Kind::Information, t(tr, "msg_info_success_title"),
+                t(tr, "msg_info_success", {{"count", outcome.transfer.copied}})};
+    if (outcome.result == SaveResult::BackupFailed)
+        return {Box::Kind::Error, error_title(tr),
+                t(tr, "msg_error_backup", {{"error", outcome.status.error()}})};
+    return {Box::Kind::Error, error_title(tr), outcome.status.error()};
 }
 
 }  // namespace showsplicer

@@ -1,5 +1,6 @@
-// The log lines of a save, in the table's language: the window logs them and the command-line
-// tool prints them, the same lines in the same order.
+// The texts of a transfer in the table's language: the log lines and message boxes of loading a
+// show and of a save, and the questions before a save. The window logs and shows them; the
+// command-line tool prints the log lines and the reasons a load failed, the same texts.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +8,66 @@
 #include <vector>
 
 #include "showsplicer/core/lang.h"
+#include "showsplicer/core/save_form.h"
 #include "showsplicer/core/session.h"
 
 namespace showsplicer {
+
+// A message box.
+struct Box {
+    enum class Kind { Information, Warning, Error };
+    Kind kind = Kind::Error;
+    std::string title;
+    std::string text;
+};
+
+// A yes/no question, asked with No as its default answer.
+struct Question {
+    std::string title;
+    std::string text;
+};
+
+enum class Side { Source, Target };
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+// The log line before a show is read: log_loading_source (log_loading_target) with the path as
+// typed or picked, its control characters escaped.
+std::string loading_line(const Table& tr, Side side, const std::string& path);
+
+// Why a load failed: the reader's failure as it is for a file that can't be read,
+// msg_error_source_structure (msg_error_target_structure) for one that holds no show. Empty for a
+// load that succeeded.
+std::string load_failure_reason(const Table& tr, Side side, const LoadOutcome& outcome);
+
+// The error box after a failed load (title msg_error_source_load_title, as every error box):
+// msg_error_source_load (msg_error_target_load) with the reader's failure, or the structure text
+// for a file that holds no show.
+Box load_failure_box(const Table& tr, Side side, const LoadOutcome& outcome);
+
+// The log line after a source was loaded: log_source_loaded with its name, ID (both escaped) and
+// number of cues.
+std::string source_loaded_line(const Table& tr, const std::string& name, const std::string& id,
+                               std::size_t cues);
+
+// The log line after a target was loaded: log_target_valid with the name and ID entries' texts,
+// escaped, or log_value_empty for an empty one.
+std::string target_loaded_line(const Table& tr, const TargetEntries& entries);
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+// The box for what stands in the way of a save (save_missing): an error box
+// msg_error_no_source_target without both shows, a warning msg_warn_no_cues_selected without a
+// ticked cue. Not for None.
+Box save_missing_box(const Table& tr, SaveMissing missing);
+
+// The questions to ask before a save to path (as typed, trimmed), in this order:
+// msg_ask_overwrite when the save would replace another existing file, msg_ask_target_changed
+// when the target changed on disk since it was read. The save goes on only after a yes to each.
+std::vector<Question> save_questions_text(const Table& tr, const SaveQuestions& questions,
+                                          const std::string& path);
 
 // log_selected_cues with the ticked indices (ticked_once: ascending, each once); the name, ID and
 // description lines (set or left unchanged); log_repeated_uuids when copied cues repeat uuids of
@@ -19,5 +77,15 @@ namespace showsplicer {
 // (showdoc::escape_controls): each line stays one.
 std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::size_t>& ticked,
                                         const SaveOutcome& outcome);
+
+// The save's part of the log as the window appends it: each of save_log_lines followed by a line
+// feed, and after a save that succeeded one more, which leaves an empty line before what follows.
+std::string save_log_text(const Table& tr, const std::vector<std::size_t>& ticked,
+                          const SaveOutcome& outcome);
+
+// The box after a save: the information msg_info_success with the number of cues copied; an error
+// box msg_error_backup with the failure when the backup failed; an error box with the failure's
+// description alone when the write failed (or nothing was loaded).
+Box save_box(const Table& tr, const SaveOutcome& outcome);
 
 }  // namespace showsplicer

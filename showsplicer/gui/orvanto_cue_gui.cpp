@@ -23,8 +23,10 @@
 #include "desktop/screen_fit.h"
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_guard.h"
+#include "desktop/window_kit.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showsplicer/core/save_form.h"
 #include "showsplicer/core/save_text.h"
 #include "showsplicer/core/show.h"
 
@@ -34,25 +36,10 @@
 
 namespace {
 
-QString qstr(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string utf8(const QString& s) {
-    return s.toStdString();
-}
-
-// A name or path for a log line: its control characters escaped, so it stays on its line.
-std::string shown(std::string_view text) {
-    return showdoc::escape_controls(text);
-}
-
-// Buttons, check boxes and frame titles read '&' as a shortcut marker; texts from files must
-// show it as it is.
-QString without_mnemonic(const QString& text) {
-    QString out = text;
-    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
+using desktop::plain_label;
+using desktop::qs;
+using desktop::utf8;
+using desktop::without_mnemonic;
 
 // A line edit whose natural width is the given number of average characters ("0"), like a
 // text entry sized in characters. It can still shrink and stretch. It holds texts of any length
@@ -76,46 +63,26 @@ class CharWidthLineEdit : public QLineEdit {
     int chars_;
 };
 
-// The log: natural height of eight lines; on a small screen it gives up height down to three.
-class LogText : public QPlainTextEdit {
-  public:
-    explicit LogText(QWidget* parent) : QPlainTextEdit(parent) {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-        setMinimumHeight(height_for(3));
-    }
-
-    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), height_for(8)}; }
-
-  private:
-    int height_for(int lines) const {
-        const int margin = static_cast<int>(document()->documentMargin());
-        return lines * fontMetrics().lineSpacing() + 2 * margin + 2 * frameWidth();
-    }
-};
-
-// The cue list: natural height of about ten cue lines, whatever it holds.
-class CueCanvas : public desktop::CheckList {
-  public:
-    explicit CueCanvas(QWidget* parent) : desktop::CheckList(parent) {}
-
-    QSize sizeHint() const override {
-        QSize hint = desktop::CheckList::sizeHint();
-        hint.setHeight(10 * (fontMetrics().height() + 8) + 2 * frameWidth());
-        return hint;
-    }
-};
-
-QLabel* plain_label(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    desktop::make_plain(label);
-    return label;
-}
-
 void set_text_colour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
+}
+
+void show_box(desktop::Dialogs& dialogs, QWidget* parent, const showsplicer::Box& box) {
+    const QString title = qs(box.title);
+    const QString text = qs(box.text);
+    switch (box.kind) {
+        case showsplicer::Box::Kind::Information:
+            dialogs.information(parent, title, text);
+            break;
+        case showsplicer::Box::Kind::Warning:
+            dialogs.warning(parent, title, text);
+            break;
+        case showsplicer::Box::Kind::Error:
+            dialogs.error(parent, title, text);
+            break;
+    }
 }
 
 }  // namespace
@@ -125,7 +92,7 @@ OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dia
                              const std::optional<std::string>& start_lang, QWidget* parent)
     : QWidget(parent),
       dialogs(dialog_seam),
-      program_folder(QString::fromStdString(showdoc::path_to_utf8(places.program_dir))),
+      program_folder(desktop::path_qs(places.program_dir)),
       settings(places),
       session(clock) {
     // 1. Language tables and the start language.
@@ -137,7 +104,7 @@ OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dia
             tr = language.table;
         }
     }
-    desktop::install_qt_translations(qstr(current_lang));
+    desktop::install_qt_translations(qs(current_lang));
 
     setWindowIcon(desktop::program_icon(QStringLiteral("showsplicer")));
     // 2. The initial state is set by the members' initialisers: nothing loaded.
@@ -148,18 +115,11 @@ OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dia
     // The natural size of the contents, even beyond 2/3 of the screen; the first show makes it
     // smaller where the screen is.
     resize(sizeHint());
-}
-
-void OrvantoCueGUI::showEvent(QShowEvent* event) {
-    if (!fitted_to_screen) {
-        fitted_to_screen = true;
-        desktop::fit_to_screen(*this);
-    }
-    QWidget::showEvent(event);
+    desktop::fit_on_first_show(*this);
 }
 
 QString OrvantoCueGUI::t(std::string_view key, const showdoc::Args& values) const {
-    return qstr(showsplicer::t(tr, key, values));
+    return qs(showsplicer::t(tr, key, values));
 }
 
 std::optional<std::string> OrvantoCueGUI::_load_last_language() const {
@@ -192,9 +152,9 @@ void OrvantoCueGUI::_build_widgets() {
     opt_lang = new QComboBox(this);
     opt_lang->setObjectName(QStringLiteral("opt_lang"));
     for (const auto& language : languages) {
-        opt_lang->addItem(qstr(language.code));
+        opt_lang->addItem(qs(language.code));
     }
-    opt_lang->setCurrentText(qstr(current_lang));
+    opt_lang->setCurrentText(qs(current_lang));
     desktop::ignore_wheel(opt_lang);  // a wheel turn must not switch and save the language
     lbl_target_file = plain_label(this, QStringLiteral("lbl_target_file"));
     ent_target_path = new CharWidthLineEdit(60, this);
@@ -244,7 +204,11 @@ void OrvantoCueGUI::_build_widgets() {
     frame_cues = new QGroupBox(this);
     frame_cues->setObjectName(QStringLiteral("frame_cues"));
     auto* cues = new QVBoxLayout(frame_cues);
-    cue_canvas = new CueCanvas(frame_cues);
+    // The cue list: natural height of about ten cue lines, whatever it holds.
+    auto* cue_list = new desktop::HeightHint<desktop::CheckList>(frame_cues);
+    cue_list->set_height_hint(10 * (cue_list->fontMetrics().height() + 8) +
+                              2 * cue_list->frameWidth());
+    cue_canvas = cue_list;
     cue_canvas->setObjectName(QStringLiteral("cue_canvas"));
     cue_canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cue_canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -295,13 +259,18 @@ void OrvantoCueGUI::_build_widgets() {
     frame_log = new QGroupBox(this);
     frame_log->setObjectName(QStringLiteral("frame_log"));
     auto* log_layout = new QVBoxLayout(frame_log);
-    log_text = new LogText(frame_log);
+    // The log: natural height of eight lines; on a small screen it gives up height down to three.
+    auto* log_area = new desktop::HeightHint<QPlainTextEdit>(frame_log);
+    log_text = log_area;
     log_text->setObjectName(QStringLiteral("log_text"));
     log_text->setReadOnly(true);
     log_text->setTabChangesFocus(true);
     log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     log_text->setWordWrapMode(QTextOption::WordWrap);
     log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    log_area->set_height_hint(desktop::text_lines_height(*log_text, 8));
+    log_text->setMinimumHeight(desktop::text_lines_height(*log_text, 3));
     log_layout->addWidget(log_text);
     bottom->addWidget(frame_log, 1);
     auto* buttons = new QVBoxLayout;
@@ -328,7 +297,6 @@ void OrvantoCueGUI::_build_widgets() {
     set_text_colour(lbl_credit, Qt::gray);
     link_label = new desktop::HelpLink(this);
     link_label->setObjectName(QStringLiteral("link_label"));
-    link_label->set_colour(Qt::blue);
     footer->addWidget(lbl_credit);
     footer->addStretch(1);
     footer->addWidget(link_label);
@@ -355,7 +323,7 @@ void OrvantoCueGUI::_build_widgets() {
     }
 
     // Tab goes through the controls in reading order: row by row, left to right.
-    const QList<QWidget*> reading_order = {
+    desktop::set_tab_order({
         ent_source_path,
         btn_browse_source,
         opt_lang,
@@ -372,10 +340,7 @@ void OrvantoCueGUI::_build_widgets() {
         btn_save,
         btn_quit,
         link_label,
-    };
-    for (qsizetype i = 1; i < reading_order.size(); ++i) {
-        setTabOrder(reading_order[i - 1], reading_order[i]);
-    }
+    });
 
     _build_keys();
 }
@@ -430,7 +395,7 @@ void OrvantoCueGUI::apply_translations() {
     btn_save->setText(without_mnemonic(t("button_save")));
     btn_quit->setText(without_mnemonic(t("button_quit")));
 
-    lbl_lang->setText(qstr(showsplicer::language_label(tr, current_lang)));
+    lbl_lang->setText(qs(showsplicer::language_label(tr, current_lang)));
     link_label->setText(t("help_link_label"));
     lbl_credit->setText(t("footer_credit", {{"version", ORV_VERSION}}));
 
@@ -464,9 +429,8 @@ void OrvantoCueGUI::_set_source_labels() {
     source_show_name = showsplicer::source_show_name(session.source_show(), texts);
     source_show_id = showsplicer::source_show_id(session.source_show(), texts);
     lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
-                                  qstr(source_show_name));
-    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
-                                qstr(source_show_id));
+                                  qs(source_show_name));
+    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') + qs(source_show_id));
 }
 
 // The cue list in the current language, with the same ticks and scrolled as before.
@@ -557,24 +521,23 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
 }
 
 void OrvantoCueGUI::_load_source(const QString& path) {
-    _log(t("log_loading_source", {{"path", shown(utf8(path))}}));
-    const auto loaded = session.load_source(showdoc::path_from_utf8(utf8(path)));
-    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
-        _error(t("msg_error_source_load", {{"error", loaded.failure.description}}));
-        _reset_source("source_show_name_error", "source_show_id_error");
-        return;
-    }
-    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
-        _error(t("msg_error_source_structure"));
-        _reset_source("source_show_name_invalid", "source_show_id_invalid");
+    using showsplicer::Side;
+    _log(qs(showsplicer::loading_line(tr, Side::Source, utf8(path))));
+    const auto loaded = session.load_source(desktop::path_of(path));
+    if (!loaded.ok()) {
+        show_box(dialogs, this, showsplicer::load_failure_box(tr, Side::Source, loaded));
+        if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
+            _reset_source("source_show_name_invalid", "source_show_id_invalid");
+        } else {
+            _reset_source("source_show_name_error", "source_show_id_error");
+        }
         return;
     }
 
     _set_source_labels();
 
-    _log(t("log_source_loaded", {{"name", shown(source_show_name)},
-                                 {"id", shown(source_show_id)},
-                                 {"count", session.source_cues().size()}}),
+    _log(qs(showsplicer::source_loaded_line(tr, source_show_name, source_show_id,
+                                            session.source_cues().size())),
          2);
     populate_cue_list();
     update_save_button_state();
@@ -598,30 +561,20 @@ void OrvantoCueGUI::load_target_show(const QString& path) {
 }
 
 void OrvantoCueGUI::_load_target(const QString& path) {
-    _log(t("log_loading_target", {{"path", shown(utf8(path))}}));
-    const auto loaded = session.load_target(showdoc::path_from_utf8(utf8(path)));
-    if (loaded.problem == showsplicer::LoadProblem::Unreadable) {
-        _error(t("msg_error_target_load", {{"error", loaded.failure.description}}));
-        _reset_target();
-        return;
-    }
-    if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
-        _error(t("msg_error_target_structure"));
+    using showsplicer::Side;
+    _log(qs(showsplicer::loading_line(tr, Side::Target, utf8(path))));
+    const auto loaded = session.load_target(desktop::path_of(path));
+    if (!loaded.ok()) {
+        show_box(dialogs, this, showsplicer::load_failure_box(tr, Side::Target, loaded));
         _reset_target();
         return;
     }
 
     const showsplicer::TargetEntries& entries = session.entry_texts();
-    ent_target_show_name->setText(qstr(entries.name));
-    ent_target_show_id->setText(qstr(entries.id));
-    ent_target_show_desc->setText(qstr(entries.description));
-
-    const auto or_empty = [this](const QLineEdit* entry) {
-        return entry->text().isEmpty() ? utf8(t("log_value_empty")) : shown(utf8(entry->text()));
-    };
-    _log(t("log_target_valid",
-           {{"name", or_empty(ent_target_show_name)}, {"id", or_empty(ent_target_show_id)}}),
-         2);
+    ent_target_show_name->setText(qs(entries.name));
+    ent_target_show_id->setText(qs(entries.id));
+    ent_target_show_desc->setText(qs(entries.description));
+    _log(qs(showsplicer::target_loaded_line(tr, entries)), 2);
     update_save_button_state();
 }
 
@@ -639,7 +592,7 @@ void OrvantoCueGUI::populate_cue_list() {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(cues.size()));
     for (std::size_t i = 0; i < cues.size(); ++i) {
-        lines << qstr(showsplicer::cue_line(i, cues[i], texts));
+        lines << qs(showsplicer::cue_line(i, cues[i], texts));
     }
     cue_canvas->set_rows(lines);
 }
@@ -648,18 +601,13 @@ void OrvantoCueGUI::update_save_button_state() {
     btn_save->setEnabled(session.source_valid() && session.target_valid());
 }
 
-bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const QString& shown_path) {
-    const showsplicer::SaveQuestions questions = session.save_questions(output);
-    const showdoc::Args path = {{"path", utf8(shown_path)}};
-    if (questions.replaces_other_file &&
-        !dialogs.ask_yes_no(this, t("msg_ask_overwrite_title"), t("msg_ask_overwrite", path),
-                            desktop::Answer::No)) {
-        return false;
-    }
-    if (questions.target_changed_on_disk &&
-        !dialogs.ask_yes_no(this, t("msg_ask_target_changed_title"),
-                            t("msg_ask_target_changed", path), desktop::Answer::No)) {
-        return false;
+// Asks the questions a save to output needs (No by default); true when each was answered yes.
+bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const std::string& shown) {
+    for (const showsplicer::Question& question :
+         showsplicer::save_questions_text(tr, session.save_questions(output), shown)) {
+        if (!dialogs.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
+            return false;
+        }
     }
     return true;
 }
@@ -674,42 +622,22 @@ void OrvantoCueGUI::save_selected_cues() {
 }
 
 void OrvantoCueGUI::_save() {
-    if (!session.source_valid() || !session.target_valid()) {
-        _error(t("msg_error_no_source_target"));
+    const showsplicer::SaveForm form = {
+        cue_canvas->ticked_rows(),
+        {utf8(ent_target_show_name->text()), utf8(ent_target_show_id->text()),
+         utf8(ent_target_show_desc->text())},
+        utf8(ent_target_path->text()),
+        chk_backup->isChecked()};
+    const showsplicer::SaveMissing missing = showsplicer::save_missing(session, form);
+    if (missing != showsplicer::SaveMissing::None) {
+        show_box(dialogs, this, showsplicer::save_missing_box(tr, missing));
         return;
     }
-    const std::vector<int> rows = cue_canvas->ticked_rows();
-    const std::vector<std::size_t> ticked(rows.begin(), rows.end());
-    if (ticked.empty()) {
-        dialogs.warning(this, t("msg_warn_no_cues_selected_title"), t("msg_warn_no_cues_selected"));
+    const showsplicer::SaveRequest request = showsplicer::save_request(session, form);
+    if (!_confirm_save(request.output, showsplicer::output_text(form))) {
         return;
     }
-    const QString shown_output = ent_target_path->text().trimmed();
-    const auto output = showdoc::path_from_utf8(utf8(shown_output));
-    if (!_confirm_save(output, shown_output)) {
-        return;
-    }
-    // Only the entries the user changed since they were filled in are applied.
-    const showsplicer::TargetEntries texts = {utf8(ent_target_show_name->text()),
-                                              utf8(ent_target_show_id->text()),
-                                              utf8(ent_target_show_desc->text())};
-    const showsplicer::SaveOutcome outcome =
-        session.save({ticked, session.edited_entries(texts), output, chk_backup->isChecked()});
-
-    const std::vector<std::string> lines = showsplicer::save_log_lines(tr, ticked, outcome);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // The line that ends a save closes its part of the log with an empty line.
-        _log(qstr(lines[i]), outcome.saved() && i + 1 == lines.size() ? 2 : 1);
-    }
-
-    if (outcome.result == showsplicer::SaveResult::BackupFailed) {
-        _error(t("msg_error_backup", {{"error", outcome.failure.description}}));
-        return;
-    }
-    if (!outcome.saved()) {
-        _error(qstr(outcome.failure.description));
-        return;
-    }
-    dialogs.information(this, t("msg_info_success_title"),
-                        t("msg_info_success", {{"count", outcome.transfer.copied}}));
+    const showsplicer::SaveOutcome outcome = session.save(request);
+    _log(qs(showsplicer::save_log_text(tr, request.ticked, outcome)), 0);
+    show_box(dialogs, this, showsplicer::save_box(tr, outcome));
 }

@@ -27,7 +27,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
-class QShowEvent;
 
 namespace desktop {
 class CheckList;
@@ -68,10 +67,6 @@ class OrvantoCueGUI : public QWidget {
     void update_save_button_state();
     void save_selected_cues();
 
-  protected:
-    // The first show fits the window to its screen.
-    void showEvent(QShowEvent* event) override;
-
   private:
     void _build_widgets();
     void _build_keys();
@@ -89,10 +84,9 @@ class OrvantoCueGUI : public QWidget {
     void _reset_target();
     void _set_source_labels();
     void _set_accessible_names();
-    bool _confirm_save(const std::filesystem::path& output, const QString& shown_path);
+    bool _confirm_save(const std::filesystem::path& output, const std::string& shown);
 
     desktop::Dialogs& dialogs;
-    bool fitted_to_screen = false;
     QString program_folder;  // where a help page named by a relative path is looked for
 
     // Language and settings: where the settings file is read and written.

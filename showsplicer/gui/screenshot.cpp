@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
     for (const char* code : {"de", "en", "fr", "es"}) {
         const QString name = QString::fromLatin1(code) + QStringLiteral(".cfg");
-        QFile::copy(QStringLiteral(SHOWSPLICER_SOURCE_DIR "/") + name, dir.filePath(name));
+        QFile::copy(QStringLiteral(SHOWSPLICER_LANG_SOURCE_DIR "/") + name, dir.filePath(name));
     }
     QFile config(dir.filePath(QStringLiteral("config.cfg")));
     if (!config.open(QIODevice::WriteOnly) || config.write("language=" + language + "\n") < 0) {

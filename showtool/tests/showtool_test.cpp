@@ -3,6 +3,7 @@
 // transfer session, backups) have their own tests; these check that the program drives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -561,6 +562,43 @@ TEST_F(SpliceTest, WritesToAnOutputAndReplacesAnotherFileOnlyWhenForced) {
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0].rfind("out.json.bak.", 0), 0u) << backups[0];
     EXPECT_EQ(read_bytes(shows / backups[0]), "keep me");
+}
+
+// A file that holds no show is refused with the window's own words for it, as the English
+// language file has them: a source as an unusable source (2), a target as a failure (1).
+TEST_F(SpliceTest, AFileWithoutAShowIsNamedAsTheWindowNamesIt) {
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* content;
+        int exit_code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"source", "--source", R"({"show": []})", 2,
+         "The source file is not a valid show file: the \u201cshow\u201d object is missing."},
+        {"target", "--target", R"({"show": {"patternCue": {"a": 1}}})", 1,
+         "The target file is not a valid show file: the \u201cshow\u201d object is missing, or "
+         "its \u201cpatternCue\u201d is not a list of cues."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = shows / "not-a-show.json";
+        write_file(file, c.content);
+        const auto before = snapshot(shows);
+        std::vector<std::string> args = {"splice",    "--source", utf8(root / "source.json"),
+                                         "--cues",    "0",        "--target",
+                                         utf8(target)};
+        const auto at = std::find(args.begin(), args.end(), std::string(c.option));
+        ASSERT_NE(at, args.end());
+        *(at + 1) = utf8(file);
+        const RunResult ran = run(args);
+        EXPECT_EQ(ran.exit_code, c.exit_code);
+        EXPECT_EQ(lines_of(ran.err),
+                  std::vector<std::string>{"showtool splice: " + utf8(file) + ": " + c.message});
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(snapshot(shows), before);
+    }
 }
 
 TEST_F(ShowtoolTest, CuesNamesEachFilesCueList) {

@@ -51,8 +51,8 @@ fs::path blockcaster_dir() {
     return showdoc::path_from_utf8(BLOCKCASTER_PROGRAM_DIR);
 }
 
-fs::path showsplicer_dir() {
-    return showdoc::path_from_utf8(SHOWSPLICER_PROGRAM_DIR);
+fs::path showsplicer_lang_dir() {
+    return showdoc::path_from_utf8(SHOWSPLICER_LANG_DIR);
 }
 
 Texts blockcaster_texts(std::string_view code) {
@@ -64,7 +64,7 @@ Texts blockcaster_texts(std::string_view code) {
 }
 
 Texts showsplicer_texts(std::string_view code) {
-    for (const showsplicer::LangFile& file : showsplicer::lang_files(showsplicer_dir())) {
+    for (const showsplicer::LangFile& file : showsplicer::lang_files(showsplicer_lang_dir())) {
         if (file.code == code)
             return showsplicer::load_language_file(file.path);
     }

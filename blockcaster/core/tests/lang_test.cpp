@@ -167,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"ValueTextNotFormattedAgain", "{err}", {Arg("err", "bad {x}")}, "bad {x}"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+TEST(ChosenLanguage, TrimmedAndLowerCasedGermanWhenEmpty) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "en"}, {" FR ", "fr"}, {"Es", "es"}, {"", "de"}, {"  ", "de"}, {"nl", "nl"}};
+    for (const auto& [text, code] : cases)
+        EXPECT_EQ(chosen_language(text), code) << '"' << text << '"';
+}
+
 TEST(LangT, MissingKeyGivesTheKey) {
     const Lang lang = fallback_lang("de");
     EXPECT_EQ(lang.t("load_source_btn"), "load_source_btn");

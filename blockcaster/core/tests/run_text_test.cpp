@@ -1,14 +1,22 @@
-// The texts of a run: each file's log lines, the line after a stop and the summary box.
+// The texts of the window and the command-line tool: the source line and the preview, the
+// folder's lines, what a run lacks and its question, each file's log lines, the line after a stop
+// and the summary box.
 #include "blockcaster/core/run_text.h"
 
 #include <filesystem>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "showdoc/files.h"
+#include "showdoc/json.h"
 #include "showdoc/text.h"
+#include "testsupport/file_bytes.h"
+#include "testsupport/temp_dir.h"
 
 namespace blockcaster {
 namespace {
@@ -42,6 +50,31 @@ Lang marked_lang() {
         {"check_done_text",
          "change {change}, no cues {nocues}, unreadable {unreadable}, cues {cues}"},
         {"check_blocked_line", "blocked {n}"},
+        {"no_source_loaded", "no source"},
+        {"source_loaded", "source {path} {cuepath} {n}"},
+        {"log_loaded_source", "loaded {n} from {path}"},
+        {"no_cues_found", "no cues found"},
+        {"failed_load", "can't load:"},
+        {"preview_no_selection", "nothing selected"},
+        {"preview_group_missing", "no block in {g} ({group_key})"},
+        {"preview_header", "{cue} in {g} ({group_key})"},
+        {"no_folder_selected", "no folder"},
+        {"folder_selected", "folder {path}"},
+        {"log_no_json", "no shows in {path}"},
+        {"log_found_files", "{n} shows in {path}"},
+        {"folder_not_found", "not a folder: {path}"},
+        {"folder_unreadable", "can't list {path}: {err}"},
+        {"target_is_source", "{file} (the source)"},
+        {"no_cue_selected", "no cue"},
+        {"no_folder", "choose a folder"},
+        {"no_targets_selected", "tick a file"},
+        {"source_group_missing", "no block in group {g}"},
+        {"confirm_title", "sure?"},
+        {"confirm_text", "{n} files, {sg} ({sk}) into {tg} ({tk})"},
+        {"progress_title", "running"},
+        {"check_progress_title", "checking"},
+        {"undo_line", "undo: {command}"},
+        {"out_of_memory", "out of memory"},
     };
     Lang lang;
     lang.code = "xx";
@@ -340,6 +373,145 @@ TEST(UndoLine, OnlyAfterARunWhoseBackupsShareOneStamp) {
     r.backup_stamps = {"20260314-150926"};
     r.dry_run = true;
     EXPECT_EQ(undo_line(lang, r, folder), "");
+}
+
+TEST(SourceTexts, TheLineTheLogLineAndTheFailures) {
+    const Lang lang = marked_lang();
+    const fs::path path = showdoc::path_from_utf8("/shows/Tour\n2026/master.json");
+    EXPECT_EQ(source_line(lang, nullptr, "", 0), "no source");
+    // The line shows the path as it is; the log line keeps every line on its own.
+    EXPECT_EQ(source_line(lang, &path, "root.data.cues", 12),
+              "source /shows/Tour\n2026/master.json root.data.cues 12");
+    EXPECT_EQ(source_loaded_log_line(lang, path, 12),
+              "loaded 12 from /shows/Tour\\n2026/master.json");
+
+    showdoc::Failure unreadable{"line 2, column 1: expected a value", 2, 1, {}};
+    EXPECT_EQ(source_failure_text(lang, unreadable),
+              "can't load:\n\nline 2, column 1: expected a value");
+    orvtest::TempDir dir;
+    const fs::path no_cues = dir.path() / "no-cues.json";
+    orvtest::write_bytes(no_cues, R"({"show": {"patternCue": []}})");
+    const showdoc::Result<SourceShow> refused = load_source_show(no_cues);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(source_failure_text(lang, refused.failure()), "no cues found");
+    EXPECT_EQ(source_failure_trace(path, "bad\rbyte"),
+              "blockcaster: loading the source /shows/Tour\\n2026/master.json failed: "
+              "bad\\rbyte");
+}
+
+TEST(PreviewText, ShowsTheSelectedCuesBlockOrWhyThereIsNone) {
+    const showdoc::Result<showdoc::Document> shows = showdoc::parse_json(
+        R"([{"name": "Intro", "uuid": "a1", "params": {"dim": 1}, "secondaryParams": null},
+            {"quaternaryParams": {}}])");
+    ASSERT_TRUE(shows.ok());
+    const showdoc::Array* cues = &shows->root().as_array();
+    const showdoc::Result<showdoc::Document> none = showdoc::parse_json("[]");
+    struct Case {
+        const char* name;
+        const showdoc::Array* cues;
+        std::optional<std::size_t> selected;
+        int g;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"block", cues, 0, 1, "001  Intro   (a1) in 1 (params)\n\n{\n  \"dim\": 1\n}"},
+        {"empty block", cues, 1, 4, "002  <cue> in 4 (quaternaryParams)\n\n{}"},
+        {"null", cues, 0, 2, "no block in 2 (secondaryParams)"},
+        {"missing", cues, 1, 3, "no block in 3 (tertiaryParams)"},
+        {"no source", nullptr, 0, 1, "nothing selected"},
+        {"empty list", &none->root().as_array(), 0, 1, "nothing selected"},
+        {"no selection", cues, std::nullopt, 1, "nothing selected"},
+        {"selection beyond the list", cues, 2, 1, "nothing selected"},
+    };
+    const Lang lang = marked_lang();
+    for (const Case& c : cases)
+        EXPECT_EQ(preview_text(lang, c.cues, c.selected, c.g), c.text) << c.name;
+}
+
+TEST(FolderTexts, TheLineTheLogLineTheFailuresAndTheRows) {
+    const Lang lang = marked_lang();
+    const fs::path folder = showdoc::path_from_utf8("/shows/Tour\t2026");
+    EXPECT_EQ(folder_line(lang, nullptr), "no folder");
+    EXPECT_EQ(folder_line(lang, &folder), "folder /shows/Tour\t2026");
+    EXPECT_EQ(folder_listed_log_line(lang, folder, 0), "no shows in /shows/Tour\\t2026");
+    EXPECT_EQ(folder_listed_log_line(lang, folder, 3), "3 shows in /shows/Tour\\t2026");
+    EXPECT_EQ(folder_not_found_text(lang, "gone"), "not a folder: gone");
+    EXPECT_EQ(folder_unreadable_text(lang, folder, {"Permission denied", 0, 0, {}}),
+              "can't list /shows/Tour\t2026: Permission denied");
+    const fs::path file = folder / "a&b.json";
+    EXPECT_EQ(target_row_text(lang, file, false), "a&b.json");
+    EXPECT_EQ(target_row_text(lang, file, true), "a&b.json (the source)");
+}
+
+TEST(BeforeARun, WhatIsMissingTheQuestionAndTheProgressTitle) {
+    const Lang lang = marked_lang();
+    const std::pair<RunMissing, const char*> missing[] = {
+        {RunMissing::None, ""},
+        {RunMissing::Source, "no source"},
+        {RunMissing::Cue, "no cue"},
+        {RunMissing::Folder, "choose a folder"},
+        {RunMissing::TickedFiles, "tick a file"},
+        {RunMissing::SourceBlock, "no block in group 3"},
+    };
+    for (const auto& [what, text] : missing)
+        EXPECT_EQ(run_missing_text(lang, what, 3), text);
+    const Question asked = confirm_question(lang, 12, 4, 1);
+    EXPECT_EQ(asked.title, "sure?");
+    EXPECT_EQ(asked.text, "12 files, 4 (quaternaryParams) into 1 (params)");
+    EXPECT_EQ(progress_title(lang, false), "running");
+    EXPECT_EQ(progress_title(lang, true), "checking");
+}
+
+// What the window shows when a run has ended: the stop line and the undo line after the files'
+// lines, and the summary box with the undo line after an empty line.
+TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
+    const Lang lang = marked_lang();
+    const fs::path folder = showdoc::path_from_utf8("shows");
+    struct Case {
+        const char* name;
+        RunReport report;
+        std::vector<std::string> lines;
+        std::string text;
+    };
+    RunReport written = report(false, 2, 0, 0, 0, 0, 0);
+    written.backup_stamps = {"20260314-150926"};
+    RunReport stopped = report(false, 1, 0, 0, 0, 0, 2);
+    stopped.backup_stamps = {"20260314-150926"};
+    const Case cases[] = {
+        {"written with backups",
+         written,
+         {"undo: showtool restore --stamp 20260314-150926 shows"},
+         "written 2, skipped 0, cues 14\n\nundo: showtool restore --stamp 20260314-150926 shows"},
+        {"without backups", report(false, 2, 0, 0, 0, 0, 0), {}, "written 2, skipped 0, cues 14"},
+        {"stopped",
+         stopped,
+         {"stopped 1/3", "undo: showtool restore --stamp 20260314-150926 shows"},
+         "written 1, skipped 0, cues 7\nnot reached 2\n\nundo: showtool restore --stamp "
+         "20260314-150926 shows"},
+        {"dry run stopped",
+         report(true, 1, 0, 0, 0, 0, 1),
+         {"check stopped 1/2"},
+         "change 1, no cues 0, unreadable 0, cues 7\nnot reached 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunEndTexts texts = run_end_texts(lang, c.report, folder);
+        EXPECT_EQ(texts.log_lines, c.lines);
+        EXPECT_EQ(texts.summary.text, c.text);
+        EXPECT_EQ(texts.summary.title, run_summary(lang, c.report).title);
+    }
+}
+
+TEST(RunFailureText, OutOfMemoryInTheTablesWordsElseTheFailuresOwn) {
+    const Lang lang = marked_lang();
+    EXPECT_EQ(run_failure_text(lang, std::make_exception_ptr(std::bad_alloc())), "out of memory");
+    EXPECT_EQ(run_failure_text(lang, std::make_exception_ptr(std::runtime_error("no threads"))),
+              "no threads");
+    EXPECT_EQ(run_failure_text(lang, nullptr), "");
+}
+
+TEST(StampedLogLine, StartsWithTheTime) {
+    EXPECT_EQ(stamped_log_line({2026, 3, 14, 9, 5, 7}, "Loaded"), "[09:05:07] Loaded");
 }
 
 // The English texts, as the command-line tool prints them.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app_fixture.h"
@@ -26,26 +27,31 @@ QAccessibleInterface* accessible(QWidget* widget) {
     return access;
 }
 
-// What an assistive tool does with the button's action: press, or toggle.
-void do_action(QWidget* widget, const QString& action) {
-    QAccessibleInterface* access = accessible(widget);
+// What an assistive tool does with the button's action: press, or toggle. Returns once the button
+// was toggled or clicked (a pressed button clicks itself a moment later).
+void do_action(QAbstractButton* button, const QString& action) {
+    ASSERT_NE(button, nullptr);
+    QAccessibleInterface* access = accessible(button);
     ASSERT_NE(access, nullptr);
     QAccessibleActionInterface* actions = access->actionInterface();
-    ASSERT_NE(actions, nullptr) << widget->objectName().toStdString();
+    ASSERT_NE(actions, nullptr) << button->objectName().toStdString();
     ASSERT_TRUE(actions->actionNames().contains(action))
-        << widget->objectName().toStdString() << " offers no " << action.toStdString();
+        << button->objectName().toStdString() << " offers no " << action.toStdString();
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    QSignalSpy toggled(button, &QAbstractButton::toggled);
     actions->doAction(action);
-    // A pressed button clicks itself after a short time.
-    QTest::qWait(200);
+    if (clicked.isEmpty() && toggled.isEmpty()) {
+        ASSERT_TRUE(clicked.wait()) << button->objectName().toStdString() << " wasn't clicked";
+    }
 }
 
 class AccessTest : public AppTest {
   protected:
     void SetUp() override {
-        write_file(work / "source.json", kSourceShow);
+        write_bytes(work / "source.json", kSourceShow);
         fs::create_directories(work / "targets");
-        write_file(work / "targets" / "a.json", kSourceShow);
-        write_file(work / "targets" / "b.json", kSourceShow);
+        write_bytes(work / "targets" / "a.json", kSourceShow);
+        write_bytes(work / "targets" / "b.json", kSourceShow);
     }
 
     // A source loaded, its first cue selected (it has blocks in groups 1 and 4), a folder chosen.
@@ -118,7 +124,7 @@ TEST_F(AccessTest, TheBackupBoxAndTargetGroupSetByAnAssistiveToolAreThoseOfTheRu
     EXPECT_TRUE(files_starting_with(work / "targets", "a.json.bak.").empty())
         << "a backup was made";
     // Group 2 was replaced (the last cue's {"x": true} is gone), group 4 was left as it was.
-    const std::string written = read_file(work / "targets" / "a.json");
+    const std::string written = read_bytes(work / "targets" / "a.json");
     EXPECT_EQ(written.find("\"x\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"color\""), std::string::npos) << written;
 }
@@ -269,7 +275,7 @@ TEST_F(DropTest, ADroppedFolderBecomesTheTargetFolderAsIfChosen) {
 TEST_F(DropTest, ADroppedFileThatIsNoShowIsReportedAndChangesNothing) {
     start();
     load_source(work / "source.json");
-    write_file(work / "broken.json", "{\"show\": ");
+    write_bytes(work / "broken.json", "{\"show\": ");
     const QStringList cues = cue_lines();
     EXPECT_TRUE(desktop::drop_on(*w<QWidget>("txt_preview"),
                                  *desktop::local_items({path_qs(work / "broken.json")})));

@@ -37,21 +37,6 @@ const char* const kSourceShow = R"({
 }
 )";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
-
 std::string platform_text(std::string_view lf_text) {
     std::string out;
     for (char c : lf_text) {
@@ -62,14 +47,6 @@ std::string platform_text(std::string_view lf_text) {
         }
     }
     return out;
-}
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString path_qs(const fs::path& p) {
-    return qs(showdoc::path_to_utf8(p));
 }
 
 std::vector<fs::path> files_starting_with(const fs::path& folder, const std::string& prefix) {
@@ -83,12 +60,8 @@ std::vector<fs::path> files_starting_with(const fs::path& folder, const std::str
     return found;
 }
 
-AppTest::AppTest()
-    : program_dir(tmp.path() / "program"),
-      user_config(tmp.path() / "user config"),
-      work(tmp.path() / "work") {
+AppTest::AppTest() : WindowTest({2026, 3, 14, 15, 9, 26}) {
     fs::create_directories(program_dir / "lang");
-    fs::create_directories(work);
     for (const auto& entry : fs::directory_iterator(fs::path(BLOCKCASTER_LANG_SOURCE_DIR))) {
         fs::copy_file(entry.path(), program_dir / "lang" / entry.path().filename());
     }
@@ -100,7 +73,7 @@ AppTest::~AppTest() {
 }
 
 void AppTest::set_config(std::string_view content) {
-    write_file(program_dir / "config.cfg", content);
+    write_bytes(program_dir / "config.cfg", content);
 }
 
 void AppTest::remove_language_files() {
@@ -130,11 +103,11 @@ blockcaster::App& AppTest::build() {
 blockcaster::App& AppTest::start() {
     build();
     app->show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(app.get()));
     // The test platform's screen is smaller than the window: these tests look at the window at its
     // natural size, as on a large screen. blockcaster_screen_tests open it on smaller ones.
     app->resize(app->sizeHint());
-    QApplication::processEvents();
+    settle();
     return *app;
 }
 
@@ -143,39 +116,8 @@ QString AppTest::t(std::string_view key, const showdoc::Args& args) const {
     return qs(lang.t(key, args));
 }
 
-void AppTest::click(QWidget* widget) {
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
-void AppTest::click_indicator(QAbstractButton* button) {
-    ASSERT_NE(button, nullptr);
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
-    const QRect mark = button->style()->subElementRect(
-        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::KeyboardModifiers(), mark.center());
-}
-
 void AppTest::pick_language(const QString& code) {
-    auto* combo = w<QComboBox>("cmb_lang");
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(code);
-    ASSERT_GE(index, 0) << code.toStdString();
-    // Open the drop-down list with a click and click the entry.
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView* view = combo->view();
-    ASSERT_TRUE(view->isVisible());
-    const QModelIndex item = view->model()->index(index, 0);
-    const QPoint at = view->visualRect(item).center();
-    QTest::mouseMove(view->viewport(), at);
-    view->setCurrentIndex(item);
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(), at);
-    ASSERT_FALSE(view->isVisible()) << "the drop-down list didn't take the click";
-    ASSERT_EQ(combo->currentText(), code);
+    pick(w<QComboBox>("cmb_lang"), code);
 }
 
 void AppTest::load_source(const fs::path& file) {
@@ -186,10 +128,7 @@ void AppTest::load_source(const fs::path& file) {
 void AppTest::choose_folder(const fs::path& folder) {
     dialogs.folder_answers.push_back(path_qs(folder));
     click(w<QPushButton>("btn_folder"));
-    // New check boxes show themselves and the list takes its new size in the next event rounds.
-    for (int round = 0; round < 3; ++round) {
-        QApplication::processEvents();
-    }
+    wait_for_rows(*file_list());
 }
 
 void AppTest::select_cue(int row) {
@@ -214,9 +153,8 @@ void AppTest::tick_files(const QList<int>& rows) {
     desktop::CheckList* list = file_list();
     ASSERT_NE(list, nullptr);
     for (int row : rows) {
-        ASSERT_LT(row, list->row_count());
-        desktop::click_tick_box(*list, row);
-        ASSERT_TRUE(ticked_files().contains(row)) << "row " << row;
+        ASSERT_FALSE(ticked_files().contains(row)) << "row " << row << " is ticked already";
+        tick(*list, row);
     }
 }
 
@@ -275,23 +213,11 @@ desktop::CheckList* AppTest::file_list() const {
 }
 
 QStringList AppTest::file_rows() const {
-    QStringList texts;
-    const QAbstractItemModel* rows = file_list()->model();
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        texts << rows->index(row, 0).data(Qt::DisplayRole).toString();
-    }
-    return texts;
+    return rows_of(*file_list());
 }
 
 QList<int> AppTest::ticked_files() const {
-    QList<int> ticked;
-    const QAbstractItemModel* rows = file_list()->model();
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        if (rows->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked) {
-            ticked << row;
-        }
-    }
-    return ticked;
+    return ticked_of(*file_list());
 }
 
 QString AppTest::error_text() const {

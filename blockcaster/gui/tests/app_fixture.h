@@ -1,6 +1,6 @@
-// Shared set-up of blockcaster's window tests: a temporary program directory with the language
-// files and a settings file, the window built as the program builds it, scripted dialogs, and
-// helpers that act and look at the window as a user does.
+// blockcaster's window tests on the shared base (desktop::testing::WindowTest): the language
+// files copied into the program folder and a settings file, the window built as the program
+// builds it, and helpers that act and look at the window as a user does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,30 +17,35 @@
 #include "app.h"
 #include "blockcaster/core/lang.h"
 #include "desktop/check_list.h"
+#include "desktop/window_kit.h"
 #include "fake_dialogs.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/temp_dir.h"
+#include "window_test.h"
 
 namespace bctest {
 
 namespace fs = std::filesystem;
 
 using TempDir = orvtest::TempDir;
+using desktop::path_qs;
+using desktop::qs;
+using orvtest::read_bytes;
+using orvtest::write_bytes;
 
-std::string read_file(const fs::path& path);
-void write_file(const fs::path& path, std::string_view bytes);
 // Text with line feeds turned into the platform's line ends, as the show writer writes them.
 std::string platform_text(std::string_view lf_text);
-QString qs(std::string_view s);
-QString path_qs(const fs::path& p);
 // The files directly in folder whose names start with prefix.
 std::vector<fs::path> files_starting_with(const fs::path& folder, const std::string& prefix);
 
-class AppTest : public ::testing::Test {
+class AppTest : public desktop::testing::WindowTest {
   protected:
     AppTest();
     ~AppTest() override;
+
+    QWidget* window() const override { return app.get(); }
 
     // The settings file holds "language=<code>" and the language folder holds copies of the
     // program's language files. Call before start().
@@ -59,18 +64,13 @@ class AppTest : public ::testing::Test {
 
     template <class T>
     T* w(const char* name) const {
-        T* widget = app->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            ADD_FAILURE() << "no control named " << name;
-        }
-        return widget;
+        return find<T>(name);
     }
 
     // User actions.
-    void click(QWidget* widget);
-    void click_indicator(QAbstractButton* button);  // a check box or radio button at its mark
-    void pick_language(const QString& code);        // through the chooser's drop-down list
-    void load_source(const fs::path& file);         // answers the chooser with file, clicks
+    void click_indicator(QAbstractButton* button) { click_mark(button); }
+    void pick_language(const QString& code);  // through the chooser's drop-down list
+    void load_source(const fs::path& file);   // answers the chooser with file, clicks
     void choose_folder(const fs::path& folder);
     void select_cue(int row);
     void choose_source_group(int g);
@@ -91,17 +91,8 @@ class AppTest : public ::testing::Test {
     QList<int> ticked_files() const;  // the rows shown ticked, ascending
     QString error_text() const;  // text of the last error box; fails when the last box isn't one
 
-    // The program's folder and the user's settings folder (which holds no settings file unless a
-    // test puts one there).
-    showdoc::SettingsPlaces places() const { return {program_dir, user_config}; }
-
-    TempDir tmp;
-    fs::path program_dir;
-    fs::path user_config;
-    fs::path work;  // show files and folders of the test
-    desktop::FakeDialogs dialogs;
-    // The window's clock: its log lines and every run's backups carry this time.
-    showdoc::FixedClock clock{{2026, 3, 14, 15, 9, 26}};
+    // The window's clock (the base's) tells 15:09:26 on 14 March 2026: its log lines and every
+    // run's backups carry this time.
     std::unique_ptr<blockcaster::App> app;
 };
 

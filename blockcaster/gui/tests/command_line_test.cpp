@@ -38,10 +38,10 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
 class CommandLineTest : public AppTest, public ::testing::WithParamInterface<CommandLineCase> {
   protected:
     void SetUp() override {
-        write_file(work / "show.json", kSourceShow);
-        write_file(work / "-odd.json", kSourceShow);
+        write_bytes(work / "show.json", kSourceShow);
+        write_bytes(work / "-odd.json", kSourceShow);
         fs::create_directories(work / "shows");
-        write_file(work / "shows" / "a.json", kSourceShow);
+        write_bytes(work / "shows" / "a.json", kSourceShow);
         previous_directory_ = fs::current_path();
         fs::current_path(work);
     }
@@ -76,14 +76,14 @@ TEST_P(CommandLineTest, StartsAsTheArgumentsSay) {
     for (const std::string& argument : c.arguments) {
         arguments << (argument.starts_with('@') ? path_qs(expand(argument)) : qs(argument));
     }
-    const std::string settings_before = read_file(program_dir / "config.cfg");
+    const std::string settings_before = read_bytes(program_dir / "config.cfg");
 
     blockcaster::Started started =
         blockcaster::start(arguments, {places(), dialogs, clock, console});
     app = std::move(started.window);
 
     // The settings are read, never written, at start.
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), settings_before);
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), settings_before);
     EXPECT_FALSE(fs::exists(user_config));
     if (c.printed != nullptr) {
         EXPECT_TRUE(console.out.contains(qs(c.printed))) << console.out.toStdString();
@@ -282,9 +282,9 @@ TEST_F(CommandLineTest, LanguageOfTheRunIsNotSavedButAPickIs) {
               {places(), dialogs, clock, console})
               .window;
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), "language=en\n");
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), "language=en\n");
     pick_language(QStringLiteral("fr"));
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), platform_text("language=fr\n"));
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), platform_text("language=fr\n"));
 }
 
 TEST_F(CommandLineTest, WindowHasTheProgramsIcon) {

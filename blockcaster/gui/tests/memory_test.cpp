@@ -16,8 +16,8 @@ std::string big_show() {
 }
 
 TEST_F(AppTest, ALoadWithoutMemoryShowsAnErrorBoxAndKeepsTheSource) {
-    write_file(work / "source.json", kSourceShow);
-    write_file(work / "big.json", big_show());
+    write_bytes(work / "source.json", kSourceShow);
+    write_bytes(work / "big.json", big_show());
     start();
     load_source(work / "source.json");
     const QStringList lines = cue_lines();
@@ -36,11 +36,11 @@ TEST_F(AppTest, ALoadWithoutMemoryShowsAnErrorBoxAndKeepsTheSource) {
 
 // A run goes on past a file it hasn't the memory to read, which its log line names.
 TEST_F(AppTest, ARunWithoutMemoryForOneFileGoesOn) {
-    write_file(work / "source.json", kSourceShow);
+    write_bytes(work / "source.json", kSourceShow);
     const fs::path shows = work / "shows";
     fs::create_directories(shows);
-    write_file(shows / "a.json", R"({"cues": [{"params": 1}]})");
-    write_file(shows / "big.json", big_show());
+    write_bytes(shows / "a.json", R"({"cues": [{"params": 1}]})");
+    write_bytes(shows / "big.json", big_show());
     start();
     load_source(work / "source.json");
     choose_folder(shows);
@@ -52,7 +52,7 @@ TEST_F(AppTest, ARunWithoutMemoryForOneFileGoesOn) {
     EXPECT_TRUE(log_lines().contains(
         t("log_error_file", {{"file", "big.json"}, {"err", "not enough memory to read it"}})))
         << log_lines().join('\n').toStdString();
-    EXPECT_EQ(read_file(shows / "big.json"), big_show());
+    EXPECT_EQ(read_bytes(shows / "big.json"), big_show());
     EXPECT_EQ(dialogs.last_box().kind, "warning");
 }
 

@@ -40,7 +40,7 @@ class ScreenTest : public AppTest {
         app->move(screen_->geometry().topLeft());
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
-        QApplication::processEvents();
+        settle();
     }
 
     // Every named control that is shown lies whole inside the window.
@@ -107,12 +107,12 @@ TEST_F(ScreenTest, AWindowMadeTallerGivesThePreviewItsRoomBack) {
     const int preview_before = preview->height();
     const int log_before = log->height();
     app->resize(app->width(), app->height() + 100);
-    QApplication::processEvents();
+    settle();
     EXPECT_GT(preview->height(), preview_before);
     EXPECT_EQ(log->height(), log_before);
 
     app->resize(app->width(), app->sizeHint().height() + 100);
-    QApplication::processEvents();
+    settle();
     EXPECT_EQ(preview->height(), preview->sizeHint().height());
     EXPECT_EQ(log->height(), log->sizeHint().height() + 100);
 }

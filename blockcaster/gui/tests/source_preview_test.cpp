@@ -22,7 +22,7 @@ const QStringList kSourceLines = {
 
 class SourceTest : public AppTest {
   protected:
-    SourceTest() { write_file(source(), kSourceShow); }
+    SourceTest() { write_bytes(source(), kSourceShow); }
 
     fs::path source() const { return work / "source.json"; }
 
@@ -210,20 +210,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedLoadCase{"NoCueList",
                        [](const fs::path& dir) {
-                           write_file(dir / "plain.json",
-                                      R"({"show": {"name": "x", "patternCue": []}})");
+                           write_bytes(dir / "plain.json",
+                                       R"({"show": {"name": "x", "patternCue": []}})");
                            return dir / "plain.json";
                        },
                        true},
         FailedLoadCase{"InvalidJson",
                        [](const fs::path& dir) {
-                           write_file(dir / "broken.json", "{\"show\": {\"patternCue\": [");
+                           write_bytes(dir / "broken.json", "{\"show\": {\"patternCue\": [");
                            return dir / "broken.json";
                        },
                        false},
         FailedLoadCase{"ByteOrderMark",
                        [](const fs::path& dir) {
-                           write_file(dir / "bom.json", std::string("\xEF\xBB\xBF") + kSourceShow);
+                           write_bytes(dir / "bom.json", std::string("\xEF\xBB\xBF") + kSourceShow);
                            return dir / "bom.json";
                        },
                        false},
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(SourceTest, FailedFirstLoadLeavesTheWindowAsAtStart) {
-    write_file(work / "broken.json", "[1, 2");
+    write_bytes(work / "broken.json", "[1, 2");
     start();
     testing::internal::CaptureStderr();
     load_source(work / "broken.json");
@@ -246,7 +246,7 @@ TEST_F(SourceTest, FailedFirstLoadLeavesTheWindowAsAtStart) {
 
 TEST_F(SourceTest, ASecondLoadReplacesTheSource) {
     const fs::path other = work / "other.json";
-    write_file(other, R"({"cues": [{"title": "Only", "id": 12, "params": {"k": [1, 2]}}]})");
+    write_bytes(other, R"({"cues": [{"title": "Only", "id": 12, "params": {"k": [1, 2]}}]})");
     start();
     load_source(source());
     select_cue(2);
@@ -264,7 +264,7 @@ TEST_F(SourceTest, ASecondLoadReplacesTheSource) {
 
 TEST_F(SourceTest, NamesThatLookLikeMarkupAreShownAsWritten) {
     const fs::path odd = work / kMarkupFileName;
-    write_file(odd, kSourceShow);
+    write_bytes(odd, kSourceShow);
     start();
     load_source(odd);
     auto* line = w<QLabel>("lbl_source");
@@ -278,7 +278,7 @@ TEST_F(SourceTest, NonAsciiPathsWork) {
     const fs::path folder = work / showdoc::path_from_utf8("Bühne 2026");
     fs::create_directories(folder);
     const fs::path file = folder / showdoc::path_from_utf8("Überraschung.json");
-    write_file(file, kSourceShow);
+    write_bytes(file, kSourceShow);
     start();
     load_source(file);
     EXPECT_TRUE(dialogs.calls_of(QStringLiteral("error")).isEmpty());

@@ -75,7 +75,7 @@ class StartupTest : public AppTest {
             lines << QStringLiteral("line %1").arg(i);
         }
         area->setPlainText(lines.join(QLatin1Char('\n')));
-        QApplication::processEvents();
+        settle();
         const QTextBlock first = area->document()->begin();
         const int top = area->cursorRect(QTextCursor(first)).top();
         const int pitch = area->cursorRect(QTextCursor(first.next())).top() - top;
@@ -190,7 +190,7 @@ TEST_F(StartupTest, LayoutSizesAndSpacing) {
     EXPECT_EQ(app->minimumSize(), QSize(980, 640));
     EXPECT_GE(app->width(), 980);
     app->resize(1300, app->height());
-    QApplication::processEvents();
+    settle();
 
     auto* src = w<QWidget>("lf_src");
     auto* prev = w<QWidget>("lf_prev");
@@ -208,7 +208,7 @@ TEST_F(StartupTest, LayoutSizesAndSpacing) {
 TEST_F(StartupTest, ShrinksToItsMinimumSizeWithoutOverlaps) {
     start();
     app->resize(980, 640);
-    QApplication::processEvents();
+    settle();
     EXPECT_EQ(app->size(), QSize(980, 640));
     const char* const stacked[] = {"lf_src", "lf_tgt", "lf_log"};
     for (std::size_t i = 0; i + 1 < std::size(stacked); ++i) {
@@ -221,15 +221,15 @@ TEST_F(StartupTest, ShrinksToItsMinimumSizeWithoutOverlaps) {
 }
 
 TEST_F(StartupTest, ColumnsShareTheWidthEquallyWhateverTheirContents) {
-    write_file(work / "wide.json", R"({"show": {"patternCue": [{"name": ")" +
-                                       std::string(400, 'W') + R"(", "params": {"a": ")" +
-                                       std::string(600, 'x') + R"("}}]}})");
+    write_bytes(work / "wide.json", R"({"show": {"patternCue": [{"name": ")" +
+                                        std::string(400, 'W') + R"(", "params": {"a": ")" +
+                                        std::string(600, 'x') + R"("}}]}})");
     start();
     load_source(work / "wide.json");
     choose_source_group(1);
     for (int width : {980, 1300, 1700}) {
         app->resize(width, app->height());
-        QApplication::processEvents();
+        settle();
         EXPECT_NEAR(w<QWidget>("lf_src")->width(), w<QWidget>("lf_prev")->width(), 1) << width;
         EXPECT_LE(app->width(), std::max(width, 980)) << "the contents widened the window";
     }
@@ -239,11 +239,11 @@ TEST_F(StartupTest, SourceLineWrapsAt440PixelsAndShowsWhole) {
     const fs::path deep =
         work / std::string(60, 'f') / "Main stage programme for the summer festival";
     fs::create_directories(deep);
-    write_file(deep / "show.json", kSourceShow);
+    write_bytes(deep / "show.json", kSourceShow);
     start();
     load_source(deep / "show.json");
     app->resize(1600, app->height());
-    QApplication::processEvents();
+    settle();
     auto* line = w<QLabel>("lbl_source");
     EXPECT_TRUE(line->wordWrap());
     EXPECT_LE(line->width(), 440);
@@ -257,14 +257,14 @@ TEST_F(StartupTest, OnlyTheLogTakesExtraHeight) {
     start();
     const int natural = app->height();
     app->resize(1100, natural);
-    QApplication::processEvents();
+    settle();
     const QStringList names = {"lf_src", "lf_prev", "lf_tgt", "lf_log", "lbl_footer"};
     QList<int> before;
     for (const auto& name : names) {
         before << w<QWidget>(name.toLatin1().data())->height();
     }
     app->resize(1100, natural + 200);
-    QApplication::processEvents();
+    settle();
     for (int i = 0; i < names.size(); ++i) {
         const int grown = w<QWidget>(names[i].toLatin1().data())->height() - before[i];
         EXPECT_EQ(grown, names[i] == QStringLiteral("lf_log") ? 200 : 0) << names[i].toStdString();
@@ -304,7 +304,7 @@ TEST_F(StartupTest, PreviewAndLogTextAreas) {
 TEST_F(StartupTest, LanguageChangeBeforeAnySourceOrFolderShowsTheNotChosenTexts) {
     start();
     pick_language(QStringLiteral("fr"));
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), platform_text("language=fr\n"));
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), platform_text("language=fr\n"));
     expect_fixed_texts();  // t() reads French now
     EXPECT_EQ(shown(w<QLabel>("lbl_source")), t("no_source_loaded"));
     EXPECT_EQ(shown(w<QLineEdit>("ent_folder")), t("no_folder_selected"));
@@ -312,15 +312,15 @@ TEST_F(StartupTest, LanguageChangeBeforeAnySourceOrFolderShowsTheNotChosenTexts)
 }
 
 TEST_F(StartupTest, LanguageChangeRelabelsTheSourceAndFolderLinesWithTheirValues) {
-    write_file(work / "source.json", kSourceShow);
+    write_bytes(work / "source.json", kSourceShow);
     std::filesystem::create_directories(work / "shows");
-    write_file(work / "shows" / "a.json", kSourceShow);
+    write_bytes(work / "shows" / "a.json", kSourceShow);
     start();
     load_source(work / "source.json");
     choose_folder(work / "shows");
 
     pick_language(QStringLiteral("de"));
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), platform_text("language=de\n"));
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), platform_text("language=de\n"));
     EXPECT_EQ(title(), t("app_title"));
     EXPECT_EQ(shown(w<QLabel>("lbl_source")),
               t("source_loaded", {{"path", showdoc::path_to_utf8(work / "source.json")},
@@ -355,9 +355,9 @@ TEST_F(StartupTest, EveryChoiceRewritesTheSettingsFile) {
         {"de", "language=de\n"},
     };
     for (const auto& [code, expected] : steps) {
-        write_file(program_dir / "config.cfg", "language=fr\nextra line\n");
+        write_bytes(program_dir / "config.cfg", "language=fr\nextra line\n");
         pick_language(QString::fromLatin1(code));
-        EXPECT_EQ(read_file(program_dir / "config.cfg"), platform_text(expected)) << code;
+        EXPECT_EQ(read_bytes(program_dir / "config.cfg"), platform_text(expected)) << code;
         EXPECT_EQ(title(), t("app_title")) << code;
         EXPECT_EQ(shown(w<QPushButton>("btn_apply")), t("apply_btn")) << code;
     }
@@ -374,13 +374,13 @@ TEST_F(StartupTest, PickingTheSameLanguageReloadsItsTable) {
 TEST_F(StartupTest, UsersSettingsFileWinsAndTakesTheChoice) {
     const fs::path user_file = showdoc::user_settings_path(user_config);
     fs::create_directories(user_file.parent_path());
-    write_file(user_file, "language=es\n");
+    write_bytes(user_file, "language=es\n");
     start();
     EXPECT_EQ(w<QComboBox>("cmb_lang")->currentText(), QStringLiteral("es"));
     EXPECT_EQ(title(), t("app_title"));  // t() reads the settings as a start does
     pick_language(QStringLiteral("fr"));
-    EXPECT_EQ(read_file(user_file), platform_text("language=fr\n"));
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), "language=en\n");
+    EXPECT_EQ(read_bytes(user_file), platform_text("language=fr\n"));
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), "language=en\n");
 }
 
 // Where the settings can't be written, the language still changes for the rest of the run.
@@ -396,7 +396,7 @@ TEST_F(StartupTest, LanguageChangesWhenItsSettingCantBeWritten) {
               qs(blockcaster::load_lang(program_dir, "fr").t("apply_btn")));
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_TRUE(fs::is_directory(user_file));
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), "language=en\n");
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), "language=en\n");
 }
 
 TEST_F(StartupTest, AmpersandsInLanguageTextsAreShownAsWritten) {
@@ -450,8 +450,8 @@ class HelpLinkTest : public AppTest, public ::testing::WithParamInterface<HelpCa
 
 TEST_P(HelpLinkTest, OnlyWebAddressesReachTheBrowser) {
     // Pages that exist, but outside the program folder or not as a relative path.
-    write_file(tmp.path() / "x.html", "<!DOCTYPE html>\n");
-    write_file(program_dir / "lang" / "notes.txt", "notes\n");
+    write_bytes(tmp.path() / "x.html", "<!DOCTYPE html>\n");
+    write_bytes(program_dir / "lang" / "notes.txt", "notes\n");
     patch_language("en", {{"help_link_url", GetParam().url}, {"help_link_label", "Help"}});
     start();
     auto* link = w<QLabel>("lbl_help");
@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartupTest, HelpLinkOpensTheGuideOfTheCurrentLanguage) {
     fs::create_directories(program_dir / "guide");
     for (const char* code : {"en", "fr"}) {
-        write_file(program_dir / "guide" / (std::string(code) + ".html"), "<!DOCTYPE html>\n");
+        write_bytes(program_dir / "guide" / (std::string(code) + ".html"), "<!DOCTYPE html>\n");
     }
     const auto page_url = [&](const char* code) {
         const fs::path page = fs::canonical(program_dir / "guide" / (std::string(code) + ".html"));
@@ -525,12 +525,12 @@ class WheelTest : public AppTest {
     void SetUp() override {
         std::filesystem::create_directories(work / "many");
         for (int i = 0; i < 60; ++i) {
-            write_file(
+            write_bytes(
                 work / "many" /
                     QStringLiteral("show_%1.json").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
                 kSourceShow);
         }
-        write_file(work / "long.json", long_show());
+        write_bytes(work / "long.json", long_show());
         start();
         load_source(work / "long.json");
         choose_folder(work / "many");
@@ -616,7 +616,7 @@ TEST_F(WheelTest, TurnOverOtherControlsScrollsTheFileListAsWell) {
 // The chooser would switch the language and rewrite config.cfg on every notch scrolled past it.
 TEST_F(WheelTest, TurnOverTheLanguageChooserKeepsTheLanguageAndScrollsTheFileList) {
     auto* chooser = w<QComboBox>("cmb_lang");
-    const std::string config = read_file(program_dir / "config.cfg");
+    const std::string config = read_bytes(program_dir / "config.cfg");
     const QString title_before = title();
     const int before = bar->value();
     for (const int delta : {-120, -120, 120, -15}) {
@@ -624,7 +624,7 @@ TEST_F(WheelTest, TurnOverTheLanguageChooserKeepsTheLanguageAndScrollsTheFileLis
     }
     EXPECT_EQ(chooser->currentText(), QStringLiteral("en"));
     EXPECT_EQ(title(), title_before);
-    EXPECT_EQ(read_file(program_dir / "config.cfg"), config);
+    EXPECT_EQ(read_bytes(program_dir / "config.cfg"), config);
     EXPECT_EQ(bar->value(), before + bar->singleStep());
 }
 

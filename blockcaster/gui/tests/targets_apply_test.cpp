@@ -85,14 +85,14 @@ constexpr const char* kShowC = R"({"show": {"patternCue": [{"name": "D", "params
 class TargetTest : public AppTest {
   protected:
     TargetTest() : shows(work / "shows") {
-        write_file(work / "source.json", kSourceShow);
+        write_bytes(work / "source.json", kSourceShow);
         fs::create_directories(shows / "sub");
-        write_file(shows / "a.json", kShowA);
-        write_file(shows / "b.json", kShowB);
-        write_file(shows / "c.json", kShowC);
-        write_file(shows / "notes.txt", "not a show");
-        write_file(shows / "a.json.bak.20250101-000000", kShowA);
-        write_file(shows / "sub" / "deep.json", kShowA);
+        write_bytes(shows / "a.json", kShowA);
+        write_bytes(shows / "b.json", kShowB);
+        write_bytes(shows / "c.json", kShowC);
+        write_bytes(shows / "notes.txt", "not a show");
+        write_bytes(shows / "a.json.bak.20250101-000000", kShowA);
+        write_bytes(shows / "sub" / "deep.json", kShowA);
     }
 
     // Loads the source, chooses the folder and the groups.
@@ -111,19 +111,6 @@ class TargetTest : public AppTest {
     QString not_reached_line(int n) const { return "\n" + t("done_not_reached_line", {{"n", n}}); }
     QString modified(const char* file, int cues, const char* cuepath) const {
         return t("log_modified_file", {{"file", file}, {"cues", cues}, {"cuepath", cuepath}});
-    }
-    // True when line is the error line of file with some non-empty description.
-    bool is_error_line(const QString& line, const char* file) const {
-        const QString marker = QStringLiteral("\x01");
-        const QString pattern = t("log_error_file", {{"file", file}, {"err", "\x01"}});
-        const qsizetype at = pattern.indexOf(marker);
-        if (at < 0) {
-            return false;
-        }
-        const QString before = pattern.left(at);
-        const QString after = pattern.mid(at + 1);
-        return line.startsWith(before) && line.endsWith(after) &&
-               line.size() > before.size() + after.size();
     }
     QStringList run_log(const QStringList& before) const { return log_lines().mid(before.size()); }
     // The line that names the command undoing a run in folder whose backups carry stamp; the
@@ -167,7 +154,7 @@ TEST_F(TargetTest, ListIsSortedByPathAndMatchesOnlyShowFiles) {
     fs::create_directories(mixed / "folder.json");
     for (const char* name : {"c.json", "a.json", "B.json", "UPPER.JSON",
                              "a.json.bak.20250101-000000", "x.json.txt", "b.jso"}) {
-        write_file(mixed / name, kShowC);
+        write_bytes(mixed / name, kShowC);
     }
     start();
     choose_folder(mixed);
@@ -219,7 +206,7 @@ TEST_F(TargetTest, AFolderThatIsGoneLeavesTheListAsItWas) {
 TEST_F(TargetTest, ControlCharactersInTheFolderNameAreEscapedInTheLog) {
     const fs::path odd = work / "Tour\n[12:00:00] Fertig";
     fs::create_directories(odd);
-    write_file(odd / "a.json", kShowC);
+    write_bytes(odd / "a.json", kShowC);
     start();
     choose_folder(odd);
     EXPECT_EQ(
@@ -233,7 +220,7 @@ TEST_F(TargetTest, ControlCharactersInTheFolderNameAreEscapedInTheLog) {
 TEST_F(TargetTest, FolderWithoutShowFilesShowsTheNotice) {
     const fs::path empty = work / "empty";
     fs::create_directories(empty / "inner.json");  // a folder named like a show file
-    write_file(empty / "show.json.bak.20250101-000000", kShowA);
+    write_bytes(empty / "show.json.bak.20250101-000000", kShowA);
     start();
     choose_folder(empty);
     EXPECT_TRUE(file_rows().isEmpty());
@@ -248,7 +235,7 @@ TEST_F(TargetTest, FolderWithoutShowFilesShowsTheNotice) {
 TEST_F(TargetTest, ANewFolderReplacesTheListAndItsTicks) {
     const fs::path other = work / "other";
     fs::create_directories(other);
-    write_file(other / "z.json", kShowC);
+    write_bytes(other / "z.json", kShowC);
     start();
     fs::create_directories(work / "empty");
     choose_folder(work / "empty");
@@ -275,7 +262,7 @@ TEST_F(TargetTest, SelectAllAndNoneTickEveryFile) {
 TEST_F(TargetTest, FileNamesAreShownAsWritten) {
     const fs::path odd = work / "odd";
     fs::create_directories(odd);
-    write_file(odd / kMarkupFileName, kShowC);
+    write_bytes(odd / kMarkupFileName, kShowC);
     start();
     choose_folder(odd);
     // Plain text: the tags and the '&' show as they are in the name.
@@ -297,11 +284,11 @@ TEST_F(TargetTest, Group4Into1ChangesEveryCueOfEveryTickedFileAndNothingElse) {
     EXPECT_EQ(questions.front().text,
               t("confirm_text",
                 {{"n", 2}, {"sg", 4}, {"tg", 1}, {"sk", "quaternaryParams"}, {"tk", "params"}}));
-    EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
-    EXPECT_EQ(read_file(shows / "b.json"), platform_text(kShowBAfter));
-    EXPECT_EQ(read_file(shows / "c.json"), kShowC);
-    EXPECT_EQ(read_file(shows / "sub" / "deep.json"), kShowA);
-    EXPECT_EQ(read_file(work / "source.json"), kSourceShow);
+    EXPECT_EQ(read_bytes(shows / "a.json"), platform_text(kShowAAfter));
+    EXPECT_EQ(read_bytes(shows / "b.json"), platform_text(kShowBAfter));
+    EXPECT_EQ(read_bytes(shows / "c.json"), kShowC);
+    EXPECT_EQ(read_bytes(shows / "sub" / "deep.json"), kShowA);
+    EXPECT_EQ(read_bytes(work / "source.json"), kSourceShow);
 
     // The log and the summary end with the command that undoes the run.
     EXPECT_EQ(run_log(before), (QStringList{modified("a.json", 2, "show.patternCue"),
@@ -333,8 +320,8 @@ TEST_F(TargetTest, AFileTickedByAnAssistiveToolIsRewritten) {
     b->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(ticked_files(), QList<int>{1});
     apply_yes();
-    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
-    EXPECT_EQ(read_file(shows / "b.json"), platform_text(kShowBAfter));
+    EXPECT_EQ(read_bytes(shows / "a.json"), kShowA);
+    EXPECT_EQ(read_bytes(shows / "b.json"), platform_text(kShowBAfter));
 }
 
 TEST_F(TargetTest, ARunLeavesTheListTheTicksAndTheSourceAsTheyWere) {
@@ -353,11 +340,11 @@ TEST_F(TargetTest, ARunLeavesTheListTheTicksAndTheSourceAsTheyWere) {
 TEST_F(TargetTest, SameSourceAndTargetGroupAndUnchangedBlocksAreStillWritten) {
     const std::string compact =
         R"({"show": {"patternCue": [{"quaternaryParams": {"color": "red", "level": 1.5}}]}})";
-    write_file(shows / "a.json", compact);
+    write_bytes(shows / "a.json", compact);
     prepare(4, 4);
     tick_files({0});
     apply_yes();
-    EXPECT_EQ(read_file(shows / "a.json"), platform_text(R"({
+    EXPECT_EQ(read_bytes(shows / "a.json"), platform_text(R"({
   "show": {
     "patternCue": [
       {
@@ -422,7 +409,7 @@ TEST_F(TargetTest, PreconditionsAreCheckedInOrder) {
     choose_source_group(1);  // null params
     expect_error(t("source_group_missing", {{"g", 1}}), "group null");
 
-    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
+    EXPECT_EQ(read_bytes(shows / "a.json"), kShowA);
     EXPECT_TRUE(dialogs.calls_of(QStringLiteral("information")).isEmpty());
 }
 
@@ -434,7 +421,7 @@ TEST_F(TargetTest, TheConfirmationIsAskedWithNoAsItsDefault) {
     const auto questions = dialogs.calls_of(QStringLiteral("ask_yes_no"));
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions.front().default_answer, desktop::Answer::No);
-    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
+    EXPECT_EQ(read_bytes(shows / "a.json"), kShowA);
 }
 
 TEST_F(TargetTest, AnsweringNoChangesNothing) {
@@ -444,89 +431,33 @@ TEST_F(TargetTest, AnsweringNoChangesNothing) {
     dialogs.yes_no_answers.push_back(false);
     click(w<QPushButton>("btn_apply"));
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("ask_yes_no")).size(), 1);
-    EXPECT_EQ(read_file(shows / "a.json"), kShowA);
-    EXPECT_EQ(read_file(shows / "b.json"), kShowB);
-    EXPECT_EQ(read_file(shows / "c.json"), kShowC);
+    EXPECT_EQ(read_bytes(shows / "a.json"), kShowA);
+    EXPECT_EQ(read_bytes(shows / "b.json"), kShowB);
+    EXPECT_EQ(read_bytes(shows / "c.json"), kShowC);
     EXPECT_EQ(files_starting_with(shows, "a.json.bak.").size(), 1u);  // the old one only
     EXPECT_EQ(log_lines(), before);
     EXPECT_TRUE(dialogs.calls_of(QStringLiteral("information")).isEmpty());
     EXPECT_TRUE(dialogs.calls_of(QStringLiteral("progress")).isEmpty());
 }
 
-TEST_F(TargetTest, BackupsAreByteCopiesOfTheFilesBeforeTheRun) {
-    write_file(shows / "c.json", "{\r\n  \"show\": {\"patternCue\": [{\"params\": 1.10}]}}\r\n");
-    const std::string c_before = read_file(shows / "c.json");
+// The backup box reaches the run: ticked (at start), each file written is first copied to a
+// backup with the run's stamp; cleared, none is.
+TEST_F(TargetTest, TheBackupBoxDecidesWhetherBackupsAreMade) {
     prepare();
-    tick_files({0, 2});
+    ASSERT_TRUE(w<QCheckBox>("chk_backup")->isChecked());
+    tick_files({2});
     apply_yes();
-    EXPECT_EQ(read_file(shows / (std::string("a.json.bak.") + kStamp)), kShowA);
-    EXPECT_EQ(read_file(shows / (std::string("c.json.bak.") + kStamp)), c_before);
-    EXPECT_EQ(files_starting_with(shows, "a.json.bak.").size(), 2u);  // with the older one
-    EXPECT_EQ(files_starting_with(shows, "c.json.bak.").size(), 1u);
-    EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
-}
+    EXPECT_EQ(read_bytes(shows / (std::string("c.json.bak.") + kStamp)), kShowC);
+    click(w<QPushButton>("btn_all_off"));
 
-TEST_F(TargetTest, NoBackupsWhenTheBoxIsCleared) {
-    prepare();
     click_indicator(w<QCheckBox>("chk_backup"));
     ASSERT_FALSE(w<QCheckBox>("chk_backup")->isChecked());
-    tick_files({2});
+    tick_files({1});
     apply_yes();
-    EXPECT_TRUE(files_starting_with(shows, "c.json.bak.").empty());
+    EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
     // Nothing to undo from: no command is named.
     EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1));
-    EXPECT_EQ(last_log_line(), modified("c.json", 1, "show.patternCue"));
-}
-
-TEST_F(TargetTest, ABackupThatCantBeWrittenLeavesTheFileAloneAndEndsInAWarning) {
-    // A show whose name is as long as the system allows leaves no room for its backup's name.
-    const fs::path folder = work / "long";
-    fs::create_directories(folder);
-    const std::string long_name = std::string(239, 's') + ".json";
-    write_file(folder / "c.json", kShowC);
-    write_file(folder / long_name, kShowA);
-    start();
-    load_source(work / "source.json");
-    choose_folder(folder);
-    choose_source_group(4);
-    choose_target_group(1);
-    tick_files({0, 1});
-    const QStringList before = log_lines();
-    apply_yes();
-    const QStringList lines = run_log(before);
-    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines[0], modified("c.json", 1, "show.patternCue"));
-    const QString marker = QStringLiteral("\x01");
-    const QString pattern = t("log_backup_failed", {{"file", long_name}, {"err", "\x01"}});
-    const qsizetype at = pattern.indexOf(marker);
-    ASSERT_GE(at, 0);
-    EXPECT_TRUE(lines[1].startsWith(pattern.left(at))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(pattern.mid(at + 1))) << lines[1].toStdString();
-    EXPECT_GT(lines[1].size(), pattern.size() - 1);
-    EXPECT_EQ(lines[2], undo(folder));
-    EXPECT_EQ(read_file(folder / long_name), kShowA);
-    const auto box = dialogs.last_box();
-    EXPECT_EQ(box.kind, QStringLiteral("warning"));
-    EXPECT_EQ(box.title, t("done_failed_title"));
-    EXPECT_EQ(box.text, done_text(1, 1, 1) + failed_line(1) + "\n\n" + undo(folder));
-}
-
-// A backup never replaces an earlier one: two runs in the same second keep both earlier states,
-// the second run's backups carry a stamp of their own, and the log names the stamp that undoes
-// the second run.
-TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
-    prepare();
-    tick_files({2});
-    apply_yes();
-    const std::string after_first = read_file(shows / "c.json");
-    const QStringList before = log_lines();
-    apply_yes();
-    const std::string second = std::string("c.json.bak.") + kStamp + ".2";
-    EXPECT_EQ(run_log(before), (QStringList{modified("c.json", 1, "show.patternCue"),
-                                            undo(shows, std::string(kStamp) + ".2")}));
-    EXPECT_EQ(read_file(shows / (std::string("c.json.bak.") + kStamp)), kShowC);
-    EXPECT_EQ(read_file(shows / second), after_first);
-    EXPECT_EQ(files_starting_with(shows, "c.json.bak.").size(), 2u);
+    EXPECT_EQ(last_log_line(), modified("b.json", 1, "root.data.cues"));
 }
 
 // The loaded source show's row in the target list says so, in the window's language; its tick
@@ -534,8 +465,8 @@ TEST_F(TargetTest, TwoRunsWithinOneSecondKeepBothEarlierStates) {
 TEST_F(TargetTest, TheSourceShowsRowIsMarked) {
     const fs::path both = work / "both";
     fs::create_directories(both);
-    write_file(both / "source.json", kSourceShow);
-    write_file(both / "tour.json", kShowC);
+    write_bytes(both / "source.json", kSourceShow);
+    write_bytes(both / "tour.json", kShowC);
     start();
     choose_folder(both);
     EXPECT_EQ(file_rows(), (QStringList{"source.json", "tour.json"}));
@@ -565,66 +496,36 @@ TEST_F(TargetTest, TheSourceShowsRowIsMarked) {
     EXPECT_EQ(file_rows(), (QStringList{"source.json", "tour.json (source)"}));
 }
 
-// Files that can't be changed are logged, counted as skipped and left as they were; the others
-// are still processed.
-TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
+// The outcome of every file reaches the log in list order, a failure among them the summary box,
+// which is then a warning. (Which files fail and why is the engine's: see its tests.)
+TEST_F(TargetTest, EachFilesOutcomeReachesTheLogAndAFailureTheWarning) {
     const fs::path mixed = work / "mixed";
     fs::create_directories(mixed);
-    const std::map<std::string, std::string> content = {
-        {"1_good.json", kShowC},
-        {"2_invalid.json", "{\"show\": "},
-        {"3_bom.json", std::string("\xEF\xBB\xBF") + kShowC},
-        {"4_nocues.json", R"({"show": {"name": "no cues"}})"},
-        {"5_readonly.json", kShowC},
-        {"6_vanished.json", kShowC},
-        {"7_now_a_folder.json", kShowC},
-        {"8_good.json", kShowA},
-    };
-    for (const auto& [name, bytes] : content) {
-        write_file(mixed / name, bytes);
-    }
-    fs::permissions(mixed / "5_readonly.json",
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    write_bytes(mixed / "1_good.json", kShowC);
+    write_bytes(mixed / "2_invalid.json", "{\"show\": ");
+    write_bytes(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
+    write_bytes(mixed / "4_good.json", kShowA);
     start();
     load_source(work / "source.json");
     choose_folder(mixed);
     choose_target_group(1);
     click(w<QPushButton>("btn_all_on"));
-    fs::remove(mixed / "6_vanished.json");
-    fs::remove(mixed / "7_now_a_folder.json");
-    fs::create_directory(mixed / "7_now_a_folder.json");
     const QStringList before = log_lines();
     apply_yes();
 
-    const QStringList lines = run_log(before);
-    ASSERT_EQ(lines.size(), 9) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines[0], modified("1_good.json", 1, "show.patternCue"));
-    EXPECT_EQ(lines[1],
-              t("log_error_file", {{"file", "2_invalid.json"},
-                                   {"err", showdoc::read_json(mixed / "2_invalid.json").error()}}));
-    EXPECT_EQ(lines[2],
-              t("log_error_file", {{"file", "3_bom.json"},
-                                   {"err", showdoc::read_json(mixed / "3_bom.json").error()}}));
-    EXPECT_EQ(lines[3], t("log_skip_no_cues", {{"file", "4_nocues.json"}}));
-    EXPECT_TRUE(is_error_line(lines[4], "5_readonly.json")) << lines[4].toStdString();
-    EXPECT_EQ(lines[5], t("log_error_file",
-                          {{"file", "6_vanished.json"},
-                           {"err", showdoc::read_json(mixed / "6_vanished.json").error()}}));
-    EXPECT_TRUE(is_error_line(lines[6], "7_now_a_folder.json")) << lines[6].toStdString();
-    EXPECT_EQ(lines[7], modified("8_good.json", 2, "show.patternCue"));
-    EXPECT_EQ(lines[8], undo(mixed));
-
-    for (const char* name : {"2_invalid.json", "3_bom.json", "4_nocues.json", "5_readonly.json"}) {
-        EXPECT_EQ(read_file(mixed / name), content.at(name)) << name;
-    }
-    EXPECT_FALSE(fs::exists(mixed / "6_vanished.json"));
-    EXPECT_EQ(read_file(mixed / "8_good.json"), platform_text(kShowAAfter));
-    // Failures are counted among the skipped files and on their own, in a warning.
+    EXPECT_EQ(run_log(before),
+              (QStringList{modified("1_good.json", 1, "show.patternCue"),
+                           t("log_error_file",
+                             {{"file", "2_invalid.json"},
+                              {"err", showdoc::read_json(mixed / "2_invalid.json").error()}}),
+                           t("log_skip_no_cues", {{"file", "3_nocues.json"}}),
+                           modified("4_good.json", 2, "show.patternCue"), undo(mixed)}));
+    EXPECT_EQ(read_bytes(mixed / "2_invalid.json"), "{\"show\": ");
+    EXPECT_EQ(read_bytes(mixed / "4_good.json"), platform_text(kShowAAfter));
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, QStringLiteral("warning"));
     EXPECT_EQ(box.title, t("done_failed_title"));
-    EXPECT_EQ(box.text, done_text(2, 6, 3) + failed_line(5) + "\n\n" + undo(mixed));
+    EXPECT_EQ(box.text, done_text(2, 2, 3) + failed_line(1) + "\n\n" + undo(mixed));
 }
 
 // The check asks nothing and writes nothing; it logs what a run would do to each file and sums it
@@ -632,10 +533,10 @@ TEST_F(TargetTest, ProblemFilesAreLoggedAndSkippedAndTheRunGoesOn) {
 TEST_F(TargetTest, CheckLogsWhatARunWouldDoAndChangesNothing) {
     const fs::path mixed = work / "check";
     fs::create_directories(mixed);
-    write_file(mixed / "1_good.json", kShowA);
-    write_file(mixed / "2_invalid.json", "{\"show\": ");
-    write_file(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
-    write_file(mixed / "4_readonly.json", kShowC);
+    write_bytes(mixed / "1_good.json", kShowA);
+    write_bytes(mixed / "2_invalid.json", "{\"show\": ");
+    write_bytes(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
+    write_bytes(mixed / "4_readonly.json", kShowC);
     fs::permissions(mixed / "4_readonly.json",
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -665,8 +566,8 @@ TEST_F(TargetTest, CheckLogsWhatARunWouldDoAndChangesNothing) {
                        {{"file", "4_readonly.json"},
                         {"err", showdoc::check_replace(mixed / "4_readonly.json").error()}})}));
     EXPECT_EQ(files_starting_with(mixed, ""), files_before);
-    EXPECT_EQ(read_file(mixed / "1_good.json"), kShowA);
-    EXPECT_EQ(read_file(mixed / "4_readonly.json"), kShowC);
+    EXPECT_EQ(read_bytes(mixed / "1_good.json"), kShowA);
+    EXPECT_EQ(read_bytes(mixed / "4_readonly.json"), kShowC);
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, QStringLiteral("warning"));
     EXPECT_EQ(box.title, t("check_done_title"));
@@ -678,18 +579,18 @@ TEST_F(TargetTest, CheckLogsWhatARunWouldDoAndChangesNothing) {
 TEST_F(TargetTest, TheSourceTickedAsATargetIsRewrittenFromDiskWhileTheLoadedSourceStays) {
     const fs::path both = work / "both";
     fs::create_directories(both);
-    write_file(both / "source.json", kSourceShow);
+    write_bytes(both / "source.json", kSourceShow);
     start();
     load_source(both / "source.json");
     choose_folder(both);
     choose_target_group(1);
     // The file on disk changes after the load; the run reads it fresh.
-    write_file(both / "source.json",
-               R"({"show": {"patternCue": [{"name": "New", "params": {"dimmer": 99}}]}})");
+    write_bytes(both / "source.json",
+                R"({"show": {"patternCue": [{"name": "New", "params": {"dimmer": 99}}]}})");
     tick_files({0});
     const QString line = w<QLabel>("lbl_source")->text();
     apply_yes();
-    EXPECT_EQ(read_file(both / "source.json"), platform_text(R"({
+    EXPECT_EQ(read_bytes(both / "source.json"), platform_text(R"({
   "show": {
     "patternCue": [
       {
@@ -717,9 +618,9 @@ TEST_F(TargetTest, StopAfterTheFirstFileEndsTheRunAndCountsTheFilesNotReached) {
     dialogs.stop_at_done = 1;
     const QStringList before = log_lines();
     apply_yes();
-    EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
-    EXPECT_EQ(read_file(shows / "b.json"), kShowB);
-    EXPECT_EQ(read_file(shows / "c.json"), kShowC);
+    EXPECT_EQ(read_bytes(shows / "a.json"), platform_text(kShowAAfter));
+    EXPECT_EQ(read_bytes(shows / "b.json"), kShowB);
+    EXPECT_EQ(read_bytes(shows / "c.json"), kShowC);
     EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
     EXPECT_EQ(run_log(before),
               (QStringList{modified("a.json", 2, "show.patternCue"),
@@ -736,8 +637,8 @@ TEST_F(TargetTest, StopAfterTheFirstFileEndsTheRunAndCountsTheFilesNotReached) {
 TEST_F(TargetTest, ClosingTheWindowDuringARunAsksStopsAndCloses) {
     for (const bool close : {true, false}) {
         SCOPED_TRACE(close ? "yes" : "no");
-        write_file(shows / "a.json", kShowA);
-        write_file(shows / "b.json", kShowB);
+        write_bytes(shows / "a.json", kShowA);
+        write_bytes(shows / "b.json", kShowB);
         prepare(4, 1);
         tick_files({0, 1, 2});
         app->set_run_workers(1);
@@ -758,8 +659,8 @@ TEST_F(TargetTest, ClosingTheWindowDuringARunAsksStopsAndCloses) {
         EXPECT_EQ(questions[1].title, t("close_running_title"));
         EXPECT_EQ(questions[1].text, t("close_running_text"));
         EXPECT_EQ(questions[1].default_answer, desktop::Answer::No);
-        EXPECT_EQ(read_file(shows / "a.json"), platform_text(kShowAAfter));
-        EXPECT_EQ(read_file(shows / "b.json"), close ? kShowB : platform_text(kShowBAfter));
+        EXPECT_EQ(read_bytes(shows / "a.json"), platform_text(kShowAAfter));
+        EXPECT_EQ(read_bytes(shows / "b.json"), close ? kShowB : platform_text(kShowBAfter));
         EXPECT_EQ(app->isVisible(), !close);
         if (close) {
             EXPECT_EQ(run_log(before),
@@ -777,7 +678,7 @@ TEST_F(TargetTest, ClosingTheWindowDuringARunAsksStopsAndCloses) {
 TEST_F(TargetTest, NonAsciiFolderAndFileNamesWork) {
     const fs::path stage = work / showdoc::path_from_utf8("Bühne 2026");
     fs::create_directories(stage);
-    write_file(stage / showdoc::path_from_utf8("Überraschung.json"), kShowA);
+    write_bytes(stage / showdoc::path_from_utf8("Überraschung.json"), kShowA);
     start();
     load_source(work / "source.json");
     choose_folder(stage);
@@ -785,7 +686,7 @@ TEST_F(TargetTest, NonAsciiFolderAndFileNamesWork) {
     choose_target_group(1);
     tick_files({0});
     apply_yes();
-    EXPECT_EQ(read_file(stage / showdoc::path_from_utf8("Überraschung.json")),
+    EXPECT_EQ(read_bytes(stage / showdoc::path_from_utf8("Überraschung.json")),
               platform_text(kShowAAfter));
     const QStringList lines = log_lines();
     ASSERT_GE(lines.size(), 2);

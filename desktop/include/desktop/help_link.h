@@ -1,6 +1,7 @@
-// The help link in the footer of both windows: a plain-text label in a link colour with a hand
-// cursor, reached by Tab and opened by a left click, Enter or Space, or an assistive tool's press.
-// It only says that it was opened; the window decides the address (see open_help_address).
+// The help link in the footer of both windows: a plain-text label in the link colour (kLinkColour)
+// with a hand cursor, reached by Tab and opened by a left click, Enter or Space, or an assistive
+// tool's press. It only says that it was opened; the window decides the address (see
+// open_help_address).
 #pragma once
 
 #include <QColor>
@@ -9,13 +10,14 @@
 
 namespace desktop {
 
+// The one colour of links in both windows.
+inline constexpr const char* kLinkColour = "#0000EE";
+
 class HelpLink : public QLabel {
     Q_OBJECT
 
   public:
     explicit HelpLink(QWidget* parent = nullptr);
-
-    void set_colour(const QColor& colour);
 
     // Opens the link as a click does.
     void activate();

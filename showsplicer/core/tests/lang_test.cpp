@@ -210,8 +210,8 @@ TEST(SplicerT, LaterKeysFallBackToGerman) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(t(tr, c.key, c.values), c.expected);
     }
-    for (const FallbackText& fallback : kGermanFallbacks) {
-        EXPECT_EQ(t({}, fallback.key), fallback.german);
+    for (const showdoc::FallbackText& fallback : kGermanFallbacks) {
+        EXPECT_EQ(t({}, fallback.key), fallback.text);
     }
 }
 

@@ -103,7 +103,7 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
 };
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
-    const auto languages = load_languages(lang_files(SHOWSPLICER_SOURCE_DIR));
+    const auto languages = load_languages(lang_files(SHOWSPLICER_LANG_SOURCE_DIR));
     ASSERT_EQ(languages.size(), 4u);
     for (const auto& language : languages) {
         SCOPED_TRACE(language.code);
@@ -144,13 +144,13 @@ TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
 // A language file without one of the later keys shows the German text that de.cfg ships.
 TEST(SplicerLanguageFiles, FallbacksAreTheShippedGermanTexts) {
     const Table german =
-        load_language_file(std::filesystem::path(SHOWSPLICER_SOURCE_DIR) / "de.cfg");
-    for (const FallbackText& fallback : kGermanFallbacks) {
+        load_language_file(std::filesystem::path(SHOWSPLICER_LANG_SOURCE_DIR) / "de.cfg");
+    for (const showdoc::FallbackText& fallback : kGermanFallbacks) {
         SCOPED_TRACE(fallback.key);
         EXPECT_TRUE(kKeys.contains(std::string(fallback.key)));
         const auto shipped = german.find(fallback.key);
         ASSERT_NE(shipped, german.end());
-        EXPECT_EQ(shipped->second, fallback.german);
+        EXPECT_EQ(shipped->second, fallback.text);
     }
 }
 

@@ -1,4 +1,5 @@
-// The log lines of a save, in English as the window logs them and showtool prints them.
+// The texts of loads and saves, in English as the window logs and shows them and showtool prints
+// them.
 #include "showsplicer/core/save_text.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace showsplicer {
 namespace {
 
 Table english() {
-    return load_language_file(showdoc::path_from_utf8(SHOWSPLICER_SOURCE_DIR "/en.cfg"));
+    return load_language_file(showdoc::path_from_utf8(SHOWSPLICER_LANG_SOURCE_DIR "/en.cfg"));
 }
 
 struct SaveTextCase {
@@ -78,6 +79,139 @@ TEST(SaveLogLines, FollowWhatTheSaveSetAndHowItEnded) {
     for (const SaveTextCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(save_log_lines(en, c.ticked, c.outcome), c.lines);
+    }
+}
+
+// What a failed load says, for each side: in the box, and as showtool names the reason.
+TEST(LoadTexts, NameTheSideAndWhyItFailed) {
+    const Table en = english();
+    ASSERT_FALSE(en.empty());
+    LoadOutcome unreadable;
+    unreadable.problem = LoadProblem::Unreadable;
+    unreadable.read = failure("line 1, column 9: expected a value");
+    LoadOutcome not_a_show;
+    not_a_show.problem = LoadProblem::NotAShow;
+    struct Case {
+        const char* name;
+        Side side;
+        LoadOutcome outcome;
+        std::string box;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"source unreadable", Side::Source, unreadable,
+         "The source show could not be loaded:\nline 1, column 9: expected a value",
+         "line 1, column 9: expected a value"},
+        {"target unreadable", Side::Target, unreadable,
+         "The target show could not be loaded:\nline 1, column 9: expected a value",
+         "line 1, column 9: expected a value"},
+        {"source no show", Side::Source, not_a_show,
+         "The source file is not a valid show file: the “show” object is missing.",
+         "The source file is not a valid show file: the “show” object is missing."},
+        {"target no show", Side::Target, not_a_show,
+         "The target file is not a valid show file: the “show” object is missing, or its "
+         "“patternCue” is not a list of cues.",
+         "The target file is not a valid show file: the “show” object is missing, or its "
+         "“patternCue” is not a list of cues."},
+        {"loaded", Side::Source, LoadOutcome{}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(load_failure_reason(en, c.side, c.outcome), c.reason);
+        if (c.outcome.ok())
+            continue;
+        const Box box = load_failure_box(en, c.side, c.outcome);
+        EXPECT_EQ(box.kind, Box::Kind::Error);
+        EXPECT_EQ(box.title, "Error");
+        EXPECT_EQ(box.text, c.box);
+    }
+}
+
+TEST(LoadTexts, LogLinesKeepEachNameOnItsLineAndNameEmptyEntries) {
+    const Table en = english();
+    EXPECT_EQ(loading_line(en, Side::Source, "/shows/a\nb.json"),
+              "Loading source show: /shows/a\\nb.json");
+    EXPECT_EQ(loading_line(en, Side::Target, "t.json"), "Loading target show: t.json");
+    EXPECT_EQ(source_loaded_line(en, "Gala\r", "<no ID>", 3),
+              "Source show loaded: “Gala\\r” (ID: <no ID>), cues: 3");
+    EXPECT_EQ(target_loaded_line(en, {"Gala\t2026", "", "a description"}),
+              "Target show loaded: “Gala\\t2026” (ID: (empty))");
+    EXPECT_EQ(target_loaded_line(en, {"", "G-7", ""}), "Target show loaded: “(empty)” (ID: G-7)");
+    // A table without the word for an empty entry has the German one.
+    EXPECT_EQ(target_loaded_line({{"log_target_valid", "{name}/{id}"}}, {"", "", ""}),
+              "(leer)/(leer)");
+}
+
+TEST(SaveTexts, WhatStandsInTheWayAndTheQuestionsBeforeASave) {
+    const Table en = english();
+    const Box shows = save_missing_box(en, SaveMissing::Shows);
+    EXPECT_EQ(shows.kind, Box::Kind::Error);
+    EXPECT_EQ(shows.title, "Error");
+    EXPECT_EQ(shows.text, t(en, "msg_error_no_source_target"));
+    const Box ticks = save_missing_box(en, SaveMissing::TickedCues);
+    EXPECT_EQ(ticks.kind, Box::Kind::Warning);
+    EXPECT_EQ(ticks.title, t(en, "msg_warn_no_cues_selected_title"));
+    EXPECT_EQ(ticks.text, t(en, "msg_warn_no_cues_selected"));
+
+    const std::string path = "/shows/out.json";
+    const Question other = {"Replace file?", t(en, "msg_ask_overwrite", {{"path", path}})};
+    const Question changed = {"Target show changed",
+                              t(en, "msg_ask_target_changed", {{"path", path}})};
+    struct Case {
+        SaveQuestions questions;
+        std::vector<Question> asked;
+    };
+    const Case cases[] = {
+        {{false, false}, {}},
+        {{true, false}, {other}},
+        {{false, true}, {changed}},
+        {{true, true}, {other, changed}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Question> asked = save_questions_text(en, c.questions, path);
+        ASSERT_EQ(asked.size(), c.asked.size());
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i].title, c.asked[i].title);
+            EXPECT_EQ(asked[i].text, c.asked[i].text);
+        }
+    }
+    EXPECT_NE(other.text.find(path), std::string::npos);
+}
+
+// The save's part of the log: a line feed after each line, and after a save that succeeded an
+// empty line; and its box.
+TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
+    const Table en = english();
+    struct Case {
+        const char* name;
+        SaveOutcome outcome;
+        Box::Kind kind;
+        std::string title;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"saved", saved_everything(), Box::Kind::Information, "Saved",
+         "The target show has been saved.\nCues copied: 2"},
+        {"backup failed",
+         failed(SaveResult::BackupFailed, "cannot write the backup 'x': Permission denied"),
+         Box::Kind::Error, "Error",
+         "The backup could not be written, so the target show was not saved:\ncannot write the "
+         "backup 'x': Permission denied"},
+        {"write failed", failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
+         Box::Kind::Error, "Error", "cannot write 'x': file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string log;
+        for (const std::string& line : save_log_lines(en, {0, 2}, c.outcome))
+            log += line + "\n";
+        if (c.outcome.saved())
+            log += "\n";
+        EXPECT_EQ(save_log_text(en, {0, 2}, c.outcome), log);
+        const Box box = save_box(en, c.outcome);
+        EXPECT_EQ(box.kind, c.kind);
+        EXPECT_EQ(box.title, c.title);
+        EXPECT_EQ(box.text, c.text);
     }
 }
 

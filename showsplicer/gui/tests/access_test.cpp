@@ -61,7 +61,7 @@ const NamedControl kNamedControls[] = {
     {"link_label", "help_link_label"},
 };
 
-class SplicerAccessTest : public WindowTest {
+class SplicerAccessTest : public SplicerTest {
   protected:
     void expect_names(const std::string& code) {
         for (const auto& [control, key] : kNamedControls) {
@@ -133,9 +133,9 @@ TEST_F(SplicerAccessTest, CtrlOLoadsTheSourceShow) {
     start_in("en");
     activate();
     const QString path = data_file("source.json", kSource);
-    dialogs_.file_answers.push_back(path);
+    dialogs.file_answers.push_back(path);
     QTest::keyClick(find<QWidget>("ent_target_show_name"), Qt::Key_O, Qt::ControlModifier);
-    const auto asked = dialogs_.calls_of("open_file");
+    const auto asked = dialogs.calls_of("open_file");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].title, "Open the source show");
     EXPECT_EQ(entry("ent_source_path"), path);
@@ -148,15 +148,15 @@ TEST_F(SplicerAccessTest, CtrlSSavesOnlyWhenSavingIsOn) {
     load_source(kSource);
     tick(1);
     QTest::keyClick(find<QWidget>("ent_target_show_name"), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(dialogs_.calls_of("error").isEmpty());
-    EXPECT_TRUE(dialogs_.calls_of("information").isEmpty());
+    EXPECT_TRUE(dialogs.calls_of("error").isEmpty());
+    EXPECT_TRUE(dialogs.calls_of("information").isEmpty());
 
     const QString target = load_target(kTarget);
-    const std::string before = read_bytes(target);
+    const std::string before = read_bytes(path_of(target));
     QTest::keyClick(find<QWidget>("ent_target_show_name"), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(dialogs_.last_box().kind, "information");
-    EXPECT_NE(read_bytes(target), before);
-    EXPECT_NE(read_bytes(target).find("Finale"), std::string::npos);
+    EXPECT_EQ(dialogs.last_box().kind, "information");
+    EXPECT_NE(read_bytes(path_of(target)), before);
+    EXPECT_NE(read_bytes(path_of(target)).find("Finale"), std::string::npos);
 }
 
 TEST_F(SplicerAccessTest, CtrlQClosesTheWindow) {
@@ -180,7 +180,7 @@ TEST_F(SplicerAccessTest, BackupBoxUntickedByAnAssistiveToolMakesNoBackup) {
     EXPECT_FALSE(box->isChecked());
 
     click("btn_save");
-    EXPECT_EQ(dialogs_.last_box().kind, "information");
+    EXPECT_EQ(dialogs.last_box().kind, "information");
     EXPECT_FALSE(QFile::exists(target + ".bak." + kStamp));
 
     // Ticked again by the tool, the next save keeps a backup.

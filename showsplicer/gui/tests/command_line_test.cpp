@@ -38,27 +38,27 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SplicerCommandLineTest : public WindowTest,
+class SplicerCommandLineTest : public SplicerTest,
                                public ::testing::WithParamInterface<CommandLineCase> {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        SplicerTest::SetUp();
         copy_language_files();
         write_program_file(QStringLiteral("config.cfg"), "language=en\n");
         data_file(QStringLiteral("source.json"), kSource);
         data_file(QStringLiteral("target.json"), kTarget);
         previous_directory_ = QDir::currentPath();
-        QDir::setCurrent(data_.path());
+        QDir::setCurrent(path_qs(work));
     }
     void TearDown() override { QDir::setCurrent(previous_directory_); }
 
     QString expand(const std::string& argument) const {
         if (argument == "@source")
-            return QDir::toNativeSeparators(data_.filePath(QStringLiteral("source.json")));
+            return QDir::toNativeSeparators(work_file(QStringLiteral("source.json")));
         if (argument == "@target")
-            return QDir::toNativeSeparators(data_.filePath(QStringLiteral("target.json")));
+            return QDir::toNativeSeparators(work_file(QStringLiteral("target.json")));
         if (argument == "@missing")
-            return QDir::toNativeSeparators(data_.filePath(QStringLiteral("missing.json")));
+            return QDir::toNativeSeparators(work_file(QStringLiteral("missing.json")));
         return QString::fromStdString(argument);
     }
 
@@ -75,12 +75,12 @@ TEST_P(SplicerCommandLineTest, StartsAsTheArgumentsSay) {
         arguments << expand(argument);
     }
 
-    Started started = showsplicer::start(arguments, {places(), dialogs_, clock_, console});
+    Started started = showsplicer::start(arguments, {places(), dialogs, clock, console});
     window_ = std::move(started.window);
 
     // The settings are read, never written, at start.
     EXPECT_EQ(config_text(), "language=en\n");
-    EXPECT_TRUE(QDir(user_config_.path()).isEmpty());
+    EXPECT_FALSE(fs::exists(user_config));
     if (c.printed != nullptr) {
         EXPECT_TRUE(console.out.contains(QString::fromUtf8(c.printed)))
             << console.out.toStdString();
@@ -97,7 +97,7 @@ TEST_P(SplicerCommandLineTest, StartsAsTheArgumentsSay) {
     if (c.exit_status >= 0) {
         EXPECT_EQ(window_, nullptr);
         EXPECT_EQ(started.exit_status, c.exit_status);
-        EXPECT_TRUE(dialogs_.calls.isEmpty());
+        EXPECT_TRUE(dialogs.calls.isEmpty());
         return;
     }
     ASSERT_NE(window_, nullptr);
@@ -118,7 +118,7 @@ TEST_P(SplicerCommandLineTest, StartsAsTheArgumentsSay) {
         EXPECT_TRUE(entry("ent_target_show_name").isEmpty());
     }
     EXPECT_EQ(save_enabled(), c.source_loaded && c.target_loaded);
-    const auto errors = dialogs_.calls_of(QStringLiteral("error"));
+    const auto errors = dialogs.calls_of(QStringLiteral("error"));
     if (c.error == nullptr) {
         EXPECT_TRUE(errors.isEmpty()) << errors.front().text.toStdString();
     } else {
@@ -127,7 +127,7 @@ TEST_P(SplicerCommandLineTest, StartsAsTheArgumentsSay) {
         EXPECT_EQ(errors.front().title, shipped(c.language, "msg_error_source_load_title"));
         EXPECT_EQ(errors.front().text,
                   shipped(c.language, c.error,
-                          {{"error", showdoc::read_json(to_path(missing)).error()}}));
+                          {{"error", showdoc::read_json(path_of(missing)).error()}}));
     }
 }
 
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SplicerCommandLineTest, WindowHasTheProgramsIcon) {
     window_ =
-        showsplicer::start({QStringLiteral("showsplicer")}, {places(), dialogs_, clock_, console})
+        showsplicer::start({QStringLiteral("showsplicer")}, {places(), dialogs, clock, console})
             .window;
     ASSERT_NE(window_, nullptr);
     const QIcon icon = window_->windowIcon();
@@ -255,7 +255,7 @@ TEST_F(SplicerCommandLineTest, WindowHasTheProgramsIcon) {
 TEST_F(SplicerCommandLineTest, LanguageOfTheRunIsNotSavedButAPickIs) {
     window_ = showsplicer::start(
                   {QStringLiteral("showsplicer"), QStringLiteral("--lang"), QStringLiteral("fr")},
-                  {places(), dialogs_, clock_, console})
+                  {places(), dialogs, clock, console})
                   .window;
     ASSERT_NE(window_, nullptr);
     EXPECT_EQ(config_text(), "language=en\n");

@@ -13,10 +13,10 @@ constexpr const char* kSource = R"({"show": {"name": "Sommerfest", "ID": "SF-1",
 constexpr const char* kTarget =
     R"({"show": {"name": "Winterball", "ID": "WB-1", "description": "Ballroom", "patternCue": []}})";
 
-class SplicerDropTest : public WindowTest {
+class SplicerDropTest : public SplicerTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        SplicerTest::SetUp();
         start_in("de");
         source_ = data_file("source.json", kSource);
         target_ = data_file("target.json", kTarget);
@@ -45,8 +45,8 @@ class SplicerDropTest : public WindowTest {
                                  "ent_target_show_id", "ent_target_show_desc"}) {
             entries << entry(name);
         }
-        return {entries,        cue_texts(),          log(), label("lbl_source_show_name"),
-                save_enabled(), dialogs_.calls.size()};
+        return {entries,        cue_texts(),         log(), label("lbl_source_show_name"),
+                save_enabled(), dialogs.calls.size()};
     }
 
     QString source_;
@@ -72,7 +72,7 @@ TEST_F(SplicerDropTest, AShowDroppedOnTheSourceRowLoadsAsTheSource) {
                 "\n\n");
         EXPECT_EQ(entry("ent_target_path"), QString());
     }
-    EXPECT_TRUE(dialogs_.calls.isEmpty());
+    EXPECT_TRUE(dialogs.calls.isEmpty());
 }
 
 TEST_F(SplicerDropTest, AShowDroppedOnTheTargetRowLoadsAsTheTarget) {
@@ -89,14 +89,14 @@ TEST_F(SplicerDropTest, AShowDroppedOnTheTargetRowLoadsAsTheTarget) {
         EXPECT_EQ(entry("ent_source_path"), source_);
         EXPECT_EQ(cue_texts().size(), 2);
     }
-    EXPECT_TRUE(dialogs_.calls.isEmpty());
+    EXPECT_TRUE(dialogs.calls.isEmpty());
 }
 
 TEST_F(SplicerDropTest, ADroppedFileThatIsNoShowIsReportedAsWhenChosen) {
     const QString broken = data_file("broken.json", "{ broken");
     EXPECT_TRUE(drop_file("btn_browse_source", broken));
-    ASSERT_EQ(dialogs_.calls_of("error").size(), 1);
-    EXPECT_EQ(dialogs_.last_box().title, de("msg_error_source_load_title"));
+    ASSERT_EQ(dialogs.calls_of("error").size(), 1);
+    EXPECT_EQ(dialogs.last_box().title, de("msg_error_source_load_title"));
     EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
     EXPECT_EQ(entry("ent_source_path"), broken);
 }
@@ -105,11 +105,11 @@ TEST_F(SplicerDropTest, AnythingElseIsRefusedWithNoChange) {
     drop_file("ent_source_path", source_);
     drop_file("ent_target_path", target_);
     find<QLineEdit>("ent_target_show_name")->setText("edited");
-    ASSERT_TRUE(QDir(data_.path()).mkdir("shows"));
+    ASSERT_TRUE(fs::create_directory(work / "shows"));
 
     const auto several = desktop::local_items({source_, target_});
-    const auto a_folder = desktop::local_items({data_.filePath("shows")});
-    const auto missing = desktop::local_items({data_.filePath("gone.json")});
+    const auto a_folder = desktop::local_items({work_file("shows")});
+    const auto missing = desktop::local_items({work_file("gone.json")});
     QMimeData web;
     web.setUrls({QUrl("https://example.org/show.json")});
     QMimeData text;

@@ -16,10 +16,10 @@ constexpr const char* kSource = R"({"show": {"name": "Sommerfest", "ID": "SF-1",
 constexpr const char* kTarget =
     R"({"show": {"name": "Winterball", "ID": "WB-1", "description": "Ballroom", "patternCue": []}})";
 
-class SplicerLoadingTest : public WindowTest {
+class SplicerLoadingTest : public SplicerTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        SplicerTest::SetUp();
         start_in("de");
     }
     QString de(std::string_view key, const showdoc::Args& values = {}) {
@@ -27,7 +27,7 @@ class SplicerLoadingTest : public WindowTest {
     }
     // The reader's own description of why a file can't be read.
     static std::string read_error(const QString& path) {
-        return showdoc::read_json(to_path(path)).error();
+        return showdoc::read_json(path_of(path)).error();
     }
 };
 
@@ -69,10 +69,10 @@ TEST_F(SplicerLoadingTest, BrowseAsksWithTitleAndFiltersInTheCurrentLanguage) {
                    "Todos los archivos"}}) {
         SCOPED_TRACE(language.code);
         choose_language(QString::fromLatin1(language.code));
-        dialogs_.calls.clear();
+        dialogs.calls.clear();
         browse("btn_browse_source", QString());
         browse("btn_browse_target", QString());
-        const auto asked = dialogs_.calls_of("open_file");
+        const auto asked = dialogs.calls_of("open_file");
         ASSERT_EQ(asked.size(), 2);
         EXPECT_EQ(asked[0].title, QString::fromUtf8(language.source_title));
         EXPECT_EQ(asked[1].title, QString::fromUtf8(language.target_title));
@@ -99,7 +99,7 @@ TEST_F(SplicerLoadingTest, AnOlderLanguageFileShowsTheseTextsInGerman) {
     EXPECT_EQ(label("lbl_source_show_name"), "Source show: <ohne Namen>");
     load_target(R"({"show": {"name": ""}})");
     EXPECT_TRUE(log().endsWith("Target: (leer)\n\n"));
-    const auto asked = dialogs_.calls_of("open_file");
+    const auto asked = dialogs.calls_of("open_file");
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked[0].filters[0].name, "JSON-Dateien");
     EXPECT_EQ(asked[0].filters[1].name, "Alle Dateien");
@@ -117,7 +117,7 @@ TEST_F(SplicerLoadingTest, AnOlderLanguageFileTitlesTheChoosersWithTheRowLabels)
     start();
     browse("btn_browse_source", QString());
     browse("btn_browse_target", QString());
-    const auto asked = dialogs_.calls_of("open_file");
+    const auto asked = dialogs.calls_of("open_file");
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].title, "Source:");
     EXPECT_EQ(asked[1].title, "Target:");
@@ -212,8 +212,8 @@ TEST_F(SplicerLoadingTest, UnreadableSourceResetsTheSource) {
     ASSERT_TRUE(save_enabled());
 
     const QString path = load_source("{\"show\": {", "broken.json");
-    ASSERT_EQ(dialogs_.calls_of("error").size(), 1);
-    const auto box = dialogs_.last_box();
+    ASSERT_EQ(dialogs.calls_of("error").size(), 1);
+    const auto box = dialogs.last_box();
     EXPECT_EQ(box.title, de("msg_error_source_load_title"));
     EXPECT_EQ(box.text, de("msg_error_source_load", {{"error", read_error(path)}}));
     EXPECT_FALSE(read_error(path).empty());
@@ -232,9 +232,9 @@ TEST_F(SplicerLoadingTest, UnreadableSourceResetsTheSource) {
 }
 
 TEST_F(SplicerLoadingTest, MissingSourceFileIsReportedWithTheReadersDescription) {
-    const QString path = data_.filePath(QStringLiteral("does-not-exist.json"));
+    const QString path = work_file(QStringLiteral("does-not-exist.json"));
     browse("btn_browse_source", path);
-    EXPECT_EQ(dialogs_.last_box().text, de("msg_error_source_load", {{"error", read_error(path)}}));
+    EXPECT_EQ(dialogs.last_box().text, de("msg_error_source_load", {{"error", read_error(path)}}));
     EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
 }
 
@@ -244,12 +244,12 @@ TEST_F(SplicerLoadingTest, SourceWithoutShowObjectIsInvalid) {
         SCOPED_TRACE(text);
         load_source(kSource);
         ASSERT_TRUE(save_enabled());
-        dialogs_.calls.clear();
+        dialogs.calls.clear();
         load_source(text);
-        ASSERT_EQ(dialogs_.calls.size(), 2);  // the chooser and one error box
-        EXPECT_EQ(dialogs_.last_box().kind, "error");
-        EXPECT_EQ(dialogs_.last_box().title, de("msg_error_source_load_title"));
-        EXPECT_EQ(dialogs_.last_box().text, de("msg_error_source_structure"));
+        ASSERT_EQ(dialogs.calls.size(), 2);  // the chooser and one error box
+        EXPECT_EQ(dialogs.last_box().kind, "error");
+        EXPECT_EQ(dialogs.last_box().title, de("msg_error_source_load_title"));
+        EXPECT_EQ(dialogs.last_box().text, de("msg_error_source_structure"));
         EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_invalid"));
         EXPECT_EQ(label("lbl_source_show_id"), de("source_show_id_invalid"));
         EXPECT_TRUE(cue_texts().isEmpty());
@@ -305,7 +305,7 @@ TEST_F(SplicerLoadingTest, InvalidTargetResetsTheTargetSide) {
         ASSERT_TRUE(save_enabled());
         ASSERT_EQ(entry("ent_target_show_name"), "Winterball");
         const QString path = load_target(c.text, "bad.json");
-        const auto box = dialogs_.last_box();
+        const auto box = dialogs.last_box();
         EXPECT_EQ(box.kind, "error");
         EXPECT_EQ(box.title, de("msg_error_source_load_title"));
         EXPECT_EQ(box.text, c.unreadable

@@ -16,10 +16,10 @@ std::string big_show() {
            R"(", "patternCue": [{"name": "Big"}]}})";
 }
 
-class SplicerMemoryTest : public WindowTest {
+class SplicerMemoryTest : public SplicerTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        SplicerTest::SetUp();
         start_in("de");
     }
     QString de(std::string_view key, const showdoc::Args& values = {}) {
@@ -34,7 +34,7 @@ TEST_F(SplicerMemoryTest, ALoadWithoutMemoryIsAFailedLoad) {
         const orvtest::RefuseBigAllocations heap(std::size_t{1} << 20);
         browse("btn_browse_source", big);
     }
-    const auto box = dialogs_.last_box();
+    const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, "error");
     EXPECT_EQ(box.text, de("msg_error_source_load", {{"error", "not enough memory to read it"}}));
     EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
@@ -56,16 +56,16 @@ TEST_F(SplicerMemoryTest, ASaveWithoutMemoryChangesNothing) {
         const orvtest::RefuseBigAllocations heap(std::size_t{128} << 10);
         click("btn_save");
     }
-    const auto box = dialogs_.last_box();
+    const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, "error");
     EXPECT_EQ(box.title, de("msg_error_source_load_title"));
     EXPECT_EQ(box.text, de("msg_error_out_of_memory"));
-    EXPECT_EQ(read_bytes(target), kTarget);
+    EXPECT_EQ(read_bytes(path_of(target)), kTarget);
     EXPECT_EQ(log(), log_before);
     // With memory again, the cue goes in once.
     click("btn_save");
-    EXPECT_EQ(dialogs_.last_box().kind, "information");
-    EXPECT_NE(read_bytes(target).find("\"A\""), std::string::npos);
+    EXPECT_EQ(dialogs.last_box().kind, "information");
+    EXPECT_NE(read_bytes(path_of(target)).find("\"A\""), std::string::npos);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ QScreen* screen_named(const QString& name) {
     return nullptr;
 }
 
-class SplicerScreenTest : public WindowTest {
+class SplicerScreenTest : public SplicerTest {
   protected:
     // Shows the window on the named screen in each language and checks that it fits there.
     void expect_fit(const QString& screen_name, bool must_shrink) {
@@ -33,16 +33,16 @@ class SplicerScreenTest : public WindowTest {
         for (const std::string code : {"de", "en", "fr", "es"}) {
             SCOPED_TRACE(code);
             window_.reset();
-            QDir(program_.path()).removeRecursively();
-            QDir().mkpath(program_.path());
+            fs::remove_all(program_dir);
+            fs::create_directories(program_dir);
             copy_language_files();
             write_program_file(QStringLiteral("config.cfg"), "language=" + code + "\n");
-            window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs_, clock_);
+            window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs, clock);
             // Where the system would open it: on that screen.
             window_->move(screen->geometry().topLeft());
             window_->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-            QApplication::processEvents();
+            settle();
             expect_within(*screen, must_shrink);
         }
     }
@@ -99,10 +99,10 @@ TEST_F(SplicerScreenTest, AWindowMadeTallerGivesTheCueListTheRoom) {
     const QRect area = window_->screen()->availableGeometry();
     const int cues_before = find<QWidget>("cue_canvas")->height();
     window_->resize(window_->width(), window_->height() - 100);
-    QApplication::processEvents();
+    settle();
     EXPECT_LT(find<QWidget>("cue_canvas")->height(), cues_before);
     window_->resize(window_->width(), area.height() + 200);
-    QApplication::processEvents();
+    settle();
     EXPECT_GT(find<QWidget>("cue_canvas")->height(), cues_before);
 }
 

@@ -41,7 +41,7 @@ const TableText kButtonTexts[] = {
     {"chk_backup", "make_backup"},
 };
 
-class SplicerStartupTest : public WindowTest {
+class SplicerStartupTest : public SplicerTest {
   protected:
     // Every table text of the window shows the given language's text (or the bare key when
     // table is empty), and the language label and menu match.
@@ -74,8 +74,8 @@ TEST_F(SplicerStartupTest, StartsInTheSavedLanguage) {
     for (const std::string code : {"de", "en", "fr", "es"}) {
         SCOPED_TRACE(code);
         window_.reset();
-        QDir(program_.path()).removeRecursively();
-        QDir().mkpath(program_.path());
+        fs::remove_all(program_dir);
+        fs::create_directories(program_dir);
         start_in(code);
         expect_texts(code);
         // Starting writes nothing.
@@ -88,8 +88,8 @@ TEST_F(SplicerStartupTest, SettingsThatNameNoCodeStartInGerman) {
          {"language=EN\n", "language=\nlanguage=fr\n", "language=it\n", "\xff\xfe"}) {
         SCOPED_TRACE(config);
         window_.reset();
-        QDir(program_.path()).removeRecursively();
-        QDir().mkpath(program_.path());
+        fs::remove_all(program_dir);
+        fs::create_directories(program_dir);
         copy_language_files();
         write_program_file(QStringLiteral("config.cfg"), config);
         start();
@@ -101,7 +101,7 @@ TEST_F(SplicerStartupTest, WithoutSettingsFileStartsInGerman) {
     copy_language_files();
     start();
     expect_texts("de");
-    EXPECT_FALSE(QFile::exists(program_.filePath(QStringLiteral("config.cfg"))));
+    EXPECT_FALSE(fs::exists(program_dir / "config.cfg"));
 }
 
 TEST_F(SplicerStartupTest, InitialState) {
@@ -131,12 +131,12 @@ TEST_F(SplicerStartupTest, OnlyTheCueFrameTakesExtraHeight) {
     // Opens as tall as its contents want, within the screen.
     EXPECT_EQ(window_->height(), window_->sizeHint().height());
     EXPECT_TRUE(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
-    QApplication::processEvents();
+    settle();
     const int frame_before = find<QWidget>("frame_cues")->height();
     const int meta_before = find<QWidget>("frame_target_meta")->height();
     const int log_before = find<QWidget>("frame_log")->height();
     window_->resize(window_->width(), window_->height() + 200);
-    QApplication::processEvents();
+    settle();
     EXPECT_EQ(find<QWidget>("frame_cues")->height(), frame_before + 200);
     EXPECT_EQ(find<QWidget>("frame_target_meta")->height(), meta_before);
     EXPECT_EQ(find<QWidget>("frame_log")->height(), log_before);
@@ -170,7 +170,7 @@ TEST_F(SplicerStartupTest, WithoutLanguageFilesEveryTextShowsItsKey) {
 
     // The missing help address is the key itself, which isn't a web address.
     QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
-    EXPECT_TRUE(dialogs_.calls_of("open_url").isEmpty());
+    EXPECT_TRUE(dialogs.calls_of("open_url").isEmpty());
 }
 
 TEST_F(SplicerStartupTest, ChoosingALanguageRelabelsAndSaves) {
@@ -190,13 +190,12 @@ TEST_F(SplicerStartupTest, UsersSettingsFileWinsAndTakesTheChoice) {
     write_program_file(QStringLiteral("config.cfg"), "language=de\n");
     const std::filesystem::path user_file = showdoc::user_settings_path(places().user_config_dir);
     std::filesystem::create_directories(user_file.parent_path());
-    write_bytes(QString::fromStdString(showdoc::path_to_utf8(user_file)), "language=fr\n");
+    write_bytes(user_file, "language=fr\n");
     start();
     expect_texts("fr");
     choose_language("es");
     expect_texts("es");
-    EXPECT_EQ(read_bytes(QString::fromStdString(showdoc::path_to_utf8(user_file))),
-              "language=es\n");
+    EXPECT_EQ(read_bytes(user_file), "language=es\n");
     EXPECT_EQ(config_text(), "language=de\n");
 
     // The user's file made a folder: neither read nor written, and nothing is said.
@@ -209,7 +208,7 @@ TEST_F(SplicerStartupTest, UsersSettingsFileWinsAndTakesTheChoice) {
     expect_texts("en");
     EXPECT_EQ(config_text(), "language=de\n");
     EXPECT_TRUE(std::filesystem::is_directory(user_file));
-    EXPECT_TRUE(dialogs_.calls.isEmpty());
+    EXPECT_TRUE(dialogs.calls.isEmpty());
 }
 
 TEST_F(SplicerStartupTest, UnknownCodeChangesNothing) {
@@ -307,7 +306,7 @@ TEST_F(SplicerStartupTest, HelpLinkOpensOnlyWebAddresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         window_.reset();
-        dialogs_.calls.clear();
+        dialogs.calls.clear();
         write_program_file(QStringLiteral("de.cfg"),
                            std::string("help_link_label=Help\n") + c.line + "\n");
         start();
@@ -315,9 +314,9 @@ TEST_F(SplicerStartupTest, HelpLinkOpensOnlyWebAddresses) {
         EXPECT_EQ(link->text(), "Help");
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(link, Qt::RightButton);
-        EXPECT_TRUE(dialogs_.calls_of("open_url").isEmpty());
+        EXPECT_TRUE(dialogs.calls_of("open_url").isEmpty());
         QTest::mouseClick(link, Qt::LeftButton);
-        const auto opened = dialogs_.calls_of("open_url");
+        const auto opened = dialogs.calls_of("open_url");
         if (c.opened == nullptr) {
             EXPECT_TRUE(opened.isEmpty());
         } else {
@@ -329,14 +328,14 @@ TEST_F(SplicerStartupTest, HelpLinkOpensOnlyWebAddresses) {
 
 // The shipped language files name the guide beside the program, one page per language.
 TEST_F(SplicerStartupTest, HelpLinkOpensTheGuideOfTheCurrentLanguage) {
-    ASSERT_TRUE(QDir(program_.path()).mkpath(QStringLiteral("guide")));
+    ASSERT_TRUE(fs::create_directories(program_dir / "guide"));
     for (const char* code : {"de", "es"}) {
         write_program_file(QStringLiteral("guide/%1.html").arg(QLatin1String(code)),
                            "<!DOCTYPE html>\n");
     }
     const auto page_url = [&](const char* code) {
         const QString page =
-            QFileInfo(program_.filePath(QStringLiteral("guide/%1.html").arg(QLatin1String(code))))
+            QFileInfo(path_qs(program_dir / "guide" / (std::string(code) + ".html")))
                 .canonicalFilePath();
         return QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
     };
@@ -347,7 +346,7 @@ TEST_F(SplicerStartupTest, HelpLinkOpensTheGuideOfTheCurrentLanguage) {
     // English has no page in this folder: nothing is opened.
     choose_language("en");
     QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
-    const auto opened = dialogs_.calls_of("open_url");
+    const auto opened = dialogs.calls_of("open_url");
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].title, page_url("de"));
     EXPECT_EQ(opened[1].title, page_url("es"));

@@ -1,0 +1,108 @@
+#include "desktop/window_kit.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QWidget>
+#include <QtMath>
+#include <algorithm>
+
+#include "desktop/app_setup.h"
+#include "desktop/screen_fit.h"
+#include "showdoc/files.h"
+
+namespace desktop {
+
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QString path_qs(const std::filesystem::path& path) {
+    return qs(showdoc::path_to_utf8(path));
+}
+
+std::filesystem::path path_of(const QString& text) {
+    return showdoc::path_from_utf8(utf8(text));
+}
+
+QString without_mnemonic(const QString& text) {
+    QString out = text;
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QLabel* plain_label(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    make_plain(label);
+    return label;
+}
+
+int text_lines_height(const QPlainTextEdit& edit, int lines) {
+    const int line = qCeil(QFontMetricsF(edit.font()).lineSpacing());
+    const int margins = qCeil(edit.document()->documentMargin() * 2);
+    return line * lines + margins + edit.frameWidth() * 2;
+}
+
+void set_tab_order(const QList<QWidget*>& order) {
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void tab_to_chosen(QButtonGroup& group) {
+    const auto follow = [&group] {
+        for (QAbstractButton* radio : group.buttons())
+            radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    follow();
+    QObject::connect(&group, &QButtonGroup::idToggled, &group, follow);
+}
+
+namespace {
+
+// Fits its window at the first Show event, then goes.
+class FitOnFirstShow : public QObject {
+  public:
+    explicit FitOnFirstShow(QWidget& window) : QObject(&window), window_(window) {
+        window_.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Show) {
+            fit_to_screen(window_);
+            window_.removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget& window_;
+};
+
+}  // namespace
+
+void fit_on_first_show(QWidget& window) {
+    new FitOnFirstShow(window);
+}
+
+void keep_row_height(QGridLayout& grid, int row, const QWidget& section, int window_height) {
+    const int natural = section.sizeHint().height();
+    const int least = section.minimumSizeHint().height();
+    const int others = grid.minimumSize().height() - std::max(grid.rowMinimumHeight(row), least);
+    const int keep = std::clamp(window_height - others, least, std::max(least, natural));
+    if (keep != grid.rowMinimumHeight(row)) {
+        grid.setRowMinimumHeight(row, keep);
+        grid.activate();
+    }
+}
+
+}  // namespace desktop
