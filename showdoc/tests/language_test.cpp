@@ -119,7 +119,7 @@ TEST_P(LanguageSetting, IsReadByTheRulesGiven) {
     const SettingCase& c = GetParam();
     const SettingsPlaces places{dir_.path(), {}};
     if (!c.bytes.empty())
-        put(settings_path(places.program_dir), c.bytes);
+        orvtest::write_bytes(settings_path(places.program_dir), c.bytes);
     EXPECT_EQ(read_language_setting(places, {Utf8Errors::Drop, true, true}), c.lenient);
     EXPECT_EQ(read_language_setting(places, {Utf8Errors::Refuse, false, false}), c.strict);
 }

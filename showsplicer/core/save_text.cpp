@@ -25,7 +25,7 @@ std::string load_failure_reason(const Table& tr, Side side, const LoadOutcome& o
         case LoadProblem::None:
             return {};
         case LoadProblem::Unreadable:
-            return outcome.read.error();
+            return outcome.failure.description;
         case LoadProblem::NotAShow:
             return t(tr, side == Side::Source ? "msg_error_source_structure"
                                               : "msg_error_target_structure");
@@ -37,7 +37,7 @@ Box load_failure_box(const Table& tr, Side side, const LoadOutcome& outcome) {
     Box box{Box::Kind::Error, error_title(tr), load_failure_reason(tr, side, outcome)};
     if (outcome.problem == LoadProblem::Unreadable)
         box.text = t(tr, side == Side::Source ? "msg_error_source_load" : "msg_error_target_load",
-                     {{"error", outcome.read.error()}});
+                     {{"error", outcome.failure.description}});
     return box;
 }
 
@@ -128,8 +128,8 @@ Box save_box(const Table& tr, const SaveOutcome& outcome) {
                 t(tr, "msg_info_success", {{"count", outcome.transfer.copied}})};
     if (outcome.result == SaveResult::BackupFailed)
         return {Box::Kind::Error, error_title(tr),
-                t(tr, "msg_error_backup", {{"error", outcome.status.error()}})};
-    return {Box::Kind::Error, error_title(tr), outcome.status.error()};
+                t(tr, "msg_error_backup", {{"error", outcome.failure.description}})};
+    return {Box::Kind::Error, error_title(tr), outcome.failure.description};
 }
 
 }  // namespace showsplicer

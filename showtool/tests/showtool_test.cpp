@@ -584,7 +584,7 @@ TEST_F(SpliceTest, AFileWithoutAShowIsNamedAsTheWindowNamesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = shows / "not-a-show.json";
-        write_file(file, c.content);
+        orvtest::write_bytes(file, c.content);
         const auto before = snapshot(shows);
         std::vector<std::string> args = {"splice",    "--source", utf8(root / "source.json"),
                                          "--cues",    "0",        "--target",

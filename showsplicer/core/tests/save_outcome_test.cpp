@@ -71,7 +71,7 @@ TEST_F(SplicerSaveOutcome, AFailedWriteNamesTheWritersReason) {
             showdoc::write_json(output, showdoc::Document().root(), showdoc::FinalLineEnd::No);
         ASSERT_FALSE(expected.ok());
         EXPECT_EQ(failed.result, SaveResult::WriteFailed);
-        EXPECT_EQ(failed.status.error(), expected.error());
+        EXPECT_EQ(failed.failure.description, expected.error());
         fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(SplicerSaveOutcome, TheBackupOfATargetChangedOnDiskHoldsWhatTheDiskHeld) 
     orvtest::write_bytes(target, changed);
     ASSERT_TRUE(session.save_questions(target).target_changed_on_disk);
     const SaveOutcome saved = session.save({{0}, {}, target, true});
-    ASSERT_TRUE(saved.saved()) << saved.status.error();
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
     ASSERT_TRUE(saved.backup.has_value());
     EXPECT_EQ(*saved.backup, showdoc::backup_path(target, kStamp));
     EXPECT_EQ(orvtest::read_bytes(*saved.backup), changed);

@@ -88,7 +88,7 @@ TEST(LoadTexts, NameTheSideAndWhyItFailed) {
     ASSERT_FALSE(en.empty());
     LoadOutcome unreadable;
     unreadable.problem = LoadProblem::Unreadable;
-    unreadable.read = failure("line 1, column 9: expected a value");
+    unreadable.failure = showdoc::make_failure("line 1, column 9: expected a value");
     LoadOutcome not_a_show;
     not_a_show.problem = LoadProblem::NotAShow;
     struct Case {
