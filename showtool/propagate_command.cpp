@@ -118,8 +118,8 @@ int run(const PropagateOptions& o) {
         return source_error(source_name, source.error());
     if (o.cue > source->cues->size())
         return source_error(source_name, "there is no cue " + std::to_string(o.cue) +
-                                             "; its cue list (" + source->cues_path + ") has " +
-                                             std::to_string(source->cues->size()) + " cues");
+                                             "; cues in its cue list (" + source->cues_path +
+                                             "): " + std::to_string(source->cues->size()));
     const showdoc::Value* block =
         blockcaster::source_block((*source->cues)[static_cast<std::size_t>(o.cue - 1)], o.from);
     if (block == nullptr)
