@@ -118,8 +118,8 @@ int run(const PropagateOptions& o) {
         return source_error(source_name, source.error());
     if (o.cue > source->cues->size())
         return source_error(source_name, "there is no cue " + std::to_string(o.cue) +
-                                             "; its cue list (" + source->cues_path + ") has " +
-                                             std::to_string(source->cues->size()) + " cues");
+                                             "; cues in its cue list (" + source->cues_path +
+                                             "): " + std::to_string(source->cues->size()));
     const showdoc::Value* block =
         blockcaster::source_block((*source->cues)[static_cast<std::size_t>(o.cue - 1)], o.from);
     if (block == nullptr)
@@ -174,10 +174,12 @@ const Command kPropagateCommand = {
     "Copies the group block of group --from of cue N of SHOW into group --to of every cue of each\n"
     "target show file, as blockcaster's Apply does (its Check with --dry-run).",
     "Prints one line per file, as blockcaster logs it, then 'written N, skipped N, failed N,\n"
-    "cues N'. Ctrl+C stops after the files in progress. Exit status: 0 when every file was\n"
-    "handled (a file without a cue list counts as handled), 1 when a file could not be read,\n"
-    "parsed, backed up or written (in a dry run: read), a folder could not be listed or the run\n"
-    "was stopped, 2 for a usage error or an unusable source.",
+    "cues N' (and ', not started N' after a stop): skipped are the files without a cue list,\n"
+    "failed those that could not be read, parsed, backed up or written, or were changed by\n"
+    "another program meanwhile. Ctrl+C stops after the files in progress. Exit status: 0 when\n"
+    "every file was handled (a skipped file counts as handled), 1 when a file failed (in a dry\n"
+    "run: could not be read), a folder could not be listed or the run was stopped, 2 for a\n"
+    "usage error or an unusable source.",
 };
 
 int propagate_command(Args args) {

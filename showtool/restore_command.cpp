@@ -139,9 +139,10 @@ std::string outcome_line(const fs::path& file, const showdoc::FoundBackup& backu
         case showdoc::RestoreResult::Unreadable:
             return (dry_run ? "Can’t read " : "Error in ") + name + ": " + error;
         case showdoc::RestoreResult::BackupFailed:
-            return (dry_run ? "No backup of " + name + " possible: "
-                            : "Can’t keep what " + name + " holds, left unchanged: ") +
-                   error;
+            if (dry_run)
+                return "No backup of " + name + " possible: " + error;
+            return "Can’t keep what " + name +
+                   " holds as a backup; the file is left unchanged: " + error;
         case showdoc::RestoreResult::WriteFailed:
             return (dry_run ? "Can’t write " : "Error in ") + name + ": " + error;
     }
@@ -252,8 +253,8 @@ int run(const RestoreOptions& o) {
         } else if (!chosen->is_file) {
             std::error_code ec;
             const bool link = fs::is_symlink(fs::symlink_status(chosen->path, ec));
-            line = "Left alone: " + name_of(file) + ": its backup " + name_of(chosen->path) +
-                   (link ? " is a symbolic link, not a file" : " is not a regular file");
+            line = "Left alone: " + name_of(file) + " (its backup " + name_of(chosen->path) +
+                   (link ? " is a symbolic link, not a file)" : " is not a regular file)");
             ++left_alone;
         } else {
             const showdoc::RestoreOutcome outcome =
@@ -273,15 +274,15 @@ int run(const RestoreOptions& o) {
 
     const bool stopped = done < targets.size();
     if (orphans > 0)
-        print_line("left alone: " + std::to_string(orphans) +
-                   " backups whose show is missing (name the file to bring it back)");
+        print_line("backups left alone because their show is missing: " + std::to_string(orphans) +
+                   " (name the file to bring it back)");
     std::string summary = (dry_run ? "would restore " : "restored ") + std::to_string(restored) +
                           ", left alone " + std::to_string(left_alone) + ", failed " +
                           std::to_string(failed);
     if (stopped) {
         print_line("Restore stopped after " + std::to_string(done) + " of " +
                    std::to_string(targets.size()) + " files.");
-        summary += ", not reached " + std::to_string(targets.size() - done);
+        summary += ", not started " + std::to_string(targets.size() - done);
     }
     print_line(summary);
     const bool any_failed = dry_run ? unreadable > 0 : failed > 0;
@@ -298,14 +299,15 @@ const Command kRestoreCommand = {
     kOperands,
     "Puts back each target file's backup (FILE.bak.STAMP beside it): the one of the run STAMP,\n"
     "such as 20261215-101500 or 20261215-101500.2 (see 'showtool backups FOLDER'), by default\n"
-    "the file's newest. What the file holds is first kept as a new backup, the newest of the\n"
-    "file, so that running the same restore again undoes it. Files without such a backup are\n"
-    "named and left alone, as are backups that are links or no regular files, and shows of a\n"
-    "folder that are links to files outside it.",
-    "Prints one line per file, then 'restored N, left alone N, failed N'. Ctrl+C stops after the\n"
-    "file in progress. Exit status: 0 when every file was handled, 1 when --stamp matches no\n"
-    "backup of the targets, when a file or its backup could not be read, backed up or written\n"
-    "(in a dry run: read) or the restore was stopped, 2 for a usage error.",
+    "the file's newest. What the file holds is first kept as a new backup, which becomes the\n"
+    "file's newest, so that running the same restore again undoes it. Files without such a\n"
+    "backup are named and left alone, as are backups that are links or not regular files, and\n"
+    "shows of a folder that are links to files outside it.",
+    "Prints one line per file, then 'restored N, left alone N, failed N' (and ', not started N'\n"
+    "after a stop). Ctrl+C stops after the file in progress. Exit status: 0 when every file\n"
+    "was handled, 1 when --stamp matches no backup of the targets, when a file or its backup\n"
+    "could not be read, backed up or written (in a dry run: read) or the restore was stopped,\n"
+    "2 for a usage error.",
 };
 
 int restore_command(Args args) {

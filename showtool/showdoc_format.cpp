@@ -10,9 +10,10 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: showdoc-format IN OUT\n"
-                 "Reads the show document IN and writes it to OUT in the canonical layout.\n");
+    std::fprintf(
+        stderr,
+        "usage: showdoc-format IN OUT\n"
+        "Reads the show file IN and writes it to OUT in the layout both programs write.\n");
     return 2;
 }
 

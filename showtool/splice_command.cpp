@@ -112,8 +112,8 @@ int run(const SpliceOptions& o) {
     const std::size_t count = session.source_cues().size();
     const std::size_t last = *std::max_element(o.ticked.begin(), o.ticked.end());
     if (last >= count) {
-        error(source_name + ": there is no cue " + std::to_string(last) + "; the source show has " +
-              std::to_string(count) + " cues");
+        error(source_name + ": there is no cue " + std::to_string(last) +
+              "; cues in the source show: " + std::to_string(count));
         return kExitUsage;
     }
     const std::string& target_name = o.target;

@@ -59,7 +59,8 @@ struct RunRequest {
     std::function<void(const std::filesystem::path&)> before_replace;
 };
 
-// The counters of a run. The Changed, NoCueList, ... files add up to total - not_reached.
+// The counters of a run. The Changed, NoCueList, ... files add up to total - not_reached. A file
+// without a cue list is skipped, not failed: the summaries count it apart from the failed ones.
 struct RunReport {
     bool dry_run = false;
     // The run's one stamp, in every backup's name: the time the run started, "YYYYMMDD-HHMMSS",
@@ -80,14 +81,12 @@ struct RunReport {
     // file whose name with stamp was taken meanwhile (another program).
     std::vector<std::string> backup_stamps;
     std::size_t not_reached = 0;  // never started because of a stop
-    bool stopped = false;         // a stop left files not reached
+    bool stopped = false;         // a stop left files not started
 
     // Files that could not be read, parsed, backed up or written, or changed meanwhile.
     std::size_t failed() const {
         return unreadable + backup_failed + write_failed + changed_meanwhile;
     }
-    // Files left alone: without a cue list or failed.
-    std::size_t skipped() const { return no_cue_list + failed(); }
     // Files that were started, and so finished.
     std::size_t done() const { return total - not_reached; }
 };
@@ -95,7 +94,7 @@ struct RunReport {
 // Receives each file's outcome. Called in list order, each file as soon as it and every file
 // before it are done, never two calls at a time. It runs on one of the run's worker threads (the
 // thread that called run_propagation is one of them), which starts no new file before it
-// returns: with one worker, a stop requested from inside it leaves every later file not reached;
+// returns: with one worker, a stop requested from inside it leaves every later file not started;
 // with more, the files other workers have started meanwhile are still finished and reported.
 using FileObserver = std::function<void(const FileOutcome&)>;
 

@@ -189,7 +189,7 @@ RunSummary run_summary(const Lang& lang, const RunReport& report) {
         summary.title = lang.t(failed ? "done_failed_title" : "done_title");
         summary.text =
             lang.t("done_text",
-                   {{"ok", report.changed}, {"skip", report.skipped()}, {"cues", report.cues}});
+                   {{"ok", report.changed}, {"skip", report.no_cue_list}, {"cues", report.cues}});
         if (failed)
             add_line(summary.text, lang.t("done_failed_line", {{"n", report.failed()}}));
         summary.warning = failed;
@@ -250,7 +250,7 @@ std::string summary_line(const RunReport& report) {
     line += ", failed " + std::to_string(report.failed());
     line += ", cues " + std::to_string(report.cues);
     if (report.stopped)
-        line += ", not reached " + std::to_string(report.not_reached);
+        line += ", not started " + std::to_string(report.not_reached);
     return line;
 }
 

@@ -114,8 +114,10 @@ struct RunSummary {
     bool warning = false;  // a file failed: shown as a warning rather than an information
 };
 
-// A run: title done_title (done_failed_title when a file failed), text done_text with ok, skip
-// and cues, then done_failed_line when a file failed and done_not_reached_line after a stop.
+// A run: title done_title (done_failed_title when a file failed), text done_text with ok (files
+// written), skip (files without a cue list, the only files a run skips) and cues, then
+// done_failed_line with the files that failed, when there are some, and done_not_reached_line
+// with the files not started after a stop.
 // A dry run: title check_done_title, text check_done_text, then check_blocked_line when a file
 // could not be backed up or written or was changed meanwhile, and done_not_reached_line after a
 // stop; a warning when a file can't be read, backed up or written, or was changed meanwhile.
@@ -151,9 +153,9 @@ std::string undo_line(const Lang& lang, const RunReport& report,
                       const std::filesystem::path& folder);
 
 // The summary in one line for a terminal, in English: "written N, skipped N, failed N, cues N"
-// (a dry run: "would write N, ..."), then ", not reached N" after a stop. Here skipped counts
-// only the files without a cue list, failed those that could not be read, parsed, backed up or
-// written.
+// (a dry run: "would write N, ..."), then ", not started N" after a stop. As in the summary box,
+// skipped counts the files without a cue list, failed those that could not be read, parsed,
+// backed up or written, or were changed meanwhile.
 std::string summary_line(const RunReport& report);
 
 }  // namespace blockcaster

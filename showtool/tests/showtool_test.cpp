@@ -389,19 +389,21 @@ TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
 
     const RunResult listed = run({"restore", "--dry-run", utf8(shows)});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
-    EXPECT_EQ(lines_of(listed.out),
-              (std::vector<std::string>{
-                  "Would restore: a.json from a.json.bak.20261214-100000",
-                  "left alone: 2 backups whose show is missing (name the file to bring it back)",
-                  "would restore 1, left alone 0, failed 0"}));
+    EXPECT_EQ(
+        lines_of(listed.out),
+        (std::vector<std::string>{
+            "Would restore: a.json from a.json.bak.20261214-100000",
+            "backups left alone because their show is missing: 2 (name the file to bring it back)",
+            "would restore 1, left alone 0, failed 0"}));
     const RunResult by_stamp =
         run({"restore", "--dry-run", "--stamp", "20261213-100000", utf8(shows)});
     EXPECT_EQ(by_stamp.exit_code, 0) << by_stamp.err;
-    EXPECT_EQ(lines_of(by_stamp.out),
-              (std::vector<std::string>{
-                  "No backup from 20261213-100000, left alone: a.json",
-                  "left alone: 1 backups whose show is missing (name the file to bring it back)",
-                  "would restore 0, left alone 1, failed 0"}));
+    EXPECT_EQ(
+        lines_of(by_stamp.out),
+        (std::vector<std::string>{
+            "No backup from 20261213-100000, left alone: a.json",
+            "backups left alone because their show is missing: 1 (name the file to bring it back)",
+            "would restore 0, left alone 1, failed 0"}));
     EXPECT_FALSE(fs::exists(shows / "gone.json"));
 
     const RunResult named = run({"restore", utf8(shows), utf8(shows / "gone.json")});
@@ -432,8 +434,8 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
              write_bytes(folder / "evil.json", kGood);
              fs::create_symlink("../victim/notes.txt", folder / "evil.json.bak.29991231-235959");
              return std::string(
-                 "Left alone: evil.json: its backup "
-                 "evil.json.bak.29991231-235959 is a symbolic link, not a file");
+                 "Left alone: evil.json (its backup "
+                 "evil.json.bak.29991231-235959 is a symbolic link, not a file)");
          }},
     };
     for (const PlantedCase& c : cases) {

@@ -154,7 +154,7 @@ const ReadOnlyWay kReadOnlyWays[] = {
 };
 
 // A read-only show file among the targets: reported as failed, never replaced, still read-only.
-TEST(ReadOnlyTarget, IsReportedAndSkipped) {
+TEST(ReadOnlyTarget, FailsAndIsLeftAsItWas) {
     const showdoc::Document block = showdoc::parse_json(R"({"dim": 9})").value();
     for (const auto& way : kReadOnlyWays) {
         for (bool backup : {false, true}) {

@@ -76,7 +76,7 @@ const Program kPrograms[] = {
      [](std::string_view code) { return "blockcaster/lang/" + std::string(code) + ".json"; },
      blockcaster_texts},
     {"showsplicer",
-     [](std::string_view code) { return "showsplicer/" + std::string(code) + ".cfg"; },
+     [](std::string_view code) { return "showsplicer/lang/" + std::string(code) + ".cfg"; },
      showsplicer_texts},
 };
 
@@ -588,6 +588,7 @@ const SharedText kSharedTexts[] = {
     {"cli_too_many_paths", "cli_too_many_paths"},
     {"cli_see_help", "cli_see_help"},
     {"load_source_title", "dialog_open_source_title"},
+    {"out_of_memory", "msg_error_out_of_memory"},
 };
 
 TEST(BothPrograms, ShowTheSameTextForTheSameThing) {

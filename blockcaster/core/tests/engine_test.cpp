@@ -233,7 +233,7 @@ TEST(Run, ReplacesTheTargetGroupInEveryCue) {
     EXPECT_EQ(report.total, 1u);
     EXPECT_EQ(report.changed, 1u);
     EXPECT_EQ(report.cues, 2u);
-    EXPECT_EQ(report.skipped(), 0u);
+    EXPECT_EQ(report.no_cue_list, 0u);
     EXPECT_EQ(report.failed(), 0u);
     EXPECT_EQ(report.not_reached, 0u);
     EXPECT_FALSE(report.stopped);
@@ -347,8 +347,9 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
             }
             EXPECT_EQ(ran.report.changed, 0u);
             EXPECT_EQ(ran.report.cues, 0u);
+            // Each file is counted once: failed, or skipped for want of a cue list.
             EXPECT_EQ(ran.report.failed(), is_failure(c.result) ? 1u : 0u);
-            EXPECT_EQ(ran.report.skipped(), 1u);
+            EXPECT_EQ(ran.report.no_cue_list, is_failure(c.result) ? 0u : 1u);
             // A write its checks refuse (a read-only file) makes no backup: nothing appears,
             // changes or goes.
             EXPECT_TRUE(outcome.backup.empty()) << showdoc::path_to_utf8(outcome.backup);
@@ -737,7 +738,7 @@ TEST(RunBackup, EveryBackupOfARunCarriesTheStampOfItsStart) {
 // Stop
 
 // One worker, five files, a stop asked for once `stop_after` files were reported (before the run
-// for 0): exactly those files are done, the others are not reached and untouched.
+// for 0): exactly those files are done, the others are not started and untouched.
 class RunStop : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(RunStop, StartsNoFileAfterTheStop) {

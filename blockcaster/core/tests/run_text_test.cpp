@@ -45,7 +45,7 @@ Lang marked_lang() {
         {"done_failed_title", "done with errors"},
         {"done_text", "written {ok}, skipped {skip}, cues {cues}"},
         {"done_failed_line", "failed {n}"},
-        {"done_not_reached_line", "not reached {n}"},
+        {"done_not_reached_line", "not started {n}"},
         {"check_done_title", "checked"},
         {"check_done_text",
          "change {change}, no cues {nocues}, unreadable {unreadable}, cues {cues}"},
@@ -254,7 +254,7 @@ struct SummaryCase {
     RunSummary summary;
 };
 
-TEST(RunSummaryText, CountsFailuresAndFilesNotReachedAndWarnsAfterFailures) {
+TEST(RunSummaryText, CountsSkippedAndFailedFilesApartAndWarnsAfterFailures) {
     const SummaryCase cases[] = {
         {"all written",
          report(false, 3, 0, 0, 0, 0, 0),
@@ -264,26 +264,30 @@ TEST(RunSummaryText, CountsFailuresAndFilesNotReachedAndWarnsAfterFailures) {
          report(false, 2, 1, 0, 0, 0, 0),
          "",
          {"done", "written 2, skipped 1, cues 14", false}},
-        {"failures are skipped files and are counted on their own",
+        {"failed files are not skipped: only the file without a cue list is",
          report(false, 1, 1, 1, 1, 1, 0),
          "",
-         {"done with errors", "written 1, skipped 4, cues 7\nfailed 3", true}},
+         {"done with errors", "written 1, skipped 1, cues 7\nfailed 3", true}},
         {"every write failed",
          report(false, 0, 0, 0, 0, 4, 0),
          "",
-         {"done with errors", "written 0, skipped 4, cues 0\nfailed 4", true}},
+         {"done with errors", "written 0, skipped 0, cues 0\nfailed 4", true}},
         {"a file changed meanwhile failed",
          report(false, 2, 0, 0, 0, 0, 0, 1),
          "",
-         {"done with errors", "written 2, skipped 1, cues 14\nfailed 1", true}},
+         {"done with errors", "written 2, skipped 0, cues 14\nfailed 1", true}},
+        {"every kind of failure, beside files without a cue list",
+         report(false, 0, 2, 1, 1, 1, 0, 1),
+         "",
+         {"done with errors", "written 0, skipped 2, cues 0\nfailed 4", true}},
         {"stopped",
          report(false, 2, 0, 0, 0, 0, 3),
          "stopped 2/5",
-         {"done", "written 2, skipped 0, cues 14\nnot reached 3", false}},
+         {"done", "written 2, skipped 0, cues 14\nnot started 3", false}},
         {"stopped after a failure",
          report(false, 1, 0, 1, 0, 0, 2),
          "stopped 2/4",
-         {"done with errors", "written 1, skipped 1, cues 7\nfailed 1\nnot reached 2", true}},
+         {"done with errors", "written 1, skipped 0, cues 7\nfailed 1\nnot started 2", true}},
         {"dry run",
          report(true, 2, 1, 0, 0, 0, 0),
          "",
@@ -299,7 +303,7 @@ TEST(RunSummaryText, CountsFailuresAndFilesNotReachedAndWarnsAfterFailures) {
         {"dry run stopped",
          report(true, 1, 0, 0, 0, 0, 4),
          "check stopped 1/5",
-         {"checked", "change 1, no cues 0, unreadable 0, cues 7\nnot reached 4", false}},
+         {"checked", "change 1, no cues 0, unreadable 0, cues 7\nnot started 4", false}},
     };
     const Lang lang = marked_lang();
     for (const SummaryCase& c : cases) {
@@ -320,7 +324,7 @@ TEST(SummaryLine, CountsEachKindOfFileOnce) {
     EXPECT_EQ(summary_line(report(true, 2, 0, 1, 0, 0, 0)),
               "would write 2, skipped 0, failed 1, cues 14");
     EXPECT_EQ(summary_line(report(false, 1, 0, 0, 0, 0, 4)),
-              "written 1, skipped 0, failed 0, cues 7, not reached 4");
+              "written 1, skipped 0, failed 0, cues 7, not started 4");
 }
 
 // The command that undoes a run names its stamp and its folder, the folder as one word for the
@@ -486,12 +490,12 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
         {"stopped",
          stopped,
          {"stopped 1/3", "undo: showtool restore --stamp 20260314-150926 shows"},
-         "written 1, skipped 0, cues 7\nnot reached 2\n\nundo: showtool restore --stamp "
+         "written 1, skipped 0, cues 7\nnot started 2\n\nundo: showtool restore --stamp "
          "20260314-150926 shows"},
         {"dry run stopped",
          report(true, 1, 0, 0, 0, 0, 1),
          {"check stopped 1/2"},
-         "change 1, no cues 0, unreadable 0, cues 7\nnot reached 1"},
+         "change 1, no cues 0, unreadable 0, cues 7\nnot started 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,13 +528,13 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
                   "Modified: Überraschung.json (cues: 12, at show.patternCue)"}));
     EXPECT_EQ(stop_line(lang, report(false, 2, 0, 0, 0, 0, 3)),
               "Propagation stopped after 2 of 5 files. Files already written keep their changes.");
-    const RunSummary summary = run_summary(lang, report(false, 1, 0, 1, 0, 0, 2));
+    const RunSummary summary = run_summary(lang, report(false, 1, 1, 1, 0, 0, 2));
     EXPECT_EQ(summary.title, "Finished with errors");
     EXPECT_EQ(summary.text,
               "Propagation finished.\n\nFiles written: 1\nFiles skipped: 1\nCues changed: 7\n"
-              "Files skipped because of an error: 1 (could not be read, parsed, backed up or "
-              "written, or were changed by another program; see the log)\nTicked files not "
-              "started because of the stop: 2");
+              "Files that failed: 1 (could not be read, parsed, backed up or written, or were "
+              "changed by another program; see the log)\nTicked files not started because of "
+              "the stop: 2");
     EXPECT_EQ(outcome_lines(lang, outcome(FileResult::ChangedMeanwhile)),
               std::vector<std::string>{"Überraschung.json was changed by another program during "
                                        "the run and is left as it is"});

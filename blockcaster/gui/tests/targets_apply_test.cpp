@@ -525,7 +525,8 @@ TEST_F(TargetTest, EachFilesOutcomeReachesTheLogAndAFailureTheWarning) {
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, QStringLiteral("warning"));
     EXPECT_EQ(box.title, t("done_failed_title"));
-    EXPECT_EQ(box.text, done_text(2, 2, 3) + failed_line(1) + "\n\n" + undo(mixed));
+    // The file without a cue list is the one skipped; the invalid one failed.
+    EXPECT_EQ(box.text, done_text(2, 1, 3) + failed_line(1) + "\n\n" + undo(mixed));
 }
 
 // The check asks nothing and writes nothing; it logs what a run would do to each file and sums it
