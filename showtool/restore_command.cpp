@@ -1,18 +1,22 @@
 // showtool restore: puts back the files of a run from its backups, keeping what they hold as new
 // backups, so that a restore can itself be undone.
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "args.h"
+#include "blockcaster/core/lang.h"
+#include "blockcaster/core/run_text.h"
+#include "blockcaster/core/target_files.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
+#include "showdoc/restore.h"
 #include "showdoc/text.h"
 
 namespace showtool {
@@ -53,100 +57,8 @@ showdoc::Result<RestoreOptions> read_options(const Arguments& a) {
     return o;
 }
 
-// The backups of each folder, listed once and indexed by the file they copy.
-class FolderBackups {
-  public:
-    // Everything at a backup's name in the file's folder, and the backups of the file.
-    const std::vector<showdoc::FoundBackup>& all_in(const fs::path& folder) {
-        return listing(folder).all;
-    }
-    // The backups of file, oldest first; none when its folder can't be listed.
-    const std::vector<showdoc::FoundBackup>& of(const fs::path& file) {
-        static const std::vector<showdoc::FoundBackup> none;
-        const Listing& listed = listing(file.parent_path());
-        const auto found = listed.by_file.find(file);
-        return found == listed.by_file.end() ? none : found->second;
-    }
-    // Every backup of every folder listed so far.
-    std::vector<showdoc::FoundBackup> everything() const {
-        std::vector<showdoc::FoundBackup> backups;
-        for (const auto& [folder, listed] : folders_)
-            backups.insert(backups.end(), listed.all.begin(), listed.all.end());
-        return backups;
-    }
-
-  private:
-    struct Listing {
-        std::vector<showdoc::FoundBackup> all;
-        showdoc::BackupsByFile by_file;
-    };
-
-    const Listing& listing(const fs::path& folder) {
-        auto found = folders_.find(folder);
-        if (found != folders_.end())
-            return found->second;
-        showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
-            showdoc::list_backups(folder.empty() ? fs::path(".") : folder);
-        Listing backups;
-        if (listed) {
-            backups.all = std::move(listed).value();
-            // Listed under "." for a file named without a folder: named as the file is.
-            if (folder.empty()) {
-                for (showdoc::FoundBackup& backup : backups.all) {
-                    backup.original = backup.original.filename();
-                    backup.path = backup.path.filename();
-                }
-            }
-            backups.by_file = showdoc::backups_by_file(backups.all);
-        }
-        return folders_.emplace(folder, std::move(backups)).first->second;
-    }
-
-    std::map<fs::path, Listing> folders_;
-};
-
 std::string name_of(const fs::path& path) {
     return showdoc::escape_controls(showdoc::path_to_utf8(path.filename()));
-}
-
-// Whether a show listed from folder is restored there: a file, or a symbolic link to a file in
-// the same folder. A link out of it could make the restore write anywhere a planted link leads.
-bool stays_in_folder(const fs::path& file, const fs::path& folder) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(file, ec)) && !ec)
-        return true;
-    const fs::path target = fs::canonical(file, ec);
-    if (ec)
-        return false;
-    const fs::path home = fs::canonical(folder, ec);
-    return !ec && target.parent_path() == home;
-}
-
-// The line of one file that was restored, or not.
-std::string outcome_line(const fs::path& file, const showdoc::FoundBackup& backup,
-                         const showdoc::RestoreOutcome& outcome, bool dry_run) {
-    const std::string name = name_of(file);
-    const std::string error = showdoc::escape_controls(outcome.failure.description);
-    switch (outcome.result) {
-        case showdoc::RestoreResult::Restored:
-            if (dry_run)
-                return "Would restore: " + name + " from " + name_of(backup.path);
-            if (outcome.kept.empty())
-                return "Restored: " + name + " from " + name_of(backup.path) +
-                       " (the file was missing)";
-            return "Restored: " + name + " from " + name_of(backup.path) +
-                   " (what it held is kept in " + name_of(outcome.kept) + ")";
-        case showdoc::RestoreResult::Unreadable:
-            return (dry_run ? "Can’t read " : "Error in ") + name + ": " + error;
-        case showdoc::RestoreResult::BackupFailed:
-            if (dry_run)
-                return "No backup of " + name + " possible: " + error;
-            return "Can’t keep what " + name +
-                   " holds as a backup; the file is left unchanged: " + error;
-        case showdoc::RestoreResult::WriteFailed:
-            return (dry_run ? "Can’t write " : "Error in ") + name + ": " + error;
-    }
-    return {};
 }
 
 // The message of a --stamp that matches no backup of the targets, naming the newest stamps there.
@@ -163,131 +75,88 @@ std::string no_such_stamp(const showdoc::BackupStamp& stamp,
 }
 
 int run(const RestoreOptions& o) {
-    const std::optional<showdoc::BackupStamp>& stamp = o.stamp;
-    const bool dry_run = o.dry_run;
-    const auto matches = [&stamp](const showdoc::FoundBackup& backup) {
-        return !stamp || backup.stamp == *stamp;
-    };
+    // The English texts of blockcaster's window, which logs the same lines for its restores.
+    const fs::path program_dir = showdoc::executable_dir(true);
+    const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
+    if (!lang.data.contains("log_restored")) {
+        error_line("showtool restore: cannot read the English texts in " +
+                   showdoc::escape_controls(showdoc::path_to_utf8(program_dir / "lang")));
+        return kExitUsage;
+    }
 
     const OperandFiles operands = operand_files("restore", o.targets);
-    const std::vector<blockcaster::TargetFile>& targets = operands.files;
-    FolderBackups folders;
-    // The stamps of the backups that could be put back, to tell a --stamp that matches none.
-    std::set<showdoc::BackupStamp> stamps;
-    for (const blockcaster::TargetFile& target : targets) {
-        for (const showdoc::FoundBackup& backup : folders.of(target.path)) {
-            if (backup.is_file)
-                stamps.insert(backup.stamp);
-        }
-    }
-    // Backups in a folder operand whose show is gone: counted, and restored only when named.
-    std::set<fs::path> listed;
-    for (const blockcaster::TargetFile& target : targets)
-        listed.insert(target.path);
-    std::vector<const showdoc::FoundBackup*> gone;
+    showdoc::RestoreRequest request;
+    for (const blockcaster::TargetFile& target : operands.files)
+        request.files.push_back({target.path, target.folder, {}});
+    request.stamp = o.stamp;
+    request.dry_run = o.dry_run;
+    std::vector<fs::path> folders;
     for (const std::string& operand : o.targets) {
         const fs::path folder = showdoc::path_from_utf8(operand);
         std::error_code ec;
-        if (!fs::is_directory(folder, ec))
-            continue;
-        for (const showdoc::FoundBackup& backup : folders.all_in(folder)) {
-            if (backup.is_file && !listed.contains(backup.original) &&
-                blockcaster::is_target_name(backup.original) &&
-                !fs::exists(fs::symlink_status(backup.original, ec)))
-                gone.push_back(&backup);
-        }
+        if (fs::is_directory(folder, ec))
+            folders.push_back(folder);
+    }
+    request.folders = folders;
+    const showdoc::SystemClock clock;
+    const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock.now()));
+    const auto matches = [&o](const showdoc::FoundBackup& backup) {
+        return !o.stamp || backup.stamp == *o.stamp;
+    };
+
+    // The stamps of the backups that could be put back, to tell a --stamp that matches none.
+    std::set<showdoc::BackupStamp> stamps = restore.stamps();
+    // Backups in a folder operand whose show is gone: counted, and restored only when named.
+    std::set<fs::path> listed;
+    std::set<fs::path::string_type> named;
+    for (const blockcaster::TargetFile& target : operands.files) {
+        listed.insert(target.path);
+        if (target.folder.empty())
+            named.insert(blockcaster::file_identity(target.path));
     }
     std::size_t orphans = 0;
-    if (!gone.empty()) {
-        // A show named as a file is restored, also when it is gone.
-        std::set<fs::path::string_type> named;
-        for (const blockcaster::TargetFile& target : targets)
-            named.insert(blockcaster::file_identity(target.path));
-        for (const showdoc::FoundBackup* backup : gone) {
-            if (named.contains(blockcaster::file_identity(backup->original)))
+    for (const fs::path& folder : folders) {
+        for (const showdoc::FoundBackup& backup : restore.backups_in(folder)) {
+            std::error_code ec;
+            if (!backup.is_file || listed.contains(backup.original) ||
+                !blockcaster::is_target_name(backup.original) ||
+                fs::exists(fs::symlink_status(backup.original, ec)) ||
+                named.contains(blockcaster::file_identity(backup.original)))
                 continue;
-            stamps.insert(backup->stamp);
-            if (matches(*backup))
+            stamps.insert(backup.stamp);
+            if (matches(backup))
                 ++orphans;
         }
     }
-    if (stamp && !stamps.contains(*stamp)) {
-        error_line("showtool restore: " + no_such_stamp(*stamp, stamps));
+    if (o.stamp && !stamps.contains(*o.stamp)) {
+        error_line("showtool restore: " + no_such_stamp(*o.stamp, stamps));
+        return kExitFailed;
+    }
+    if (!restore.keep_as()) {
+        error_line("showtool restore: no stamp sorts after the newest backup in these folders");
         return kExitFailed;
     }
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();
-    const showdoc::SystemClock clock;
-    // One stamp for every backup of this restore, newer than every backup in these folders, so
-    // that the next restore of the files' newest backups undoes this one.
-    const std::optional<showdoc::BackupStamp> keep_as =
-        showdoc::next_backup_stamp(folders.everything(), showdoc::backup_stamp(clock.now()));
-    if (!keep_as) {
-        error_line("showtool restore: no stamp sorts after the newest backup in these folders");
-        return kExitFailed;
-    }
-    std::size_t restored = 0;
-    std::size_t left_alone = 0;
-    std::size_t failed = 0;
-    std::size_t unreadable = 0;
-    std::size_t done = 0;
-    for (const blockcaster::TargetFile& target : targets) {
-        if (interrupted().load())
-            break;
-        const fs::path& file = target.path;
-        const std::vector<showdoc::FoundBackup>& backups = folders.of(file);
-        const showdoc::FoundBackup* chosen = nullptr;
-        for (const showdoc::FoundBackup& backup : backups) {
-            if (matches(backup))
-                chosen = &backup;  // the last is the newest
-        }
-        std::string line;
-        if (!target.folder.empty() && !stays_in_folder(file, target.folder)) {
-            line = "Left alone: " + name_of(file) + " is a link to a file outside its folder";
-            ++left_alone;
-        } else if (chosen == nullptr) {
-            line = stamp ? "No backup from " + stamp->text() + ", left alone: " + name_of(file)
-                         : "No backup, left alone: " + name_of(file);
-            ++left_alone;
-        } else if (!chosen->is_file) {
-            std::error_code ec;
-            const bool link = fs::is_symlink(fs::symlink_status(chosen->path, ec));
-            line = "Left alone: " + name_of(file) + " (its backup " + name_of(chosen->path) +
-                   (link ? " is a symbolic link, not a file)" : " is not a regular file)");
-            ++left_alone;
-        } else {
-            const showdoc::RestoreOutcome outcome =
-                showdoc::restore_backup(file, chosen->path, *keep_as, dry_run);
-            line = outcome_line(file, *chosen, outcome, dry_run);
-            if (outcome.result == showdoc::RestoreResult::Restored)
-                ++restored;
-            else
-                ++failed;
-            if (outcome.result == showdoc::RestoreResult::Unreadable)
-                ++unreadable;
-        }
-        ++done;
-        progress.print_above({line}, done, targets.size(), name_of(file));
-    }
+    const std::vector<showdoc::RestoreTarget>& files = restore.request().files;
+    // One worker: the lines come in list order.
+    const showdoc::RestoreReport report =
+        restore.run(1, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
+            progress.print_above({blockcaster::restore_line(lang, outcome)}, outcome.index + 1,
+                                 files.size(), name_of(outcome.file));
+        });
     progress.clear();
 
-    const bool stopped = done < targets.size();
     if (orphans > 0)
         print_line("backups left alone because their show is missing: " + std::to_string(orphans) +
                    " (name the file to bring it back)");
-    std::string summary = (dry_run ? "would restore " : "restored ") + std::to_string(restored) +
-                          ", left alone " + std::to_string(left_alone) + ", failed " +
-                          std::to_string(failed);
-    if (stopped) {
-        print_line("Restore stopped after " + std::to_string(done) + " of " +
-                   std::to_string(targets.size()) + " files.");
-        summary += ", not started " + std::to_string(targets.size() - done);
-    }
-    print_line(summary);
-    const bool any_failed = dry_run ? unreadable > 0 : failed > 0;
-    return any_failed || operands.unlisted || stopped || interrupted().load() ? kExitFailed
-                                                                              : kExitOk;
+    if (const std::string stopped = blockcaster::restore_stop_line(lang, report); !stopped.empty())
+        print_line(stopped);
+    print_line(blockcaster::restore_summary_line(report));
+    const bool any_failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
+    return any_failed || operands.unlisted || report.stopped || interrupted().load() ? kExitFailed
+                                                                                     : kExitOk;
 }
 
 }  // namespace

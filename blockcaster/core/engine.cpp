@@ -5,8 +5,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
@@ -14,6 +12,7 @@
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/replace.h"
+#include "showdoc/workers.h"
 
 namespace blockcaster {
 
@@ -123,6 +122,8 @@ void tally(RunReport& report, const FileOutcome& outcome) {
         case FileResult::Changed:
             ++report.changed;
             report.cues += outcome.cues;
+            if (!outcome.backup.empty())
+                report.backed_up.push_back({outcome.file, outcome.backup});
             break;
         case FileResult::NoCueList:
             ++report.no_cue_list;
@@ -156,19 +157,15 @@ class Run {
           on_file_(on_file),
           slots_(request.files.size()) {}
 
-    // A worker: files until the list ends or a stop.
-    void work() {
-        for (;;) {
-            if (stop_.load() || abandoned_.load())
-                return;
-            const std::size_t index = next_.fetch_add(1);
-            if (index >= request_.files.size())
-                return;
-            FileOutcome outcome = process_file(request_.files[index], block_, request_, stamp_);
-            outcome.index = index;
-            finish(std::move(outcome));
-        }
+    // One file of the list, on one of the workers.
+    void work(std::size_t index) {
+        FileOutcome outcome = process_file(request_.files[index], block_, request_, stamp_);
+        outcome.index = index;
+        finish(std::move(outcome));
     }
+
+    // Whether a worker may start another file: no stop, and the observer hasn't thrown.
+    bool go_on() const { return !stop_.load() && !abandoned_.load(); }
 
     // Once every worker has returned.
     RunReport report(RunReport report) const {
@@ -180,6 +177,7 @@ class Run {
         report.changed_meanwhile = tallied_.changed_meanwhile;
         report.cues = tallied_.cues;
         report.backup_stamps = tallied_.backup_stamps;
+        report.backed_up = tallied_.backed_up;
         report.not_reached = report.total - reported_;
         report.stopped = report.not_reached > 0;
         return report;
@@ -223,7 +221,6 @@ class Run {
     const std::atomic<bool>& stop_;
     const FileObserver& on_file_;
 
-    std::atomic<std::size_t> next_{0};
     std::atomic<bool> abandoned_{false};  // the observer threw: start nothing more
     std::mutex mutex_;
     std::vector<std::optional<FileOutcome>> slots_;
@@ -236,16 +233,7 @@ class Run {
 }  // namespace
 
 unsigned run_workers(unsigned requested, std::size_t files) {
-    if (files == 0)
-        return 0;
-    unsigned workers = requested;
-    if (workers == 0)
-        workers = std::thread::hardware_concurrency();
-    if (workers == 0)
-        workers = 1;
-    if (workers > files)
-        workers = static_cast<unsigned>(files);
-    return workers;
+    return showdoc::worker_count(requested, files);
 }
 
 RunReport run_propagation(const RunRequest& request, const showdoc::Value& block,
@@ -253,6 +241,7 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
                           const FileObserver& on_file) {
     RunReport report;
     report.dry_run = request.dry_run;
+    report.make_backup = request.make_backup;
     const std::string now = showdoc::backup_stamp(clock.now());
     // Taken once, before the first backup: never one that an earlier run left in these folders.
     const showdoc::BackupStamp stamp = request.make_backup && !request.files.empty()
@@ -262,22 +251,9 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
     report.total = request.files.size();
 
     Run run(request, block, stamp, stop, on_file);
-    const unsigned wanted = run_workers(request.workers, request.files.size());
-    std::vector<std::thread> helpers;
-    if (wanted > 1) {
-        helpers.reserve(wanted - 1);
-        for (unsigned i = 1; i < wanted; ++i) {
-            try {
-                helpers.emplace_back([&run] { run.work(); });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the workers there are do the run
-            }
-        }
-    }
-    report.workers = wanted == 0 ? 0 : static_cast<unsigned>(helpers.size()) + 1;
-    run.work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    report.workers = showdoc::for_each_item(
+        run_workers(request.workers, request.files.size()), request.files.size(),
+        [&run] { return run.go_on(); }, [&run](std::size_t index) { run.work(index); });
 
     if (const std::exception_ptr failure = run.observer_failure())
         std::rethrow_exception(failure);

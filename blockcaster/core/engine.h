@@ -59,10 +59,19 @@ struct RunRequest {
     std::function<void(const std::filesystem::path&)> before_replace;
 };
 
+// A file a run changed, and the backup it made of it first.
+struct BackedUpFile {
+    std::filesystem::path file;
+    std::filesystem::path backup;
+
+    friend bool operator==(const BackedUpFile&, const BackedUpFile&) = default;
+};
+
 // The counters of a run. The Changed, NoCueList, ... files add up to total - not_reached. A file
 // without a cue list is skipped, not failed: the summaries count it apart from the failed ones.
 struct RunReport {
     bool dry_run = false;
+    bool make_backup = false;  // backups were asked for
     // The run's one stamp, in every backup's name: the time the run started, "YYYYMMDD-HHMMSS",
     // with ".N" when an earlier run of that second left backups in the files' folders
     // (showdoc::new_run_stamp).
@@ -80,6 +89,9 @@ struct RunReport {
     // after its backup was made counts), each once, in list order: stamp, or another number for a
     // file whose name with stamp was taken meanwhile (another program).
     std::vector<std::string> backup_stamps;
+    // The files the run changed with a backup of each, in list order: what undoing the run puts
+    // back (undo_run_request, undo.h).
+    std::vector<BackedUpFile> backed_up;
     std::size_t not_reached = 0;  // never started because of a stop
     bool stopped = false;         // a stop left files not started
 

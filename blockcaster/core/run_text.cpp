@@ -209,6 +209,9 @@ RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
         texts.summary.text += "\n\n" + undo;
         texts.log_lines.push_back(std::move(undo));
     }
+    if (!report.dry_run && !report.make_backup && report.changed > 0)
+        texts.summary.text += "\n\n" + lang.t("undo_impossible_line");
+    texts.offer_undo = !report.dry_run && !report.backed_up.empty();
     return texts;
 }
 
@@ -241,6 +244,93 @@ std::string undo_line(const Lang& lang, const RunReport& report,
         return {};
     return lang.t("undo_line", {{"command", showdoc::escape_controls(undo_command(
                                                 report.backup_stamps.front(), folder))}});
+}
+
+Question undo_run_question(const Lang& lang, std::size_t files) {
+    return {lang.t("undo_run_title"), lang.t("undo_run_question", {{"n", files}})};
+}
+
+std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
+                           const std::string& when) {
+    return lang.t("backups_row",
+                  {{"when", when}, {"stamp", run.stamp.text()}, {"n", run.files.size()}});
+}
+
+Question restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {
+    return {lang.t("restore_run_title"),
+            lang.t("restore_run_question", {{"n", files}, {"when", when}})};
+}
+
+std::string restore_line(const Lang& lang, const showdoc::RestoreFileOutcome& outcome) {
+    using showdoc::RestoreFileResult;
+    const std::string file = name_of(outcome.file);
+    const std::string backup = name_of(outcome.backup);
+    const std::string error = showdoc::escape_controls(outcome.failure.description);
+    const bool dry = outcome.dry_run;
+    switch (outcome.result) {
+        case RestoreFileResult::Restored:
+            if (dry)
+                return lang.t("log_check_would_restore", {{"file", file}, {"backup", backup}});
+            if (outcome.kept.empty())
+                return lang.t("log_restored_was_missing", {{"file", file}, {"backup", backup}});
+            return lang.t("log_restored",
+                          {{"file", file}, {"backup", backup}, {"kept", name_of(outcome.kept)}});
+        case RestoreFileResult::Unreadable:
+            return lang.t(dry ? "log_check_restore_unreadable" : "log_restore_error",
+                          {{"file", file}, {"err", error}});
+        case RestoreFileResult::BackupFailed:
+            return lang.t(dry ? "log_check_restore_keep_blocked" : "log_restore_keep_failed",
+                          {{"file", file}, {"err", error}});
+        case RestoreFileResult::WriteFailed:
+            return lang.t(dry ? "log_check_restore_write_blocked" : "log_restore_error",
+                          {{"file", file}, {"err", error}});
+        case RestoreFileResult::OutOfFolder:
+            return lang.t("log_restore_out_of_folder", {{"file", file}});
+        case RestoreFileResult::NoBackup:
+            if (outcome.stamp)
+                return lang.t("log_restore_no_backup_from",
+                              {{"file", file}, {"stamp", outcome.stamp->text()}});
+            return lang.t("log_restore_no_backup", {{"file", file}});
+        case RestoreFileResult::BackupIsLink:
+            return lang.t("log_restore_backup_is_link", {{"file", file}, {"backup", backup}});
+        case RestoreFileResult::BackupNotAFile:
+            return lang.t("log_restore_backup_not_file", {{"file", file}, {"backup", backup}});
+    }
+    return {};
+}
+
+std::string restore_stop_line(const Lang& lang, const showdoc::RestoreReport& report) {
+    if (!report.stopped)
+        return {};
+    return lang.t("log_restore_stopped", {{"done", report.done()}, {"total", report.total}});
+}
+
+RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& report) {
+    RunEndTexts texts;
+    if (std::string stopped = restore_stop_line(lang, report); !stopped.empty())
+        texts.log_lines.push_back(std::move(stopped));
+    const bool failed = report.failed() > 0;
+    RunSummary& summary = texts.summary;
+    summary.title = lang.t(failed ? "done_failed_title" : "done_title");
+    summary.text = lang.t(
+        "restore_done_text",
+        {{"restored", report.restored}, {"left", report.left_alone}, {"failed", report.failed()}});
+    if (report.stopped)
+        add_line(summary.text, lang.t("restore_not_reached_line", {{"n", report.not_reached}}));
+    if (!report.dry_run && report.restored > 0)
+        summary.text += "\n\n" + lang.t("restore_undo_line", {{"stamp", report.keep_as.text()}});
+    summary.warning = failed;
+    return texts;
+}
+
+std::string restore_summary_line(const showdoc::RestoreReport& report) {
+    std::string line = report.dry_run ? "would restore " : "restored ";
+    line += std::to_string(report.restored);
+    line += ", left alone " + std::to_string(report.left_alone);
+    line += ", failed " + std::to_string(report.failed());
+    if (report.stopped)
+        line += ", not started " + std::to_string(report.not_reached);
+    return line;
 }
 
 std::string summary_line(const RunReport& report) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,11 +25,13 @@
 #include <system_error>
 #include <utility>
 
+#include "backups_dialog.h"
 #include "blockcaster/core/cuelist.h"
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/source.h"
 #include "blockcaster/core/target_files.h"
+#include "blockcaster/core/undo.h"
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
@@ -38,7 +41,9 @@
 #include "desktop/wheel_binding.h"
 #include "desktop/wheel_guard.h"
 #include "desktop/window_kit.h"
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
+#include "showdoc/restore.h"
 
 #ifndef ORV_VERSION
 #define ORV_VERSION "dev"
@@ -73,6 +78,13 @@ QFont font_or_system(const QString& family, int point_size, QFontDatabase::Syste
         QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
     font.setPointSize(point_size);
     return font;
+}
+
+// When a run of backups was made, as the user's locale writes a date and a time; its stamp as it
+// is when that names no date and time.
+QString run_time_text(const showdoc::BackupRun& run) {
+    const std::optional<showdoc::LocalTime> time = showdoc::time_of_stamp(run.stamp.time);
+    return time ? desktop::date_time_text(*time, QLocale()) : qs(run.stamp.text());
 }
 
 QGroupBox* section(QWidget* parent, const char* name) {
@@ -163,7 +175,7 @@ void App::_set_tab_order() {
         order << radio;
     }
     order << chk_backup << btn_all_on << btn_all_off << btn_check << btn_apply << btn_folder
-          << ent_folder << files_canvas << txt_log << lbl_help;
+          << backups_button << ent_folder << files_canvas << txt_log << lbl_help;
     desktop::set_tab_order(order);
     // Tab would stop at a group's first button; only the chosen one takes it.
     desktop::tab_to_chosen(*var_source_group);
@@ -365,6 +377,16 @@ QGroupBox* App::_build_target_frame() {
     btn_folder = new QPushButton(lf_tgt);
     btn_folder->setObjectName(QStringLiteral("btn_folder"));
     connect(btn_folder, &QPushButton::clicked, this, &App::choose_folder);
+    // The runs whose backups lie in the chosen folder, beside its button.
+    backups_button = new QPushButton(lf_tgt);
+    backups_button->setObjectName(QStringLiteral("backups_button"));
+    backups_button->setEnabled(false);
+    connect(backups_button, &QPushButton::clicked, this, &App::show_backups);
+    auto* folder_buttons = new QHBoxLayout();
+    folder_buttons->setSpacing(kInnerSpace);
+    folder_buttons->addStretch(1);
+    folder_buttons->addWidget(btn_folder);
+    folder_buttons->addWidget(backups_button);
 
     ent_folder = new QLineEdit(lf_tgt);
     ent_folder->setObjectName(QStringLiteral("ent_folder"));
@@ -385,7 +407,7 @@ QGroupBox* App::_build_target_frame() {
     lbl_no_files->setObjectName(QStringLiteral("lbl_no_files"));
 
     grid->addLayout(stack, 0, 0, 3, 1);
-    grid->addWidget(btn_folder, 0, 1, Qt::AlignRight);
+    grid->addLayout(folder_buttons, 0, 1);
     grid->addWidget(ent_folder, 1, 1);
     grid->addWidget(files_canvas, 2, 1);
     grid->setColumnStretch(0, 0);
@@ -485,6 +507,7 @@ void App::_apply_language_to_ui() {
     ent_folder->setText(folder_line());
     chk_backup->setText(without_mnemonic(t("make_backup")));
     btn_folder->setText(without_mnemonic(t("choose_folder_btn")));
+    backups_button->setText(without_mnemonic(t("backups_button")));
     btn_all_on->setText(without_mnemonic(t("select_all")));
     btn_all_off->setText(without_mnemonic(t("select_none")));
     btn_apply->setText(without_mnemonic(t("apply_btn")));
@@ -641,11 +664,13 @@ void App::open_target_folder(const QString& chosen) {
             return;
         }
         ent_folder->setText(folder_line());
+        backups_button->setEnabled(true);
     } catch (const std::bad_alloc&) {
         target_folder.reset();
         target_files.clear();
         files_canvas->clear();
         ent_folder->setText(folder_line());
+        backups_button->setEnabled(false);
         _error(lang.t("out_of_memory"));
     }
 }
@@ -795,10 +820,137 @@ void App::_run(RunSetup setup) {
         _error(run_failure_text(lang, end.failure));
         return;
     }
-    if (texts.summary.warning) {
-        dialogs_.warning(this, qs(texts.summary.title), qs(texts.summary.text));
+    if (_show_summary(this, texts.summary, texts.offer_undo)) {
+        _undo_run(report, setup.folder);
+    }
+}
+
+bool App::_show_summary(QWidget* parent, const RunSummary& summary, bool offer_undo) {
+    const QString title = qs(summary.title);
+    const QString text = qs(summary.text);
+    if (offer_undo) {
+        return dialogs_.message_with_action(
+            parent, summary.warning ? desktop::BoxKind::Warning : desktop::BoxKind::Information,
+            title, text, {t("undo_run_button"), QStringLiteral("undo_run_button")});
+    }
+    if (summary.warning) {
+        dialogs_.warning(parent, title, text);
     } else {
-        dialogs_.information(this, qs(texts.summary.title), qs(texts.summary.text));
+        dialogs_.information(parent, title, text);
+    }
+    return false;
+}
+
+void App::_undo_run(const RunReport& report, const std::filesystem::path& folder) {
+    const Question question = undo_run_question(lang, report.backed_up.size());
+    if (!dialogs_.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
+        return;
+    }
+    if (_restore(undo_run_request(report, folder), this)) {
+        close();
+    }
+}
+
+// The restore behind the undo of a run and the backups dialog, run as a run is: the files are
+// put back on threads of their own while this one goes on handling events, each file's line
+// logged as it comes, in list order.
+bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
+    const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock_.now()));
+    const std::vector<showdoc::RestoreTarget>& files = restore.request().files;
+    desktop::RunDisplay display;
+    display.progress_title = t("restore_progress_title");
+    display.stop_text = t("progress_stop");
+    display.close_title = t("close_running_title");
+    display.close_text = t("close_running_text");
+    display.total = static_cast<int>(files.size());
+    display.item_name = [&files](int i) {
+        return static_cast<std::size_t>(i) < files.size()
+                   ? desktop::path_qs(files[i].file.filename())
+                   : QString();
+    };
+
+    showdoc::RestoreReport report;
+    const desktop::RunEnd end = run_bridge_->run<showdoc::RestoreFileOutcome>(
+        display,
+        [&](const std::atomic<bool>& stop,
+            const desktop::RunBridge::Deliver<showdoc::RestoreFileOutcome>& deliver) {
+            report = restore.run(run_workers_, stop,
+                                 [&deliver](const showdoc::RestoreFileOutcome& outcome) {
+                                     deliver(outcome.index, outcome);
+                                 });
+        },
+        [this](const showdoc::RestoreFileOutcome& outcome) {
+            log(qs(restore_line(lang, outcome)));
+        });
+
+    const RunEndTexts texts = restore_end_texts(lang, report);
+    for (const std::string& line : texts.log_lines) {
+        log(qs(line));
+    }
+    if (end.close_window) {
+        return true;
+    }
+    if (end.failure) {
+        _error(run_failure_text(lang, end.failure));
+        return false;
+    }
+    _show_summary(parent, texts.summary, false);
+    return false;
+}
+
+void App::show_backups() {
+    if (!target_folder || run_in_progress()) {
+        return;
+    }
+    const std::filesystem::path folder = *target_folder;
+    BackupsDialog dialog(
+        this,
+        {t("backups_title"), t("backups_folder_line", {{"path", showdoc::path_to_utf8(folder)}}),
+         t("no_backups_notice"), t("restore_run_button"), t("close_button")});
+    std::vector<showdoc::BackupRun> runs;
+    // The folder's runs, newest first, with the date and time of each as the user's locale
+    // writes them; an error box when the folder can't be listed.
+    const auto list_runs = [&] {
+        const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
+            showdoc::list_backups(folder);
+        if (!listed) {
+            _error(lang.t("backups_unreadable",
+                          {{"path", showdoc::path_to_utf8(folder)}, {"err", listed.error()}}));
+            return false;
+        }
+        runs = showdoc::backup_runs(*listed);
+        QStringList rows;
+        for (const showdoc::BackupRun& run : runs) {
+            rows << qs(backup_run_row(lang, run, desktop::utf8(run_time_text(run))));
+        }
+        dialog.set_rows(rows);
+        return true;
+    };
+    if (!list_runs()) {
+        return;
+    }
+    bool close_window = false;
+    dialog.on_restore([&](int row) {
+        const showdoc::BackupRun run = runs.at(static_cast<std::size_t>(row));
+        const Question question =
+            restore_run_question(lang, run.files.size(), desktop::utf8(run_time_text(run)));
+        if (!dialogs_.ask_yes_no(&dialog, qs(question.title), qs(question.text),
+                                 desktop::Answer::No)) {
+            return;
+        }
+        dialog.set_busy(true);
+        close_window = _restore(restore_run_request(folder, run), &dialog);
+        dialog.set_busy(false);
+        if (close_window) {
+            dialog.reject();
+            return;
+        }
+        // The restore's own backups are the newest run now.
+        list_runs();
+    });
+    dialogs_.open_dialog(dialog);
+    if (close_window) {
+        close();
     }
 }
 

@@ -12,8 +12,10 @@
 
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
+#include "blockcaster/core/run_text.h"
 #include "desktop/file_drop.h"
 #include "showdoc/clock.h"
+#include "showdoc/restore.h"
 #include "showdoc/settings.h"
 #include "showdoc/value.h"
 
@@ -74,6 +76,10 @@ class App : public QWidget {
     void apply_changes();
     void check_changes();
     void on_language_changed();
+    // The backups dialog of the target folder (backups_button): its runs, newest first, and the
+    // restore of the chosen one after a question, through the same run bridge as a run. Returns
+    // when the dialog was closed.
+    void show_backups();
 
     // The number of worker threads of a run; 0 (the default): one per hardware thread.
     void set_run_workers(unsigned workers);
@@ -117,6 +123,15 @@ class App : public QWidget {
     };
     std::optional<RunSetup> _prepare_run();
     void _run(RunSetup setup);
+    // The summary box at the end of a run or a restore, beside parent; with offer_undo, its
+    // undo_run_button; true when the user chose that.
+    bool _show_summary(QWidget* parent, const RunSummary& summary, bool offer_undo);
+    // After the question (No by default), puts back the files the run changed.
+    void _undo_run(const RunReport& report, const std::filesystem::path& folder);
+    // Puts back the request's files as a run goes: on worker threads, each file's line logged as
+    // it comes, the summary box beside parent at the end. Returns true when the window was closed
+    // during the restore and is to close now.
+    bool _restore(showdoc::RestoreRequest request, QWidget* parent);
 
     // The text under key in the current table, with its named values filled.
     QString t(std::string_view key, const Args& args = {}) const;
@@ -164,6 +179,7 @@ class App : public QWidget {
     QPushButton* btn_apply = nullptr;
     QPushButton* btn_check = nullptr;
     QPushButton* btn_folder = nullptr;
+    QPushButton* backups_button = nullptr;
     QLineEdit* ent_folder = nullptr;
     desktop::CheckList* files_canvas = nullptr;
     QScrollBar* files_scroll = nullptr;  // files_canvas's

@@ -1,11 +1,16 @@
 // Renders blockcaster's window with a small demo show and folder to a PNG file; with "after-run",
-// once the ticked files have been propagated, the log showing the run.
-// Usage: QT_QPA_PLATFORM=offscreen blockcaster_screenshot OUT.png [LANGUAGE [after-run]]
+// once the ticked files have been propagated, the log showing the run; with "backups", the
+// backups dialog of the folder after that run, which lists it beside two earlier runs (dates and
+// times as the language's country writes them).
+// Usage: QT_QPA_PLATFORM=offscreen blockcaster_screenshot OUT.png [LANGUAGE [after-run|backups]]
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLocale>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -52,15 +57,19 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     if (argc < 2) {
-        std::cerr << "usage: blockcaster_screenshot OUT.png [LANGUAGE [after-run]]\n";
+        std::cerr << "usage: blockcaster_screenshot OUT.png [LANGUAGE [after-run|backups]]\n";
         return 2;
     }
     const std::string out_png = argv[1];
     const std::string code = argc > 2 ? argv[2] : "en";
-    const bool after_run = argc > 3 && std::string(argv[3]) == "after-run";
+    const std::string mode = argc > 3 ? argv[3] : "";
+    const bool backups = mode == "backups";
+    const bool after_run = mode == "after-run" || backups;
 
     QApplication application(argc, argv);
     desktop::use_fusion_style();
+    // Dates and times as a user of that language would see them, whatever this machine's locale.
+    QLocale::setDefault(QLocale(QString::fromStdString(code)));
 
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/Orvanto shows-XXXXXX"));
     if (!temp.isValid()) {
@@ -74,6 +83,13 @@ int main(int argc, char** argv) {
     bool ok = write_text(source, kDemoShow);
     for (const char* name : {"01_opening.json", "02_parade.json", "03_fireworks.json",
                              "04_late_set.json", "05_encore.json"}) {
+        ok = ok && write_text(folder / name, kDemoShow);
+    }
+    // Two earlier runs' backups, for the backups dialog.
+    for (const char* name :
+         {"01_opening.json.bak.20260312-181502", "02_parade.json.bak.20260312-181502",
+          "03_fireworks.json.bak.20260312-181502", "01_opening.json.bak.20260313-094210",
+          "05_encore.json.bak.20260313-094210"}) {
         ok = ok && write_text(folder / name, kDemoShow);
     }
     if (!ok) {
@@ -118,6 +134,27 @@ int main(int argc, char** argv) {
             return 1;
         }
         QApplication::processEvents();
+    }
+    if (backups) {
+        // The dialog as it opens, grabbed while it is shown.
+        QPixmap dialog_picture;
+        dialogs.on_dialog = [&dialog_picture](QDialog& dialog) {
+            dialog.adjustSize();
+            dialog.resize(std::max(dialog.width(), 640), dialog.height());
+            for (int round = 0; round < 3; ++round) {
+                QApplication::processEvents();
+            }
+            dialog_picture = dialog.grab();
+        };
+        window.show_backups();
+        if (dialog_picture.isNull() ||
+            !dialog_picture.save(QString::fromStdString(out_png), "PNG")) {
+            std::cerr << "cannot write " << out_png << "\n";
+            return 1;
+        }
+        std::cout << "wrote " << out_png << " (" << dialog_picture.width() << "x"
+                  << dialog_picture.height() << ")\n";
+        return 0;
     }
 
     const QPixmap picture = window.grab();

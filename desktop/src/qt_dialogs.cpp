@@ -121,6 +121,18 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
     return make_question_box(parent, title, text, default_answer)->exec() == QMessageBox::Yes;
 }
 
+bool QtDialogs::message_with_action(QWidget* parent, BoxKind kind, const QString& title,
+                                    const QString& text, const BoxAction& action) {
+    QPushButton* action_button = nullptr;
+    const auto box = make_action_box(parent, kind, title, text, action, &action_button);
+    box->exec();
+    return box->clickedButton() == action_button;
+}
+
+void QtDialogs::open_dialog(QDialog& dialog) {
+    dialog.exec();
+}
+
 bool QtDialogs::open_url(const QString& url) {
     return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
@@ -137,6 +149,23 @@ std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> make_action_box(QWidget* parent, BoxKind kind, const QString& title,
+                                             const QString& text, const BoxAction& action,
+                                             QPushButton** action_button) {
+    const QMessageBox::Icon icon = kind == BoxKind::Error     ? QMessageBox::Critical
+                                   : kind == BoxKind::Warning ? QMessageBox::Warning
+                                                              : QMessageBox::Information;
+    auto box = make_message_box(parent, icon, title, text);
+    QPushButton* button = box->addButton(action.text, QMessageBox::ActionRole);
+    button->setObjectName(action.name);
+    button->setAutoDefault(false);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    if (action_button != nullptr)
+        *action_button = button;
     return box;
 }
 

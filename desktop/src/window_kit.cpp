@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDate>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTime>
 #include <QWidget>
 #include <QtMath>
 #include <algorithm>
@@ -31,6 +34,24 @@ QString path_qs(const std::filesystem::path& path) {
 
 std::filesystem::path path_of(const QString& text) {
     return showdoc::path_from_utf8(utf8(text));
+}
+
+QString date_time_text(const showdoc::LocalTime& time, const QLocale& locale) {
+    const QDate date(time.year, time.month, time.day);
+    const QTime clock(time.hour, time.minute, time.second);
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    // The short form leaves the seconds out: they go after the minutes.
+    if (!format.contains(QLatin1Char('s'))) {
+        const qsizetype minutes = format.indexOf(QLatin1Char('m'));
+        if (minutes >= 0) {
+            qsizetype end = minutes;
+            while (end < format.size() && format[end] == QLatin1Char('m'))
+                ++end;
+            format.insert(end, QStringLiteral(":ss"));
+        }
+    }
+    return locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(clock, format);
 }
 
 QString without_mnemonic(const QString& text) {

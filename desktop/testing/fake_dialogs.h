@@ -1,6 +1,7 @@
 // A Dialogs for tests: answers from a script and records every call. Never opens a window.
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,11 +20,12 @@ class FakeDialogs : public Dialogs {
   public:
     struct Call {
         QString kind;   // "open_file", "choose_folder", "error", "warning", "information",
-                        // "ask_yes_no", "open_url", "progress"
+                        // "ask_yes_no", "open_url", "progress", "dialog"
         QString title;  // dialog title (the address for open_url)
         QString text;   // message text (the stop button's text for progress)
         QList<FileFilter> filters;                            // open_file only
         std::optional<Answer> default_answer = std::nullopt;  // ask_yes_no only
+        std::optional<BoxAction> action = std::nullopt;       // a message box's other button
     };
 
     // Scripted answers, used in order. An unanswered chooser returns "" (cancel); an unanswered
@@ -31,6 +33,11 @@ class FakeDialogs : public Dialogs {
     std::deque<QString> file_answers;
     std::deque<QString> folder_answers;
     std::deque<bool> yes_no_answers;
+    // Whether the user chooses a message box's action rather than OK; unanswered: OK.
+    std::deque<bool> action_answers;
+    // What the user does in a dialog of the program's own while it is open (it is shown, not
+    // modal); it is hidden again when this returns. An unexpected dialog throws.
+    std::function<void(QDialog& dialog)> on_dialog;
     bool open_url_result = true;
 
     // Progress: the fake presses Stop at the first update that reports at least `stop_at_done`
@@ -87,6 +94,29 @@ class FakeDialogs : public Dialogs {
         const bool answer = yes_no_answers.front();
         yes_no_answers.pop_front();
         return answer;
+    }
+    bool message_with_action(QWidget*, BoxKind kind, const QString& title, const QString& text,
+                             const BoxAction& action) override {
+        static const char* const kinds[] = {"information", "warning", "error"};
+        calls.push_back({QString::fromLatin1(kinds[static_cast<int>(kind)]),
+                         title,
+                         text,
+                         {},
+                         std::nullopt,
+                         action});
+        if (action_answers.empty())
+            return false;
+        const bool chosen = action_answers.front();
+        action_answers.pop_front();
+        return chosen;
+    }
+    void open_dialog(QDialog& dialog) override {
+        calls.push_back({"dialog", dialog.windowTitle(), {}, {}});
+        if (!on_dialog)
+            throw std::logic_error("FakeDialogs: unexpected dialog");
+        dialog.show();
+        on_dialog(dialog);
+        dialog.hide();
     }
     bool open_url(const QString& url) override {
         calls.push_back({"open_url", url, {}, {}});

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <ostream>
+#include <stdexcept>
 
 #include "desktop/dialogs.h"
 #include "fake_dialogs.h"
@@ -141,6 +142,41 @@ TEST(MessageBoxes, EnterGivesTheDefaultAnswerAndEscapeNo) {
     EXPECT_EQ(answer_by_key(Answer::Yes, Qt::Key_Escape), QStringLiteral("No"));
 }
 
+// A box with an action beside OK (the summary box that offers to undo a run): OK is what Enter
+// and Escape choose, the action only a click on it.
+TEST(MessageBoxes, AnActionBesideOkIsChosenOnlyByItsButton) {
+    const BoxAction undo{QStringLiteral("Undo & more"), QStringLiteral("undo_run_button")};
+    for (const auto kind : {BoxKind::Information, BoxKind::Warning, BoxKind::Error}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        QPushButton* action = nullptr;
+        const auto box =
+            make_action_box(nullptr, kind, QStringLiteral("Done"), kMarkup, undo, &action);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), kMarkup);
+        EXPECT_EQ(box->icon(), kind == BoxKind::Error     ? QMessageBox::Critical
+                               : kind == BoxKind::Warning ? QMessageBox::Warning
+                                                          : QMessageBox::Information);
+        EXPECT_EQ(action->text(), undo.text);
+        EXPECT_EQ(action->objectName(), undo.name);
+        EXPECT_EQ(box->buttonRole(action), QMessageBox::ActionRole);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                  box->button(QMessageBox::Ok));
+        EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Ok));
+    }
+    for (const auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QPushButton* action = nullptr;
+        const auto box = make_action_box(nullptr, BoxKind::Information, QStringLiteral("Done"),
+                                         kMarkup, undo, &action);
+        box->show();
+        QApplication::setActiveWindow(box.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : box.get(), key);
+        EXPECT_EQ(box->clickedButton(), box->button(QMessageBox::Ok)) << key;
+    }
+}
+
 // ----------------------------------------------------------------------------------------------
 // Progress
 
@@ -209,6 +245,34 @@ TEST(FakeDialogsRecord, TheDefaultAnswerOfAQuestion) {
     EXPECT_EQ(questions[0].default_answer, Answer::No);
     EXPECT_EQ(questions[1].default_answer, Answer::Yes);
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("error")).front().default_answer, std::nullopt);
+}
+
+// The fake records a box's action and answers from its script (OK when there is none); it shows
+// the program's own dialog while the script acts in it, and refuses one it wasn't told of.
+TEST(FakeDialogsRecord, ActionsAndDialogs) {
+    FakeDialogs dialogs;
+    const BoxAction undo{QStringLiteral("Undo"), QStringLiteral("undo_run_button")};
+    dialogs.action_answers = {true};
+    EXPECT_TRUE(dialogs.message_with_action(nullptr, BoxKind::Warning, QStringLiteral("T"),
+                                            QStringLiteral("some failed"), undo));
+    EXPECT_FALSE(dialogs.message_with_action(nullptr, BoxKind::Information, QStringLiteral("T"),
+                                             QStringLiteral("done"), undo));
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("information"));
+    ASSERT_TRUE(box.action.has_value());
+    EXPECT_EQ(box.action->name, undo.name);
+    EXPECT_EQ(dialogs.calls_of(QStringLiteral("warning")).size(), 1);
+
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Backups"));
+    EXPECT_THROW(dialogs.open_dialog(dialog), std::logic_error);
+    bool shown = false;
+    dialogs.on_dialog = [&shown](QDialog& open) { shown = open.isVisible(); };
+    dialogs.open_dialog(dialog);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialogs.calls_of(QStringLiteral("dialog")).size(), 2);
+    EXPECT_EQ(dialogs.calls.back().title, QStringLiteral("Backups"));
 }
 
 }  // namespace

@@ -132,4 +132,49 @@ Box save_box(const Table& tr, const SaveOutcome& outcome) {
     return {Box::Kind::Error, error_title(tr), outcome.failure.description};
 }
 
+Question undo_save_question(const Table& tr, const std::string& path, bool changed_on_disk) {
+    return {t(tr, "undo_save_title"),
+            t(tr, changed_on_disk ? "undo_save_changed_question" : "undo_save_question",
+              {{"file", path}})};
+}
+
+namespace {
+
+// What kept the undo from putting the file back; empty when it did.
+std::string undo_failure(const Table& tr, const showdoc::RestoreFileOutcome& outcome) {
+    if (outcome.result == showdoc::RestoreFileResult::Restored)
+        return {};
+    if (outcome.left_alone())
+        return t(tr, "undo_backup_gone", {{"backup", showdoc::path_to_utf8(outcome.backup)}});
+    return outcome.failure.description;
+}
+
+}  // namespace
+
+std::vector<std::string> undo_save_log_lines(const Table& tr,
+                                             const showdoc::RestoreFileOutcome& outcome) {
+    const std::string file = escape_controls(showdoc::path_to_utf8(outcome.file));
+    std::vector<std::string> lines;
+    if (outcome.result != showdoc::RestoreFileResult::Restored) {
+        lines.push_back(t(tr, "log_undo_save_failed",
+                          {{"file", file}, {"error", escape_controls(undo_failure(tr, outcome))}}));
+        return lines;
+    }
+    if (!outcome.kept.empty())
+        lines.push_back(t(tr, "log_backup_written",
+                          {{"path", escape_controls(showdoc::path_to_utf8(outcome.kept))}}));
+    lines.push_back(
+        t(tr, "log_save_undone",
+          {{"file", file}, {"backup", escape_controls(showdoc::path_to_utf8(outcome.backup))}}));
+    return lines;
+}
+
+Box undo_save_box(const Table& tr, const showdoc::RestoreFileOutcome& outcome) {
+    if (outcome.result == showdoc::RestoreFileResult::Restored)
+        return {Box::Kind::Information, t(tr, "msg_info_undo_title"),
+                t(tr, "msg_info_undo", {{"file", showdoc::path_to_utf8(outcome.file)}})};
+    return {Box::Kind::Error, error_title(tr),
+            t(tr, "msg_error_undo", {{"error", undo_failure(tr, outcome)}})};
+}
+
 }  // namespace showsplicer

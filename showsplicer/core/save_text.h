@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "showdoc/restore.h"
 #include "showsplicer/core/lang.h"
 #include "showsplicer/core/save_form.h"
 #include "showsplicer/core/session.h"
@@ -87,5 +88,25 @@ std::string save_log_text(const Table& tr, const std::vector<std::size_t>& ticke
 // box msg_error_backup with the failure when the backup failed; an error box with the failure's
 // description alone when the write failed (or nothing was loaded).
 Box save_box(const Table& tr, const SaveOutcome& outcome);
+
+// ---------------------------------------------------------------------------------------------
+// Undoing the last save
+
+// The question before undoing the last save of the file at path: undo_save_title, and
+// undo_save_question with the path, or undo_save_changed_question when the file changed on disk
+// since the save.
+Question undo_save_question(const Table& tr, const std::string& path, bool changed_on_disk);
+
+// The undo's lines in the log: log_backup_written with the backup that keeps what the file held
+// (when one was made), then log_save_undone with the file and the backup it was put back from;
+// log_undo_save_failed with the failure when the file could not be put back, or with
+// undo_backup_gone when its backup is no longer there as a file. Paths and failures are given with
+// their control characters escaped.
+std::vector<std::string> undo_save_log_lines(const Table& tr,
+                                             const showdoc::RestoreFileOutcome& outcome);
+
+// The box after the undo: the information msg_info_undo with the file; an error box
+// msg_error_undo with what went wrong otherwise.
+Box undo_save_box(const Table& tr, const showdoc::RestoreFileOutcome& outcome);
 
 }  // namespace showsplicer

@@ -1,5 +1,6 @@
 #include "showsplicer/core/session.h"
 
+#include <atomic>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/replace.h"
+#include "showdoc/restore.h"
 
 namespace showsplicer {
 
@@ -84,6 +86,7 @@ LoadOutcome TransferSession::load_source(const fs::path& path) {
 }
 
 LoadOutcome TransferSession::load_target(const fs::path& path) {
+    last_save_.reset();
     Read read = read_show(path, prepare_target_show);
     if (read.outcome.ok()) {
         try {
@@ -110,6 +113,7 @@ void TransferSession::forget_source() {
 }
 
 void TransferSession::forget_target() {
+    last_save_.reset();
     target_valid_ = false;
     target_ = showdoc::Document();
     target_path_.clear();
@@ -209,11 +213,19 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
         return outcome;
     }
 
-    // The file is written: from here on nothing may fail.
+    // The file is written: from here on nothing may fail (but the optional last save, which is
+    // then left empty: no undo is offered rather than a wrong one).
     target_ = std::move(staged);
     target_path_.swap(saved_path);
     std::swap(entry_texts_, saved_texts);
     outcome.result = SaveResult::Saved;
+    last_save_.reset();
+    if (outcome.backup) {
+        try {
+            last_save_ = LastSave{request.output, *outcome.backup};
+        } catch (const std::bad_alloc&) {
+        }
+    }
     // The file as written is what the next save compares with. Should it not be readable, no
     // fingerprint matches it, and the next save asks first.
     target_fingerprint_ = {};
@@ -223,6 +235,36 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
         }
     } catch (const std::bad_alloc&) {
         // No fingerprint: the next save asks first.
+    }
+    return outcome;
+}
+
+bool TransferSession::last_save_changed_on_disk() const {
+    return last_save_ && !file_matches(last_save_->file, target_fingerprint_);
+}
+
+showdoc::RestoreFileOutcome TransferSession::undo_last_save() {
+    if (!last_save_) {
+        showdoc::RestoreFileOutcome nothing;
+        nothing.result = showdoc::RestoreFileResult::NoBackup;
+        return nothing;
+    }
+    showdoc::RestoreRequest request;
+    request.files = {{last_save_->file, {}, last_save_->backup}};
+    request.before_replace = before_replace_;
+    const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock_.now()));
+    showdoc::RestoreFileOutcome outcome;
+    const std::atomic<bool> no_stop{false};
+    restore.run(1, no_stop,
+                [&outcome](const showdoc::RestoreFileOutcome& done) { outcome = done; });
+    switch (outcome.result) {
+        case showdoc::RestoreFileResult::Unreadable:
+        case showdoc::RestoreFileResult::BackupFailed:
+        case showdoc::RestoreFileResult::WriteFailed:
+            break;  // nothing changed: the undo may be tried again
+        default:
+            last_save_.reset();
+            break;
     }
     return outcome;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "showdoc/clock.h"
+#include "showdoc/restore.h"
 #include "showdoc/result.h"
 #include "showdoc/value.h"
 #include "showsplicer/core/fingerprint.h"
@@ -59,6 +60,14 @@ enum class SaveResult {
     NotLoaded,     // no valid source or no valid target: nothing was done
     BackupFailed,  // the backup asked for couldn't be written: the file wasn't written
     WriteFailed,   // the file couldn't be written: it holds what it held
+};
+
+// The save that can be undone: the file it wrote and the backup it made of that file first.
+struct LastSave {
+    std::filesystem::path file;
+    std::filesystem::path backup;
+
+    friend bool operator==(const LastSave&, const LastSave&) = default;
 };
 
 struct SaveOutcome {
@@ -132,6 +141,23 @@ class TransferSession {
     // disk is as it was. The questions of save_questions are the caller's to ask first.
     SaveOutcome save(const SaveRequest& request);
 
+    // The last successful save, when it made a backup and nothing was loaded as the target since
+    // (nor undone): what undo_last_save puts back. A save without a backup leaves nothing to undo.
+    const std::optional<LastSave>& last_save() const { return last_save_; }
+
+    // Whether the file of the last save changed on disk since it was written: its size or
+    // contents differ, or it is gone. False without a last save.
+    bool last_save_changed_on_disk() const;
+
+    // Puts the file of the last save back from its backup through the one restore
+    // (showdoc::Restore: the file named itself, the backup that save made), which first keeps what
+    // the file holds as a backup of its own (stamped with the clock's time, after every backup in
+    // the folder), so that the undo is undone by restoring that. Afterwards there is no save to
+    // undo, unless the restore failed (Unreadable, BackupFailed, WriteFailed: it may succeed once
+    // the cause is mended). The target in memory stays as it was: once the file is put back, load
+    // it again to show what it holds. NoBackup without a last save.
+    showdoc::RestoreFileOutcome undo_last_save();
+
     // Called by save with the output right before it is replaced; tests change the file there,
     // as another program would.
     void set_before_replace(std::function<void(const std::filesystem::path&)> hook) {
@@ -149,6 +175,7 @@ class TransferSession {
     std::filesystem::path target_path_;
     Fingerprint target_fingerprint_;  // of the target file's bytes when loaded or saved
     TargetEntries entry_texts_;
+    std::optional<LastSave> last_save_;
     std::function<void(const std::filesystem::path&)> before_replace_;
 };
 

@@ -26,6 +26,7 @@
 #include "desktop/window_kit.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/restore.h"
 #include "showsplicer/core/save_form.h"
 #include "showsplicer/core/save_text.h"
 #include "showsplicer/core/show.h"
@@ -282,9 +283,14 @@ void OrvantoCueGUI::_build_widgets() {
     btn_save = new QPushButton(this);
     btn_save->setObjectName(QStringLiteral("btn_save"));
     btn_save->setEnabled(false);
+    // Shown beside the save after a save that made a backup.
+    undo_save_button = new QPushButton(this);
+    undo_save_button->setObjectName(QStringLiteral("undo_save_button"));
+    undo_save_button->hide();
     btn_quit = new QPushButton(this);
     btn_quit->setObjectName(QStringLiteral("btn_quit"));
     buttons->addWidget(btn_save);
+    buttons->addWidget(undo_save_button);
     buttons->addWidget(btn_quit);
     buttons->addStretch(1);
     bottom->addLayout(buttons);
@@ -309,6 +315,7 @@ void OrvantoCueGUI::_build_widgets() {
     connect(btn_untick_all, &QPushButton::clicked, this, [this] { cue_canvas->set_all(false); });
     connect(link_label, &desktop::HelpLink::activated, this, &OrvantoCueGUI::on_help_link_clicked);
     connect(btn_save, &QPushButton::clicked, this, &OrvantoCueGUI::save_selected_cues);
+    connect(undo_save_button, &QPushButton::clicked, this, &OrvantoCueGUI::undo_last_save);
     connect(btn_quit, &QPushButton::clicked, this, &QWidget::close);
 
     // A show file dropped on a path row opens as that side, as if chosen with its "...".
@@ -338,6 +345,7 @@ void OrvantoCueGUI::_build_widgets() {
         log_text,
         chk_backup,
         btn_save,
+        undo_save_button,
         btn_quit,
         link_label,
     });
@@ -393,6 +401,7 @@ void OrvantoCueGUI::apply_translations() {
 
     chk_backup->setText(without_mnemonic(t("make_backup")));
     btn_save->setText(without_mnemonic(t("button_save")));
+    undo_save_button->setText(without_mnemonic(t("undo_save_button")));
     btn_quit->setText(without_mnemonic(t("button_quit")));
 
     lbl_lang->setText(qs(showsplicer::language_label(tr, current_lang)));
@@ -548,6 +557,7 @@ void OrvantoCueGUI::_reset_target() {
     ent_target_show_id->clear();
     ent_target_show_desc->clear();
     update_save_button_state();
+    _update_undo_button();
 }
 
 void OrvantoCueGUI::load_target_show(const QString& path) {
@@ -576,6 +586,7 @@ void OrvantoCueGUI::_load_target(const QString& path) {
     ent_target_show_desc->setText(qs(entries.description));
     _log(qs(showsplicer::target_loaded_line(tr, entries)), 2);
     update_save_button_state();
+    _update_undo_button();
 }
 
 void OrvantoCueGUI::clear_cue_list() {
@@ -639,5 +650,42 @@ void OrvantoCueGUI::_save() {
     }
     const showsplicer::SaveOutcome outcome = session.save(request);
     _log(qs(showsplicer::save_log_text(tr, request.ticked, outcome)), 0);
+    _update_undo_button();
     show_box(dialogs, this, showsplicer::save_box(tr, outcome));
+}
+
+void OrvantoCueGUI::_update_undo_button() {
+    undo_save_button->setVisible(session.last_save().has_value());
+}
+
+void OrvantoCueGUI::undo_last_save() {
+    try {
+        _undo_last_save();
+    } catch (const std::bad_alloc&) {
+        _error(t("msg_error_out_of_memory"));
+    }
+    _update_undo_button();
+}
+
+void OrvantoCueGUI::_undo_last_save() {
+    const std::optional<showsplicer::LastSave> last = session.last_save();
+    if (!last) {
+        return;
+    }
+    const QString path = desktop::path_qs(last->file);
+    const showsplicer::Question question =
+        showsplicer::undo_save_question(tr, utf8(path), session.last_save_changed_on_disk());
+    if (!dialogs.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
+        return;
+    }
+    const showdoc::RestoreFileOutcome outcome = session.undo_last_save();
+    for (const std::string& line : showsplicer::undo_save_log_lines(tr, outcome)) {
+        _log(qs(line));
+    }
+    if (outcome.result == showdoc::RestoreFileResult::Restored) {
+        // An empty line, then the window loads what the file holds now.
+        _log(QString());
+        open_target(path);
+    }
+    show_box(dialogs, this, showsplicer::undo_save_box(tr, outcome));
 }

@@ -66,6 +66,9 @@ class OrvantoCueGUI : public QWidget {
     void clear_cue_list();
     void update_save_button_state();
     void save_selected_cues();
+    // The action of undo_save_button: after the question (No by default), puts the file of the
+    // last save back from the backup that save made, then loads it again as the target.
+    void undo_last_save();
 
   private:
     void _build_widgets();
@@ -73,6 +76,9 @@ class OrvantoCueGUI : public QWidget {
     void _load_source(const QString& path);
     void _load_target(const QString& path);
     void _save();
+    void _undo_last_save();
+    // undo_save_button is shown while the last save can be undone.
+    void _update_undo_button();
     void _relist_cues();
     QList<desktop::FileFilter> _show_filters() const;
     QString _chooser_title(std::string_view title_key, std::string_view row_key) const;
@@ -132,6 +138,7 @@ class OrvantoCueGUI : public QWidget {
     QPlainTextEdit* log_text = nullptr;
     QCheckBox* chk_backup = nullptr;
     QPushButton* btn_save = nullptr;
+    QPushButton* undo_save_button = nullptr;
     QPushButton* btn_quit = nullptr;
     QLabel* lbl_credit = nullptr;
     desktop::HelpLink* link_label = nullptr;

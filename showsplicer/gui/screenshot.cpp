@@ -1,5 +1,7 @@
-// Renders showsplicer's window with a demo source and target loaded into a PNG file, headless:
-//   showsplicer_screenshot OUTPUT.png [LANGUAGE]
+// Renders showsplicer's window with a demo source and target loaded into a PNG file, headless;
+// with "after-save", once the ticked cues were saved with a backup, the log showing the save and
+// the button that undoes it:
+//   showsplicer_screenshot OUTPUT.png [LANGUAGE [after-save]]
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,7 @@
 
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
-#include "desktop/dialogs.h"
+#include "fake_dialogs.h"
 #include "orvanto_cue_gui.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
@@ -57,11 +59,12 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: showsplicer_screenshot OUTPUT.png [LANGUAGE]\n");
+        std::fprintf(stderr, "usage: showsplicer_screenshot OUTPUT.png [LANGUAGE [after-save]]\n");
         return 2;
     }
     const QString output = QCoreApplication::arguments().at(1);
     const QByteArray language = argc > 2 ? QByteArray(argv[2]) : QByteArray("en");
+    const bool after_save = argc > 3 && QByteArray(argv[3]) == "after-save";
     desktop::use_fusion_style();
 
     QTemporaryDir dir;
@@ -83,8 +86,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    desktop::QtDialogs dialogs;  // nothing below opens a dialog
-    const showdoc::SystemClock clock;
+    desktop::FakeDialogs dialogs;  // the save's box goes to it
+    // A fixed time, so that the picture shows the same backup name every time.
+    const showdoc::FixedClock clock({2026, 3, 14, 20, 15, 0});
     OrvantoCueGUI window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock);
     window.findChild<QLineEdit*>(QStringLiteral("ent_source_path"))->setText(source);
     window.load_source_show(source);
@@ -93,6 +97,13 @@ int main(int argc, char** argv) {
     if (auto* cues = window.findChild<desktop::CheckList*>(QStringLiteral("cue_canvas"))) {
         for (int i : {1, 3, 4}) {
             cues->set_ticked(i, true);
+        }
+    }
+    if (after_save) {
+        window.save_selected_cues();
+        if (dialogs.calls_of(QStringLiteral("information")).isEmpty()) {
+            std::fprintf(stderr, "the save did not end as planned\n");
+            return 1;
         }
     }
     window.show();

@@ -23,10 +23,12 @@
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/target_files.h"
+#include "blockcaster/core/undo.h"
 #include "showdoc/backups.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/restore.h"
 #include "test_support.h"
 
 namespace blockcaster {
@@ -607,6 +609,67 @@ TEST(RunBackup, TwoRunsInOneSecondNeverShareAStamp) {
         }
         EXPECT_EQ(of_first, files_of(c.first));
     }
+}
+
+// Undoing a run puts back exactly the files it changed, from its own backups: two runs in one
+// second, the second over another show of the folder, and the undo of the first leaves the
+// second's show as the second left it. What the first run's files held is kept at a stamp of the
+// undo's own, after both runs' (the clock stands still), and restoring that stamp, as the window
+// restores a folder's run, gives the first run's output back. A file the first run found no cue
+// list in, and one it failed to read, are not its to undo.
+TEST(RunUndo, PutsBackExactlyTheRunsFilesAndIsItselfUndone) {
+    TempDir dir;
+    for (const char* name : {"a.json", "b.json", "c.json"})
+        write_bytes(dir / name, kShow);
+    write_bytes(dir / "nocues.json", R"({"show": {"name": "no cues"}})");
+    write_bytes(dir / "broken.json", "{");
+    const auto folder_now = [&dir] { return snapshot(dir.path()); };
+    const Ran first =
+        run({dir / "a.json", dir / "nocues.json", dir / "b.json", dir / "broken.json"},
+            parse("1").root(), with_backup());
+    const std::string a_first = read_bytes(dir / "a.json");
+    const std::string b_first = read_bytes(dir / "b.json");
+    const Ran second = run({dir / "c.json"}, parse("2").root(), with_backup());
+    const std::string c_second = read_bytes(dir / "c.json");
+    ASSERT_EQ(second.report.stamp, std::string(kStamp) + ".2");
+    EXPECT_EQ(first.report.backed_up,
+              (std::vector<BackedUpFile>{{dir / "a.json", dir / "a.json.bak.20260101-120000"},
+                                         {dir / "b.json", dir / "b.json.bak.20260101-120000"}}));
+
+    const showdoc::RestoreRequest undo = undo_run_request(first.report, dir.path());
+    const showdoc::Restore restore(undo, showdoc::backup_stamp(kNow));
+    ASSERT_TRUE(restore.keep_as().has_value());
+    EXPECT_EQ(restore.keep_as()->text(), std::string(kStamp) + ".3");
+    std::vector<showdoc::RestoreFileResult> results;
+    const std::atomic<bool> no_stop{false};
+    const showdoc::RestoreReport undone = restore.run(
+        1, no_stop,
+        [&](const showdoc::RestoreFileOutcome& outcome) { results.push_back(outcome.result); });
+    EXPECT_EQ(results,
+              (std::vector<showdoc::RestoreFileResult>(2, showdoc::RestoreFileResult::Restored)));
+    EXPECT_EQ(undone.restored, 2u);
+    EXPECT_EQ(read_bytes(dir / "a.json"), kShow);
+    EXPECT_EQ(read_bytes(dir / "b.json"), kShow);
+    EXPECT_EQ(read_bytes(dir / "c.json"), c_second);
+    EXPECT_FALSE(fs::exists(dir / "c.json.bak.20260101-120000.3"));
+
+    // The folder's runs, newest first: the undo, the second run, the first run.
+    const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
+        showdoc::list_backups(dir.path());
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    const std::vector<showdoc::BackupRun> runs = showdoc::backup_runs(*listed);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].stamp.text(), std::string(kStamp) + ".3");
+    EXPECT_EQ(runs[0].files, (std::vector<fs::path>{dir / "a.json", dir / "b.json"}));
+    const auto before_redo = folder_now();
+    const showdoc::Restore redo(restore_run_request(dir.path(), runs[0]),
+                                showdoc::backup_stamp(kNow));
+    const showdoc::RestoreReport redone = redo.run(1, no_stop, {});
+    EXPECT_EQ(redone.restored, 2u);
+    EXPECT_EQ(read_bytes(dir / "a.json"), a_first);
+    EXPECT_EQ(read_bytes(dir / "b.json"), b_first);
+    EXPECT_EQ(read_bytes(dir / "c.json"), c_second);
+    EXPECT_EQ(folder_now().size(), before_redo.size() + 2);  // the redo's own two backups
 }
 
 // Another program changes a file between its read and its replace: the file keeps what that

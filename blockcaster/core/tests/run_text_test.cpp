@@ -75,6 +75,29 @@ Lang marked_lang() {
         {"check_progress_title", "checking"},
         {"undo_line", "undo: {command}"},
         {"out_of_memory", "out of memory"},
+        {"undo_impossible_line", "no undo"},
+        {"undo_run_title", "undo?"},
+        {"undo_run_question", "put back {n}?"},
+        {"backups_row", "{when} | {stamp} | {n}"},
+        {"restore_run_title", "restore?"},
+        {"restore_run_question", "put back {n} of {when}?"},
+        {"log_restored", "restored {file} from {backup}, kept {kept}"},
+        {"log_restored_was_missing", "restored {file} from {backup}, was missing"},
+        {"log_restore_error", "restore error {file}: {err}"},
+        {"log_restore_keep_failed", "can't keep {file}: {err}"},
+        {"log_restore_out_of_folder", "out of folder {file}"},
+        {"log_restore_no_backup", "no backup of {file}"},
+        {"log_restore_no_backup_from", "no backup of {file} from {stamp}"},
+        {"log_restore_backup_is_link", "{file}: {backup} is a link"},
+        {"log_restore_backup_not_file", "{file}: {backup} is no file"},
+        {"log_check_would_restore", "would restore {file} from {backup}"},
+        {"log_check_restore_unreadable", "check: can't read {file}: {err}"},
+        {"log_check_restore_keep_blocked", "check: can't keep {file}: {err}"},
+        {"log_check_restore_write_blocked", "check: can't write {file}: {err}"},
+        {"log_restore_stopped", "restore stopped {done}/{total}"},
+        {"restore_done_text", "restored {restored}, left {left}, failed {failed}"},
+        {"restore_not_reached_line", "restore not reached {n}"},
+        {"restore_undo_line", "undo with {stamp}"},
     };
     Lang lang;
     lang.code = "xx";
@@ -467,7 +490,8 @@ TEST(BeforeARun, WhatIsMissingTheQuestionAndTheProgressTitle) {
 }
 
 // What the window shows when a run has ended: the stop line and the undo line after the files'
-// lines, and the summary box with the undo line after an empty line.
+// lines, and the summary box with the undo line after an empty line, or the line that says the
+// run can't be undone; the box offers the undo after a run that backed up the files it changed.
 TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
     const Lang lang = marked_lang();
     const fs::path folder = showdoc::path_from_utf8("shows");
@@ -476,26 +500,49 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
         RunReport report;
         std::vector<std::string> lines;
         std::string text;
+        bool offer_undo;
     };
-    RunReport written = report(false, 2, 0, 0, 0, 0, 0);
-    written.backup_stamps = {"20260314-150926"};
-    RunReport stopped = report(false, 1, 0, 0, 0, 0, 2);
-    stopped.backup_stamps = {"20260314-150926"};
+    const auto backed_up = [](RunReport r) {
+        r.make_backup = true;
+        r.backup_stamps = {"20260314-150926"};
+        for (std::size_t i = 0; i < r.changed; ++i)
+            r.backed_up.push_back({std::to_string(i) + ".json", "x.bak.20260314-150926"});
+        return r;
+    };
+    RunReport nothing_written = report(false, 0, 1, 1, 0, 0, 0);
+    nothing_written.make_backup = true;
     const Case cases[] = {
         {"written with backups",
-         written,
+         backed_up(report(false, 2, 0, 0, 0, 0, 0)),
          {"undo: showtool restore --stamp 20260314-150926 shows"},
-         "written 2, skipped 0, cues 14\n\nundo: showtool restore --stamp 20260314-150926 shows"},
-        {"without backups", report(false, 2, 0, 0, 0, 0, 0), {}, "written 2, skipped 0, cues 14"},
+         "written 2, skipped 0, cues 14\n\nundo: showtool restore --stamp 20260314-150926 shows",
+         true},
+        {"without backups",
+         report(false, 2, 0, 0, 0, 0, 0),
+         {},
+         "written 2, skipped 0, cues 14\n\nno undo",
+         false},
+        {"nothing written, backups on",
+         nothing_written,
+         {},
+         "written 0, skipped 2, cues 0\nfailed 1",
+         false},
+        {"nothing written, backups off",
+         report(false, 0, 1, 0, 0, 0, 0),
+         {},
+         "written 0, skipped 1, cues 0",
+         false},
         {"stopped",
-         stopped,
+         backed_up(report(false, 1, 0, 0, 0, 0, 2)),
          {"stopped 1/3", "undo: showtool restore --stamp 20260314-150926 shows"},
          "written 1, skipped 0, cues 7\nnot started 2\n\nundo: showtool restore --stamp "
-         "20260314-150926 shows"},
+         "20260314-150926 shows",
+         true},
         {"dry run stopped",
          report(true, 1, 0, 0, 0, 0, 1),
          {"check stopped 1/2"},
-         "change 1, no cues 0, unreadable 0, cues 7\nnot started 1"},
+         "change 1, no cues 0, unreadable 0, cues 7\nnot started 1",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,6 +550,173 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
         EXPECT_EQ(texts.log_lines, c.lines);
         EXPECT_EQ(texts.summary.text, c.text);
         EXPECT_EQ(texts.summary.title, run_summary(lang, c.report).title);
+        EXPECT_EQ(texts.offer_undo, c.offer_undo);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and restore
+
+TEST(UndoAndRestoreQuestions, NameTheFilesAndTheRun) {
+    const Lang lang = marked_lang();
+    const Question undo = undo_run_question(lang, 3);
+    EXPECT_EQ(undo.title, "undo?");
+    EXPECT_EQ(undo.text, "put back 3?");
+    const Question restore = restore_run_question(lang, 2, "14.03.26 15:09:26");
+    EXPECT_EQ(restore.title, "restore?");
+    EXPECT_EQ(restore.text, "put back 2 of 14.03.26 15:09:26?");
+    const showdoc::BackupRun run{{"20260314-150926", 2}, {kFolder / "a.json", kFolder / "b.json"}};
+    EXPECT_EQ(backup_run_row(lang, run, "14.03.26 15:09:26"),
+              "14.03.26 15:09:26 | 20260314-150926.2 | 2");
+}
+
+showdoc::RestoreFileOutcome restored_file(showdoc::RestoreFileResult result, bool dry_run = false) {
+    showdoc::RestoreFileOutcome o;
+    o.file = kFolder / showdoc::path_from_utf8("Überraschung.json");
+    o.result = result;
+    o.dry_run = dry_run;
+    o.backup = kFolder / showdoc::path_from_utf8("Überraschung.json.bak.20260101-120000");
+    o.kept = kFolder / showdoc::path_from_utf8("Überraschung.json.bak.20260301-000000");
+    if (!o.left_alone() && result != showdoc::RestoreFileResult::Restored)
+        o.failure = showdoc::make_failure("it\nbroke");
+    return o;
+}
+
+struct RestoreLineCase {
+    const char* name;
+    showdoc::RestoreFileOutcome outcome;
+    std::string line;
+};
+
+TEST(RestoreLines, OneTextPerResultWithNamesAndFailuresEscaped) {
+    using showdoc::RestoreFileResult;
+    const auto with = [](showdoc::RestoreFileOutcome o, auto change) {
+        change(o);
+        return o;
+    };
+    const RestoreLineCase cases[] = {
+        {"restored", restored_file(RestoreFileResult::Restored),
+         "restored Überraschung.json from Überraschung.json.bak.20260101-120000, kept "
+         "Überraschung.json.bak.20260301-000000"},
+        {"restored a file that was missing",
+         with(restored_file(RestoreFileResult::Restored),
+              [](showdoc::RestoreFileOutcome& o) { o.kept.clear(); }),
+         "restored Überraschung.json from Überraschung.json.bak.20260101-120000, was missing"},
+        {"unreadable", restored_file(RestoreFileResult::Unreadable),
+         "restore error Überraschung.json: it\\nbroke"},
+        {"backup failed", restored_file(RestoreFileResult::BackupFailed),
+         "can't keep Überraschung.json: it\\nbroke"},
+        {"write failed", restored_file(RestoreFileResult::WriteFailed),
+         "restore error Überraschung.json: it\\nbroke"},
+        {"out of folder", restored_file(RestoreFileResult::OutOfFolder),
+         "out of folder Überraschung.json"},
+        {"no backup",
+         with(restored_file(RestoreFileResult::NoBackup),
+              [](showdoc::RestoreFileOutcome& o) { o.backup.clear(); }),
+         "no backup of Überraschung.json"},
+        {"no backup from the stamp",
+         with(restored_file(RestoreFileResult::NoBackup),
+              [](showdoc::RestoreFileOutcome& o) {
+                  o.backup.clear();
+                  o.stamp = showdoc::BackupStamp{"20260101-120000", 2};
+              }),
+         "no backup of Überraschung.json from 20260101-120000.2"},
+        {"backup is a link", restored_file(RestoreFileResult::BackupIsLink),
+         "Überraschung.json: Überraschung.json.bak.20260101-120000 is a link"},
+        {"backup is no file", restored_file(RestoreFileResult::BackupNotAFile),
+         "Überraschung.json: Überraschung.json.bak.20260101-120000 is no file"},
+        {"dry: would restore", restored_file(RestoreFileResult::Restored, true),
+         "would restore Überraschung.json from Überraschung.json.bak.20260101-120000"},
+        {"dry: unreadable", restored_file(RestoreFileResult::Unreadable, true),
+         "check: can't read Überraschung.json: it\\nbroke"},
+        {"dry: backup blocked", restored_file(RestoreFileResult::BackupFailed, true),
+         "check: can't keep Überraschung.json: it\\nbroke"},
+        {"dry: write blocked", restored_file(RestoreFileResult::WriteFailed, true),
+         "check: can't write Überraschung.json: it\\nbroke"},
+        {"a name with a line feed",
+         with(restored_file(RestoreFileResult::OutOfFolder),
+              [](showdoc::RestoreFileOutcome& o) { o.file = kFolder / "a\nb.json"; }),
+         "out of folder a\\nb.json"},
+    };
+    const Lang lang = marked_lang();
+    for (const RestoreLineCase& c : cases)
+        EXPECT_EQ(restore_line(lang, c.outcome), c.line) << c.name;
+}
+
+showdoc::RestoreReport restore_report(bool dry_run, std::size_t restored, std::size_t left,
+                                      std::size_t failed, std::size_t not_reached) {
+    showdoc::RestoreReport r;
+    r.dry_run = dry_run;
+    r.keep_as = {"20260301-000000", 1};
+    r.restored = restored;
+    r.left_alone = left;
+    r.write_failed = failed;
+    r.not_reached = not_reached;
+    r.stopped = not_reached > 0;
+    r.total = restored + left + failed + not_reached;
+    return r;
+}
+
+// The summary box of a restore follows the run's rules: a warning titled as a run with errors
+// when a file failed; the files not started after a stop; and, once a file was put back, the
+// stamp under which the restore kept what the files held.
+TEST(RestoreEndTexts, CountTheFilesAndNameTheRestoresOwnRun) {
+    struct Case {
+        const char* name;
+        showdoc::RestoreReport report;
+        std::vector<std::string> lines;
+        std::string title;
+        std::string text;
+        bool warning;
+        std::string summary_line;
+    };
+    const Case cases[] = {
+        {"restored",
+         restore_report(false, 2, 1, 0, 0),
+         {},
+         "done",
+         "restored 2, left 1, failed 0\n\nundo with 20260301-000000",
+         false,
+         "restored 2, left alone 1, failed 0"},
+        {"a file failed",
+         restore_report(false, 1, 0, 1, 0),
+         {},
+         "done with errors",
+         "restored 1, left 0, failed 1\n\nundo with 20260301-000000",
+         true,
+         "restored 1, left alone 0, failed 1"},
+        {"nothing restored",
+         restore_report(false, 0, 2, 0, 0),
+         {},
+         "done",
+         "restored 0, left 2, failed 0",
+         false,
+         "restored 0, left alone 2, failed 0"},
+        {"stopped",
+         restore_report(false, 1, 0, 0, 3),
+         {"restore stopped 1/4"},
+         "done",
+         "restored 1, left 0, failed 0\nrestore not reached 3\n\nundo with 20260301-000000",
+         false,
+         "restored 1, left alone 0, failed 0, not started 3"},
+        {"dry run",
+         restore_report(true, 2, 0, 0, 0),
+         {},
+         "done",
+         "restored 2, left 0, failed 0",
+         false,
+         "would restore 2, left alone 0, failed 0"},
+    };
+    const Lang lang = marked_lang();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunEndTexts texts = restore_end_texts(lang, c.report);
+        EXPECT_EQ(texts.log_lines, c.lines);
+        EXPECT_EQ(texts.summary.title, c.title);
+        EXPECT_EQ(texts.summary.text, c.text);
+        EXPECT_EQ(texts.summary.warning, c.warning);
+        EXPECT_FALSE(texts.offer_undo);
+        EXPECT_EQ(restore_summary_line(c.report), c.summary_line);
     }
 }
 

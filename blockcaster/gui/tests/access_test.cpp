@@ -202,11 +202,12 @@ TEST_F(AccessTest, TabGoesThroughTheControlsInReadingOrder) {
     // Tab stops at the chosen button of each group.
     w<QRadioButton>("rb_source_group_2")->setChecked(true);
     w<QWidget>("cmb_lang")->setFocus();
-    const QStringList expected = {
-        "cmb_lang",          "btn_load_source", "lst_cues",   "rb_source_group_2", "txt_preview",
-        "rb_target_group_4", "chk_backup",      "btn_all_on", "btn_all_off",       "btn_check",
-        "btn_apply",         "btn_folder",      "ent_folder", "files_canvas",      "txt_log",
-        "lbl_help",          "cmb_lang"};
+    const QStringList expected = {"cmb_lang",          "btn_load_source", "lst_cues",
+                                  "rb_source_group_2", "txt_preview",     "rb_target_group_4",
+                                  "chk_backup",        "btn_all_on",      "btn_all_off",
+                                  "btn_check",         "btn_apply",       "btn_folder",
+                                  "backups_button",    "ent_folder",      "files_canvas",
+                                  "txt_log",           "lbl_help",        "cmb_lang"};
     QStringList visited = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

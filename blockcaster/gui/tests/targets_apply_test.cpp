@@ -455,8 +455,8 @@ TEST_F(TargetTest, TheBackupBoxDecidesWhetherBackupsAreMade) {
     tick_files({1});
     apply_yes();
     EXPECT_TRUE(files_starting_with(shows, "b.json.bak.").empty());
-    // Nothing to undo from: no command is named.
-    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1));
+    // Nothing to undo from: no command is named, and the box says the run can't be undone.
+    EXPECT_EQ(dialogs.last_box().text, done_text(1, 0, 1) + "\n\n" + t("undo_impossible_line"));
     EXPECT_EQ(last_log_line(), modified("b.json", 1, "root.data.cues"));
 }
 
@@ -670,7 +670,8 @@ TEST_F(TargetTest, ClosingTheWindowDuringARunAsksStopsAndCloses) {
             EXPECT_TRUE(dialogs.calls_of(QStringLiteral("information")).isEmpty());
         } else {
             EXPECT_EQ(run_log(before).size(), 3);
-            EXPECT_EQ(dialogs.last_box().text, done_text(3, 0, 4));
+            EXPECT_EQ(dialogs.last_box().text,
+                      done_text(3, 0, 4) + "\n\n" + t("undo_impossible_line"));
         }
         app.reset();
     }

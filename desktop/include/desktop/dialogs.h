@@ -8,12 +8,23 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace desktop {
 
 // The answer of a yes/no question, and the one that Enter gives.
 enum class Answer { Yes, No };
+
+// The kinds of message box with an OK button.
+enum class BoxKind { Information, Warning, Error };
+
+// A button that a message box offers beside OK, such as "Undo this run".
+struct BoxAction {
+    QString text;
+    QString name;  // its object name
+};
 
 struct FileFilter {
     QString name;     // "JSON files"
@@ -53,6 +64,15 @@ class Dialogs {
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
                             Answer default_answer) = 0;
 
+    // A message box with OK and the action's button beside it; true when the user chose the
+    // action. OK is the default: Enter, Escape and closing the box choose it.
+    virtual bool message_with_action(QWidget* parent, BoxKind kind, const QString& title,
+                                     const QString& text, const BoxAction& action) = 0;
+
+    // Shows a dialog of the program's own, modal to its parent's window, and returns once the
+    // user has closed it.
+    virtual void open_dialog(QDialog& dialog) = 0;
+
     // Hands an address to the system's web browser. Returns false when it couldn't.
     virtual bool open_url(const QString& url) = 0;
 
@@ -75,6 +95,9 @@ class QtDialogs : public Dialogs {
     void information(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
                     Answer default_answer) override;
+    bool message_with_action(QWidget* parent, BoxKind kind, const QString& title,
+                             const QString& text, const BoxAction& action) override;
+    void open_dialog(QDialog& dialog) override;
     bool open_url(const QString& url) override;
     std::unique_ptr<Progress> start_progress(QWidget* parent, const QString& title,
                                              const QString& stop_text, int total,
@@ -85,6 +108,11 @@ class QtDialogs : public Dialogs {
 // text. An information, warning or error box has one OK button.
 std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon icon,
                                               const QString& title, const QString& text);
+// A message box of the kind with OK (the default, also for Escape) and the action's button, which
+// is returned through action_button.
+std::unique_ptr<QMessageBox> make_action_box(QWidget* parent, BoxKind kind, const QString& title,
+                                             const QString& text, const BoxAction& action,
+                                             QPushButton** action_button);
 // A yes/no question: Enter answers default_answer, Escape answers no.
 std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& title,
                                                const QString& text, Answer default_answer);

@@ -11,7 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "showdoc/clock.h"
+
 class QButtonGroup;
+class QLocale;
 class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -25,6 +28,10 @@ std::string utf8(const QString& text);
 // A path as the user reads it, and a path from a text the user gave.
 QString path_qs(const std::filesystem::path& path);
 std::filesystem::path path_of(const QString& text);
+
+// A date and time as the locale writes them short, the time with its seconds ("14.03.26
+// 15:09:26", "3/14/26 3:09:26 PM"): two runs of one minute read apart.
+QString date_time_text(const showdoc::LocalTime& time, const QLocale& locale);
 
 // Button, check box and frame titles take '&' for a mnemonic marker; a text from a file must show
 // it as written.

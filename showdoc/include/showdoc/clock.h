@@ -1,7 +1,9 @@
 // The local clock, behind an interface that tests replace with a fixed or scripted time.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace showdoc {
 
@@ -42,6 +44,11 @@ class FixedClock : public Clock {
 
 // "YYYYMMDD-HHMMSS", the time stamp in backup names.
 std::string backup_stamp(const LocalTime& time);
+
+// The time a backup stamp's text starts with ("YYYYMMDD-HHMMSS", what backup_stamp writes), for
+// showing it as a date and a time; nothing when the text doesn't start with one or names no
+// real date and time (a 13th month, a 30th of February, a 24th hour).
+std::optional<LocalTime> time_of_stamp(std::string_view stamp);
 
 // "HH:MM:SS", the time stamp of log lines.
 std::string clock_text(const LocalTime& time);

@@ -100,6 +100,17 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"cli_description", {}},
     {"cli_target", {}},
     {"cli_target_help", {}},
+    // undoing the last save
+    {"undo_save_button", {}},
+    {"undo_save_title", {}},
+    {"undo_save_question", {"file"}},
+    {"undo_save_changed_question", {"file"}},
+    {"log_save_undone", {"file", "backup"}},
+    {"log_undo_save_failed", {"file", "error"}},
+    {"undo_backup_gone", {"backup"}},
+    {"msg_info_undo_title", {}},
+    {"msg_info_undo", {"file"}},
+    {"msg_error_undo", {"error"}},
 };
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {

@@ -215,5 +215,80 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
     }
 }
 
+// The undo of the last save: its question, whether the file changed since or not; its lines and
+// its box, as it put the file back or not.
+TEST(UndoSaveTexts, AskTellAndSumUp) {
+    const Table en = english();
+    ASSERT_FALSE(en.empty());
+    const Question asked = undo_save_question(en, "shows/Bühne.json", false);
+    EXPECT_EQ(asked.title, "Undo last save");
+    EXPECT_EQ(asked.text,
+              "Put shows/Bühne.json back as it was before the last save? Its current contents are "
+              "kept as a backup first.");
+    EXPECT_EQ(undo_save_question(en, "shows/Bühne.json", true).text,
+              "shows/Bühne.json has been changed since the last save.\nPut it back as it was "
+              "before the last save all the same? Its current contents, those changes included, "
+              "are kept as a backup first.");
+
+    struct Case {
+        const char* name;
+        showdoc::RestoreFileResult result;
+        const char* kept;         // nullptr: nothing kept
+        const char* description;  // the failure's
+        std::vector<std::string> lines;
+        Box::Kind kind;
+        std::string box_text;
+    };
+    const Case cases[] = {
+        {"put back",
+         showdoc::RestoreFileResult::Restored,
+         "shows/Bühne.json.bak.20261215-101600",
+         "",
+         {"Backup written: shows/Bühne.json.bak.20261215-101600",
+          "Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500"},
+         Box::Kind::Information,
+         "shows/Bühne.json is back as it was before the last save."},
+        {"put back where the file was gone",
+         showdoc::RestoreFileResult::Restored,
+         nullptr,
+         "",
+         {"Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500"},
+         Box::Kind::Information,
+         "shows/Bühne.json is back as it was before the last save."},
+        {"not writable",
+         showdoc::RestoreFileResult::WriteFailed,
+         nullptr,
+         "file is read-only\x1b",
+         {"Undoing the last save failed – shows/Bühne.json was left unchanged: file is "
+          "read-only\\x1b"},
+         Box::Kind::Error,
+         "The last save could not be undone:\nfile is read-only\x1b"},
+        {"the backup is gone",
+         showdoc::RestoreFileResult::NoBackup,
+         nullptr,
+         "",
+         {"Undoing the last save failed – shows/Bühne.json was left unchanged: the backup "
+          "shows/Bühne.json.bak.20261215-101500 is no longer there, or is no longer a file"},
+         Box::Kind::Error,
+         "The last save could not be undone:\nthe backup shows/Bühne.json.bak.20261215-101500 is "
+         "no longer there, or is no longer a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        showdoc::RestoreFileOutcome outcome;
+        outcome.file = showdoc::path_from_utf8("shows/Bühne.json");
+        outcome.backup = showdoc::path_from_utf8("shows/Bühne.json.bak.20261215-101500");
+        outcome.result = c.result;
+        if (c.kept != nullptr)
+            outcome.kept = showdoc::path_from_utf8(c.kept);
+        outcome.failure = showdoc::make_failure(c.description);
+        EXPECT_EQ(undo_save_log_lines(en, outcome), c.lines);
+        const Box box = undo_save_box(en, outcome);
+        EXPECT_EQ(box.kind, c.kind);
+        EXPECT_EQ(box.title, c.kind == Box::Kind::Error ? "Error" : "Save undone");
+        EXPECT_EQ(box.text, c.box_text);
+    }
+}
+
 }  // namespace
 }  // namespace showsplicer

@@ -54,6 +54,15 @@ std::vector<std::string> file_cue_names(const fs::path& path) {
     return read.ok() ? cue_names(read->root()) : std::vector<std::string>{};
 }
 
+// Removes everything in folder, for the next case.
+void clear(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.push_back(entry.path());
+    for (const fs::path& entry : entries)
+        fs::remove_all(entry);
+}
+
 void make_read_only(const fs::path& file) {
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -606,6 +615,101 @@ TEST_F(SplicerSession, NothingIsSavedWithoutBothSides) {
     EXPECT_EQ(refused.result, SaveResult::NotLoaded);
     EXPECT_EQ(orvtest::read_bytes(target), kTarget);
     EXPECT_EQ(listing(dir_.path()), std::set<std::string>{"target.json"});
+}
+
+// What a save leaves to undo: only a save that made a backup; a save without one, a failed save
+// and loading a target change it as a user expects.
+TEST_F(SplicerSession, OnlyASaveWithABackupCanBeUndone) {
+    struct Case {
+        const char* name;
+        std::function<void()> after_a_save_with_backup;
+        bool undoable;
+    };
+    const Case cases[] = {
+        {"nothing more", [] {}, true},
+        {"a save without a backup",
+         [this] { ASSERT_TRUE(session_.save(request({1}, target_, false)).saved()); }, false},
+        {"a failed save",
+         [this] {
+             ASSERT_FALSE(session_.save(request({1}, dir_.path() / "no/such.json")).saved());
+         },
+         true},
+        {"a target loaded again", [this] { ASSERT_TRUE(session_.load_target(target_).ok()); },
+         false},
+        {"a target that failed to load",
+         [this] { EXPECT_FALSE(session_.load_target(dir_.path() / "missing.json").ok()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_both();
+        EXPECT_FALSE(session_.last_save().has_value());
+        ASSERT_TRUE(session_.save(request({0}, target_)).saved());
+        ASSERT_EQ(session_.last_save(), (LastSave{target_, showdoc::backup_path(target_, kStamp)}));
+        c.after_a_save_with_backup();
+        EXPECT_EQ(session_.last_save().has_value(), c.undoable);
+        clear(dir_.path());
+    }
+}
+
+// The undo puts the file back as it was before the save, through the restore: what it held is
+// kept as the newest backup, so restoring that undoes the undo. The undo can't be repeated, and
+// the file's change on disk since the save is told.
+TEST_F(SplicerSession, UndoPutsTheFileBackAndKeepsWhatItHeld) {
+    load_both();
+    ASSERT_TRUE(session_.save(request({0, 2}, target_)).saved());
+    const std::string saved = orvtest::read_bytes(target_);
+    EXPECT_FALSE(session_.last_save_changed_on_disk());
+    orvtest::write_bytes(target_, saved + " ");
+    EXPECT_TRUE(session_.last_save_changed_on_disk());
+    orvtest::write_bytes(target_, saved);
+    EXPECT_FALSE(session_.last_save_changed_on_disk());
+
+    const showdoc::RestoreFileOutcome undone = session_.undo_last_save();
+    ASSERT_EQ(undone.result, showdoc::RestoreFileResult::Restored) << undone.failure.description;
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
+    EXPECT_EQ(undone.backup, showdoc::backup_path(target_, kStamp));
+    // The save's backup carries the clock's time; the undo's own comes after it.
+    EXPECT_EQ(undone.kept, showdoc::backup_path(target_, kStamp, 2));
+    EXPECT_EQ(orvtest::read_bytes(undone.kept), saved);
+    EXPECT_FALSE(session_.last_save().has_value());
+    EXPECT_EQ(session_.undo_last_save().result, showdoc::RestoreFileResult::NoBackup);
+    EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
+    EXPECT_EQ(listing(dir_.path()),
+              (std::set<std::string>{"source.json", "target.json",
+                                     "target.json.bak." + std::string(kStamp),
+                                     "target.json.bak." + std::string(kStamp) + ".2"}));
+}
+
+// An undo that can't put the file back leaves it as it is; one that failed may be tried again
+// once the cause is mended, one whose backup is gone can't.
+TEST_F(SplicerSession, AnUndoThatFailsChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& backup)> arrange;
+        showdoc::RestoreFileResult result;
+        bool undoable_after;
+    };
+    const Case cases[] = {
+        {"the backup is gone", [](const fs::path&, const fs::path& backup) { fs::remove(backup); },
+         showdoc::RestoreFileResult::NoBackup, false},
+        {"the file is read-only",
+         [](const fs::path& file, const fs::path&) { make_read_only(file); },
+         showdoc::RestoreFileResult::WriteFailed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load_both();
+        ASSERT_TRUE(session_.save(request({0}, target_)).saved());
+        const fs::path backup = session_.last_save()->backup;
+        c.arrange(target_, backup);
+        const std::string before = orvtest::read_bytes(target_);
+        const showdoc::RestoreFileOutcome undone = session_.undo_last_save();
+        EXPECT_EQ(undone.result, c.result);
+        EXPECT_EQ(orvtest::read_bytes(target_), before);
+        EXPECT_EQ(session_.last_save().has_value(), c.undoable_after);
+        make_writable(target_);
+        clear(dir_.path());
+    }
 }
 
 }  // namespace

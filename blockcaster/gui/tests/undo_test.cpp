@@ -1,0 +1,332 @@
+// The undo of a run from its summary box and the backups dialog: which runs offer the undo, the
+// questions with No as their default, and the restore reaching the files, the log and the box.
+// Which backup each file gets and which files are left alone is the restore's, tested at
+// showdoc's restore and the engine's undo.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <optional>
+
+#include "app_fixture.h"
+#include "showdoc/backups.h"
+
+namespace bctest {
+namespace {
+
+constexpr const char* kShow = R"({"show": {"patternCue": [{"name": "A", "params": {"old": 1}}]}})";
+constexpr const char* kNoCues = R"({"show": {"name": "no cues"}})";
+
+class UndoTest : public AppTest {
+  protected:
+    UndoTest() : shows(work / "shows") {
+        write_bytes(work / "source.json", kSourceShow);
+        fs::create_directories(shows);
+        for (const char* name : {"a.json", "b.json", "c.json"})
+            write_bytes(shows / name, kShow);
+        write_bytes(shows / "nocues.json", kNoCues);
+    }
+
+    // The source loaded, the folder chosen (a, b, c, nocues), group 4 into group 1.
+    void prepare() {
+        start();
+        load_source(work / "source.json");
+        choose_folder(shows);
+        choose_target_group(1);
+    }
+
+    // Runs over the ticked rows after yes to the confirmation; the summary box is answered with
+    // OK, or with its undo and then undo_answer to the undo's question.
+    void run_rows(const QList<int>& rows, std::optional<bool> undo_answer = std::nullopt) {
+        click(w<QPushButton>("btn_all_off"));
+        tick_files(rows);
+        dialogs.yes_no_answers.push_back(true);
+        if (undo_answer)
+            dialogs.yes_no_answers.push_back(*undo_answer);
+        dialogs.action_answers.push_back(undo_answer.has_value());
+        click(w<QPushButton>("btn_apply"));
+    }
+
+    // The summary boxes of runs and restores: an information or a warning.
+    QList<desktop::FakeDialogs::Call> summaries() const {
+        QList<desktop::FakeDialogs::Call> boxes;
+        for (const auto& call : dialogs.calls) {
+            if (call.kind == "information" || call.kind == "warning")
+                boxes << call;
+        }
+        return boxes;
+    }
+
+    std::string bytes(const char* name) const { return read_bytes(shows / name); }
+    std::vector<fs::path> backups() const { return files_starting_with(shows, ""); }
+
+    // The stamp of the window's clock, and of the restore that follows a run in the same second.
+    static constexpr const char* kStamp = "20260314-150926";
+    fs::path shows;
+};
+
+// ----------------------------------------------------------------------------------------------
+// The summary box of a run
+
+// Only a run (not a check) that backed up the files it changed offers the undo; one that changed
+// files without backups says that it can't be undone.
+TEST_F(UndoTest, TheUndoIsOfferedOnlyAfterARunThatBackedUpWhatItChanged) {
+    struct Case {
+        const char* name;
+        bool backups;
+        bool check;
+        QList<int> rows;
+        bool offered;
+        bool impossible_line;
+    };
+    const Case cases[] = {
+        {"a run with backups", true, false, {0, 1}, true, false},
+        {"a check", true, true, {0, 1}, false, false},
+        {"a run without backups", false, false, {0, 1}, false, true},
+        {"a run that changed no file", true, false, {3}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        if (!c.backups)
+            click_mark(w<QCheckBox>("chk_backup"));
+        tick_files(c.rows);
+        dialogs.calls.clear();
+        if (c.check) {
+            click(w<QPushButton>("btn_check"));
+        } else {
+            apply_yes();
+        }
+        ASSERT_EQ(summaries().size(), 1);
+        const auto box = summaries().front();
+        ASSERT_EQ(box.action.has_value(), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(box.action->text, t("undo_run_button"));
+            EXPECT_EQ(box.action->name, "undo_run_button");
+        }
+        EXPECT_EQ(box.text.endsWith("\n\n" + t("undo_impossible_line")), c.impossible_line);
+        app.reset();
+    }
+}
+
+TEST_F(UndoTest, TheUndosQuestionHasNoAsItsDefaultAndNoChangesNothing) {
+    prepare();
+    run_rows({0, 1}, false);
+    const std::string a_after = bytes("a.json");
+    const auto questions = dialogs.calls_of("ask_yes_no");
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[1].title, t("undo_run_title"));
+    EXPECT_EQ(questions[1].text, t("undo_run_question", {{"n", 2}}));
+    EXPECT_EQ(questions[1].default_answer, desktop::Answer::No);
+    EXPECT_NE(a_after, kShow);
+    EXPECT_EQ(backups().size(), 6u);  // four shows, the run's two backups
+    EXPECT_EQ(dialogs.calls_of("progress").size(), 1);
+    EXPECT_EQ(summaries().size(), 1);
+}
+
+// Yes puts back the files of this run from its backups and leaves an earlier run's show as that
+// run left it (both runs in the same second); each file gets its line in the log, and the summary
+// box counts them and names the run that undoes the undo.
+TEST_F(UndoTest, YesPutsBackTheRunsFilesAndReportsEachOne) {
+    prepare();
+    run_rows({2});
+    const std::string c_after = bytes("c.json");
+    ASSERT_NE(c_after, kShow);
+    const QStringList before = log_lines();
+    run_rows({0, 1}, true);
+
+    EXPECT_EQ(bytes("a.json"), kShow);
+    EXPECT_EQ(bytes("b.json"), kShow);
+    EXPECT_EQ(bytes("c.json"), c_after);
+    // The runs' stamps and the undo's own, each later than the one before in the same second.
+    const std::string first = kStamp;
+    const std::string second = first + ".2";
+    const std::string undo = first + ".3";
+    const auto kept = [](const char* file, const std::string& stamp) {
+        return std::string(file) + ".bak." + stamp;
+    };
+    const QStringList lines = log_lines().mid(before.size());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{t("log_restored", {{"file", "a.json"},
+                                              {"backup", kept("a.json", second)},
+                                              {"kept", kept("a.json", undo)}}),
+                           t("log_restored", {{"file", "b.json"},
+                                              {"backup", kept("b.json", second)},
+                                              {"kept", kept("b.json", undo)}})}));
+    const auto progress = dialogs.calls_of("progress");
+    ASSERT_EQ(progress.size(), 3);
+    EXPECT_EQ(progress.back().title, t("restore_progress_title"));
+    EXPECT_EQ(progress.back().text, t("progress_stop"));
+    const auto box = summaries().back();
+    EXPECT_EQ(box.kind, "information");
+    EXPECT_FALSE(box.action.has_value());
+    EXPECT_EQ(box.title, t("done_title"));
+    EXPECT_EQ(box.text, t("restore_done_text", {{"restored", 2}, {"left", 0}, {"failed", 0}}) +
+                            "\n\n" + t("restore_undo_line", {{"stamp", undo}}));
+}
+
+// Closing the window while the undo puts files back asks as during a run (No by default); yes
+// stops after the file in progress and closes the window without a summary.
+TEST_F(UndoTest, ClosingTheWindowDuringTheUndoAsksStopsAndCloses) {
+    prepare();
+    app->set_run_workers(1);
+    dialogs.on_progress_update = [&](int done) {
+        // The undo's progress, the second one.
+        if (dialogs.calls_of("progress").size() == 2 && done == 1) {
+            dialogs.yes_no_answers.push_back(true);
+            app->close();
+        }
+    };
+    run_rows({0, 1, 2}, true);
+    dialogs.on_progress_update = nullptr;
+
+    const auto questions = dialogs.calls_of("ask_yes_no");
+    ASSERT_EQ(questions.size(), 3);
+    EXPECT_EQ(questions[2].title, t("close_running_title"));
+    EXPECT_EQ(questions[2].default_answer, desktop::Answer::No);
+    EXPECT_FALSE(app->isVisible());
+    EXPECT_EQ(bytes("a.json"), kShow);
+    EXPECT_NE(bytes("b.json"), kShow);
+    EXPECT_NE(bytes("c.json"), kShow);
+    EXPECT_EQ(summaries().size(), 1);  // the run's
+    EXPECT_EQ(last_log_line(), t("log_restore_stopped", {{"done", 1}, {"total", 3}}));
+}
+
+// ----------------------------------------------------------------------------------------------
+// The backups dialog
+
+class BackupsDialogTest : public UndoTest {
+  protected:
+    // Backups of two earlier runs, one of 1 January (a and b), one of 2 January (a).
+    void SetUp() override {
+        UndoTest::SetUp();
+        write_bytes(shows / "a.json.bak.20260101-090000", "a on 1 January");
+        write_bytes(shows / "b.json.bak.20260101-090000", "b on 1 January");
+        write_bytes(shows / "a.json.bak.20260102-090000", "a on 2 January");
+    }
+
+    // The row of a run as the dialog should show it.
+    QString row(const char* stamp, int files) const {
+        return t("backups_row",
+                 {{"when", desktop::utf8(when(stamp))}, {"stamp", stamp}, {"n", files}});
+    }
+    static QString when(const char* stamp) {
+        return desktop::date_time_text(*showdoc::time_of_stamp(stamp), QLocale());
+    }
+
+    static QListWidget* list_of(QDialog& dialog) {
+        return dialog.findChild<QListWidget*>(QStringLiteral("lst_backups"));
+    }
+    static QStringList rows_of(QDialog& dialog) {
+        QStringList rows;
+        QListWidget* list = list_of(dialog);
+        for (int i = 0; list != nullptr && i < list->count(); ++i)
+            rows << list->item(i)->text();
+        return rows;
+    }
+    static void choose_row(QDialog& dialog, int row) {
+        QListWidget* list = list_of(dialog);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(),
+                          list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(list->currentRow(), row);
+    }
+    static QPushButton* button(QDialog& dialog, const char* name) {
+        auto* found = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+};
+
+TEST_F(BackupsDialogTest, TheButtonNeedsAFolder) {
+    start();
+    auto* backups = w<QPushButton>("backups_button");
+    EXPECT_FALSE(backups->isEnabled());
+    EXPECT_EQ(backups->text(), t("backups_button"));
+    choose_folder(shows);
+    EXPECT_TRUE(backups->isEnabled());
+    pick_language("de");
+    EXPECT_EQ(backups->text(), t("backups_button"));
+}
+
+// The dialog lists the folder's runs newest first, one row each, read by assistive tools by its
+// text; Restore asks (No by default, and No changes nothing), and yes restores the chosen run and
+// lists the runs again, the restore's own the newest.
+TEST_F(BackupsDialogTest, ListsTheRunsNewestFirstAndRestoresTheChosenOne) {
+    prepare();
+    int opened = 0;
+    dialogs.on_dialog = [&](QDialog& dialog) {
+        ++opened;
+        EXPECT_EQ(dialog.windowTitle(), t("backups_title"));
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbl_backups_folder"))->text(),
+                  t("backups_folder_line", {{"path", showdoc::path_to_utf8(shows)}}));
+        EXPECT_EQ(rows_of(dialog),
+                  (QStringList{row("20260102-090000", 1), row("20260101-090000", 2)}));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list_of(dialog));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->childCount(), 2);
+        EXPECT_EQ(list->child(1)->text(QAccessible::Name), row("20260101-090000", 2));
+        EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("lbl_no_backups"))->isVisible());
+
+        choose_row(dialog, 1);
+        dialogs.yes_no_answers.push_back(false);
+        click(button(dialog, "restore_run_button"));
+        const auto asked = dialogs.calls_of("ask_yes_no");
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].title, t("restore_run_title"));
+        EXPECT_EQ(asked[0].text, t("restore_run_question",
+                                   {{"n", 2}, {"when", desktop::utf8(when("20260101-090000"))}}));
+        EXPECT_EQ(asked[0].default_answer, desktop::Answer::No);
+        EXPECT_EQ(bytes("a.json"), kShow);
+        EXPECT_TRUE(dialogs.calls_of("progress").isEmpty());
+
+        // Enter on the chosen row asks the same question.
+        dialogs.yes_no_answers.push_back(true);
+        list_of(dialog)->setFocus();
+        QTest::keyClick(list_of(dialog), Qt::Key_Return);
+        ASSERT_EQ(dialogs.calls_of("ask_yes_no").size(), 2);
+        EXPECT_EQ(bytes("a.json"), "a on 1 January");
+        EXPECT_EQ(bytes("b.json"), "b on 1 January");
+        EXPECT_EQ(bytes("c.json"), kShow);
+        EXPECT_EQ(rows_of(dialog), (QStringList{row(kStamp, 2), row("20260102-090000", 1),
+                                                row("20260101-090000", 2)}));
+        EXPECT_TRUE(dialog.isVisible());
+        click(button(dialog, "close_button"));
+    };
+    click(w<QPushButton>("backups_button"));
+    EXPECT_EQ(opened, 1);
+    const auto box = summaries().back();
+    EXPECT_EQ(box.kind, "information");
+    EXPECT_EQ(box.text, t("restore_done_text", {{"restored", 2}, {"left", 0}, {"failed", 0}}) +
+                            "\n\n" + t("restore_undo_line", {{"stamp", kStamp}}));
+    EXPECT_EQ(last_log_line(), t("log_restored", {{"file", "b.json"},
+                                                  {"backup", "b.json.bak.20260101-090000"},
+                                                  {"kept", std::string("b.json.bak.") + kStamp}}));
+}
+
+TEST_F(BackupsDialogTest, AFolderWithoutBackupsShowsTheNotice) {
+    const fs::path empty = work / "empty";
+    fs::create_directories(empty);
+    write_bytes(empty / "a.json", kShow);
+    start();
+    choose_folder(empty);
+    dialogs.on_dialog = [&](QDialog& dialog) {
+        auto* notice = dialog.findChild<QLabel*>(QStringLiteral("lbl_no_backups"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), t("no_backups_notice"));
+        EXPECT_FALSE(list_of(dialog)->isVisible());
+        EXPECT_FALSE(button(dialog, "restore_run_button")->isEnabled());
+        EXPECT_EQ(button(dialog, "close_button")->text(), t("close_button"));
+    };
+    click(w<QPushButton>("backups_button"));
+    EXPECT_EQ(dialogs.calls_of("dialog").size(), 1);
+}
+
+}  // namespace
+}  // namespace bctest

@@ -1,0 +1,165 @@
+// Putting files back from their backups: which backup each file gets, which files are left alone
+// and why, the one stamp of the restore's own backups, and what became of every file. showtool
+// restore, blockcaster's undo of a run and its restore of a folder's run, and showsplicer's undo
+// of a save all restore through it; each file is put back by restore_backup (backups.h), so that
+// a restore is itself undone the same way.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "showdoc/backups.h"
+#include "showdoc/result.h"
+
+namespace showdoc {
+
+// A file to put back.
+struct RestoreTarget {
+    std::filesystem::path file;
+    // The folder it was found in (a show of a folder, a file a run changed there); empty when it
+    // is named itself. A file found in a folder is put back only when it is a file of that folder
+    // or a symbolic link to one: a link out of the folder could make the restore write wherever a
+    // planted link leads. A file named itself may be a link to anywhere.
+    std::filesystem::path folder;
+    // The backup to put back (beside the file, as backup_path names it); empty: the request's
+    // stamp chooses.
+    std::filesystem::path backup;
+
+    friend bool operator==(const RestoreTarget&, const RestoreTarget&) = default;
+};
+
+struct RestoreRequest {
+    std::vector<RestoreTarget> files;  // in the order they are put back and reported
+    // The run whose backups are put back; nothing: each file's newest backup. A target that
+    // names its backup gets that one.
+    std::optional<BackupStamp> stamp;
+    // Folders besides the files' own whose backups are listed as well (backups_in): a folder
+    // whose shows are gone, for instance.
+    std::vector<std::filesystem::path> folders;
+    bool dry_run = false;  // the same reads and checks; nothing created or changed
+    // Called with a file right before it is replaced (dry run: before its checks); tests change
+    // the file there, as another program would.
+    std::function<void(const std::filesystem::path&)> before_replace;
+};
+
+// What became of one file.
+enum class RestoreFileResult {
+    // As restore_backup tells (RestoreResult).
+    Restored,
+    Unreadable,
+    BackupFailed,
+    WriteFailed,
+    // Left alone, nothing tried:
+    OutOfFolder,     // a link, found in a folder, to a file outside it
+    NoBackup,        // no backup of the file from the stamp (without one: none at all), or the
+                     // backup the target names is gone
+    BackupIsLink,    // the backup chosen is a symbolic link: never read
+    BackupNotAFile,  // the backup chosen is something else that is no regular file
+};
+
+struct RestoreFileOutcome {
+    std::size_t index = 0;  // the file's place in the request, from 0
+    std::filesystem::path file;
+    RestoreFileResult result = RestoreFileResult::NoBackup;
+    bool dry_run = false;
+    // The stamp of the backup looked for: the request's, or that of the backup the target names;
+    // nothing when the file's newest was looked for.
+    std::optional<BackupStamp> stamp;
+    // The backup chosen; for NoBackup the one the target names, which is gone; else empty when
+    // there was none.
+    std::filesystem::path backup;
+    // The backup that keeps what the file held before (RestoreOutcome::kept).
+    std::filesystem::path kept;
+    // What went wrong for Unreadable, BackupFailed and WriteFailed: a description that is never
+    // empty, and the system's error code where one caused it.
+    Failure failure;
+
+    bool left_alone() const;
+};
+
+// The counters of a restore. The files restored, left alone and failed add up to
+// total - not_reached.
+struct RestoreReport {
+    bool dry_run = false;
+    // The stamp of the restore's own backups (their numbers may be higher where a name was taken).
+    BackupStamp keep_as;
+    std::size_t total = 0;
+    std::size_t restored = 0;
+    std::size_t left_alone = 0;
+    std::size_t unreadable = 0;
+    std::size_t backup_failed = 0;
+    std::size_t write_failed = 0;
+    std::size_t not_reached = 0;  // never started because of a stop
+    bool stopped = false;         // a stop left files not reached
+
+    // Files whose backup or contents could not be read, kept or written.
+    std::size_t failed() const { return unreadable + backup_failed + write_failed; }
+    // Files that were started, and so finished.
+    std::size_t done() const { return total - not_reached; }
+};
+
+// Receives each file's outcome, on the restore's workers, never two calls at a time; in list
+// order when there is one worker.
+using RestoreObserver = std::function<void(const RestoreFileOutcome&)>;
+
+// One restore. Made once, before anything is put back; then restore_file or run does the work.
+class Restore {
+  public:
+    // Lists the folder of every file, and request.folders, once, and indexes their backups by the
+    // file they copy; then takes the restore's one stamp for the backups it keeps: now
+    // ("YYYYMMDD-HHMMSS"), or later than every backup in those folders where one is newer
+    // (next_backup_stamp). A folder that can't be listed counts as holding no backup.
+    Restore(RestoreRequest request, std::string_view now);
+
+    const RestoreRequest& request() const { return request_; }
+
+    // The stamp of the restore's own backups; nothing when no stamp sorts after the backups in
+    // those folders: every file then fails with BackupFailed.
+    const std::optional<BackupStamp>& keep_as() const { return keep_as_; }
+
+    // The stamps of the backups the files could be put back from (regular files), each once.
+    std::set<BackupStamp> stamps() const;
+
+    // Everything at a backup's name in a listed folder (the files' own and request.folders),
+    // oldest first; nothing for another folder.
+    const std::vector<FoundBackup>& backups_in(const std::filesystem::path& folder) const;
+
+    // Puts back the file at index in request().files:
+    // - a file found in a folder that is a link to a file outside it is left alone (OutOfFolder);
+    // - the backup is the one the target names, else the request's stamp's, else the newest; a
+    //   file without it is left alone (NoBackup), as is one whose backup is a link or no regular
+    //   file (BackupIsLink, BackupNotAFile);
+    // - restore_backup puts it back, keeping what the file holds at keep_as().
+    // Safe to call from several threads at once for different files.
+    RestoreFileOutcome restore_file(std::size_t index) const;
+
+    // Puts back every file in list order on workers threads (0: one per hardware thread; never
+    // more than there are files; see for_each_item in workers.h), each file's outcome to on_file
+    // as soon as it is done. Once stop is true no new file is started; files in progress are
+    // finished and reported. An exception thrown by on_file stops the restore and is thrown again
+    // once the workers are done.
+    RestoreReport run(unsigned workers, const std::atomic<bool>& stop,
+                      const RestoreObserver& on_file) const;
+
+  private:
+    struct Listing {
+        std::vector<FoundBackup> all;
+        BackupsByFile by_file;
+    };
+
+    void list(const std::filesystem::path& folder);
+    const std::vector<FoundBackup>& backups_of(const std::filesystem::path& file) const;
+
+    RestoreRequest request_;
+    std::map<std::filesystem::path, Listing> folders_;  // by folder, as the files name it
+    std::optional<BackupStamp> keep_as_;
+};
+
+}  // namespace showdoc

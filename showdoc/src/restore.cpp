@@ -1,0 +1,244 @@
+#include "showdoc/restore.h"
+
+#include <exception>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "showdoc/workers.h"
+
+namespace showdoc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether a file found in folder is put back there: a file, nothing (the file is made there), or
+// a symbolic link to a file in the same folder.
+bool stays_in_folder(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (status.type() == fs::file_type::not_found ||
+        (!ec && status.type() != fs::file_type::symlink))
+        return true;
+    const fs::path target = fs::canonical(file, ec);
+    if (ec)
+        return false;
+    const fs::path home = fs::canonical(folder, ec);
+    return !ec && target.parent_path() == home;
+}
+
+RestoreFileResult file_result(RestoreResult restored) {
+    switch (restored) {
+        case RestoreResult::Restored:
+            return RestoreFileResult::Restored;
+        case RestoreResult::Unreadable:
+            return RestoreFileResult::Unreadable;
+        case RestoreResult::BackupFailed:
+            return RestoreFileResult::BackupFailed;
+        case RestoreResult::WriteFailed:
+            break;
+    }
+    return RestoreFileResult::WriteFailed;
+}
+
+void tally(RestoreReport& report, const RestoreFileOutcome& outcome) {
+    switch (outcome.result) {
+        case RestoreFileResult::Restored:
+            ++report.restored;
+            break;
+        case RestoreFileResult::Unreadable:
+            ++report.unreadable;
+            break;
+        case RestoreFileResult::BackupFailed:
+            ++report.backup_failed;
+            break;
+        case RestoreFileResult::WriteFailed:
+            ++report.write_failed;
+            break;
+        case RestoreFileResult::OutOfFolder:
+        case RestoreFileResult::NoBackup:
+        case RestoreFileResult::BackupIsLink:
+        case RestoreFileResult::BackupNotAFile:
+            ++report.left_alone;
+            break;
+    }
+}
+
+}  // namespace
+
+bool RestoreFileOutcome::left_alone() const {
+    switch (result) {
+        case RestoreFileResult::Restored:
+        case RestoreFileResult::Unreadable:
+        case RestoreFileResult::BackupFailed:
+        case RestoreFileResult::WriteFailed:
+            return false;
+        case RestoreFileResult::OutOfFolder:
+        case RestoreFileResult::NoBackup:
+        case RestoreFileResult::BackupIsLink:
+        case RestoreFileResult::BackupNotAFile:
+            break;
+    }
+    return true;
+}
+
+Restore::Restore(RestoreRequest request, std::string_view now) : request_(std::move(request)) {
+    for (const RestoreTarget& target : request_.files)
+        list(target.file.parent_path());
+    for (const fs::path& folder : request_.folders)
+        list(folder);
+    std::vector<FoundBackup> everything;
+    for (const auto& [folder, listed] : folders_)
+        everything.insert(everything.end(), listed.all.begin(), listed.all.end());
+    // One stamp for every backup of this restore, newer than every backup in these folders, so
+    // that a restore of the files' newest backups undoes this one.
+    keep_as_ = next_backup_stamp(everything, now);
+}
+
+void Restore::list(const fs::path& folder) {
+    if (folders_.contains(folder))
+        return;
+    Result<std::vector<FoundBackup>> listed = list_backups(folder.empty() ? fs::path(".") : folder);
+    Listing backups;
+    if (listed) {
+        backups.all = std::move(listed).value();
+        // Listed under "." for a file named without a folder: named as the file is.
+        if (folder.empty()) {
+            for (FoundBackup& backup : backups.all) {
+                backup.original = backup.original.filename();
+                backup.path = backup.path.filename();
+            }
+        }
+        backups.by_file = backups_by_file(backups.all);
+    }
+    folders_.emplace(folder, std::move(backups));
+}
+
+const std::vector<FoundBackup>& Restore::backups_in(const fs::path& folder) const {
+    static const std::vector<FoundBackup> none;
+    const auto found = folders_.find(folder);
+    return found == folders_.end() ? none : found->second.all;
+}
+
+const std::vector<FoundBackup>& Restore::backups_of(const fs::path& file) const {
+    static const std::vector<FoundBackup> none;
+    const auto folder = folders_.find(file.parent_path());
+    if (folder == folders_.end())
+        return none;
+    const auto found = folder->second.by_file.find(file);
+    return found == folder->second.by_file.end() ? none : found->second;
+}
+
+std::set<BackupStamp> Restore::stamps() const {
+    std::set<BackupStamp> stamps;
+    for (const RestoreTarget& target : request_.files) {
+        for (const FoundBackup& backup : backups_of(target.file)) {
+            if (backup.is_file)
+                stamps.insert(backup.stamp);
+        }
+    }
+    return stamps;
+}
+
+RestoreFileOutcome Restore::restore_file(std::size_t index) const {
+    const RestoreTarget& target = request_.files.at(index);
+    RestoreFileOutcome outcome;
+    outcome.index = index;
+    outcome.file = target.file;
+    outcome.dry_run = request_.dry_run;
+    outcome.stamp = request_.stamp;
+    if (!target.backup.empty()) {
+        const std::optional<FoundBackup> named = parse_backup_name(target.backup);
+        outcome.stamp = named ? std::optional(named->stamp) : std::nullopt;
+    }
+    if (!target.folder.empty() && !stays_in_folder(target.file, target.folder)) {
+        outcome.result = RestoreFileResult::OutOfFolder;
+        return outcome;
+    }
+
+    const FoundBackup* chosen = nullptr;
+    for (const FoundBackup& backup : backups_of(target.file)) {
+        const bool wanted = !target.backup.empty()
+                                ? backup.path == target.backup
+                                : !outcome.stamp || backup.stamp == *outcome.stamp;
+        if (wanted)
+            chosen = &backup;  // oldest first: the last is the newest
+    }
+    if (chosen == nullptr) {
+        outcome.result = RestoreFileResult::NoBackup;
+        outcome.backup = target.backup;
+        return outcome;
+    }
+    outcome.backup = chosen->path;
+    if (!chosen->is_file) {
+        std::error_code ec;
+        outcome.result = fs::is_symlink(fs::symlink_status(chosen->path, ec))
+                             ? RestoreFileResult::BackupIsLink
+                             : RestoreFileResult::BackupNotAFile;
+        return outcome;
+    }
+    if (!keep_as_) {
+        outcome.result = RestoreFileResult::BackupFailed;
+        outcome.failure = make_failure(
+            "no backup stamp sorts after the newest backup in its folder, so what the file holds "
+            "can't be kept");
+        return outcome;
+    }
+    RestoreOutcome restored = restore_backup(target.file, chosen->path, *keep_as_, request_.dry_run,
+                                             request_.before_replace);
+    outcome.result = file_result(restored.result);
+    outcome.failure = std::move(restored.failure);
+    outcome.kept = std::move(restored.kept);
+    return outcome;
+}
+
+RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
+                           const RestoreObserver& on_file) const {
+    RestoreReport report;
+    report.dry_run = request_.dry_run;
+    if (keep_as_)
+        report.keep_as = *keep_as_;
+    report.total = request_.files.size();
+
+    std::mutex mutex;
+    std::size_t done = 0;
+    std::atomic<bool> abandoned{false};  // on_file threw: start nothing more
+    std::exception_ptr observer_failure;
+    for_each_item(
+        worker_count(workers, report.total), report.total,
+        [&] { return !stop.load() && !abandoned.load(); },
+        [&](std::size_t index) {
+            RestoreFileOutcome outcome;
+            try {
+                outcome = restore_file(index);
+            } catch (...) {
+                // Out of memory before restore_backup took over: the file is as it was.
+                outcome = RestoreFileOutcome();
+                outcome.index = index;
+                outcome.file = request_.files[index].file;
+                outcome.dry_run = request_.dry_run;
+                outcome.result = RestoreFileResult::Unreadable;
+                outcome.failure.description = "not enough memory to read it";
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            tally(report, outcome);
+            ++done;
+            if (abandoned.load() || !on_file)
+                return;
+            try {
+                on_file(outcome);
+            } catch (...) {
+                observer_failure = std::current_exception();
+                abandoned.store(true);
+            }
+        });
+    report.not_reached = report.total - done;
+    report.stopped = report.not_reached > 0;
+    if (observer_failure)
+        std::rethrow_exception(observer_failure);
+    return report;
+}
+
+}  // namespace showdoc

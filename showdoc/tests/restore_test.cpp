@@ -1,0 +1,286 @@
+// The restore of many files: which backup each file gets, which files are left alone, the one
+// stamp of the restore's own backups, and a run over the files with its counts and a stop.
+#include "showdoc/restore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "file_test_support.h"
+#include "showdoc/files.h"
+#include "testsupport/file_bytes.h"
+#include "testsupport/temp_dir.h"
+
+namespace showdoc {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::TempFolder;
+
+// The restore's clock: later than every backup below.
+constexpr std::string_view kNow = "20260301-000000";
+
+// A folder of shows and their backups, from two runs (1 January and 2 January), and what takes a
+// backup's name without being one.
+//   a.json    backups of both runs
+//   b.json    a backup of the first run
+//   c.json    no backup
+//   d.json    a folder at the second run's backup name
+//   e.json    a symbolic link at the second run's backup name (where there are links)
+//   out.json  a symbolic link to a show outside the folder, with a backup (where there are links)
+//   gone.json deleted since its backup of the first run
+void make_shows(const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::map<std::string, std::string> files = {
+        {"a.json", "a now"},
+        {"a.json.bak.20260101-090000", "a before run 1"},
+        {"a.json.bak.20260102-090000", "a before run 2"},
+        {"b.json", "b now"},
+        {"b.json.bak.20260101-090000", "b before run 1"},
+        {"c.json", "c now"},
+        {"d.json", "d now"},
+        {"e.json", "e now"},
+        {"gone.json.bak.20260101-090000", "gone before run 1"},
+    };
+    for (const auto& [name, bytes] : files)
+        orvtest::write_bytes(folder / name, bytes);
+    fs::create_directory(folder / "d.json.bak.20260102-090000");
+#if !defined(_WIN32)
+    fs::create_symlink("a.json.bak.20260101-090000", folder / "e.json.bak.20260102-090000");
+    fs::create_directories(folder.parent_path() / "elsewhere");
+    orvtest::write_bytes(folder.parent_path() / "elsewhere" / "x.json", "x now");
+    fs::create_symlink("../elsewhere/x.json", folder / "out.json");
+    orvtest::write_bytes(folder / "out.json.bak.20260102-090000", "planted");
+#endif
+}
+
+RestoreRequest request_of(std::vector<RestoreTarget> files) {
+    RestoreRequest request;
+    request.files = std::move(files);
+    return request;
+}
+
+struct ChoiceCase {
+    const char* name;
+    const char* file;
+    bool found_in_folder;  // else named itself
+    const char* backup;    // the backup the target names; nullptr: none
+    const char* stamp;     // the request's; nullptr: each file's newest
+    RestoreFileResult result;
+    const char* chosen;            // the backup put back (or in the way, or named and gone)
+    const char* stamp_looked_for;  // nullptr: the newest was looked for
+    const char* contents;          // what the file holds afterwards (where it lies)
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"TheNewestWithoutAStamp", "a.json", true, nullptr, nullptr, RestoreFileResult::Restored,
+     "a.json.bak.20260102-090000", nullptr, "a before run 2"},
+    {"TheStampsBackup", "a.json", true, nullptr, "20260101-090000", RestoreFileResult::Restored,
+     "a.json.bak.20260101-090000", "20260101-090000", "a before run 1"},
+    {"TheBackupTheTargetNames", "a.json", true, "a.json.bak.20260101-090000", "20260102-090000",
+     RestoreFileResult::Restored, "a.json.bak.20260101-090000", "20260101-090000",
+     "a before run 1"},
+    {"NoBackupFromTheStamp", "b.json", true, nullptr, "20260102-090000",
+     RestoreFileResult::NoBackup, nullptr, "20260102-090000", "b now"},
+    {"NoBackupAtAll", "c.json", true, nullptr, nullptr, RestoreFileResult::NoBackup, nullptr,
+     nullptr, "c now"},
+    {"TheNamedBackupIsGone", "a.json", true, "a.json.bak.20260103-000000", nullptr,
+     RestoreFileResult::NoBackup, "a.json.bak.20260103-000000", "20260103-000000", "a now"},
+    {"TheBackupIsAFolder", "d.json", true, nullptr, nullptr, RestoreFileResult::BackupNotAFile,
+     "d.json.bak.20260102-090000", nullptr, "d now"},
+    {"AShowThatIsGoneIsBroughtBack", "gone.json", true, nullptr, nullptr,
+     RestoreFileResult::Restored, "gone.json.bak.20260101-090000", nullptr, "gone before run 1"},
+#if !defined(_WIN32)
+    {"TheBackupIsALink", "e.json", true, nullptr, nullptr, RestoreFileResult::BackupIsLink,
+     "e.json.bak.20260102-090000", nullptr, "e now"},
+    {"ALinkOutOfTheFolder", "out.json", true, nullptr, nullptr, RestoreFileResult::OutOfFolder,
+     nullptr, nullptr, "x now"},
+    {"ALinkNamedItself", "out.json", false, nullptr, nullptr, RestoreFileResult::Restored,
+     "out.json.bak.20260102-090000", nullptr, "planted"},
+#endif
+};
+
+TEST(RestoreChoice, EachFileGetsItsBackupOrIsLeftAlone) {
+    for (const ChoiceCase& c : kChoiceCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        const fs::path file = folder / c.file;
+        RestoreRequest request;
+        request.files = {{file, c.found_in_folder ? folder : fs::path(),
+                          c.backup != nullptr ? folder / c.backup : fs::path()}};
+        if (c.stamp != nullptr)
+            request.stamp = parse_backup_stamp(c.stamp);
+        const Restore restore(request, kNow);
+        ASSERT_EQ(restore.keep_as(), (BackupStamp{std::string(kNow), 1}));
+
+        const RestoreFileOutcome outcome = restore.restore_file(0);
+        EXPECT_EQ(outcome.result, c.result) << outcome.failure.description;
+        EXPECT_EQ(outcome.file, file);
+        EXPECT_EQ(outcome.backup, c.chosen != nullptr ? folder / c.chosen : fs::path());
+        EXPECT_EQ(outcome.stamp ? outcome.stamp->text() : "",
+                  c.stamp_looked_for != nullptr ? c.stamp_looked_for : "");
+        EXPECT_EQ(outcome.left_alone(), c.result != RestoreFileResult::Restored);
+        EXPECT_EQ(TempFolder::contents(file), c.contents);
+        // What the file held is kept at the restore's stamp, where there was a file to keep.
+        const bool kept =
+            c.result == RestoreFileResult::Restored && c.file != std::string("gone.json");
+        EXPECT_EQ(outcome.kept, kept ? backup_path(file, kNow) : fs::path());
+    }
+#if !defined(_WIN32)
+    // Found in the folder, the link never let the planted backup reach the file outside.
+    orvtest::TempDir place;
+    make_shows(place / "shows");
+    const Restore restore(request_of({{place / "shows" / "out.json", place / "shows", {}}}), kNow);
+    EXPECT_EQ(restore.restore_file(0).result, RestoreFileResult::OutOfFolder);
+    EXPECT_EQ(TempFolder::contents(place / "elsewhere" / "x.json"), "x now");
+#endif
+}
+
+// The restore's own backups must be the newest, so that restoring the newest undoes it: a clock
+// behind the backups gives the next number of the newest one's time; nothing sorts after the
+// largest stamp, and then every file fails before anything is written.
+TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
+    struct Case {
+        const char* now;
+        const char* extra_backup;  // besides make_shows's; nullptr: none
+        std::optional<std::string> keep_as;
+    };
+    const Case cases[] = {
+        {"20260301-000000", nullptr, "20260301-000000"},
+        {"20251231-235959", nullptr, "20260102-090000.2"},
+        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.now);
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        if (c.extra_backup != nullptr)
+            orvtest::write_bytes(folder / c.extra_backup, "far ahead");
+        const Restore restore(request_of({{folder / "a.json", folder, {}}}), c.now);
+        EXPECT_EQ(restore.keep_as() ? std::optional(restore.keep_as()->text()) : std::nullopt,
+                  c.keep_as);
+        const RestoreFileOutcome outcome = restore.restore_file(0);
+        if (c.keep_as) {
+            EXPECT_EQ(outcome.result, RestoreFileResult::Restored);
+            EXPECT_EQ(path_to_utf8(outcome.kept.filename()), "a.json.bak." + *c.keep_as);
+        } else {
+            EXPECT_EQ(outcome.result, RestoreFileResult::BackupFailed);
+            EXPECT_FALSE(outcome.failure.description.empty());
+            EXPECT_EQ(TempFolder::contents(folder / "a.json"), "a now");
+        }
+    }
+}
+
+// What the restore knows of the folders: the stamps the files could be put back from (no folder,
+// no link), and every backup of a folder listed besides the files' own.
+TEST(RestoreListing, TellsTheStampsOfTheFilesAndTheBackupsOfEveryFolder) {
+    orvtest::TempDir place;
+    const fs::path folder = place / "shows";
+    make_shows(folder);
+    fs::create_directories(place / "empty");
+    orvtest::write_bytes(place / "empty" / "old.json.bak.20250101-000000", "old");
+    RestoreRequest request;
+    request.files = {{folder / "b.json", folder, {}}, {folder / "d.json", folder, {}}};
+    request.folders = {place / "empty"};
+    const Restore restore(request, kNow);
+    EXPECT_EQ(restore.stamps(), (std::set<BackupStamp>{{"20260101-090000", 1}}));
+    ASSERT_EQ(restore.backups_in(place / "empty").size(), 1u);
+    EXPECT_EQ(restore.backups_in(place / "empty")[0].original, place / "empty" / "old.json");
+    EXPECT_TRUE(restore.backups_in(place / "other").empty());
+}
+
+// A run over the files reports each one once with the counts, whatever the number of workers;
+// one worker reports in list order. A dry run changes nothing.
+TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {
+    for (const unsigned workers : {1u, 3u}) {
+        for (const bool dry_run : {false, true}) {
+            SCOPED_TRACE(std::to_string(workers) + (dry_run ? " workers, dry run" : " workers"));
+            orvtest::TempDir place;
+            const fs::path folder = place / "shows";
+            make_shows(folder);
+            const auto before = TempFolder::listing(folder);
+            RestoreRequest request;
+            for (const char* name : {"a.json", "b.json", "c.json", "d.json"})
+                request.files.push_back({folder / name, folder, {}});
+            request.stamp = parse_backup_stamp("20260101-090000");
+            request.dry_run = dry_run;
+            const Restore restore(request, kNow);
+            std::map<std::size_t, RestoreFileResult> seen;
+            std::vector<std::size_t> order;
+            const std::atomic<bool> no_stop{false};
+            const RestoreReport report =
+                restore.run(workers, no_stop, [&](const RestoreFileOutcome& outcome) {
+                    EXPECT_TRUE(seen.emplace(outcome.index, outcome.result).second);
+                    EXPECT_EQ(outcome.dry_run, dry_run);
+                    order.push_back(outcome.index);
+                });
+            EXPECT_EQ(seen,
+                      (std::map<std::size_t, RestoreFileResult>{{0, RestoreFileResult::Restored},
+                                                                {1, RestoreFileResult::Restored},
+                                                                {2, RestoreFileResult::NoBackup},
+                                                                {3, RestoreFileResult::NoBackup}}));
+            if (workers == 1) {
+                EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+            }
+            EXPECT_EQ(report.total, 4u);
+            EXPECT_EQ(report.restored, 2u);
+            EXPECT_EQ(report.left_alone, 2u);
+            EXPECT_EQ(report.failed(), 0u);
+            EXPECT_EQ(report.keep_as.text(), kNow);
+            EXPECT_FALSE(report.stopped);
+            EXPECT_EQ(TempFolder::contents(folder / "a.json"),
+                      dry_run ? "a now" : "a before run 1");
+            if (dry_run) {
+                EXPECT_EQ(TempFolder::listing(folder), before);
+            }
+        }
+    }
+}
+
+// A stop starts no new file: the files not reached are counted, and those done stay done.
+TEST(RestoreRun, AStopStartsNoNewFile) {
+    orvtest::TempDir place;
+    const fs::path folder = place / "shows";
+    make_shows(folder);
+    RestoreRequest request;
+    for (const char* name : {"a.json", "b.json", "c.json"})
+        request.files.push_back({folder / name, folder, {}});
+    const Restore restore(request, kNow);
+    std::atomic<bool> stop{false};
+    const RestoreReport report =
+        restore.run(1, stop, [&stop](const RestoreFileOutcome&) { stop = true; });
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(report.done(), 1u);
+    EXPECT_EQ(report.not_reached, 2u);
+    EXPECT_EQ(TempFolder::contents(folder / "a.json"), "a before run 2");
+    EXPECT_EQ(TempFolder::contents(folder / "b.json"), "b now");
+}
+
+// An observer that throws stops the restore; the failure reaches the caller.
+TEST(RestoreRun, AnObserverThatThrowsStopsIt) {
+    orvtest::TempDir place;
+    const fs::path folder = place / "shows";
+    make_shows(folder);
+    const Restore restore(
+        request_of({{folder / "a.json", folder, {}}, {folder / "b.json", folder, {}}}), kNow);
+    const std::atomic<bool> no_stop{false};
+    EXPECT_THROW(restore.run(1, no_stop,
+                             [](const RestoreFileOutcome&) { throw std::runtime_error("full"); }),
+                 std::runtime_error);
+    EXPECT_EQ(TempFolder::contents(folder / "b.json"), "b now");
+}
+
+}  // namespace
+}  // namespace showdoc
