@@ -183,7 +183,8 @@ class Run {
         return report;
     }
 
-    std::exception_ptr observer_failure() const { return observer_failure_; }
+    // What ended the run early: the observer threw, or the report ran out of memory.
+    std::exception_ptr failure() const { return failure_; }
 
   private:
     void finish(FileOutcome outcome) {
@@ -195,7 +196,13 @@ class Run {
         while (reported_ < slots_.size() && slots_[reported_].has_value()) {
             FileOutcome next = std::move(*slots_[reported_]);
             slots_[reported_].reset();
-            tally(tallied_, next);
+            try {
+                tally(tallied_, next);
+            } catch (...) {
+                // Out of memory for the report's lists: the run starts no more files and ends
+                // with this failure on the caller's thread, never on a worker's.
+                abandon(std::current_exception());
+            }
             lock.unlock();
             deliver(next);
             lock.lock();
@@ -210,9 +217,15 @@ class Run {
         try {
             on_file_(outcome);
         } catch (...) {
-            observer_failure_ = std::current_exception();
-            abandoned_.store(true);
+            abandon(std::current_exception());
         }
+    }
+
+    // Called by the reporting worker only: the first failure is the run's.
+    void abandon(std::exception_ptr failure) {
+        if (!failure_)
+            failure_ = std::move(failure);
+        abandoned_.store(true);
     }
 
     const RunRequest& request_;
@@ -221,13 +234,13 @@ class Run {
     const std::atomic<bool>& stop_;
     const FileObserver& on_file_;
 
-    std::atomic<bool> abandoned_{false};  // the observer threw: start nothing more
+    std::atomic<bool> abandoned_{false};  // see failure(): start nothing more
     std::mutex mutex_;
     std::vector<std::optional<FileOutcome>> slots_;
     std::size_t reported_ = 0;
     bool reporting_ = false;
     RunReport tallied_;
-    std::exception_ptr observer_failure_;  // written by the reporting worker only
+    std::exception_ptr failure_;  // written by the reporting worker only
 };
 
 }  // namespace
@@ -255,7 +268,7 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
         run_workers(request.workers, request.files.size()), request.files.size(),
         [&run] { return run.go_on(); }, [&run](std::size_t index) { run.work(index); });
 
-    if (const std::exception_ptr failure = run.observer_failure())
+    if (const std::exception_ptr failure = run.failure())
         std::rethrow_exception(failure);
     return run.report(std::move(report));
 }

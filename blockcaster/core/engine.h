@@ -133,7 +133,8 @@ unsigned run_workers(unsigned requested, std::size_t files);
 // - Once stop is true no new file is started; files in progress are finished and reported.
 // - block is only read, by deep copies made on several threads at once: nothing may change it
 //   and no other thread may look anything up in its document until the run returns.
-// An exception thrown by on_file stops the run and is thrown again once the workers are done.
+// An exception thrown by on_file stops the run and is thrown again once the workers are done, as
+// is running out of memory for the report's own lists.
 RunReport run_propagation(const RunRequest& request, const showdoc::Value& block,
                           const showdoc::Clock& clock, const std::atomic<bool>& stop,
                           const FileObserver& on_file);

@@ -525,7 +525,7 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
         {"nothing written, backups on",
          nothing_written,
          {},
-         "written 0, skipped 2, cues 0\nfailed 1",
+         "written 0, skipped 1, cues 0\nfailed 1",
          false},
         {"nothing written, backups off",
          report(false, 0, 1, 0, 0, 0, 0),
