@@ -57,25 +57,13 @@ for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
         f.write("\n")
 PY
 
-# Runs a command and prints its wall-clock seconds and its CPU seconds (user + system).
-cat > "$work/timed.py" <<'PY'
-import os, subprocess, sys, time
-start = time.perf_counter()
-child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL)
-_, status, usage = os.wait4(child.pid, 0)
-wall = time.perf_counter() - start
-if status != 0:
-    sys.exit(f"{sys.argv[1]} failed with status {status}")
-print(f"{wall:.3f} {usage.ru_utime + usage.ru_stime:.3f}")
-PY
-
 # One timed run of a command on a freshly generated folder whose files are on disk before the
 # clock starts: prints "wall cpu".
 timed_run() {
     rm -rf "$folder"
     "$gen" "$folder" "$files" "$kb" 1
     sync
-    "$runner" "$work/timed.py" "$@"
+    "$runner" "$here/timed.py" "$@"
 }
 
 echo "folder: $files files of about $kb KB; $repeat rounds, the contenders in turns"

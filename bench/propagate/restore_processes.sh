@@ -42,22 +42,11 @@ for i in range(count):
 PY
 sync
 
-cat > "$work/timed.py" <<'PY'
-import os, subprocess, sys, time
-start = time.perf_counter()
-child = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL)
-_, status, usage = os.wait4(child.pid, 0)
-wall = time.perf_counter() - start
-if status != 0:
-    sys.exit(f"{sys.argv[1]} failed with status {status}")
-print(f"{wall:.3f} {usage.ru_utime + usage.ru_stime:.3f}")
-PY
-
 # "wall cpu" of the run with the shortest wall-clock time of $repeat runs of the command.
 best_of() {
     local best="" best_wall="" wall cpu timing
     for ((i = 0; i < repeat; i++)); do
-        timing=$("$python" "$work/timed.py" "$@")
+        timing=$("$python" "$here/timed.py" "$@")
         read -r wall cpu <<< "$timing"
         if [[ -z "$best" ]] || "$python" -c "import sys; sys.exit(not float(sys.argv[1]) < float(sys.argv[2]))" "$wall" "$best_wall"; then
             best="$wall $cpu"
