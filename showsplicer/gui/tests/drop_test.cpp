@@ -21,9 +21,6 @@ class SplicerDropTest : public SplicerTest {
         source_ = data_file("source.json", kSource);
         target_ = data_file("target.json", kTarget);
     }
-    QString de(std::string_view key, const showdoc::Args& values = {}) {
-        return shipped("de", key, values);
-    }
     bool drop_file(const char* control, const QString& path) {
         return desktop::drop_on(*find<QWidget>(control), *desktop::local_items({path}));
     }

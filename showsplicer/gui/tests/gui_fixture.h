@@ -84,6 +84,11 @@ class SplicerTest : public desktop::testing::WindowTest {
         start();
     }
 
+    // A shipped German text: most tests start the window in German.
+    static QString de(std::string_view key, const showdoc::Args& values = {}) {
+        return shipped("de", key, values);
+    }
+
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
     QString entry(const char* name) const { return find<QLineEdit>(name)->text(); }
     QString log() const { return find<QPlainTextEdit>("log_text")->toPlainText(); }

@@ -22,9 +22,6 @@ class SplicerLoadingTest : public SplicerTest {
         SplicerTest::SetUp();
         start_in("de");
     }
-    QString de(std::string_view key, const showdoc::Args& values = {}) {
-        return shipped("de", key, values);
-    }
     // The reader's own description of why a file can't be read.
     static std::string read_error(const QString& path) {
         return showdoc::read_json(path_of(path)).error();

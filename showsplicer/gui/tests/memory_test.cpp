@@ -22,9 +22,6 @@ class SplicerMemoryTest : public SplicerTest {
         SplicerTest::SetUp();
         start_in("de");
     }
-    QString de(std::string_view key, const showdoc::Args& values = {}) {
-        return shipped("de", key, values);
-    }
 };
 
 TEST_F(SplicerMemoryTest, ALoadWithoutMemoryIsAFailedLoad) {

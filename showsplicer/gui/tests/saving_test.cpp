@@ -29,9 +29,6 @@ class SplicerSavingTest : public SplicerTest {
         SplicerTest::SetUp();
         start_in("de");
     }
-    QString de(std::string_view key, const showdoc::Args& values = {}) {
-        return shipped("de", key, values);
-    }
     void load_both(const std::string& target = kTarget) {
         source_path_ = load_source(kSource);
         target_path_ = load_target(target);

@@ -23,9 +23,6 @@ class SplicerUndoTest : public SplicerTest {
         load_source(kSource);
         target_path_ = load_target(kTarget);
     }
-    QString de(std::string_view key, const showdoc::Args& values = {}) const {
-        return shipped("de", key, values);
-    }
     QPushButton* undo_button() const { return find<QPushButton>("undo_save_button"); }
     bool undo_shown() const { return !undo_button()->isHidden(); }
     // Ticks the first cue, sets the name and saves, with or without a backup.
