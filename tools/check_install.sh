@@ -13,16 +13,7 @@ prefix="$(mktemp -d)"
 workdir="$(mktemp -d)"
 trap 'rm -rf "$prefix" "$workdir"' EXIT
 
-missing=()
-command -v desktop-file-validate >/dev/null || missing+=(desktop-file-utils)
-command -v appstreamcli >/dev/null || missing+=(appstream)
-if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-fi
+bash "$tools/install_missing.sh" desktop-file-utils appstream
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 

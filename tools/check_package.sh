@@ -9,11 +9,7 @@ cd "$(dirname "$0")/.."
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-if ! command -v lintian >/dev/null; then
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        lintian
-fi
+bash tools/install_missing.sh lintian
 
 bash tools/dev.sh package
 deb=$(ls build/package/orvanto-show-tools_*.deb)

@@ -26,27 +26,10 @@ if [[ "$(locale charmap 2>/dev/null)" != "UTF-8" ]]; then
 fi
 
 # --- Packages -----------------------------------------------------------------------------------
-package_installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
-
-missing=()
 # locales: the locale sources from which the build makes the French and Japanese locales that the
 # portability tests run in under wine.
-for package in cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-               wine64 googletest locales; do
-    package_installed "$package" || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    log "Installing ${missing[*]}"
-    SUDO=()
-    if [[ $(id -u) -ne 0 ]]; then
-        SUDO=(sudo)
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${SUDO[@]}" apt-get update -q
-    "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash tools/install_missing.sh cmake ninja-build g++-mingw-w64-x86-64-posix \
+    gcc-mingw-w64-x86-64-posix wine64 googletest locales
 
 # Debian's wine64 package puts the 64-bit loader in /usr/lib/wine; the "wine" wrapper in /usr/bin
 # comes only with the recommended package "wine".

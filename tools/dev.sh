@@ -23,23 +23,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config python3 python3-markdown
 PACKAGE_TOOLS=(dpkg-dev file)
 
 install_missing() {
-    local missing=()
-    for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$pkg")
-        fi
-    done
-    if ((${#missing[@]} == 0)); then
-        return 0
-    fi
-    echo "Installing: ${missing[*]}"
-    local sudo=()
-    if [[ $(id -u) -ne 0 ]]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    bash tools/install_missing.sh "$@"
 }
 
 build() {

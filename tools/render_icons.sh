@@ -10,16 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing=()
-command -v rsvg-convert >/dev/null || missing+=(librsvg2-bin)
-command -v icotool >/dev/null || missing+=(icoutils)
-if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
-fi
+bash tools/install_missing.sh librsvg2-bin icoutils
 
 SIZES=(16 22 24 32 48 64 128 256)
 ICO_SIZES=(16 24 32 48 64 128)  # 256 goes in as PNG, as Windows expects it
