@@ -8,14 +8,11 @@
 #include <cstdio>
 
 #include "desktop/dialogs.h"
+#include "desktop/window_kit.h"
 
 namespace desktop {
 
 namespace {
-
-std::string utf8(const QString& s) {
-    return s.toStdString();
-}
 
 const QString kLang = QStringLiteral("lang");
 
@@ -33,34 +30,29 @@ QString two_columns(const QList<QPair<QString, QString>>& rows) {
     return out;
 }
 
+// The text on standard output, or on standard error when it says what is wrong; on Windows, where
+// a window program has no console, in a message box.
+void answer(const QString& text, bool problem) {
 #ifdef _WIN32
-void show_in_box(QMessageBox::Icon icon, const QString& text) {
-    make_message_box(nullptr, icon, QCoreApplication::applicationName(), text.trimmed())->exec();
-}
+    make_message_box(nullptr, problem ? QMessageBox::Warning : QMessageBox::Information,
+                     QCoreApplication::applicationName(), text.trimmed())
+        ->exec();
 #else
-void write_to(std::FILE* stream, const QString& text) {
+    std::FILE* stream = problem ? stderr : stdout;
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fflush(stream);
-}
 #endif
+}
 
 }  // namespace
 
 void SystemConsole::print(const QString& text) {
-#ifdef _WIN32
-    show_in_box(QMessageBox::Information, text);
-#else
-    write_to(stdout, text);
-#endif
+    answer(text, false);
 }
 
 void SystemConsole::print_error(const QString& text) {
-#ifdef _WIN32
-    show_in_box(QMessageBox::Warning, text);
-#else
-    write_to(stderr, text);
-#endif
+    answer(text, true);
 }
 
 CommandLine parse_command_line(const QStringList& arguments, const CommandLineProgram& program) {
