@@ -4,11 +4,19 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "desktop/dialogs.h"
 #include "desktop/window_kit.h"
+#include "showdoc/language.h"
+
+#ifndef ORV_VERSION
+#define ORV_VERSION "dev"
+#endif
 
 namespace desktop {
 
@@ -53,6 +61,19 @@ void SystemConsole::print(const QString& text) {
 
 void SystemConsole::print_error(const QString& text) {
     answer(text, true);
+}
+
+CommandLineProgram window_program(const QString& name, std::vector<PathArgument> paths,
+                                  bool nested) {
+    CommandLineProgram program;
+    program.name = name;
+    program.version = QStringLiteral(ORV_VERSION);
+    program.paths = std::move(paths);
+    program.nested = nested;
+    for (const std::string_view code : showdoc::kLanguageCodes) {
+        program.languages.append(qs(code));
+    }
+    return program;
 }
 
 CommandLine parse_command_line(const QStringList& arguments, const CommandLineProgram& program) {
@@ -163,6 +184,20 @@ std::optional<int> answer_without_window(const CommandLine& line, const CommandL
         return 0;
     }
     return std::nullopt;
+}
+
+void name_application(const CommandLineProgram& program) {
+    QCoreApplication::setApplicationName(program.name);
+    QCoreApplication::setApplicationVersion(program.version);
+    QGuiApplication::setDesktopFileName(program.name);
+}
+
+QStringList window_paths(const CommandLine& line) {
+    QStringList paths;
+    for (const QString& argument : line.paths) {
+        paths.append(command_line_path(argument));
+    }
+    return paths;
 }
 
 QString command_line_path(const QString& argument) {
