@@ -28,10 +28,10 @@ Started start(const QStringList& arguments, const Startup& startup) {
     const desktop::CommandLine line = desktop::parse_command_line(arguments, program);
 
     const std::string code =
-        line.language.isEmpty() ? read_config_lang(startup.places) : line.language.toStdString();
+        line.language.isEmpty() ? read_config_lang(startup.places) : desktop::utf8(line.language);
     Lang lang = load_lang(startup.places.program_dir, code);
     const desktop::TextLookup t = [&lang](std::string_view key, const showdoc::Args& values) {
-        return QString::fromStdString(lang.t(key, values));
+        return desktop::qs(lang.t(key, values));
     };
     if (const std::optional<int> status =
             desktop::answer_without_window(line, program, t, startup.console)) {
@@ -39,7 +39,7 @@ Started start(const QStringList& arguments, const Startup& startup) {
     }
 
     desktop::name_application(program);
-    desktop::install_qt_translations(QString::fromStdString(lang.code));
+    desktop::install_qt_translations(desktop::qs(lang.code));
 
     Started started;
     // The window installs itself as the application's event filter (wheel binding, help link).
