@@ -19,6 +19,7 @@
 #include "blockcaster/core/lang.h"
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
+#include "desktop/window_kit.h"
 #include "fake_dialogs.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot create a temporary folder\n";
         return 1;
     }
-    const auto root = showdoc::path_from_utf8(temp.path().toStdString());
+    const auto root = desktop::path_of(temp.path());
     const auto folder = root / "Main stage 2026";
     std::filesystem::create_directories(folder);
     const auto source = root / "harbour_lights.json";
@@ -103,8 +104,8 @@ int main(int argc, char** argv) {
     blockcaster::Lang lang = blockcaster::load_lang(program_dir, code);
 
     desktop::FakeDialogs dialogs;
-    dialogs.file_answers.push_back(QString::fromStdString(showdoc::path_to_utf8(source)));
-    dialogs.folder_answers.push_back(QString::fromStdString(showdoc::path_to_utf8(folder)));
+    dialogs.file_answers.push_back(desktop::path_qs(source));
+    dialogs.folder_answers.push_back(desktop::path_qs(folder));
 
     // A fixed time, so that the picture's log shows the same stamps every time.
     const showdoc::FixedClock clock({2026, 3, 14, 20, 15, 0});

@@ -8,7 +8,7 @@
 #include <QTranslator>
 
 #include "desktop/app_setup.h"
-#include "showdoc/files.h"
+#include "desktop/window_kit.h"
 
 namespace desktop {
 
@@ -55,7 +55,7 @@ QIcon program_icon(const QString& name) {
 
 std::filesystem::path user_config_dir() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return showdoc::path_from_utf8(folder.toStdString());
+    return path_of(folder);
 }
 
 void make_plain(QLabel* label) {

@@ -4,18 +4,23 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "desktop/dialogs.h"
+#include "desktop/window_kit.h"
+#include "showdoc/language.h"
+
+#ifndef ORV_VERSION
+#define ORV_VERSION "dev"
+#endif
 
 namespace desktop {
 
 namespace {
-
-std::string utf8(const QString& s) {
-    return s.toStdString();
-}
 
 const QString kLang = QStringLiteral("lang");
 
@@ -33,34 +38,42 @@ QString two_columns(const QList<QPair<QString, QString>>& rows) {
     return out;
 }
 
+// The text on standard output, or on standard error when it says what is wrong; on Windows, where
+// a window program has no console, in a message box.
+void answer(const QString& text, bool problem) {
 #ifdef _WIN32
-void show_in_box(QMessageBox::Icon icon, const QString& text) {
-    make_message_box(nullptr, icon, QCoreApplication::applicationName(), text.trimmed())->exec();
-}
+    make_message_box(nullptr, problem ? QMessageBox::Warning : QMessageBox::Information,
+                     QCoreApplication::applicationName(), text.trimmed())
+        ->exec();
 #else
-void write_to(std::FILE* stream, const QString& text) {
+    std::FILE* stream = problem ? stderr : stdout;
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fflush(stream);
-}
 #endif
+}
 
 }  // namespace
 
 void SystemConsole::print(const QString& text) {
-#ifdef _WIN32
-    show_in_box(QMessageBox::Information, text);
-#else
-    write_to(stdout, text);
-#endif
+    answer(text, false);
 }
 
 void SystemConsole::print_error(const QString& text) {
-#ifdef _WIN32
-    show_in_box(QMessageBox::Warning, text);
-#else
-    write_to(stderr, text);
-#endif
+    answer(text, true);
+}
+
+CommandLineProgram window_program(const QString& name, std::vector<PathArgument> paths,
+                                  bool nested) {
+    CommandLineProgram program;
+    program.name = name;
+    program.version = QStringLiteral(ORV_VERSION);
+    program.paths = std::move(paths);
+    program.nested = nested;
+    for (const std::string_view code : showdoc::kLanguageCodes) {
+        program.languages.append(qs(code));
+    }
+    return program;
 }
 
 CommandLine parse_command_line(const QStringList& arguments, const CommandLineProgram& program) {
@@ -171,6 +184,20 @@ std::optional<int> answer_without_window(const CommandLine& line, const CommandL
         return 0;
     }
     return std::nullopt;
+}
+
+void name_application(const CommandLineProgram& program) {
+    QCoreApplication::setApplicationName(program.name);
+    QCoreApplication::setApplicationVersion(program.version);
+    QGuiApplication::setDesktopFileName(program.name);
+}
+
+QStringList window_paths(const CommandLine& line) {
+    QStringList paths;
+    for (const QString& argument : line.paths) {
+        paths.append(command_line_path(argument));
+    }
+    return paths;
 }
 
 QString command_line_path(const QString& argument) {

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -323,6 +325,13 @@ struct TypographyCase {
     bool sound;
 };
 
+// Each case's text passes the rules (faults finds none) exactly when the case calls it sound.
+using FaultFinder = std::function<std::vector<std::string>(std::string_view, std::string_view)>;
+void expect_judged_as_written(std::span<const TypographyCase> cases, const FaultFinder& faults) {
+    for (const TypographyCase& c : cases)
+        EXPECT_EQ(faults(c.code, c.text).empty(), c.sound) << c.code << ": " << c.text;
+}
+
 TEST(Typography, RulesTellSoundTextsFromFaultyOnes) {
     const TypographyCase cases[] = {
         {"fr", "Show source\u00A0: «\u00A0{name}\u00A0»", true},
@@ -373,8 +382,7 @@ TEST(Typography, RulesTellSoundTextsFromFaultyOnes) {
         {"es", "falta el objeto “show”", false},
         {"es", "Elegir carpeta...", false},
     };
-    for (const TypographyCase& c : cases)
-        EXPECT_EQ(typography_faults(c.code, c.text).empty(), c.sound) << c.code << ": " << c.text;
+    expect_judged_as_written(cases, typography_faults);
 }
 
 TEST(Typography, ShippedTextsFollowTheirLanguage) {
@@ -535,9 +543,9 @@ TEST(GuideProse, QuotesTheBrowseButtonsAsTheyAre) {
         {"es", "haga clic en «...» en la primera fila", true},
         {"es", "haga clic en “...” en la primera fila", false},
     };
-    for (const TypographyCase& c : cases)
-        EXPECT_EQ(guide_faults(c.code, std::string(c.text)).empty(), c.sound)
-            << c.code << ": " << c.text;
+    expect_judged_as_written(cases, [](std::string_view code, std::string_view text) {
+        return guide_faults(code, std::string(text));
+    });
 }
 
 TEST(GuideProse, EachGuideFollowsItsLanguage) {

@@ -171,6 +171,37 @@ TEST_F(UndoTest, YesPutsBackTheRunsFilesAndReportsEachOne) {
                             "\n\n" + t("restore_undo_line", {{"stamp", undo}}));
 }
 
+// A file the undo can't put back makes the summary a warning, as a run's failure does; the other
+// files are put back all the same, and the failed one keeps what it held.
+TEST_F(UndoTest, AFileTheUndoCantPutBackMakesTheSummaryAWarning) {
+    prepare();
+    app->set_run_workers(1);
+    dialogs.on_progress_update = [&](int done) {
+        // Once the run has written both files, another program puts a folder where a.json was.
+        if (dialogs.calls_of("progress").size() == 1 && done == 2) {
+            fs::remove(shows / "a.json");
+            fs::create_directories(shows / "a.json");
+        }
+    };
+    run_rows({0, 1}, true);
+    dialogs.on_progress_update = nullptr;
+
+    EXPECT_TRUE(fs::is_directory(shows / "a.json"));
+    EXPECT_EQ(bytes("b.json"), kShow);
+    const auto box = summaries().back();
+    EXPECT_EQ(box.kind, "warning");
+    EXPECT_FALSE(box.action.has_value());
+    EXPECT_EQ(box.title, t("done_failed_title"));
+    EXPECT_EQ(box.text, t("restore_done_text", {{"restored", 1}, {"left", 0}, {"failed", 1}}) +
+                            "\n\n" +
+                            t("restore_undo_line", {{"stamp", std::string(kStamp) + ".2"}}));
+    const QStringList lines = log_lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith(
+        t("log_restore_error", {{"file", "a.json"}, {"err", ""}})))
+        << lines[lines.size() - 2].toStdString();
+}
+
 // Closing the window while the undo puts files back asks as during a run (No by default); yes
 // stops after the file in progress and closes the window without a summary.
 TEST_F(UndoTest, ClosingTheWindowDuringTheUndoAsksStopsAndCloses) {
@@ -307,6 +338,41 @@ TEST_F(BackupsDialogTest, ListsTheRunsNewestFirstAndRestoresTheChosenOne) {
     EXPECT_EQ(last_log_line(), t("log_restored", {{"file", "b.json"},
                                                   {"backup", "b.json.bak.20260101-090000"},
                                                   {"kept", std::string("b.json.bak.") + kStamp}}));
+}
+
+// Closing the window while the dialog's restore puts files back asks as during a run (No by
+// default); yes stops after the file in progress, and the dialog and the window close without a
+// summary.
+TEST_F(BackupsDialogTest, ClosingTheWindowDuringARestoreAsksStopsAndClosesBoth) {
+    prepare();
+    app->set_run_workers(1);
+    dialogs.on_progress_update = [&](int done) {
+        if (done == 1) {
+            dialogs.yes_no_answers.push_back(true);
+            app->close();
+        }
+    };
+    bool visible_after_restore = true;
+    dialogs.on_dialog = [&](QDialog& dialog) {
+        choose_row(dialog, 1);  // the run of 1 January: a and b
+        dialogs.yes_no_answers.push_back(true);
+        click(button(dialog, "restore_run_button"));
+        visible_after_restore = dialog.isVisible();
+    };
+    click(w<QPushButton>("backups_button"));
+    dialogs.on_progress_update = nullptr;
+
+    const auto questions = dialogs.calls_of("ask_yes_no");
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[1].title, t("close_running_title"));
+    EXPECT_EQ(questions[1].text, t("close_running_text"));
+    EXPECT_EQ(questions[1].default_answer, desktop::Answer::No);
+    EXPECT_FALSE(visible_after_restore);
+    EXPECT_FALSE(app->isVisible());
+    EXPECT_EQ(bytes("a.json"), "a on 1 January");
+    EXPECT_EQ(bytes("b.json"), kShow);
+    EXPECT_TRUE(summaries().isEmpty());
+    EXPECT_EQ(last_log_line(), t("log_restore_stopped", {{"done", 1}, {"total", 2}}));
 }
 
 TEST_F(BackupsDialogTest, AFolderWithoutBackupsShowsTheNotice) {

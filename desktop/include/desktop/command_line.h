@@ -47,6 +47,11 @@ struct CommandLineProgram {
     QStringList languages;            // the codes --lang takes
 };
 
+// One of the window programs: its name, the paths it takes, the version of this build and the
+// codes of the four languages.
+CommandLineProgram window_program(const QString& name, std::vector<PathArgument> paths,
+                                  bool nested = false);
+
 // What a command line asks for.
 struct CommandLine {
     enum class Problem { None, UnknownOption, MissingValue, UnknownLanguage, TooManyPaths };
@@ -69,6 +74,13 @@ QString help_text(const CommandLineProgram& program, const TextLookup& t);
 // status 2), else the help or the version (0). Nothing when the window is to open.
 std::optional<int> answer_without_window(const CommandLine& line, const CommandLineProgram& program,
                                          const TextLookup& t, Console& console);
+
+// Names the application after the program (its name and version), and its desktop entry, through
+// which the desktop finds the program's icon and name. Called once the window is to open.
+void name_application(const CommandLineProgram& program);
+
+// The command line's paths as the window opens them (command_line_path), in order.
+QStringList window_paths(const CommandLine& line);
 
 // A path from the command line as the window opens it: made absolute against the working
 // directory, with the platform's separators. An empty argument stays empty, so that it fails as
