@@ -1,5 +1,7 @@
 #include "showsplicer/core/save_text.h"
 
+#include <filesystem>
+
 #include "showdoc/files.h"
 #include "showdoc/text.h"
 
@@ -11,6 +13,16 @@ using showdoc::escape_controls;
 
 std::string error_title(const Table& tr) {
     return t(tr, "msg_error_source_load_title");
+}
+
+// A path as the log names it: its control characters escaped.
+std::string logged_path(const std::filesystem::path& path) {
+    return escape_controls(showdoc::path_to_utf8(path));
+}
+
+// The line for a backup written, by a save or by the undo of one.
+std::string backup_written_line(const Table& tr, const std::filesystem::path& backup) {
+    return t(tr, "log_backup_written", {{"path", logged_path(backup)}});
 }
 
 }  // namespace
@@ -95,8 +107,7 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
         lines.push_back(t(tr, "log_repeated_uuids", {{"uuids", escape_controls(uuids)}}));
     }
     if (outcome.backup) {
-        lines.push_back(t(tr, "log_backup_written",
-                          {{"path", escape_controls(showdoc::path_to_utf8(*outcome.backup))}}));
+        lines.push_back(backup_written_line(tr, *outcome.backup));
     }
     if (outcome.result == SaveResult::BackupFailed) {
         lines.push_back(
@@ -153,7 +164,7 @@ std::string undo_failure(const Table& tr, const showdoc::RestoreFileOutcome& out
 
 std::vector<std::string> undo_save_log_lines(const Table& tr,
                                              const showdoc::RestoreFileOutcome& outcome) {
-    const std::string file = escape_controls(showdoc::path_to_utf8(outcome.file));
+    const std::string file = logged_path(outcome.file);
     std::vector<std::string> lines;
     if (outcome.result != showdoc::RestoreFileResult::Restored) {
         lines.push_back(t(tr, "log_undo_save_failed",
@@ -161,11 +172,9 @@ std::vector<std::string> undo_save_log_lines(const Table& tr,
         return lines;
     }
     if (!outcome.kept.empty())
-        lines.push_back(t(tr, "log_backup_written",
-                          {{"path", escape_controls(showdoc::path_to_utf8(outcome.kept))}}));
+        lines.push_back(backup_written_line(tr, outcome.kept));
     lines.push_back(
-        t(tr, "log_save_undone",
-          {{"file", file}, {"backup", escape_controls(showdoc::path_to_utf8(outcome.backup))}}));
+        t(tr, "log_save_undone", {{"file", file}, {"backup", logged_path(outcome.backup)}}));
     return lines;
 }
 

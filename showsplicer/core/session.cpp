@@ -183,14 +183,11 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
     outcome.transfer =
         apply_transfer(staged.root(), source_cues(), request.ticked, request.entries);
     fs::path saved_path = request.output;
-    TargetEntries saved_texts = entry_texts_;
-    for (auto [text, edit] : {std::pair{&saved_texts.name, &request.entries.name},
-                              std::pair{&saved_texts.id, &request.entries.id},
-                              std::pair{&saved_texts.description, &request.entries.description}}) {
-        if (*edit) {
-            *text = **edit;
-        }
-    }
+    // The texts the entries hold once saved: the edited ones as given, the others as they were.
+    const EntryEdits& edits = request.entries;
+    TargetEntries saved_texts{edits.name.value_or(entry_texts_.name),
+                              edits.id.value_or(entry_texts_.id),
+                              edits.description.value_or(entry_texts_.description)};
 
     // The order of the steps, and a refused write leaving no backup behind, are
     // replace_with_backup's.

@@ -529,12 +529,22 @@ void OrvantoCueGUI::load_source_show(const QString& path) {
     }
 }
 
-void OrvantoCueGUI::_load_source(const QString& path) {
-    using showsplicer::Side;
-    _log(qs(showsplicer::loading_line(tr, Side::Source, utf8(path))));
-    const auto loaded = session.load_source(desktop::path_of(path));
+// Logs that the show at path is being loaded as side, loads it, and shows the error box when
+// that failed.
+showsplicer::LoadOutcome OrvantoCueGUI::_load_logged(showsplicer::Side side, const QString& path) {
+    _log(qs(showsplicer::loading_line(tr, side, utf8(path))));
+    const std::filesystem::path file = desktop::path_of(path);
+    const showsplicer::LoadOutcome loaded =
+        side == showsplicer::Side::Source ? session.load_source(file) : session.load_target(file);
     if (!loaded.ok()) {
-        show_box(dialogs, this, showsplicer::load_failure_box(tr, Side::Source, loaded));
+        show_box(dialogs, this, showsplicer::load_failure_box(tr, side, loaded));
+    }
+    return loaded;
+}
+
+void OrvantoCueGUI::_load_source(const QString& path) {
+    const auto loaded = _load_logged(showsplicer::Side::Source, path);
+    if (!loaded.ok()) {
         if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
             _reset_source("source_show_name_invalid", "source_show_id_invalid");
         } else {
@@ -571,11 +581,7 @@ void OrvantoCueGUI::load_target_show(const QString& path) {
 }
 
 void OrvantoCueGUI::_load_target(const QString& path) {
-    using showsplicer::Side;
-    _log(qs(showsplicer::loading_line(tr, Side::Target, utf8(path))));
-    const auto loaded = session.load_target(desktop::path_of(path));
-    if (!loaded.ok()) {
-        show_box(dialogs, this, showsplicer::load_failure_box(tr, Side::Target, loaded));
+    if (!_load_logged(showsplicer::Side::Target, path).ok()) {
         _reset_target();
         return;
     }

@@ -17,6 +17,7 @@
 #include "showdoc/text.h"
 #include "showdoc/value.h"
 #include "showsplicer/core/lang.h"
+#include "showsplicer/core/save_text.h"
 #include "showsplicer/core/session.h"
 
 class QCheckBox;
@@ -73,6 +74,7 @@ class OrvantoCueGUI : public QWidget {
   private:
     void _build_widgets();
     void _build_keys();
+    showsplicer::LoadOutcome _load_logged(showsplicer::Side side, const QString& path);
     void _load_source(const QString& path);
     void _load_target(const QString& path);
     void _save();

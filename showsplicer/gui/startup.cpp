@@ -38,17 +38,22 @@ Started start(const QStringList& arguments, const Startup& startup) {
     if (!line.language.isEmpty()) {
         language = line.language.toStdString();
     }
-    // The table the window would start with, for the answers given without it.
+    // The language the window starts in; the settings file is read here only.
     const std::string code =
         start_language(language ? language : load_last_language(startup.places));
-    Table table;
-    for (const LangFile& file : lang_files(startup.places.program_dir)) {
-        if (file.code == code) {
-            table = load_language_file(file.path);
+    // Its table, for the answers given without the window, read only when one is given: the
+    // window reads its own tables.
+    std::optional<Table> table;
+    const desktop::TextLookup lookup = [&](std::string_view key, const showdoc::Args& values) {
+        if (!table) {
+            table.emplace();
+            for (const LangFile& file : lang_files(startup.places.program_dir)) {
+                if (file.code == code) {
+                    *table = load_language_file(file.path);
+                }
+            }
         }
-    }
-    const desktop::TextLookup lookup = [&table](std::string_view key, const showdoc::Args& values) {
-        return QString::fromStdString(t(table, key, values));
+        return QString::fromStdString(t(*table, key, values));
     };
     if (const std::optional<int> status =
             desktop::answer_without_window(line, program, lookup, startup.console)) {
@@ -62,7 +67,7 @@ Started start(const QStringList& arguments, const Startup& startup) {
 
     Started started;
     started.window =
-        std::make_unique<OrvantoCueGUI>(startup.places, startup.dialogs, startup.clock, language);
+        std::make_unique<OrvantoCueGUI>(startup.places, startup.dialogs, startup.clock, code);
     OrvantoCueGUI& window = *started.window;
     window.show();
     if (!line.paths.isEmpty()) {

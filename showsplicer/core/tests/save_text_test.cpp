@@ -185,29 +185,35 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
     struct Case {
         const char* name;
         SaveOutcome outcome;
+        std::string log;
         Box::Kind kind;
         std::string title;
         std::string text;
     };
     const Case cases[] = {
-        {"saved", saved_everything(), Box::Kind::Information, "Saved",
-         "The target show has been saved.\nCues copied: 2"},
+        {"saved", saved_everything(),
+         "Ticked cues: [0, 2]\nTarget show name set to: Neujahr\n"
+         "Target show ID set to: NY-1 (field “id”)\nTarget show description set.\n"
+         "Copied cues whose UUID already occurs in the target show: u-0, 7\n"
+         "Backup written: shows/Bühne.json.bak.20261215-101500\nDone – cues copied: 2\n\n",
+         Box::Kind::Information, "Saved", "The target show has been saved.\nCues copied: 2"},
         {"backup failed",
          failed(SaveResult::BackupFailed, "cannot write the backup 'x': Permission denied"),
+         "Ticked cues: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
+         "Target show description left unchanged.\nBackup failed – the target show was not "
+         "saved: cannot write the backup 'x': Permission denied\n",
          Box::Kind::Error, "Error",
          "The backup could not be written, so the target show was not saved:\ncannot write the "
          "backup 'x': Permission denied"},
         {"write failed", failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
+         "Ticked cues: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
+         "Target show description left unchanged.\nSaving failed – the file was left unchanged: "
+         "cannot write 'x': file is read-only\n",
          Box::Kind::Error, "Error", "cannot write 'x': file is read-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string log;
-        for (const std::string& line : save_log_lines(en, {0, 2}, c.outcome))
-            log += line + "\n";
-        if (c.outcome.saved())
-            log += "\n";
-        EXPECT_EQ(save_log_text(en, {0, 2}, c.outcome), log);
+        EXPECT_EQ(save_log_text(en, {0, 2}, c.outcome), c.log);
         const Box box = save_box(en, c.outcome);
         EXPECT_EQ(box.kind, c.kind);
         EXPECT_EQ(box.title, c.title);

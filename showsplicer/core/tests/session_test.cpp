@@ -215,6 +215,11 @@ TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
         EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
         // No backup or temporary file is left for a write that couldn't happen.
         EXPECT_EQ(listing(dir_.path()), files_before);
+        // The failure is the writer's own description of why it can't write there.
+        const showdoc::Status writer =
+            showdoc::write_json(blocked, showdoc::Document().root(), showdoc::FinalLineEnd::No);
+        ASSERT_FALSE(writer.ok());
+        EXPECT_EQ(failed.failure.description, writer.error());
 
         c.mend();
         const SaveOutcome retried = session_.save(request({0}, target_));
@@ -373,6 +378,20 @@ TEST_F(SplicerSession, BackupNeverReplacesAnExistingOne) {
     const std::string after_first = orvtest::read_bytes(target_);
     ASSERT_TRUE(session_.save(request({1}, target_)).saved());
     EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(target_, kStamp, 3)), after_first);
+}
+
+// Saved after the user said yes to saving over a target changed on disk: the backup holds the
+// bytes that were on disk then, not those loaded.
+TEST_F(SplicerSession, TheBackupOfATargetChangedOnDiskHoldsWhatTheDiskHeld) {
+    load_both();
+    const std::string changed = R"({"show": {"name": "Von Hand geändert", "patternCue": []}})";
+    orvtest::write_bytes(target_, changed);
+    ASSERT_TRUE(session_.save_questions(target_).target_changed_on_disk);
+    const SaveOutcome saved = session_.save(request({0}, target_));
+    ASSERT_TRUE(saved.saved()) << saved.failure.description;
+    ASSERT_TRUE(saved.backup.has_value());
+    EXPECT_EQ(*saved.backup, showdoc::backup_path(target_, kStamp));
+    EXPECT_EQ(orvtest::read_bytes(*saved.backup), changed);
 }
 
 TEST_F(SplicerSession, FailedBackupStopsTheSave) {

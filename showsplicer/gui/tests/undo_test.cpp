@@ -2,6 +2,7 @@
 // target loaded again once the file is put back. What the undo does to the file is the session's
 // and the restore's, tested there.
 #include <QCheckBox>
+#include <filesystem>
 #include <functional>
 
 #include "gui_fixture.h"
@@ -141,6 +142,68 @@ TEST_F(SplicerUndoTest, YesPutsTheFileBackLoadsItAgainAndHidesTheButton) {
     // Saving again appends to what the file holds now.
     save(true, QStringLiteral("Gala"));
     EXPECT_TRUE(undo_shown());
+}
+
+// An undo that can't put the file back: its line and its error box say why, the file is left as
+// it is, and the button stays only while the undo may still succeed.
+TEST_F(SplicerUndoTest, AFailedUndoReachesTheLogAndTheBox) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& backup)> arrange;
+        bool shown_after;
+    };
+    const Case cases[] = {
+        {"the backup is gone", [](const fs::path&, const fs::path& backup) { fs::remove(backup); },
+         false},
+        {"the file is read-only",
+         [](const fs::path& file, const fs::path&) {
+             fs::permissions(
+                 file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                 fs::perm_options::remove);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        save(true);
+        const fs::path file = path_of(target_path_);
+        const fs::path backup = path_of(target_path_ + ".bak.20261215-101500");
+        ASSERT_TRUE(fs::exists(backup));
+        c.arrange(file, backup);
+        const std::string before = target_bytes();
+        const QString log_before = log();
+        dialogs.calls.clear();
+        dialogs.yes_no_answers = {true};
+        click(undo_button());
+
+        EXPECT_EQ(target_bytes(), before);
+        EXPECT_EQ(entry("ent_target_show_name"), "Neujahr");
+        EXPECT_EQ(undo_shown(), c.shown_after);
+        const auto box = dialogs.last_box();
+        EXPECT_EQ(box.kind, "error");
+        EXPECT_EQ(box.title, de("msg_error_source_load_title"));
+        EXPECT_TRUE(box.text.startsWith(de("msg_error_undo", {{"error", ""}})))
+            << box.text.toStdString();
+        const QString added = log().mid(log_before.size());
+        EXPECT_TRUE(added.startsWith(
+            de("log_undo_save_failed", {{"file", target_path_.toStdString()}, {"error", ""}})))
+            << added.toStdString();
+        EXPECT_EQ(added.count(QLatin1Char('\n')), 1) << added.toStdString();
+        if (!c.shown_after) {
+            // The reason in full where it is the window's own text.
+            const std::string gone =
+                de("undo_backup_gone", {{"backup", path_qs(backup).toStdString()}}).toStdString();
+            EXPECT_EQ(box.text, de("msg_error_undo", {{"error", gone}}));
+            EXPECT_EQ(added, de("log_undo_save_failed",
+                                {{"file", target_path_.toStdString()}, {"error", gone}}) +
+                                 "\n");
+        }
+
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(backup);
+        browse("btn_browse_target", target_path_);
+    }
 }
 
 }  // namespace
