@@ -109,14 +109,23 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
     return outcome;
 }
 
+// The text after ".bak." in the name of a file's backup: the run's stamp, unless the name with it
+// was taken and the backup got another number; nothing when it made none.
+std::optional<std::string> backup_stamp_of(const RunReport& report, const FileOutcome& outcome) {
+    if (outcome.backup.empty())
+        return std::nullopt;
+    if (!outcome.backup_renamed)
+        return report.stamp;
+    if (const auto backup = showdoc::parse_backup_name(outcome.backup))
+        return backup->stamp.text();
+    return std::nullopt;
+}
+
 void tally(RunReport& report, const FileOutcome& outcome) {
-    if (!outcome.backup.empty()) {
-        if (const auto backup = showdoc::parse_backup_name(outcome.backup)) {
-            std::string text = backup->stamp.text();
-            if (std::find(report.backup_stamps.begin(), report.backup_stamps.end(), text) ==
-                report.backup_stamps.end())
-                report.backup_stamps.push_back(std::move(text));
-        }
+    if (std::optional<std::string> text = backup_stamp_of(report, outcome)) {
+        if (std::find(report.backup_stamps.begin(), report.backup_stamps.end(), *text) ==
+            report.backup_stamps.end())
+            report.backup_stamps.push_back(std::move(*text));
     }
     switch (outcome.result) {
         case FileResult::Changed:
