@@ -102,14 +102,11 @@ int source_error(const std::string& source, std::string_view message) {
 }
 
 int run(const PropagateOptions& o) {
-    // The English log texts of the window, from the language files beside the program.
-    const fs::path program_dir = showdoc::executable_dir(true);
-    const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
-    if (!lang.data.contains("log_modified_file")) {
-        error_line("showtool propagate: cannot read the English texts in " +
-                   showdoc::escape_controls(showdoc::path_to_utf8(program_dir / "lang")));
+    const std::optional<blockcaster::Lang> english =
+        english_texts("propagate", "log_modified_file");
+    if (!english)
         return kExitUsage;
-    }
+    const blockcaster::Lang& lang = *english;
 
     const std::string& source_name = o.source;
     const showdoc::Result<blockcaster::SourceShow> source =
@@ -155,13 +152,8 @@ int run(const PropagateOptions& o) {
                                  showdoc::path_to_utf8(outcome.file.filename()));
         });
     progress.clear();
-    if (const std::string stopped = blockcaster::stop_line(lang, report); !stopped.empty())
-        print_line(stopped);
-    print_line(blockcaster::summary_line(report));
-
-    const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
-    return failed || targets.unlisted || report.stopped || interrupted().load() ? kExitFailed
-                                                                                : kExitOk;
+    return end_of_run(report, blockcaster::stop_line(lang, report),
+                      blockcaster::summary_line(report), targets.unlisted);
 }
 
 }  // namespace
