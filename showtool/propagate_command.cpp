@@ -128,10 +128,11 @@ int run(const PropagateOptions& o) {
     OperandFiles targets = operand_files("propagate", o.targets);
     blockcaster::RunRequest request;
     // The source show is a target only when named as a file: a folder that holds it stands for
-    // the other shows.
-    const fs::path source_path = showdoc::path_from_utf8(source_name);
+    // the other shows. Its identity is taken once, not for every file of the folders.
+    const fs::path::string_type source_identity =
+        blockcaster::file_identity(showdoc::path_from_utf8(source_name));
     for (const blockcaster::TargetFile& target : targets.files) {
-        if (!target.folder.empty() && blockcaster::same_file(target.path, source_path))
+        if (!target.folder.empty() && blockcaster::file_identity(target.path) == source_identity)
             print_line("source show left out: " +
                        showdoc::escape_controls(showdoc::path_to_utf8(target.path.filename())));
         else
