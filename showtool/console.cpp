@@ -170,6 +170,18 @@ OperandFiles operand_files(std::string_view subcommand, std::span<const std::str
     return {std::move(expanded.files), !expanded.unlisted.empty()};
 }
 
+std::optional<blockcaster::Lang> english_texts(std::string_view subcommand,
+                                               std::string_view needed) {
+    const std::filesystem::path program_dir = showdoc::executable_dir(true);
+    blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
+    if (!lang.data.contains(needed)) {
+        error_line("showtool " + std::string(subcommand) + ": cannot read the English texts in " +
+                   showdoc::escape_controls(showdoc::path_to_utf8(program_dir / "lang")));
+        return std::nullopt;
+    }
+    return lang;
+}
+
 ProgressLine terminal_progress() {
     return ProgressLine(
         error_is_terminal(),

@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "args.h"
+#include "blockcaster/core/lang.h"
 #include "blockcaster/core/target_files.h"
 
 namespace showtool {
@@ -70,6 +72,25 @@ bool error_is_terminal();
 // returns, so that a run stops after the files in progress; a second ends the program at once.
 void catch_interrupts();
 const std::atomic<bool>& interrupted();
+
+// blockcaster's English texts, from the language files beside the program: the window logs the
+// same lines. Nothing when they can't be read (needed, a key the subcommand uses, is missing),
+// after "showtool SUBCOMMAND: cannot read the English texts in …" on standard error.
+std::optional<blockcaster::Lang> english_texts(std::string_view subcommand,
+                                               std::string_view needed);
+
+// The end of a run over files (propagate, restore): its stop line when it has one, then its
+// summary line, on standard output. Returns kExitFailed when a file failed (in a dry run: could
+// not be read), a folder couldn't be listed (unlisted) or the run was stopped, else kExitOk.
+template <class Report>
+int end_of_run(const Report& report, std::string_view stop_line, std::string_view summary_line,
+               bool unlisted) {
+    if (!stop_line.empty())
+        print_line(stop_line);
+    print_line(summary_line);
+    const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
+    return failed || unlisted || report.stopped || interrupted().load() ? kExitFailed : kExitOk;
+}
 
 // A line that shows how far a run is, rewritten in place ("\r") on a terminal. Nothing is shown
 // until the run has lasted min_wait, so that short runs leave no trace; clear() takes it away

@@ -102,14 +102,11 @@ int source_error(const std::string& source, std::string_view message) {
 }
 
 int run(const PropagateOptions& o) {
-    // The English log texts of the window, from the language files beside the program.
-    const fs::path program_dir = showdoc::executable_dir(true);
-    const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
-    if (!lang.data.contains("log_modified_file")) {
-        error_line("showtool propagate: cannot read the English texts in " +
-                   showdoc::escape_controls(showdoc::path_to_utf8(program_dir / "lang")));
+    const std::optional<blockcaster::Lang> english =
+        english_texts("propagate", "log_modified_file");
+    if (!english)
         return kExitUsage;
-    }
+    const blockcaster::Lang& lang = *english;
 
     const std::string& source_name = o.source;
     const showdoc::Result<blockcaster::SourceShow> source =
@@ -131,10 +128,11 @@ int run(const PropagateOptions& o) {
     OperandFiles targets = operand_files("propagate", o.targets);
     blockcaster::RunRequest request;
     // The source show is a target only when named as a file: a folder that holds it stands for
-    // the other shows.
-    const fs::path source_path = showdoc::path_from_utf8(source_name);
+    // the other shows. Its identity is taken once, not for every file of the folders.
+    const fs::path::string_type source_identity =
+        blockcaster::file_identity(showdoc::path_from_utf8(source_name));
     for (const blockcaster::TargetFile& target : targets.files) {
-        if (!target.folder.empty() && blockcaster::same_file(target.path, source_path))
+        if (!target.folder.empty() && blockcaster::file_identity(target.path) == source_identity)
             print_line("source show left out: " +
                        showdoc::escape_controls(showdoc::path_to_utf8(target.path.filename())));
         else
@@ -155,13 +153,8 @@ int run(const PropagateOptions& o) {
                                  showdoc::path_to_utf8(outcome.file.filename()));
         });
     progress.clear();
-    if (const std::string stopped = blockcaster::stop_line(lang, report); !stopped.empty())
-        print_line(stopped);
-    print_line(blockcaster::summary_line(report));
-
-    const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
-    return failed || targets.unlisted || report.stopped || interrupted().load() ? kExitFailed
-                                                                                : kExitOk;
+    return end_of_run(report, blockcaster::stop_line(lang, report),
+                      blockcaster::summary_line(report), targets.unlisted);
 }
 
 }  // namespace

@@ -75,14 +75,11 @@ std::string no_such_stamp(const showdoc::BackupStamp& stamp,
 }
 
 int run(const RestoreOptions& o) {
-    // The English texts of blockcaster's window, which logs the same lines for its restores.
-    const fs::path program_dir = showdoc::executable_dir(true);
-    const blockcaster::Lang lang = blockcaster::load_lang(program_dir, "en");
-    if (!lang.data.contains("log_restored")) {
-        error_line("showtool restore: cannot read the English texts in " +
-                   showdoc::escape_controls(showdoc::path_to_utf8(program_dir / "lang")));
+    // blockcaster's window logs the same lines for its restores.
+    const std::optional<blockcaster::Lang> english = english_texts("restore", "log_restored");
+    if (!english)
         return kExitUsage;
-    }
+    const blockcaster::Lang& lang = *english;
 
     const OperandFiles operands = operand_files("restore", o.targets);
     showdoc::RestoreRequest request;
@@ -151,12 +148,8 @@ int run(const RestoreOptions& o) {
     if (orphans > 0)
         print_line("backups left alone because their show is missing: " + std::to_string(orphans) +
                    " (name the file to bring it back)");
-    if (const std::string stopped = blockcaster::restore_stop_line(lang, report); !stopped.empty())
-        print_line(stopped);
-    print_line(blockcaster::restore_summary_line(report));
-    const bool any_failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
-    return any_failed || operands.unlisted || report.stopped || interrupted().load() ? kExitFailed
-                                                                                     : kExitOk;
+    return end_of_run(report, blockcaster::restore_stop_line(lang, report),
+                      blockcaster::restore_summary_line(report), operands.unlisted);
 }
 
 }  // namespace

@@ -32,40 +32,47 @@ class NoDialogs : public desktop::QtDialogs {
     void error(QWidget*, const QString&, const QString&) override {}
 };
 
-void BM_LoadSourceShow(benchmark::State& state) {
+// A show of cues cues written to a scratch folder, and the window shown with that folder as its
+// settings place; ok is false when the show could not be written.
+struct ShownWindow {
+    explicit ShownWindow(int cues)
+        : path(dir.filePath(QStringLiteral("show.json"))),
+          ok(showdoc::replace_file_safely(showdoc::path_from_utf8(path.toStdString()),
+                                          show_text(cues))),
+          window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock) {
+        window.show();
+    }
+
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("show.json"));
-    if (!showdoc::replace_file_safely(showdoc::path_from_utf8(path.toStdString()),
-                                      show_text(static_cast<int>(state.range(0))))) {
+    const QString path;
+    const bool ok;
+    NoDialogs dialogs;
+    const showdoc::SystemClock clock;
+    OrvantoCueGUI window;
+};
+
+void BM_LoadSourceShow(benchmark::State& state) {
+    ShownWindow shown(static_cast<int>(state.range(0)));
+    if (!shown.ok) {
         state.SkipWithError("cannot write the show file");
         return;
     }
-    NoDialogs dialogs;
-    const showdoc::SystemClock clock;
-    OrvantoCueGUI window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock);
-    window.show();
     for (auto _ : state) {
-        window.load_source_show(path);
+        shown.window.load_source_show(shown.path);
         QApplication::processEvents();  // the layout and the first paint of the list
     }
 }
 BENCHMARK(BM_LoadSourceShow)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateCueList(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("show.json"));
-    if (!showdoc::replace_file_safely(showdoc::path_from_utf8(path.toStdString()),
-                                      show_text(static_cast<int>(state.range(0))))) {
+    ShownWindow shown(static_cast<int>(state.range(0)));
+    if (!shown.ok) {
         state.SkipWithError("cannot write the show file");
         return;
     }
-    NoDialogs dialogs;
-    const showdoc::SystemClock clock;
-    OrvantoCueGUI window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock);
-    window.show();
-    window.load_source_show(path);
+    shown.window.load_source_show(shown.path);
     for (auto _ : state) {
-        window.populate_cue_list();
+        shown.window.populate_cue_list();
         QApplication::processEvents();
     }
 }

@@ -109,14 +109,23 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
     return outcome;
 }
 
+// The text after ".bak." in the name of a file's backup: the run's stamp, unless the name with it
+// was taken and the backup got another number; nothing when it made none.
+std::optional<std::string> backup_stamp_of(const RunReport& report, const FileOutcome& outcome) {
+    if (outcome.backup.empty())
+        return std::nullopt;
+    if (!outcome.backup_renamed)
+        return report.stamp;
+    if (const auto backup = showdoc::parse_backup_name(outcome.backup))
+        return backup->stamp.text();
+    return std::nullopt;
+}
+
 void tally(RunReport& report, const FileOutcome& outcome) {
-    if (!outcome.backup.empty()) {
-        if (const auto backup = showdoc::parse_backup_name(outcome.backup)) {
-            std::string text = backup->stamp.text();
-            if (std::find(report.backup_stamps.begin(), report.backup_stamps.end(), text) ==
-                report.backup_stamps.end())
-                report.backup_stamps.push_back(std::move(text));
-        }
+    if (std::optional<std::string> text = backup_stamp_of(report, outcome)) {
+        if (std::find(report.backup_stamps.begin(), report.backup_stamps.end(), *text) ==
+            report.backup_stamps.end())
+            report.backup_stamps.push_back(std::move(*text));
     }
     switch (outcome.result) {
         case FileResult::Changed:
@@ -148,14 +157,17 @@ void tally(RunReport& report, const FileOutcome& outcome) {
 // reports all that are ready.
 class Run {
   public:
+    // report: the run's report as it starts; the files' counters are added to it as they are
+    // reported.
     Run(const RunRequest& request, const showdoc::Value& block, showdoc::BackupStamp stamp,
-        const std::atomic<bool>& stop, const FileObserver& on_file)
+        const std::atomic<bool>& stop, const FileObserver& on_file, RunReport report)
         : request_(request),
           block_(block),
           stamp_(std::move(stamp)),
           stop_(stop),
           on_file_(on_file),
-          slots_(request.files.size()) {}
+          slots_(request.files.size()),
+          report_(std::move(report)) {}
 
     // One file of the list, on one of the workers.
     void work(std::size_t index) {
@@ -168,19 +180,10 @@ class Run {
     bool go_on() const { return !stop_.load() && !abandoned_.load(); }
 
     // Once every worker has returned.
-    RunReport report(RunReport report) const {
-        report.changed = tallied_.changed;
-        report.no_cue_list = tallied_.no_cue_list;
-        report.unreadable = tallied_.unreadable;
-        report.backup_failed = tallied_.backup_failed;
-        report.write_failed = tallied_.write_failed;
-        report.changed_meanwhile = tallied_.changed_meanwhile;
-        report.cues = tallied_.cues;
-        report.backup_stamps = tallied_.backup_stamps;
-        report.backed_up = tallied_.backed_up;
-        report.not_reached = report.total - reported_;
-        report.stopped = report.not_reached > 0;
-        return report;
+    RunReport report() && {
+        report_.not_reached = report_.total - reported_;
+        report_.stopped = report_.not_reached > 0;
+        return std::move(report_);
     }
 
     // What ended the run early: the observer threw, or the report ran out of memory.
@@ -197,7 +200,7 @@ class Run {
             FileOutcome next = std::move(*slots_[reported_]);
             slots_[reported_].reset();
             try {
-                tally(tallied_, next);
+                tally(report_, next);
             } catch (...) {
                 // Out of memory for the report's lists: the run starts no more files and ends
                 // with this failure on the caller's thread, never on a worker's.
@@ -239,7 +242,7 @@ class Run {
     std::vector<std::optional<FileOutcome>> slots_;
     std::size_t reported_ = 0;
     bool reporting_ = false;
-    RunReport tallied_;
+    RunReport report_;            // counted by the reporting worker
     std::exception_ptr failure_;  // written by the reporting worker only
 };
 
@@ -263,14 +266,16 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
     report.stamp = stamp.text();
     report.total = request.files.size();
 
-    Run run(request, block, stamp, stop, on_file);
-    report.workers = showdoc::for_each_item(
+    Run run(request, block, stamp, stop, on_file, std::move(report));
+    const unsigned workers = showdoc::for_each_item(
         run_workers(request.workers, request.files.size()), request.files.size(),
         [&run] { return run.go_on(); }, [&run](std::size_t index) { run.work(index); });
 
     if (const std::exception_ptr failure = run.failure())
         std::rethrow_exception(failure);
-    return run.report(std::move(report));
+    RunReport done = std::move(run).report();
+    done.workers = workers;
+    return done;
 }
 
 }  // namespace blockcaster

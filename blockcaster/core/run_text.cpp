@@ -23,6 +23,21 @@ void add_line(std::string& text, const std::string& line) {
     text += line;
 }
 
+// The log line after a run or a restore that a stop ended early (text key: its words, with
+// {done} and {total}); empty when it was not stopped.
+template <class Report>
+std::string stopped_line(const Lang& lang, const char* key, const Report& report) {
+    if (!report.stopped)
+        return {};
+    return lang.t(key, {{"done", report.done()}, {"total", report.total}});
+}
+
+// The end of the command-line tool's summary line: the files a stop left, when there are some.
+template <class Report>
+std::string not_started(const Report& report) {
+    return report.stopped ? ", not started " + std::to_string(report.not_reached) : std::string();
+}
+
 }  // namespace
 
 std::string source_line(const Lang& lang, const std::filesystem::path* path,
@@ -165,10 +180,7 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
 }
 
 std::string stop_line(const Lang& lang, const RunReport& report) {
-    if (!report.stopped)
-        return {};
-    return lang.t(report.dry_run ? "log_check_stopped" : "log_run_stopped",
-                  {{"done", report.done()}, {"total", report.total}});
+    return stopped_line(lang, report.dry_run ? "log_check_stopped" : "log_run_stopped", report);
 }
 
 RunSummary run_summary(const Lang& lang, const RunReport& report) {
@@ -300,9 +312,7 @@ std::string restore_line(const Lang& lang, const showdoc::RestoreFileOutcome& ou
 }
 
 std::string restore_stop_line(const Lang& lang, const showdoc::RestoreReport& report) {
-    if (!report.stopped)
-        return {};
-    return lang.t("log_restore_stopped", {{"done", report.done()}, {"total", report.total}});
+    return stopped_line(lang, "log_restore_stopped", report);
 }
 
 RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& report) {
@@ -328,9 +338,7 @@ std::string restore_summary_line(const showdoc::RestoreReport& report) {
     line += std::to_string(report.restored);
     line += ", left alone " + std::to_string(report.left_alone);
     line += ", failed " + std::to_string(report.failed());
-    if (report.stopped)
-        line += ", not started " + std::to_string(report.not_reached);
-    return line;
+    return line + not_started(report);
 }
 
 std::string summary_line(const RunReport& report) {
@@ -339,9 +347,7 @@ std::string summary_line(const RunReport& report) {
     line += ", skipped " + std::to_string(report.no_cue_list);
     line += ", failed " + std::to_string(report.failed());
     line += ", cues " + std::to_string(report.cues);
-    if (report.stopped)
-        line += ", not started " + std::to_string(report.not_reached);
-    return line;
+    return line + not_started(report);
 }
 
 }  // namespace blockcaster
