@@ -1,37 +1,16 @@
 #include "startup.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <optional>
 #include <string>
 
 #include "showsplicer/core/lang.h"
 
-#ifndef ORV_VERSION
-#define ORV_VERSION "dev"
-#endif
-
 namespace showsplicer {
 
-namespace {
-
-desktop::CommandLineProgram command_line_program() {
-    desktop::CommandLineProgram program;
-    program.name = QStringLiteral("showsplicer");
-    program.version = QStringLiteral(ORV_VERSION);
-    program.paths = {{"cli_source", "cli_source_help"}, {"cli_target", "cli_target_help"}};
-    program.nested = true;
-    for (const std::string_view code : kLanguageCodes) {
-        program.languages.append(
-            QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size())));
-    }
-    return program;
-}
-
-}  // namespace
-
 Started start(const QStringList& arguments, const Startup& startup) {
-    const desktop::CommandLineProgram program = command_line_program();
+    const desktop::CommandLineProgram program = desktop::window_program(
+        QStringLiteral("showsplicer"),
+        {{"cli_source", "cli_source_help"}, {"cli_target", "cli_target_help"}}, true);
     const desktop::CommandLine line = desktop::parse_command_line(arguments, program);
 
     std::optional<std::string> language;
@@ -60,21 +39,19 @@ Started start(const QStringList& arguments, const Startup& startup) {
         return {nullptr, *status};
     }
 
-    QCoreApplication::setApplicationName(program.name);
-    QCoreApplication::setApplicationVersion(program.version);
-    // The desktop entry, through which the desktop finds the program's icon and name.
-    QGuiApplication::setDesktopFileName(program.name);
+    desktop::name_application(program);
 
     Started started;
     started.window =
         std::make_unique<OrvantoCueGUI>(startup.places, startup.dialogs, startup.clock, code);
     OrvantoCueGUI& window = *started.window;
     window.show();
-    if (!line.paths.isEmpty()) {
-        window.open_source(desktop::command_line_path(line.paths.front()));
+    const QStringList paths = desktop::window_paths(line);
+    if (!paths.isEmpty()) {
+        window.open_source(paths.front());
     }
-    if (line.paths.size() == 2) {
-        window.open_target(desktop::command_line_path(line.paths.back()));
+    if (paths.size() == 2) {
+        window.open_target(paths.back());
     }
     return started;
 }
