@@ -23,7 +23,7 @@ if(UNIX AND NOT APPLE AND ORV_BUILD_GUI)
     install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORV_METAINFO_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     foreach(program IN ITEMS blockcaster showsplicer)
-        foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
+        foreach(size IN LISTS ORV_ICON_SIZES)
             install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/${size}x${size}/apps/${program}.png
                     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
         endforeach()

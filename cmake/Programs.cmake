@@ -12,6 +12,11 @@ endif()
 set(ORV_INSTALL_PROGRAM_DIR ${orv_default_program_dir} CACHE STRING
     "Where the programs are installed, relative to the prefix, with their files beside them")
 
+# The sizes, in pixels, of the programs' icons as tools/render_icons.sh renders them into
+# packaging/icons/hicolor/<size>x<size>/apps: installed for the desktop's menus and compiled into
+# the windows.
+set(ORV_ICON_SIZES 16 22 24 32 48 64 128 256)
+
 # What Windows shows for each program (Explorer's properties, the installer), in the four
 # languages: de, en, fr, es.
 set(orv_description_blockcaster

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 bash tools/install_missing.sh librsvg2-bin icoutils
 
-SIZES=(16 22 24 32 48 64 128 256)
+SIZES=(16 22 24 32 48 64 128 256)  # ORV_ICON_SIZES in cmake/Programs.cmake
 ICO_SIZES=(16 24 32 48 64 128)  # 256 goes in as PNG, as Windows expects it
 
 for svg in packaging/icons/*.svg; do
