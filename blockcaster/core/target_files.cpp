@@ -82,10 +82,6 @@ bool is_target_name(const std::filesystem::path& name) {
     return json_name(name.filename());
 }
 
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-    return file_identity(a) == file_identity(b);
-}
-
 ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets) {
     ExpandedTargets expanded;
     std::vector<TargetFile>& files = expanded.files;

@@ -21,9 +21,6 @@ bool is_target_name(const std::filesystem::path& name);
 // links resolved as far as it exists (on Windows folded to lower case).
 std::filesystem::path::string_type file_identity(const std::filesystem::path& path);
 
-// Whether two paths name the same file: their file_identity is the same.
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // A file of a list of targets.
 struct TargetFile {
     std::filesystem::path path;
@@ -42,7 +39,7 @@ struct ExpandedTargets {
 // The files that a list of targets names, in order: a folder stands for its target files
 // (list_target_files), anything else for the file it names, whether it exists or not. A file
 // named twice, or also through its folder, is kept once, at its first place, and counts as
-// named itself when the list names it anywhere; paths are compared as same_file compares them.
+// named itself when the list names it anywhere; paths are compared by their file_identity.
 // A folder that can't be listed adds no file and its failure.
 ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets);
 

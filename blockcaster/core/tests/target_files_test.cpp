@@ -152,7 +152,7 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
 }
 
 // Two names of one file, and two files.
-TEST(SameFile, ComparesFilesNotSpellings) {
+TEST(FileIdentity, ComparesFilesNotSpellings) {
     TempDir dir;
     fs::create_directory(dir / "sub");
     write_bytes(dir / "a.json", "{}");
@@ -178,8 +178,8 @@ TEST(SameFile, ComparesFilesNotSpellings) {
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(showdoc::path_to_utf8(c.one) + " / " + showdoc::path_to_utf8(c.other));
-        EXPECT_EQ(same_file(c.one, c.other), c.same);
-        EXPECT_EQ(same_file(c.other, c.one), c.same);
+        EXPECT_EQ(file_identity(c.one) == file_identity(c.other), c.same);
+        EXPECT_EQ(file_identity(c.other) == file_identity(c.one), c.same);
     }
 }
 
