@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::make_read_only;
 using testing::TempFolder;
 
 // ---------------------------------------------------------------------------------------------
@@ -406,11 +407,6 @@ struct RefusedCase {
     RestoreResult result;
     const char* error_part;  // nullptr: no failure
 };
-
-void make_read_only(const fs::path& file) {
-    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-}
 
 const RefusedCase kRefusedCases[] = {
     {"MissingBackup",
