@@ -207,8 +207,7 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
     std::atomic<bool> abandoned{false};  // on_file threw: start nothing more
     std::exception_ptr observer_failure;
     for_each_item(
-        worker_count(workers, report.total), report.total,
-        [&] { return !stop.load() && !abandoned.load(); },
+        workers, report.total, [&] { return !stop.load() && !abandoned.load(); },
         [&](std::size_t index) {
             RestoreFileOutcome outcome;
             try {
