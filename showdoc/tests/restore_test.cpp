@@ -163,21 +163,28 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
     struct Case {
         const char* now;
         const char* extra_backup;  // besides make_shows's; nullptr: none
+        bool in_other_folder;      // the extra backup lies in a folder listed besides the files'
         std::optional<std::string> keep_as;
     };
     const Case cases[] = {
-        {"20260301-000000", nullptr, "20260301-000000"},
-        {"20251231-235959", nullptr, "20260102-090000.2"},
-        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", std::nullopt},
+        {"20260301-000000", nullptr, false, "20260301-000000"},
+        {"20251231-235959", nullptr, false, "20260102-090000.2"},
+        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", false, std::nullopt},
+        {"20260301-000000", "x.json.bak.20260401-000000", true, "20260401-000000.2"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.now);
+        SCOPED_TRACE(std::string(c.now) + " " + (c.extra_backup != nullptr ? c.extra_backup : ""));
         orvtest::TempDir place;
         const fs::path folder = place / "shows";
         make_shows(folder);
+        const fs::path other = place / "other";
+        fs::create_directories(other);
         if (c.extra_backup != nullptr)
-            orvtest::write_bytes(folder / c.extra_backup, "far ahead");
-        const Restore restore(request_of({{folder / "a.json", folder, {}}}), c.now);
+            orvtest::write_bytes((c.in_other_folder ? other : folder) / c.extra_backup,
+                                 "far ahead");
+        RestoreRequest request = request_of({{folder / "a.json", folder, {}}});
+        request.folders = {other};
+        const Restore restore(request, c.now);
         EXPECT_EQ(restore.keep_as() ? std::optional(restore.keep_as()->text()) : std::nullopt,
                   c.keep_as);
         const RestoreFileOutcome outcome = restore.restore_file(0);
