@@ -122,9 +122,14 @@ RunResult run_program(const fs::path& program, const std::vector<fs::path>& argu
 }
 
 #ifndef _WIN32
+bool become_nobody(const std::vector<gid_t>& groups) {
+    // As root, setgid and setuid set the real, effective and saved ids alike.
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNogroup) == 0 &&
+           ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
+}
+
 RunResult run_program_as_nobody(const fs::path& program, const std::vector<fs::path>& arguments,
                                 const fs::path& scratch_folder) {
-    constexpr int kCantSwitch = 77;
     RunResult result;
     const fs::path out_file = scratch_folder / "child_stdout.txt";
     const fs::path err_file = scratch_folder / "child_stderr.txt";
@@ -145,11 +150,7 @@ RunResult run_program_as_nobody(const fs::path& program, const std::vector<fs::p
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0)
             ::_exit(127);
-        constexpr gid_t kNogroup = 65534;
-        constexpr uid_t kNobody = 65534;
-        // As root, setgid and setuid set the real, effective and saved ids alike.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0 ||
-            ::geteuid() != kNobody)
+        if (!become_nobody())
             ::_exit(kCantSwitch);
         ::execv(argv[0], argv.data());
         ::_exit(127);

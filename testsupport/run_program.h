@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
 namespace orvtest {
 
 struct RunResult {
@@ -28,6 +32,18 @@ RunResult run_program(const std::filesystem::path& program,
                       const std::filesystem::path& working_folder = {});
 
 #ifndef _WIN32
+// The unprivileged user and group (nobody, nogroup) that tests run a piece of code or a program
+// as; nothing needs to exist in the user database.
+inline constexpr uid_t kNobody = 65534;
+inline constexpr gid_t kNogroup = 65534;
+// The exit status of a forked child whose ids the system refused to switch.
+inline constexpr int kCantSwitch = 77;
+
+// Makes the calling process (a child forked by a test that runs as root) user kNobody and group
+// kNogroup, with the supplementary groups given and no others: the real, effective and saved ids
+// alike. False where the system refuses.
+bool become_nobody(const std::vector<gid_t>& groups = {});
+
 // The same run (POSIX, started as root) with the program running as the unprivileged user and
 // group 65534 (nobody, nogroup) and no other groups; its output files are opened before the
 // switch. started is false where the ids can't be switched (not root).

@@ -59,6 +59,16 @@ Failure failed(std::string_view verb, const fs::path& path, std::string_view det
     return failure;
 }
 
+// The error File::open_read gives for what the facts describe: a folder, or anything else that
+// is no regular file; nothing for a regular file or for nothing at all.
+std::error_code unreadable_kind(const platform::FileFacts& facts) {
+    if (facts.exists && facts.directory)
+        return std::make_error_code(std::errc::is_a_directory);
+    if (facts.exists && !facts.regular)
+        return platform::not_a_regular_file();
+    return {};
+}
+
 Failure read_failure(const fs::path& path, const std::error_code& code) {
     if (code == std::errc::is_a_directory)
         return failed("cannot read", path, "it is a folder, not a regular file", code);
@@ -517,12 +527,11 @@ Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
 
 Result<FileVersion> file_version(const fs::path& path) {
     platform::FileFacts facts;
-    if (const std::error_code ec = platform::identify(path, facts))
+    std::error_code ec = platform::identify(path, facts);
+    if (!ec)
+        ec = unreadable_kind(facts);
+    if (ec)
         return read_failure(path, ec);
-    if (facts.exists && facts.directory)
-        return read_failure(path, std::make_error_code(std::errc::is_a_directory));
-    if (facts.exists && !facts.regular)
-        return read_failure(path, platform::not_a_regular_file());
     return version_of(facts);
 }
 
@@ -689,11 +698,9 @@ Status check_backup(const fs::path& file, std::string_view stamp, unsigned first
     // The copy reads the file first.
     platform::FileFacts facts;
     std::error_code unreadable = platform::inspect(file, facts);
-    if (!unreadable && facts.exists && facts.directory)
-        unreadable = std::make_error_code(std::errc::is_a_directory);
-    else if (!unreadable && facts.exists && !facts.regular)
-        unreadable = platform::not_a_regular_file();
-    else if (!unreadable)
+    if (!unreadable)
+        unreadable = unreadable_kind(facts);
+    if (!unreadable)
         unreadable = platform::may_read(file);
     if (unreadable)
         return read_failure(file, unreadable);

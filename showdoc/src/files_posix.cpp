@@ -336,35 +336,20 @@ std::error_code copy_contents(int in, int out, bool& reading) {
 std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned mode,
                             bool& reading) {
     reading = true;
-    // Never blocks on a pipe or a device put in the file's place; only a regular file is copied.
-    const int in = open_retrying(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (in < 0)
-        return last_error();
-    struct stat st {};
-    std::error_code ec;
-    if (::fstat(in, &st) != 0)
-        ec = last_error();
-    else if (S_ISDIR(st.st_mode))
-        ec = std::make_error_code(std::errc::is_a_directory);
-    else if (!S_ISREG(st.st_mode))
-        ec = not_a_regular_file();
-    if (ec) {
-        static_cast<void>(::close(in));
+    // Opened as every file is read: never waiting on a pipe or a device put in the file's place,
+    // and only a regular file.
+    File in;
+    if (const std::error_code ec = in.open_read(from))
         return ec;
-    }
     reading = false;
     const int out = open_retrying(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out < 0) {
-        ec = last_error();
-        static_cast<void>(::close(in));
-        return ec;
-    }
-    ec = copy_contents(in, out, reading);
+    if (out < 0)
+        return last_error();
+    std::error_code ec = copy_contents(static_cast<int>(in.native()), out, reading);
     if (!ec && ::fsync(out) != 0)
         ec = last_error();
     if (::close(out) != 0 && !ec)
         ec = last_error();
-    static_cast<void>(::close(in));
     if (ec)
         static_cast<void>(::unlink(to.c_str()));
     return ec;

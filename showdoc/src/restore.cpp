@@ -89,12 +89,15 @@ Restore::Restore(RestoreRequest request, std::string_view now) : request_(std::m
         list(target.file.parent_path());
     for (const fs::path& folder : request_.folders)
         list(folder);
-    std::vector<FoundBackup> everything;
-    for (const auto& [folder, listed] : folders_)
-        everything.insert(everything.end(), listed.all.begin(), listed.all.end());
     // One stamp for every backup of this restore, newer than every backup in these folders, so
-    // that a restore of the files' newest backups undoes this one.
-    keep_as_ = next_backup_stamp(everything, now);
+    // that a restore of the files' newest backups undoes this one. Each listing is oldest first:
+    // its last backup is its newest.
+    std::vector<FoundBackup> newest;
+    for (const auto& [folder, listed] : folders_) {
+        if (!listed.all.empty())
+            newest.push_back(listed.all.back());
+    }
+    keep_as_ = next_backup_stamp(newest, now);
 }
 
 void Restore::list(const fs::path& folder) {
@@ -207,8 +210,7 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
     std::atomic<bool> abandoned{false};  // on_file threw: start nothing more
     std::exception_ptr observer_failure;
     for_each_item(
-        worker_count(workers, report.total), report.total,
-        [&] { return !stop.load() && !abandoned.load(); },
+        workers, report.total, [&] { return !stop.load() && !abandoned.load(); },
         [&](std::size_t index) {
             RestoreFileOutcome outcome;
             try {

@@ -1,6 +1,5 @@
 #include "showdoc/workers.h"
 
-#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
@@ -23,10 +22,9 @@ unsigned worker_count(unsigned requested, std::size_t items) {
 
 unsigned for_each_item(unsigned workers, std::size_t items, const std::function<bool()>& go_on,
                        const std::function<void(std::size_t index)>& work) {
-    if (items == 0)
+    const unsigned wanted = worker_count(workers, items);
+    if (wanted == 0)
         return 0;
-    const unsigned wanted =
-        workers <= 1 ? 1u : static_cast<unsigned>(std::min<std::size_t>(workers, items));
     std::atomic<std::size_t> next{0};
     const auto worker = [&] {
         for (;;) {

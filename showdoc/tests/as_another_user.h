@@ -3,7 +3,6 @@
 // needs to exist in the user database. POSIX only.
 #pragma once
 
-#include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +16,15 @@
 #include <string_view>
 #include <vector>
 
+#include "testsupport/run_program.h"
+
 namespace showdoc {
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
+using orvtest::kCantSwitch;
+using orvtest::kNobody;
+using orvtest::kNogroup;
 // A group the child may be made a member of; no group of that id has to exist.
 constexpr gid_t kTeam = 4242;
-// The child's exit status when the system refused to switch ids.
-constexpr int kCantSwitch = 77;
 
 struct ChildRun {
     bool switched = false;
@@ -48,9 +48,7 @@ inline ChildRun run_as_nobody(const std::vector<gid_t>& groups, const std::files
     }
     if (pid == 0) {
         ::close(pipe_fds[0]);
-        // As root, setgid and setuid set the real, effective and saved ids alike.
-        if (::setgroups(static_cast<int>(groups.size()), groups.data()) != 0 ||
-            ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0 || ::geteuid() != kNobody)
+        if (!orvtest::become_nobody(groups))
             ::_exit(kCantSwitch);
         if (!temp.empty())
             ::setenv("TMPDIR", temp.c_str(), 1);

@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::make_read_only;
 using testing::TempFolder;
 
 // ---------------------------------------------------------------------------------------------
@@ -402,22 +403,16 @@ TEST_F(Restore, CreatesAFileThatIsGoneWithoutKeepingAnything) {
 struct RefusedCase {
     const char* name;
     void (*arrange)(const fs::path& file, const fs::path& backup);
+    // The modes the case runs in; where both, a dry run tells what the restore does.
+    bool restore;
     bool dry_run;
     RestoreResult result;
     const char* error_part;  // nullptr: no failure
 };
 
-void make_read_only(const fs::path& file) {
-    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-}
-
 const RefusedCase kRefusedCases[] = {
     {"MissingBackup",
-     [](const fs::path& file, const fs::path&) { orvtest::write_bytes(file, "after"); }, false,
-     RestoreResult::Unreadable, "show.json.bak.20260314-150926"},
-    {"MissingBackupDryRun",
-     [](const fs::path& file, const fs::path&) { orvtest::write_bytes(file, "after"); }, true,
+     [](const fs::path& file, const fs::path&) { orvtest::write_bytes(file, "after"); }, true, true,
      RestoreResult::Unreadable, "show.json.bak.20260314-150926"},
     {"ReadOnlyFile",
      [](const fs::path& file, const fs::path& backup) {
@@ -425,26 +420,19 @@ const RefusedCase kRefusedCases[] = {
          orvtest::write_bytes(backup, "before");
          make_read_only(file);
      },
-     false, RestoreResult::WriteFailed, "file is read-only"},
-    {"ReadOnlyFileDryRun",
-     [](const fs::path& file, const fs::path& backup) {
-         orvtest::write_bytes(file, "after");
-         orvtest::write_bytes(backup, "before");
-         make_read_only(file);
-     },
-     true, RestoreResult::WriteFailed, "file is read-only"},
+     true, true, RestoreResult::WriteFailed, "file is read-only"},
     {"FileIsAFolder",
      [](const fs::path& file, const fs::path& backup) {
          fs::create_directory(file);
          orvtest::write_bytes(backup, "before");
      },
-     false, RestoreResult::Unreadable, "it is a folder"},
+     true, false, RestoreResult::Unreadable, "it is a folder"},
     {"DryRun",
      [](const fs::path& file, const fs::path& backup) {
          orvtest::write_bytes(file, "after");
          orvtest::write_bytes(backup, "before");
      },
-     true, RestoreResult::Restored, nullptr},
+     false, true, RestoreResult::Restored, nullptr},
 #if !defined(_WIN32)
     // A link at the backup's name (planted in a shared folder, say) is never followed: the file
     // it leads to is no backup of ours.
@@ -454,47 +442,44 @@ const RefusedCase kRefusedCases[] = {
          orvtest::write_bytes(file.parent_path() / "private.txt", "someone's private notes");
          fs::create_symlink("private.txt", backup);
      },
-     false, RestoreResult::Unreadable, "it is a symbolic link, not a backup file"},
-    {"BackupIsALinkDryRun",
-     [](const fs::path& file, const fs::path& backup) {
-         orvtest::write_bytes(file, "after");
-         orvtest::write_bytes(file.parent_path() / "private.txt", "someone's private notes");
-         fs::create_symlink("private.txt", backup);
-     },
-     true, RestoreResult::Unreadable, "it is a symbolic link, not a backup file"},
+     true, true, RestoreResult::Unreadable, "it is a symbolic link, not a backup file"},
     {"BackupIsAPipe",
      [](const fs::path& file, const fs::path& backup) {
          orvtest::write_bytes(file, "after");
          EXPECT_EQ(::mkfifo(backup.c_str(), 0600), 0);
      },
-     false, RestoreResult::Unreadable, "not a regular file"},
+     true, false, RestoreResult::Unreadable, "not a regular file"},
 #endif
 };
 
 TEST_F(Restore, ThatCantBeDoneOrIsOnlyCheckedChangesNothing) {
     for (const RefusedCase& c : kRefusedCases) {
-        SCOPED_TRACE(c.name);
-        orvtest::TempDir dir;
-        const fs::path case_file = dir / "show.json";
-        const fs::path case_backup = dir / "show.json.bak.20260314-150926";
-        c.arrange(case_file, case_backup);
-        const std::set<std::string> names_before = listing(dir.path());
-        const std::string file_before = contents(case_file);
-        const std::string backup_before =
-            fs::is_fifo(fs::symlink_status(case_backup)) ? "<pipe>" : contents(case_backup);
+        for (const bool dry_run : {false, true}) {
+            if (!(dry_run ? c.dry_run : c.restore))
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (dry_run ? ", dry run" : ""));
+            orvtest::TempDir dir;
+            const fs::path case_file = dir / "show.json";
+            const fs::path case_backup = dir / "show.json.bak.20260314-150926";
+            c.arrange(case_file, case_backup);
+            const std::set<std::string> names_before = listing(dir.path());
+            const std::string file_before = contents(case_file);
+            const std::string backup_before =
+                fs::is_fifo(fs::symlink_status(case_backup)) ? "<pipe>" : contents(case_backup);
 
-        const RestoreOutcome outcome = restore_backup(case_file, case_backup, keep_as, c.dry_run);
-        EXPECT_EQ(outcome.result, c.result) << outcome.failure.description;
-        if (c.error_part != nullptr)
-            EXPECT_NE(outcome.failure.description.find(c.error_part), std::string::npos)
-                << outcome.failure.description;
-        else
-            EXPECT_EQ(outcome.failure.description, "");
-        EXPECT_TRUE(outcome.kept.empty());
-        EXPECT_EQ(listing(dir.path()), names_before);
-        EXPECT_EQ(contents(case_file), file_before);
-        if (backup_before != "<pipe>") {
-            EXPECT_EQ(contents(case_backup), backup_before);
+            const RestoreOutcome outcome = restore_backup(case_file, case_backup, keep_as, dry_run);
+            EXPECT_EQ(outcome.result, c.result) << outcome.failure.description;
+            if (c.error_part != nullptr)
+                EXPECT_NE(outcome.failure.description.find(c.error_part), std::string::npos)
+                    << outcome.failure.description;
+            else
+                EXPECT_EQ(outcome.failure.description, "");
+            EXPECT_TRUE(outcome.kept.empty());
+            EXPECT_EQ(listing(dir.path()), names_before);
+            EXPECT_EQ(contents(case_file), file_before);
+            if (backup_before != "<pipe>") {
+                EXPECT_EQ(contents(case_backup), backup_before);
+            }
         }
     }
 }

@@ -41,4 +41,10 @@ class TempFolder : public ::testing::Test {
     orvtest::TempDir dir_;
 };
 
+// Takes every write bit from the file (Windows: sets its read-only attribute).
+inline void make_read_only(const fs::path& file) {
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
 }  // namespace showdoc::testing

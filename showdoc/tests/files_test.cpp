@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 namespace showdoc {
 namespace {
 
+using testing::make_read_only;
 using testing::TempFolder;
 
 Document sample() {
@@ -302,11 +303,6 @@ struct ReplaceCase {
     // A part of the failure's description; nullptr where the write succeeds.
     const char* refused;
 };
-
-void make_read_only(const fs::path& file) {
-    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-}
 
 fs::path make_file(const fs::path& file, std::string_view bytes) {
     orvtest::write_bytes(file, bytes);

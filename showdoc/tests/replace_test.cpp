@@ -26,17 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::make_read_only;
 using testing::TempFolder;
 
 const BackupStamp kStamp{"20260314-150926", 1};
 constexpr const char* kBackupName = "show.json.bak.20260314-150926";
 constexpr const char* kOld = "old contents";
 constexpr const char* kNew = "new contents";
-
-void make_read_only(const fs::path& file) {
-    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-}
 
 void put_old(const fs::path& file) {
     orvtest::write_bytes(file, kOld);

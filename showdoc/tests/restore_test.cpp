@@ -34,6 +34,7 @@ constexpr std::string_view kNow = "20260301-000000";
 //   a.json    backups of both runs
 //   b.json    a backup of the first run
 //   c.json    no backup
+//   f.json    a backup of another run of the first run's second (".2")
 //   d.json    a folder at the second run's backup name
 //   e.json    a symbolic link at the second run's backup name (where there are links)
 //   out.json  a symbolic link to a show outside the folder, with a backup (where there are links)
@@ -47,6 +48,8 @@ void make_shows(const fs::path& folder) {
         {"b.json", "b now"},
         {"b.json.bak.20260101-090000", "b before run 1"},
         {"c.json", "c now"},
+        {"f.json", "f now"},
+        {"f.json.bak.20260101-090000.2", "f before the other run"},
         {"d.json", "d now"},
         {"e.json", "e now"},
         {"gone.json.bak.20260101-090000", "gone before run 1"},
@@ -93,6 +96,12 @@ const ChoiceCase kChoiceCases[] = {
      RestoreFileResult::NoBackup, nullptr, "20260102-090000", "b now"},
     {"NoBackupAtAll", "c.json", true, nullptr, nullptr, RestoreFileResult::NoBackup, nullptr,
      nullptr, "c now"},
+    // Two runs of one second: a restore by the first one's stamp leaves the other's files alone.
+    {"NotTheOtherRunOfTheSameSecond", "f.json", true, nullptr, "20260101-090000",
+     RestoreFileResult::NoBackup, nullptr, "20260101-090000", "f now"},
+    {"TheOtherRunOfTheSameSecond", "f.json", true, nullptr, "20260101-090000.2",
+     RestoreFileResult::Restored, "f.json.bak.20260101-090000.2", "20260101-090000.2",
+     "f before the other run"},
     {"TheNamedBackupIsGone", "a.json", true, "a.json.bak.20260103-000000", nullptr,
      RestoreFileResult::NoBackup, "a.json.bak.20260103-000000", "20260103-000000", "a now"},
     {"TheBackupIsAFolder", "d.json", true, nullptr, nullptr, RestoreFileResult::BackupNotAFile,
@@ -154,21 +163,28 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
     struct Case {
         const char* now;
         const char* extra_backup;  // besides make_shows's; nullptr: none
+        bool in_other_folder;      // the extra backup lies in a folder listed besides the files'
         std::optional<std::string> keep_as;
     };
     const Case cases[] = {
-        {"20260301-000000", nullptr, "20260301-000000"},
-        {"20251231-235959", nullptr, "20260102-090000.2"},
-        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", std::nullopt},
+        {"20260301-000000", nullptr, false, "20260301-000000"},
+        {"20251231-235959", nullptr, false, "20260102-090000.2"},
+        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", false, std::nullopt},
+        {"20260301-000000", "x.json.bak.20260401-000000", true, "20260401-000000.2"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.now);
+        SCOPED_TRACE(std::string(c.now) + " " + (c.extra_backup != nullptr ? c.extra_backup : ""));
         orvtest::TempDir place;
         const fs::path folder = place / "shows";
         make_shows(folder);
+        const fs::path other = place / "other";
+        fs::create_directories(other);
         if (c.extra_backup != nullptr)
-            orvtest::write_bytes(folder / c.extra_backup, "far ahead");
-        const Restore restore(request_of({{folder / "a.json", folder, {}}}), c.now);
+            orvtest::write_bytes((c.in_other_folder ? other : folder) / c.extra_backup,
+                                 "far ahead");
+        RestoreRequest request = request_of({{folder / "a.json", folder, {}}});
+        request.folders = {other};
+        const Restore restore(request, c.now);
         EXPECT_EQ(restore.keep_as() ? std::optional(restore.keep_as()->text()) : std::nullopt,
                   c.keep_as);
         const RestoreFileOutcome outcome = restore.restore_file(0);

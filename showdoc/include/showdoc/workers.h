@@ -11,8 +11,8 @@ namespace showdoc {
 // thread): at least 1, at most items (0 for no items).
 unsigned worker_count(unsigned requested, std::size_t items);
 
-// Calls work(index) once for each index from 0 to items - 1 on workers threads (at least one, at
-// most items; the calling thread is one of them, and fewer work when the system gives no more
+// Calls work(index) once for each index from 0 to items - 1 on worker_count(workers, items)
+// threads (the calling thread is one of them, and fewer work when the system gives no more
 // threads). Each thread takes the next index as soon as it is free, so that indexes are started
 // in order. Once go_on() is false no new index is started; those in progress are finished.
 // Returns, when every thread has returned, the number of threads that worked. work must not
