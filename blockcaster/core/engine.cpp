@@ -248,10 +248,6 @@ class Run {
 
 }  // namespace
 
-unsigned run_workers(unsigned requested, std::size_t files) {
-    return showdoc::worker_count(requested, files);
-}
-
 RunReport run_propagation(const RunRequest& request, const showdoc::Value& block,
                           const showdoc::Clock& clock, const std::atomic<bool>& stop,
                           const FileObserver& on_file) {
@@ -268,8 +264,8 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
 
     Run run(request, block, stamp, stop, on_file, std::move(report));
     const unsigned workers = showdoc::for_each_item(
-        run_workers(request.workers, request.files.size()), request.files.size(),
-        [&run] { return run.go_on(); }, [&run](std::size_t index) { run.work(index); });
+        request.workers, request.files.size(), [&run] { return run.go_on(); },
+        [&run](std::size_t index) { run.work(index); });
 
     if (const std::exception_ptr failure = run.failure())
         std::rethrow_exception(failure);

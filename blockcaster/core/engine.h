@@ -110,9 +110,6 @@ struct RunReport {
 // with more, the files other workers have started meanwhile are still finished and reported.
 using FileObserver = std::function<void(const FileOutcome&)>;
 
-// The number of workers a run of `files` files uses when `requested` are asked for (0: one per
-// hardware thread): at least 1, at most `files` (0 for no files).
-unsigned run_workers(unsigned requested, std::size_t files);
 
 // Runs the request and returns when every started file is done.
 // - The time is taken from clock once, when the run starts; with backups on, the run's stamp is

@@ -21,7 +21,8 @@ struct CountCase {
 TEST(WorkerCount, IsAtLeastOneAndAtMostTheItems) {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const CountCase cases[] = {
-        {0, 0, 0}, {4, 0, 0}, {1, 10, 1}, {4, 10, 4}, {4, 3, 3}, {0, 1, 1}, {0, 1000, 0},
+        {0, 0, 0}, {4, 0, 0},  {1, 10, 1},   {4, 10, 4}, {4, 3, 3},
+        {4, 2, 2}, {3, 10, 3}, {64, 64, 64}, {0, 1, 1},  {0, 1000, 0},
     };
     for (const CountCase& c : cases) {
         const unsigned expected =

@@ -905,23 +905,6 @@ TEST(Run, AnEmptyListReportsNothing) {
 // ---------------------------------------------------------------------------------------------
 // Workers
 
-struct WorkersCase {
-    unsigned requested;
-    std::size_t files;
-    unsigned expected;  // 0 with files > 0: one per hardware thread, at most `files`
-};
-
-TEST(RunWorkers, AtLeastOneAndNeverMoreThanTheFiles) {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const WorkersCase cases[] = {
-        {0, 0, 0},  {4, 0, 0}, {1, 10, 1},   {4, 2, 2},
-        {3, 10, 3}, {0, 1, 1}, {64, 64, 64}, {0, 1000, std::min(hardware, 1000u)},
-    };
-    for (const WorkersCase& c : cases)
-        EXPECT_EQ(run_workers(c.requested, c.files), c.expected)
-            << c.requested << " asked for, " << c.files << " files";
-}
-
 TEST(RunOrder, OutcomesComeInListOrderOneAtATime) {
     TempDir dir;
     std::vector<fs::path> files;
