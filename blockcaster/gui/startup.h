@@ -3,29 +3,14 @@
 #pragma once
 
 #include <QStringList>
-#include <memory>
 
 #include "app.h"
 #include "desktop/command_line.h"
-#include "desktop/dialogs.h"
-#include "showdoc/clock.h"
-#include "showdoc/settings.h"
 
 namespace blockcaster {
 
-// What a start needs from the system; tests pass scripted dialogs and their own folders.
-struct Startup {
-    showdoc::SettingsPlaces places;
-    desktop::Dialogs& dialogs;
-    const showdoc::Clock& clock;
-    desktop::Console& console;
-};
-
-// The shown window, or, when the command line opens none, the exit status.
-struct Started {
-    std::unique_ptr<App> window;
-    int exit_status = 0;
-};
+using Startup = desktop::Startup;
+using Started = desktop::Started<App>;
 
 // The command line "blockcaster [OPTIONS] [SOURCE] [FOLDER]" (arguments[0] is the program):
 // - the language is the one --lang names for this run, else the settings file's; its table is

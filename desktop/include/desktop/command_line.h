@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "showdoc/clock.h"
+#include "showdoc/settings.h"
 #include "showdoc/text.h"
 
 namespace desktop {
@@ -62,6 +65,24 @@ struct CommandLine {
     QStringList paths;  // as given
     Problem problem = Problem::None;
     QString problem_detail;  // the option, the language code or the first path too many
+};
+
+class Dialogs;
+
+// What a program's start needs from the system; tests pass scripted dialogs, a console of their
+// own and their own folders.
+struct Startup {
+    showdoc::SettingsPlaces places;
+    Dialogs& dialogs;
+    const showdoc::Clock& clock;
+    Console& console;
+};
+
+// A start's result: the shown window, or, when the command line opens none, the exit status.
+template <typename Window>
+struct Started {
+    std::unique_ptr<Window> window;
+    int exit_status = 0;
 };
 
 // arguments[0] is the program.
