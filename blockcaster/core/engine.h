@@ -110,7 +110,6 @@ struct RunReport {
 // with more, the files other workers have started meanwhile are still finished and reported.
 using FileObserver = std::function<void(const FileOutcome&)>;
 
-
 // Runs the request and returns when every started file is done.
 // - The time is taken from clock once, when the run starts; with backups on, the run's stamp is
 //   then taken once, before its first backup (showdoc::new_run_stamp).
