@@ -126,7 +126,8 @@ int run(const SpliceOptions& o) {
     }
 
     const fs::path output = showdoc::path_from_utf8(o.output.value_or(target_name));
-    const showsplicer::SaveQuestions questions = session.save_questions(output);
+    const showsplicer::SaveQuestions questions =
+        session.save_questions(output, {});  // a new session: nothing was saved before
     if (questions.replaces_other_file && !o.force) {
         error(showdoc::path_to_utf8(output) +
               " already exists and is not the target show; --force replaces it");

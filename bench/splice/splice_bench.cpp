@@ -110,7 +110,7 @@ void BM_SaveQuestions(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(session.save_questions(shows().target));
+        benchmark::DoNotOptimize(session.save_questions(shows().target, {0}));
     }
 }
 BENCHMARK(BM_SaveQuestions)->Unit(benchmark::kMillisecond);

@@ -30,4 +30,8 @@ std::string output_text(const SaveForm& form);
 // (output_text), the backup box.
 SaveRequest save_request(const TransferSession& session, const SaveForm& form);
 
+// Whether closing with the form as it stands would lose work no save has written
+// (TransferSession::unsaved_work of its ticked rows and entries).
+bool closing_loses_work(const TransferSession& session, const SaveForm& form);
+
 }  // namespace showsplicer

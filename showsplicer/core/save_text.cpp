@@ -77,6 +77,8 @@ Box save_missing_box(const Table& tr, SaveMissing missing) {
 std::vector<Question> save_questions_text(const Table& tr, const SaveQuestions& questions,
                                           const std::string& path) {
     std::vector<Question> asked;
+    if (questions.copies_again)
+        asked.push_back({t(tr, "msg_ask_copy_again_title"), t(tr, "msg_ask_copy_again")});
     if (questions.replaces_other_file)
         asked.push_back(
             {t(tr, "msg_ask_overwrite_title"), t(tr, "msg_ask_overwrite", {{"path", path}})});
@@ -134,13 +136,25 @@ std::string save_log_text(const Table& tr, const std::vector<std::size_t>& ticke
 }
 
 Box save_box(const Table& tr, const SaveOutcome& outcome) {
-    if (outcome.saved())
-        return {Box::Kind::Information, t(tr, "msg_info_success_title"),
+    if (outcome.saved()) {
+        Box box{Box::Kind::Information, t(tr, "msg_info_success_title"),
                 t(tr, "msg_info_success", {{"count", outcome.transfer.copied}})};
+        const std::vector<std::string>& repeated = outcome.transfer.repeated_uuids;
+        if (!repeated.empty()) {
+            box.kind = Box::Kind::Warning;
+            box.text += "\n\n";
+            box.text += t(tr, "msg_warn_repeated_uuids", {{"count", repeated.size()}});
+        }
+        return box;
+    }
     if (outcome.result == SaveResult::BackupFailed)
         return {Box::Kind::Error, error_title(tr),
                 t(tr, "msg_error_backup", {{"error", outcome.failure.description}})};
     return {Box::Kind::Error, error_title(tr), outcome.failure.description};
+}
+
+Question unsaved_work_question(const Table& tr) {
+    return {t(tr, "msg_ask_unsaved_title"), t(tr, "msg_ask_unsaved")};
 }
 
 Question undo_save_question(const Table& tr, const std::string& path, bool changed_on_disk) {

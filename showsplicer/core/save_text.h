@@ -65,6 +65,7 @@ std::string target_loaded_line(const Table& tr, const TargetEntries& entries);
 Box save_missing_box(const Table& tr, SaveMissing missing);
 
 // The questions to ask before a save to path (as typed, trimmed), in this order:
+// msg_ask_copy_again when the save would copy the cues of the last save into its file again,
 // msg_ask_overwrite when the save would replace another existing file, msg_ask_target_changed
 // when the target changed on disk since it was read. The save goes on only after a yes to each.
 std::vector<Question> save_questions_text(const Table& tr, const SaveQuestions& questions,
@@ -84,10 +85,15 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
 std::string save_log_text(const Table& tr, const std::vector<std::size_t>& ticked,
                           const SaveOutcome& outcome);
 
-// The box after a save: the information msg_info_success with the number of cues copied; an error
+// The box after a save: the information msg_info_success with the number of cues copied, a
+// warning with msg_warn_repeated_uuids after it when copies repeat uuids of the target; an error
 // box msg_error_backup with the failure when the backup failed; an error box with the failure's
 // description alone when the write failed (or nothing was loaded).
 Box save_box(const Table& tr, const SaveOutcome& outcome);
+
+// The question before closing with work no save has written (TransferSession::unsaved_work):
+// msg_ask_unsaved_title and msg_ask_unsaved, answered with Save, Discard or Cancel.
+Question unsaved_work_question(const Table& tr);
 
 // ---------------------------------------------------------------------------------------------
 // Undoing the last save

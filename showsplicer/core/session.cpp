@@ -79,6 +79,7 @@ std::optional<std::string> edited(const std::string& text, const std::string& fi
 TransferSession::TransferSession(const showdoc::Clock& clock) : clock_(clock) {}
 
 LoadOutcome TransferSession::load_source(const fs::path& path) {
+    last_copied_.reset();
     Read read = read_show(path, prepare_show);
     source_valid_ = read.outcome.ok();
     source_ = source_valid_ ? std::move(read.document) : showdoc::Document();
@@ -87,6 +88,7 @@ LoadOutcome TransferSession::load_source(const fs::path& path) {
 
 LoadOutcome TransferSession::load_target(const fs::path& path) {
     last_save_.reset();
+    last_copied_.reset();
     Read read = read_show(path, prepare_target_show);
     if (read.outcome.ok()) {
         try {
@@ -108,12 +110,14 @@ LoadOutcome TransferSession::load_target(const fs::path& path) {
 }
 
 void TransferSession::forget_source() {
+    last_copied_.reset();
     source_valid_ = false;
     source_ = showdoc::Document();
 }
 
 void TransferSession::forget_target() {
     last_save_.reset();
+    last_copied_.reset();
     target_valid_ = false;
     target_ = showdoc::Document();
     target_path_.clear();
@@ -143,11 +147,18 @@ const showdoc::Array& TransferSession::source_cues() const {
     return source_valid_ ? cues_of(source_.root()) : none.root().as_array();
 }
 
-SaveQuestions TransferSession::save_questions(const fs::path& output) const {
+bool TransferSession::copies_last_ones_again(const std::vector<std::size_t>& ticked) const {
+    return last_copied_ && !ticked.empty() && ticked_once(ticked) == last_copied_->cues;
+}
+
+SaveQuestions TransferSession::save_questions(const fs::path& output,
+                                              const std::vector<std::size_t>& ticked) const {
     SaveQuestions questions;
     if (!target_valid_) {
         return questions;
     }
+    questions.copies_again =
+        copies_last_ones_again(ticked) && same_file(output, last_copied_->file);
     if (same_file(output, target_path_)) {
         questions.target_changed_on_disk = !file_matches(output, target_fingerprint_);
         return questions;
@@ -156,6 +167,19 @@ SaveQuestions TransferSession::save_questions(const fs::path& output) const {
     const fs::file_status status = fs::status(output, ec);
     questions.replaces_other_file = !ec && fs::exists(status) && !fs::is_directory(status);
     return questions;
+}
+
+bool TransferSession::unsaved_work(const std::vector<std::size_t>& ticked,
+                                   const TargetEntries& texts) const {
+    const bool cues = source_valid_ && !ticked.empty() && !copies_last_ones_again(ticked);
+    if (cues) {
+        return true;
+    }
+    if (!target_valid_) {
+        return false;
+    }
+    const EntryEdits edits = edited_entries(texts);
+    return edits.name || edits.id || edits.description;
 }
 
 SaveOutcome TransferSession::save(const SaveRequest& request) {
@@ -217,6 +241,12 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
     std::swap(entry_texts_, saved_texts);
     outcome.result = SaveResult::Saved;
     last_save_.reset();
+    last_copied_.reset();
+    try {
+        last_copied_ = CopiedCues{request.output, ticked_once(request.ticked)};
+    } catch (const std::bad_alloc&) {
+        // Not known: the next save of the same cues isn't asked about.
+    }
     if (outcome.backup) {
         try {
             last_save_ = LastSave{request.output, *outcome.backup};
@@ -260,7 +290,9 @@ showdoc::RestoreFileOutcome TransferSession::undo_last_save() {
         case showdoc::RestoreFileResult::WriteFailed:
             break;  // nothing changed: the undo may be tried again
         default:
+            // The file no longer holds what the save copied into it.
             last_save_.reset();
+            last_copied_.reset();
             break;
     }
     return outcome;

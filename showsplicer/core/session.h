@@ -45,6 +45,9 @@ struct SaveQuestions {
     // The path is the loaded target's file, and that file changed on disk since it was loaded or
     // last saved: its size or contents differ, or it is gone.
     bool target_changed_on_disk = false;
+    // The ticked cues are exactly those the last save copied into this file, and nothing was
+    // loaded since: the save would append the same cues a second time.
+    bool copies_again = false;
 };
 
 struct SaveRequest {
@@ -124,8 +127,16 @@ class TransferSession {
     // What to ask before save(request) with this output. Paths are compared as files
     // (std::filesystem::equivalent), so another spelling, a link or a hard link of the target's
     // path is the target; when the files don't both exist, the paths are compared with their
-    // links resolved. Nothing to ask while the target isn't valid.
-    SaveQuestions save_questions(const std::filesystem::path& output) const;
+    // links resolved. copies_again when the ticked cues (in any order, each once) are those the
+    // last successful save copied to this output, with no load since. Nothing to ask while the
+    // target isn't valid.
+    SaveQuestions save_questions(const std::filesystem::path& output,
+                                 const std::vector<std::size_t>& ticked) const;
+
+    // Whether closing now would lose work no save has written: cues ticked in a valid source
+    // other than those the last save copied (with no load since), or a name, ID or description
+    // entry of a valid target edited since it was filled in or last saved.
+    bool unsaved_work(const std::vector<std::size_t>& ticked, const TargetEntries& texts) const;
 
     // Sets the name, ID and description and appends copies of the ticked source cues
     // (apply_transfer) on a copy of the target, then writes the copy over the output through
@@ -166,6 +177,8 @@ class TransferSession {
 
   private:
     SaveOutcome save_staged(const SaveRequest& request);
+    // Whether the ticked cues, each once, are those the last save copied.
+    bool copies_last_ones_again(const std::vector<std::size_t>& ticked) const;
 
     const showdoc::Clock& clock_;
     showdoc::Document source_;
@@ -176,6 +189,13 @@ class TransferSession {
     Fingerprint target_fingerprint_;  // of the target file's bytes when loaded or saved
     TargetEntries entry_texts_;
     std::optional<LastSave> last_save_;
+    // The cues the last successful save copied (ticked_once) and the file it wrote them to;
+    // forgotten at every load and after an undo.
+    struct CopiedCues {
+        std::filesystem::path file;
+        std::vector<std::size_t> cues;
+    };
+    std::optional<CopiedCues> last_copied_;
     std::function<void(const std::filesystem::path&)> before_replace_;
 };
 

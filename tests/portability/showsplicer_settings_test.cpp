@@ -72,10 +72,10 @@ TEST(ShowsplicerShows, LoadAndSaveInFoldersNamedOutsideAscii) {
     // The target spelled through its folder's parent is the target; the source is another file.
     const fs::path spelled = folder / ".." / showdoc::path_from_utf8(utf8(u8"Bühne 2026")) /
                              showdoc::path_from_utf8(utf8(u8"東京.json"));
-    const showsplicer::SaveQuestions same = session.save_questions(spelled);
+    const showsplicer::SaveQuestions same = session.save_questions(spelled, {});
     EXPECT_FALSE(same.replaces_other_file);
     EXPECT_FALSE(same.target_changed_on_disk);
-    EXPECT_TRUE(session.save_questions(source).replaces_other_file);
+    EXPECT_TRUE(session.save_questions(source, {}).replaces_other_file);
 
     const auto saved = session.save({{1}, {"Neu", "", ""}, target, true});
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
@@ -85,7 +85,7 @@ TEST(ShowsplicerShows, LoadAndSaveInFoldersNamedOutsideAscii) {
     EXPECT_EQ(read_bytes(backup), target_text);
     EXPECT_EQ(read_bytes(folder / u8path(u8"東京.json")),
               with_line_ends(showdoc::pretty_json(session.target_document()), kLineEnd));
-    EXPECT_FALSE(session.save_questions(target).target_changed_on_disk);
+    EXPECT_FALSE(session.save_questions(target, {}).target_changed_on_disk);
     EXPECT_EQ(entry_names(folder),
               (std::vector<std::string>{utf8(u8"Überraschung.json"), utf8(u8"東京.json"),
                                         utf8(u8"東京.json.bak.20261215-101500")}));

@@ -36,6 +36,13 @@ SaveOutcome saved_everything() {
     return o;
 }
 
+SaveOutcome saved_without_repeats() {
+    SaveOutcome o;
+    o.result = SaveResult::Saved;
+    o.transfer.copied = 2;
+    return o;
+}
+
 SaveOutcome failed(SaveResult result, const char* description) {
     SaveOutcome o;
     o.result = result;
@@ -157,15 +164,16 @@ TEST(SaveTexts, WhatStandsInTheWayAndTheQuestionsBeforeASave) {
     const Question other = {"Replace file?", t(en, "msg_ask_overwrite", {{"path", path}})};
     const Question changed = {"Target show changed",
                               t(en, "msg_ask_target_changed", {{"path", path}})};
+    const Question again = {"Copy the same cues again?",
+                            "These cues were copied by the last save. Copy them again?"};
     struct Case {
         SaveQuestions questions;
         std::vector<Question> asked;
     };
     const Case cases[] = {
-        {{false, false}, {}},
-        {{true, false}, {other}},
-        {{false, true}, {changed}},
-        {{true, true}, {other, changed}},
+        {{false, false, false}, {}},       {{true, false, false}, {other}},
+        {{false, true, false}, {changed}}, {{true, true, false}, {other, changed}},
+        {{false, false, true}, {again}},   {{false, true, true}, {again, changed}},
     };
     for (const Case& c : cases) {
         const std::vector<Question> asked = save_questions_text(en, c.questions, path);
@@ -196,6 +204,12 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
          "Target show ID set to: NY-1 (field “id”)\nTarget show description set.\n"
          "Copied cues whose UUID already occurs in the target show: u-0, 7\n"
          "Backup written: shows/Bühne.json.bak.20261215-101500\nDone – cues copied: 2\n\n",
+         Box::Kind::Warning, "Saved",
+         "The target show has been saved.\nCues copied: 2\n\nCopied cues whose UUID already "
+         "occurs in the target show: 2. The log lists these UUIDs."},
+        {"saved without repeated uuids", saved_without_repeats(),
+         "Ticked cues: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
+         "Target show description left unchanged.\nDone – cues copied: 2\n\n",
          Box::Kind::Information, "Saved", "The target show has been saved.\nCues copied: 2"},
         {"backup failed",
          failed(SaveResult::BackupFailed, "cannot write the backup 'x': Permission denied"),

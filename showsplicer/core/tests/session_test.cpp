@@ -251,7 +251,7 @@ TEST_F(SplicerSession, AsksBeforeReplacingAnotherFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaveQuestions asked = session_.save_questions(c.output);
+        const SaveQuestions asked = session_.save_questions(c.output, {});
         EXPECT_EQ(asked.replaces_other_file, c.replaces_other_file);
         EXPECT_FALSE(asked.target_changed_on_disk);
     }
@@ -260,11 +260,11 @@ TEST_F(SplicerSession, AsksBeforeReplacingAnotherFile) {
     std::error_code ec;
     fs::create_hard_link(target_, dir_.path() / "hard.json", ec);
     if (!ec) {
-        EXPECT_FALSE(session_.save_questions(dir_.path() / "hard.json").replaces_other_file);
+        EXPECT_FALSE(session_.save_questions(dir_.path() / "hard.json", {}).replaces_other_file);
     }
     fs::create_symlink(target_, dir_.path() / "link.json", ec);
     if (!ec) {
-        EXPECT_FALSE(session_.save_questions(dir_.path() / "link.json").replaces_other_file);
+        EXPECT_FALSE(session_.save_questions(dir_.path() / "link.json", {}).replaces_other_file);
     }
 
     // Answered yes: the other file is replaced after a backup of it, and is the target now.
@@ -274,12 +274,12 @@ TEST_F(SplicerSession, AsksBeforeReplacingAnotherFile) {
     EXPECT_EQ(orvtest::read_bytes(showdoc::backup_path(other, kStamp)), R"({"show": {}})");
     EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(session_.target_path(), other);
-    EXPECT_FALSE(session_.save_questions(other).replaces_other_file);
-    EXPECT_TRUE(session_.save_questions(target_).replaces_other_file);
+    EXPECT_FALSE(session_.save_questions(other, {}).replaces_other_file);
+    EXPECT_TRUE(session_.save_questions(target_, {}).replaces_other_file);
 
     // Nothing to ask without a target.
     ASSERT_FALSE(session_.load_target(dir_.path() / "missing.json").ok());
-    EXPECT_FALSE(session_.save_questions(other).replaces_other_file);
+    EXPECT_FALSE(session_.save_questions(other, {}).replaces_other_file);
 }
 
 TEST_F(SplicerSession, AsksWhenTheTargetChangedOnDisk) {
@@ -312,16 +312,16 @@ TEST_F(SplicerSession, AsksWhenTheTargetChangedOnDisk) {
         SCOPED_TRACE(c.name);
         load_both();
         c.change(target_);
-        const SaveQuestions asked = session_.save_questions(target_);
+        const SaveQuestions asked = session_.save_questions(target_, {});
         EXPECT_EQ(asked.target_changed_on_disk, c.changed);
         EXPECT_FALSE(asked.replaces_other_file);
 
         // Answered yes: once saved, the file written is what the next save compares with.
         const SaveOutcome saved = session_.save(request({0}, target_, false));
         ASSERT_TRUE(saved.saved()) << saved.failure.description;
-        EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
+        EXPECT_FALSE(session_.save_questions(target_, {}).target_changed_on_disk);
         ASSERT_TRUE(session_.save(request({1}, target_, false)).saved());
-        EXPECT_FALSE(session_.save_questions(target_).target_changed_on_disk);
+        EXPECT_FALSE(session_.save_questions(target_, {}).target_changed_on_disk);
         EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro", "Strobe"}));
     }
 }
@@ -386,7 +386,7 @@ TEST_F(SplicerSession, TheBackupOfATargetChangedOnDiskHoldsWhatTheDiskHeld) {
     load_both();
     const std::string changed = R"({"show": {"name": "Von Hand geändert", "patternCue": []}})";
     orvtest::write_bytes(target_, changed);
-    ASSERT_TRUE(session_.save_questions(target_).target_changed_on_disk);
+    ASSERT_TRUE(session_.save_questions(target_, {}).target_changed_on_disk);
     const SaveOutcome saved = session_.save(request({0}, target_));
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
     ASSERT_TRUE(saved.backup.has_value());
@@ -616,7 +616,7 @@ TEST_F(SplicerSession, SourceAndTargetMayBeOneFile) {
     const fs::path file = dir_.write("show.json", kSource);
     ASSERT_TRUE(session_.load_source(file).ok());
     ASSERT_TRUE(session_.load_target(file).ok());
-    EXPECT_FALSE(session_.save_questions(file).target_changed_on_disk);
+    EXPECT_FALSE(session_.save_questions(file, {}).target_changed_on_disk);
     const SaveOutcome saved = session_.save(request({1}, file, false));
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(file_cue_names(file),
@@ -729,6 +729,89 @@ TEST_F(SplicerSession, AnUndoThatFailsChangesNothing) {
         make_writable(target_);
         clear(dir_.path());
     }
+}
+
+// After a save, a second save of exactly the same cues into the same file is asked about; any
+// other cues, another file, or a load in between is a save like the first.
+TEST_F(SplicerSession, AsksBeforeCopyingTheLastSavesCuesAgain) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> second;  // the cues ticked for the second save
+        std::function<void()> between;
+        bool to_other_file;
+        bool asked;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"same cues", {0, 2}, nothing, false, true},
+        {"same cues in another order, one twice", {2, 0, 2}, nothing, false, true},
+        {"fewer cues", {0}, nothing, false, false},
+        {"more cues", {0, 1, 2}, nothing, false, false},
+        {"none ticked", {}, nothing, false, false},
+        {"same cues into another file", {0, 2}, nothing, true, false},
+        {"target loaded again",
+         {0, 2},
+         [this] { ASSERT_TRUE(session_.load_target(target_).ok()); },
+         false,
+         false},
+        {"source loaded again",
+         {0, 2},
+         [this] { ASSERT_TRUE(session_.load_source(source_).ok()); },
+         false,
+         false},
+        {"last save undone",
+         {0, 2},
+         [this] {
+             ASSERT_EQ(session_.undo_last_save().result, showdoc::RestoreFileResult::Restored);
+         },
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear(dir_.path());
+        load_both();
+        EXPECT_FALSE(session_.save_questions(target_, {0, 2}).copies_again);
+        ASSERT_TRUE(session_.save(request({2, 0}, target_)).saved());
+        c.between();
+        const fs::path output = c.to_other_file ? dir_.path() / "other.json" : target_;
+        EXPECT_EQ(session_.save_questions(output, c.second).copies_again, c.asked);
+    }
+}
+
+TEST_F(SplicerSession, AFailedSaveCopiedNothingToAskAbout) {
+    load_both();
+    make_read_only(target_);
+    ASSERT_FALSE(session_.save(request({0}, target_)).saved());
+    make_writable(target_);
+    EXPECT_FALSE(session_.save_questions(target_, {0}).copies_again);
+}
+
+// Work is unsaved while ticked cues or edited entries are not what the last save wrote.
+TEST_F(SplicerSession, TellsWhetherClosingWouldLoseWork) {
+    load_both();
+    const TargetEntries filled = session_.entry_texts();
+    TargetEntries renamed = filled;
+    renamed.name = "Frühlingsfest";
+
+    EXPECT_FALSE(session_.unsaved_work({}, filled));
+    EXPECT_TRUE(session_.unsaved_work({1}, filled));
+    EXPECT_TRUE(session_.unsaved_work({}, renamed));
+
+    SaveRequest save = request({1}, target_);
+    save.entries = session_.edited_entries(renamed);
+    ASSERT_TRUE(session_.save(save).saved());
+    EXPECT_FALSE(session_.unsaved_work({1}, renamed)) << "what the save wrote";
+    EXPECT_FALSE(session_.unsaved_work({}, renamed)) << "ticks cleared after the save";
+    EXPECT_TRUE(session_.unsaved_work({1, 2}, renamed)) << "another cue ticked";
+    EXPECT_TRUE(session_.unsaved_work({1}, filled)) << "the name edited back";
+
+    ASSERT_TRUE(session_.load_source(source_).ok());
+    EXPECT_TRUE(session_.unsaved_work({1}, renamed)) << "ticked again after a new load";
+
+    session_.forget_source();
+    session_.forget_target();
+    EXPECT_FALSE(session_.unsaved_work({1}, renamed)) << "nothing loaded, nothing to save";
 }
 
 }  // namespace
