@@ -121,6 +121,18 @@ bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString&
     return make_question_box(parent, title, text, default_answer)->exec() == QMessageBox::Yes;
 }
 
+CloseChoice QtDialogs::ask_save_discard_cancel(QWidget* parent, const QString& title,
+                                               const QString& text) {
+    switch (make_close_question_box(parent, title, text)->exec()) {
+        case QMessageBox::Save:
+            return CloseChoice::Save;
+        case QMessageBox::Discard:
+            return CloseChoice::Discard;
+        default:
+            return CloseChoice::Cancel;
+    }
+}
+
 bool QtDialogs::message_with_action(QWidget* parent, BoxKind kind, const QString& title,
                                     const QString& text, const BoxAction& action) {
     QPushButton* action_button = nullptr;
@@ -176,6 +188,17 @@ std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& t
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(default_answer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> make_close_question_box(QWidget* parent, const QString& title,
+                                                     const QString& text) {
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Warning, title, text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
     return box;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -20,7 +21,7 @@ class FakeDialogs : public Dialogs {
   public:
     struct Call {
         QString kind;   // "open_file", "choose_folder", "error", "warning", "information",
-                        // "ask_yes_no", "open_url", "progress", "dialog"
+                        // "ask_yes_no", "ask_save", "open_url", "progress", "dialog"
         QString title;  // dialog title (the address for open_url)
         QString text;   // message text (the stop button's text for progress)
         QList<FileFilter> filters;                            // open_file only
@@ -33,6 +34,9 @@ class FakeDialogs : public Dialogs {
     std::deque<QString> file_answers;
     std::deque<QString> folder_answers;
     std::deque<bool> yes_no_answers;
+    // Questions answered by their title whenever they are asked, before the scripted answers.
+    QMap<QString, bool> answers_by_title;
+    std::deque<CloseChoice> close_answers;
     // Whether the user chooses a message box's action rather than OK; unanswered: OK.
     std::deque<bool> action_answers;
     // What the user does in a dialog of the program's own while it is open (it is shown, not
@@ -88,11 +92,25 @@ class FakeDialogs : public Dialogs {
     bool ask_yes_no(QWidget*, const QString& title, const QString& text,
                     Answer default_answer) override {
         calls.push_back({"ask_yes_no", title, text, {}, default_answer});
+        if (const auto by_title = answers_by_title.constFind(title);
+            by_title != answers_by_title.constEnd()) {
+            return *by_title;
+        }
         if (yes_no_answers.empty()) {
             throw std::logic_error("FakeDialogs: unexpected yes/no question");
         }
         const bool answer = yes_no_answers.front();
         yes_no_answers.pop_front();
+        return answer;
+    }
+    CloseChoice ask_save_discard_cancel(QWidget*, const QString& title,
+                                        const QString& text) override {
+        calls.push_back({"ask_save", title, text, {}});
+        if (close_answers.empty()) {
+            throw std::logic_error("FakeDialogs: unexpected question before closing");
+        }
+        const CloseChoice answer = close_answers.front();
+        close_answers.pop_front();
         return answer;
     }
     bool message_with_action(QWidget*, BoxKind kind, const QString& title, const QString& text,

@@ -112,6 +112,17 @@ TEST(MessageBoxes, QuestionHasYesAndNoAndTheGivenDefault) {
     }
 }
 
+// Closing with unsaved work: Save is what Enter gives, Escape stays; the text is plain text.
+TEST(MessageBoxes, CloseQuestionSavesOnEnterAndCancelsOnEscape) {
+    const auto box = make_close_question_box(nullptr, QStringLiteral("Unsaved changes"), kMarkup);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), kMarkup);
+    EXPECT_EQ(box->standardButtons(),
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Save));
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+}
+
 // The button that a key press on the shown question clicks ("Yes", "No" or "" for none). The key
 // goes to the widget that has the focus, as a user's key does.
 QString answer_by_key(Answer default_answer, Qt::Key key) {

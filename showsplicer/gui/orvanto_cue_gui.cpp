@@ -1,6 +1,7 @@
 #include "orvanto_cue_gui.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -619,9 +620,12 @@ void OrvantoCueGUI::update_save_button_state() {
 }
 
 // Asks the questions a save to output needs (No by default); true when each was answered yes.
-bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const std::string& shown) {
+bool OrvantoCueGUI::_confirm_save(const showsplicer::SaveRequest& request,
+                                  const std::string& shown) {
+    const showsplicer::SaveQuestions questions =
+        session.save_questions(request.output, request.ticked);
     for (const showsplicer::Question& question :
-         showsplicer::save_questions_text(tr, session.save_questions(output), shown)) {
+         showsplicer::save_questions_text(tr, questions, shown)) {
         if (!dialogs.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
             return false;
         }
@@ -638,26 +642,55 @@ void OrvantoCueGUI::save_selected_cues() {
     }
 }
 
+showsplicer::SaveForm OrvantoCueGUI::_save_form() const {
+    return {cue_canvas->ticked_rows(),
+            {utf8(ent_target_show_name->text()), utf8(ent_target_show_id->text()),
+             utf8(ent_target_show_desc->text())},
+            utf8(ent_target_path->text()),
+            chk_backup->isChecked()};
+}
+
 void OrvantoCueGUI::_save() {
-    const showsplicer::SaveForm form = {
-        cue_canvas->ticked_rows(),
-        {utf8(ent_target_show_name->text()), utf8(ent_target_show_id->text()),
-         utf8(ent_target_show_desc->text())},
-        utf8(ent_target_path->text()),
-        chk_backup->isChecked()};
+    const showsplicer::SaveForm form = _save_form();
     const showsplicer::SaveMissing missing = showsplicer::save_missing(session, form);
     if (missing != showsplicer::SaveMissing::None) {
         show_box(dialogs, this, showsplicer::save_missing_box(tr, missing));
         return;
     }
     const showsplicer::SaveRequest request = showsplicer::save_request(session, form);
-    if (!_confirm_save(request.output, showsplicer::output_text(form))) {
+    if (!_confirm_save(request, showsplicer::output_text(form))) {
         return;
     }
     const showsplicer::SaveOutcome outcome = session.save(request);
     _log(qs(showsplicer::save_log_text(tr, request.ticked, outcome)), 0);
     _update_undo_button();
     show_box(dialogs, this, showsplicer::save_box(tr, outcome));
+}
+
+void OrvantoCueGUI::closeEvent(QCloseEvent* event) {
+    if (!_may_close()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool OrvantoCueGUI::_may_close() {
+    if (!showsplicer::closing_loses_work(session, _save_form())) {
+        return true;
+    }
+    const showsplicer::Question question = showsplicer::unsaved_work_question(tr);
+    switch (dialogs.ask_save_discard_cancel(this, qs(question.title), qs(question.text))) {
+        case desktop::CloseChoice::Save:
+            save_selected_cues();
+            // A save that failed or was declined keeps the window open with the work in it.
+            return !showsplicer::closing_loses_work(session, _save_form());
+        case desktop::CloseChoice::Discard:
+            return true;
+        case desktop::CloseChoice::Cancel:
+            break;
+    }
+    return false;
 }
 
 void OrvantoCueGUI::_update_undo_button() {

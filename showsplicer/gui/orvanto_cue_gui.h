@@ -21,6 +21,7 @@
 #include "showsplicer/core/session.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -71,6 +72,10 @@ class OrvantoCueGUI : public QWidget {
     // last save back from the backup that save made, then loads it again as the target.
     void undo_last_save();
 
+  protected:
+    // Asks first when ticked cues or edited entries would be lost (Save, Discard, Cancel).
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void _build_widgets();
     void _build_keys();
@@ -92,7 +97,11 @@ class OrvantoCueGUI : public QWidget {
     void _reset_target();
     void _set_source_labels();
     void _set_accessible_names();
-    bool _confirm_save(const std::filesystem::path& output, const std::string& shown);
+    bool _confirm_save(const showsplicer::SaveRequest& request, const std::string& shown);
+    // The save's form as the controls stand.
+    showsplicer::SaveForm _save_form() const;
+    // Whether the window may close: nothing unsaved, or saved or discarded after the question.
+    bool _may_close();
 
     desktop::Dialogs& dialogs;
     QString program_folder;  // where a help page named by a relative path is looked for

@@ -17,6 +17,9 @@ namespace desktop {
 // The answer of a yes/no question, and the one that Enter gives.
 enum class Answer { Yes, No };
 
+// The answer to closing with unsaved work: save it first, close without it, or stay.
+enum class CloseChoice { Save, Discard, Cancel };
+
 // The kinds of message box with an OK button.
 enum class BoxKind { Information, Warning, Error };
 
@@ -63,6 +66,10 @@ class Dialogs {
     // answer no.
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
                             Answer default_answer) = 0;
+    // The question before closing with unsaved work, with Save, Discard and Cancel. Enter saves;
+    // Escape and closing the box cancel.
+    virtual CloseChoice ask_save_discard_cancel(QWidget* parent, const QString& title,
+                                                const QString& text) = 0;
 
     // A message box with OK and the action's button beside it; true when the user chose the
     // action. OK is the default: Enter, Escape and closing the box choose it.
@@ -95,6 +102,8 @@ class QtDialogs : public Dialogs {
     void information(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
                     Answer default_answer) override;
+    CloseChoice ask_save_discard_cancel(QWidget* parent, const QString& title,
+                                        const QString& text) override;
     bool message_with_action(QWidget* parent, BoxKind kind, const QString& title,
                              const QString& text, const BoxAction& action) override;
     void open_dialog(QDialog& dialog) override;
@@ -116,6 +125,11 @@ std::unique_ptr<QMessageBox> make_action_box(QWidget* parent, BoxKind kind, cons
 // A yes/no question: Enter answers default_answer, Escape answers no.
 std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& title,
                                                const QString& text, Answer default_answer);
+
+// The question before closing with unsaved work: Save (the default), Discard, Cancel (also for
+// Escape), the platform's own buttons.
+std::unique_ptr<QMessageBox> make_close_question_box(QWidget* parent, const QString& title,
+                                                     const QString& text);
 
 // True for an absolute http:// or https:// address with a host; the only web addresses the
 // programs hand to the browser.

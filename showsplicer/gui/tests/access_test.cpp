@@ -186,7 +186,7 @@ TEST_F(SplicerAccessTest, BackupBoxUntickedByAnAssistiveToolMakesNoBackup) {
     // Ticked again by the tool, the next save keeps a backup.
     face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(box->isChecked());
-    click("btn_save");
+    save_again();
     EXPECT_TRUE(QFile::exists(target + ".bak." + kStamp));
 }
 

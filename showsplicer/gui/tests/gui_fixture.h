@@ -97,6 +97,17 @@ class SplicerTest : public desktop::testing::WindowTest {
     using WindowTest::click;
     void click(const char* button) { click(find<QPushButton>(button)); }
 
+    // Saves the cues the last save copied into the target once more: clicks btn_save and answers
+    // yes to the one question that is then asked, whether to copy them again.
+    void save_again() {
+        const qsizetype asked = dialogs.calls_of("ask_yes_no").size();
+        dialogs.yes_no_answers.push_back(true);
+        click("btn_save");
+        const QList<desktop::FakeDialogs::Call> questions = dialogs.calls_of("ask_yes_no");
+        ASSERT_EQ(questions.size(), asked + 1) << "no question before copying the cues again";
+        EXPECT_EQ(questions.back().title, de("msg_ask_copy_again_title"));
+    }
+
     // Picks a code in the language menu as a user does: open it, move to the item, press Enter.
     void choose_language(const QString& code) { pick(find<QComboBox>("opt_lang"), code); }
 

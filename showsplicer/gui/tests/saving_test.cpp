@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <functional>
+#include <optional>
 
 #include "gui_fixture.h"
 #include "showdoc/json.h"
@@ -319,10 +320,101 @@ TEST_F(SplicerSavingTest, TheBackupBoxDecidesWhetherABackupIsMade) {
 
     set_backup(false);
     const QString log_before = log();
-    click("btn_save");
+    save_again();
     EXPECT_FALSE(QFile::exists(target_path_ + ".bak." + kStamp + ".2"));
     EXPECT_FALSE(log().mid(log_before.size()).contains(de("log_backup_written", {{"path", ""}})));
     EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro", "Intro"}));
+}
+
+// A second save of the cues the last one copied asks first, with No as its default; No writes
+// nothing, yes appends them again.
+TEST_F(SplicerSavingTest, CopyingTheLastSavesCuesAgainIsAskedFirst) {
+    load_both();
+    tick(0);
+    click("btn_save");
+    ASSERT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro"}));
+    const std::string saved = bytes(target_path_);
+
+    dialogs.calls.clear();
+    dialogs.yes_no_answers = {false};
+    click("btn_save");
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    const auto asked = dialogs.last_box();
+    EXPECT_EQ(asked.kind, "ask_yes_no");
+    EXPECT_EQ(asked.text, de("msg_ask_copy_again"));
+    EXPECT_EQ(asked.default_answer, desktop::Answer::No);
+    EXPECT_EQ(bytes(target_path_), saved);
+
+    save_again();
+    EXPECT_EQ(written_cue_names(target_path_), (QStringList{"Preset", "Intro", "Intro"}));
+    // The copy repeats a uuid of the target: the box says so, not only the log.
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, "warning");
+    EXPECT_TRUE(box.text.contains(de("msg_warn_repeated_uuids", {{"count", 1}})))
+        << box.text.toStdString();
+
+    // Another choice of cues is saved without a question.
+    tick(1);
+    dialogs.calls.clear();
+    click("btn_save");
+    EXPECT_TRUE(dialogs.calls_of("ask_yes_no").isEmpty());
+    EXPECT_EQ(written_cue_names(target_path_),
+              (QStringList{"Preset", "Intro", "Intro", "Intro", "Strobe"}));
+}
+
+// Closing with ticked cues or edited entries that no save wrote asks Save, Discard or Cancel;
+// with nothing unsaved the window closes without a word.
+TEST_F(SplicerSavingTest, ClosingWithUnsavedWorkAsksFirst) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::optional<desktop::CloseChoice> answer;  // none: no question expected
+        bool closes;
+        QStringList cues_written;  // the target file's cues afterwards
+    };
+    const auto tick_first = [this] { tick(0); };
+    const auto rename = [this] { set_entry("ent_target_show_name", QStringLiteral("Neujahr")); };
+    const auto saved = [this] {
+        tick(0);
+        click("btn_save");
+    };
+    const Case cases[] = {
+        {"nothing ticked or edited", [] {}, std::nullopt, true, {"Preset"}},
+        {"saved, ticks kept", saved, std::nullopt, true, {"Preset", "Intro"}},
+        {"ticked, cancel", tick_first, desktop::CloseChoice::Cancel, false, {"Preset"}},
+        {"ticked, discard", tick_first, desktop::CloseChoice::Discard, true, {"Preset"}},
+        {"ticked, save", tick_first, desktop::CloseChoice::Save, true, {"Preset", "Intro"}},
+        {"renamed, cancel", rename, desktop::CloseChoice::Cancel, false, {"Preset"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_in("de");
+        load_both();
+        c.arrange();
+        dialogs.calls.clear();
+        if (c.answer)
+            dialogs.close_answers = {*c.answer};
+        const bool closed = window()->close();
+        EXPECT_EQ(closed, c.closes);
+        const auto asked = dialogs.calls_of("ask_save");
+        ASSERT_EQ(asked.size(), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(asked.front().title, de("msg_ask_unsaved_title"));
+            EXPECT_EQ(asked.front().text, de("msg_ask_unsaved"));
+        }
+        EXPECT_EQ(written_cue_names(target_path_), c.cues_written);
+    }
+}
+
+// A save chosen on closing that doesn't succeed keeps the window open with the work in it.
+TEST_F(SplicerSavingTest, ASaveOnClosingThatFailsKeepsTheWindowOpen) {
+    load_both();
+    tick(0);
+    set_entry("ent_target_path", work_file(QStringLiteral("no-such-folder/x.json")));
+    dialogs.close_answers = {desktop::CloseChoice::Save};
+    EXPECT_FALSE(window()->close());
+    EXPECT_EQ(dialogs.last_box().kind, "error");
+    EXPECT_EQ(ticked_cues(), (QList<int>{0}));
 }
 
 // The entries hold texts of any length (a line edit cuts them at 32,767 characters unless told

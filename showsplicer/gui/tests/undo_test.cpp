@@ -23,6 +23,8 @@ class SplicerUndoTest : public SplicerTest {
         start_in("de");
         load_source(kSource);
         target_path_ = load_target(kTarget);
+        // Saves here copy the same cue again and again.
+        dialogs.answers_by_title[de("msg_ask_copy_again_title")] = true;
     }
     QPushButton* undo_button() const { return find<QPushButton>("undo_save_button"); }
     bool undo_shown() const { return !undo_button()->isHidden(); }
@@ -35,7 +37,7 @@ class SplicerUndoTest : public SplicerTest {
             tick(0);
         set_entry("ent_target_show_name", name);
         click("btn_save");
-        ASSERT_EQ(dialogs.last_box().kind, "information");
+        ASSERT_EQ(dialogs.last_box().title, de("msg_info_success_title"));
     }
     std::string target_bytes() const { return read_bytes(path_of(target_path_)); }
 
