@@ -803,7 +803,7 @@ TEST_F(ShowtoolTest, AFolderThatCantBeListedIsAFailure) {
             args.push_back(showdoc::path_from_utf8(arg));
         const RunResult ran = orvtest::run_program_as_nobody(showtool(), args, scratch);
         if (!ran.started)
-            GTEST_SKIP() << "switching to another user needs root";
+            GTEST_SKIP() << ran.why_not_started;
         EXPECT_EQ(ran.exit_code, 1) << ran.err;
         const std::string subcommand = c.args.front();
         EXPECT_NE(ran.err.find("showtool " + subcommand + ": cannot list '" + utf8(locked) + "': "),
