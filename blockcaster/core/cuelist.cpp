@@ -82,8 +82,8 @@ std::string path_text(showdoc::Value& doc, const std::vector<Found>& found, std:
 // keeps four words per container found, however deep they lie.
 std::optional<CueListLocation> scan(showdoc::Value& doc) {
     std::vector<Found> found{{0, 0}};
-    std::vector<std::pair<showdoc::Value*, std::size_t>> pending{
-        {&doc, 0}};  // and its place in found
+    // The containers waiting to be entered, the next last, each with its place in found.
+    std::vector<std::pair<showdoc::Value*, std::size_t>> pending{{&doc, 0}};
     std::size_t visits = 0;
     while (!pending.empty() && visits < kMaxVisits) {
         ++visits;
