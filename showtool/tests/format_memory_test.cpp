@@ -10,6 +10,7 @@
 #include <string>
 
 #include "format_show.h"
+#include "showdoc/files.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/heap_watch.h"
 #include "testsupport/temp_dir.h"
@@ -60,7 +61,7 @@ TEST_P(FormatWithoutMemory, FailsWithAMessageAndLeavesOutAsItWas) {
     const std::string err = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, std::string(c.program) + ": " + (dir / "in.json").string() +
+    EXPECT_EQ(err, std::string(c.program) + ": " + showdoc::path_to_utf8(in) +
                        ": not enough memory to read and write it\n");
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
