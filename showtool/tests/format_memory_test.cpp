@@ -8,9 +8,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "format_show.h"
 #include "showdoc/files.h"
+#include "showdoc/json.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/heap_watch.h"
 #include "testsupport/temp_dir.h"
@@ -87,12 +89,14 @@ TEST(FormatWithoutMemory, FormatsWhenTheHeapGivesWhatItNeeds) {
     const orvtest::TempDir dir;
     orvtest::write_bytes(dir / "in.json", R"({"a": [1, 2.5, "x"]})");
     EXPECT_EQ(format_show_file("showdoc-format", dir / "in.json", dir / "out.json"), 0);
-    const std::string expected = std::string("{\n  \"a\": [\n    1,\n    2.5,\n    \"x\"\n  ]\n}") +
-#ifdef _WIN32
-                                 "\r\n";
-#else
-                                 "\n";
-#endif
+    // The writer's layout, each line ended as on this platform.
+    std::string expected;
+    for (const char c : std::string_view("{\n  \"a\": [\n    1,\n    2.5,\n    \"x\"\n  ]\n}\n")) {
+        if (c == '\n')
+            expected += showdoc::platform_line_end();
+        else
+            expected += c;
+    }
     EXPECT_EQ(orvtest::read_bytes(dir / "out.json"), expected);
 }
 
