@@ -1,8 +1,10 @@
 // showtool backups FOLDER: the runs whose backups lie in a folder, newest first.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "args.h"
+#include "blockcaster/core/undo.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
@@ -12,6 +14,8 @@
 namespace showtool {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr Operand kOperands[] = {{"FOLDER", {}, kOnce}};
 
@@ -24,14 +28,21 @@ showdoc::Result<BackupsOptions> read_options(const Arguments& a) {
 }
 
 int run(const BackupsOptions& o) {
-    const showdoc::Result<std::vector<showdoc::FoundBackup>> backups =
-        showdoc::list_backups(showdoc::path_from_utf8(o.folder));
+    const fs::path folder = showdoc::path_from_utf8(o.folder);
+    const showdoc::Result<std::vector<showdoc::FoundBackup>> listed = showdoc::list_backups(folder);
+    const showdoc::Result<blockcaster::FolderBackups> backups =
+        listed ? blockcaster::folder_backups(folder, *listed)
+               : showdoc::Result<blockcaster::FolderBackups>(listed.failure());
     if (!backups) {
         error_line("showtool backups: " + showdoc::escape_controls(backups.error()));
         return kExitFailed;
     }
-    for (const showdoc::BackupRun& found : showdoc::backup_runs(*backups))
-        print_line(found.stamp.text() + '\t' + std::to_string(found.files.size()));
+    for (const showdoc::BackupRun& found : blockcaster::folder_runs(*backups)) {
+        std::string line = found.stamp.text() + '\t' + std::to_string(found.files.size());
+        if (!found.missing.empty())
+            line += "\t" + std::to_string(found.missing.size()) + " missing";
+        print_line(line);
+    }
     return kExitOk;
 }
 
@@ -42,10 +53,11 @@ const Command kBackupsCommand = {
     "the runs whose backups lie in a folder, newest first",
     {},
     kOperands,
-    "Prints the runs found among the backups in FOLDER (files named NAME.bak.STAMP), newest "
-    "first,\n"
-    "one line each: STAMP, a tab and the number of files the run backed up. The backups of a run\n"
-    "share the STAMP; 'showtool restore --stamp STAMP FOLDER' puts those files back.",
+    "Prints the runs found among the backups of the shows in FOLDER (NAME.json.bak.STAMP), newest\n"
+    "first, one line each: STAMP, a tab and the number of shows the run backed up that are there;\n"
+    "where some of them are missing, a tab and 'N missing'. The backups of a run share the STAMP;\n"
+    "'showtool restore --stamp STAMP FOLDER' puts those shows back (a missing one only when the\n"
+    "file is named too). Backups of other files are no part of a run.",
     {},
 };
 

@@ -11,6 +11,7 @@
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/target_files.h"
+#include "blockcaster/core/undo.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
@@ -113,11 +114,12 @@ int run(const RestoreOptions& o) {
     }
     std::size_t orphans = 0;
     for (const fs::path& folder : folders) {
-        for (const showdoc::FoundBackup& backup : restore.backups_in(folder)) {
-            std::error_code ec;
+        const showdoc::Result<blockcaster::FolderBackups> backups =
+            blockcaster::folder_backups(folder, restore.backups_in(folder));
+        if (!backups)
+            continue;  // the folder's listing failed: named among the failures at the end
+        for (const showdoc::FoundBackup& backup : backups->missing) {
             if (!backup.is_file || listed.contains(backup.original) ||
-                !blockcaster::is_target_name(backup.original) ||
-                fs::exists(fs::symlink_status(backup.original, ec)) ||
                 named.contains(blockcaster::file_identity(backup.original)))
                 continue;
             stamps.insert(backup.stamp);

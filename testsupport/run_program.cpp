@@ -1,6 +1,8 @@
 #include "testsupport/run_program.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "showdoc/text.h"
 #include "testsupport/file_bytes.h"
@@ -140,25 +142,78 @@ RunResult run_program_as_nobody(const fs::path& program, const std::vector<fs::p
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0)
+    // The child tells through this pipe, closed by a successful exec, why it didn't start the
+    // program: a step and the error number.
+    int report[2];
+    if (::pipe(report) != 0 || ::fcntl(report[1], F_SETFD, FD_CLOEXEC) != 0) {
+        result.why_not_started = "no pipe to the child";
         return result;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        result.why_not_started = "fork failed";
+        return result;
+    }
     if (pid == 0) {
+        ::close(report[0]);
+        const auto fail = [&](char step) {
+            const int error = errno;
+            char message[1 + sizeof error];
+            message[0] = step;
+            std::memcpy(message + 1, &error, sizeof error);
+            static_cast<void>(::write(report[1], message, sizeof message));
+            ::_exit(127);
+        };
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0)
-            ::_exit(127);
+            fail('o');
         if (!become_nobody())
-            ::_exit(kCantSwitch);
+            fail('s');
         ::execv(argv[0], argv.data());
-        ::_exit(127);
+        fail('x');
     }
+    ::close(report[1]);
+    char message[1 + sizeof(int)] = {};
+    ssize_t got = 0;
+    for (;;) {
+        const ssize_t n =
+            ::read(report[0], message + got, sizeof message - static_cast<std::size_t>(got));
+        if (n > 0 && (got += n) < static_cast<ssize_t>(sizeof message))
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    ::close(report[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == kCantSwitch)
+    if (got > 0) {
+        int error = 0;
+        std::memcpy(&error, message + 1, sizeof error);
+        const std::string reason = std::strerror(error);
+        switch (message[0]) {
+            case 's':
+                result.why_not_started = "switching to uid and gid 65534 was refused: " + reason;
+                break;
+            case 'x':
+                result.why_not_started =
+                    "uid 65534 can't execute " + program.string() + ": " + reason;
+                break;
+            default:
+                result.why_not_started = "the child's output files can't be opened: " + reason;
+                break;
+        }
         return result;
+    }
+    if (!WIFEXITED(status)) {
+        result.why_not_started = "the child ended without an exit status";
+        return result;
+    }
     result.started = true;
     result.exit_code = WEXITSTATUS(status);
     result.out = read_bytes(out_file);

@@ -13,6 +13,7 @@ namespace orvtest {
 
 struct RunResult {
     bool started = false;
+    std::string why_not_started;  // when started is false and the reason is known
     int exit_code = -1;
     std::string out;  // standard output, as the program wrote it
     std::string err;  // standard error, as the program wrote it
@@ -46,7 +47,9 @@ bool become_nobody(const std::vector<gid_t>& groups = {});
 
 // The same run (POSIX, started as root) with the program running as the unprivileged user and
 // group 65534 (nobody, nogroup) and no other groups; its output files are opened before the
-// switch. started is false where the ids can't be switched (not root).
+// switch. started is false, why_not_started saying why, where the ids can't be switched (not
+// root) or that user can't execute the program (a build under /root, or under a home only its
+// owner may enter): a test then can't be run here and skips.
 RunResult run_program_as_nobody(const std::filesystem::path& program,
                                 const std::vector<std::filesystem::path>& arguments,
                                 const std::filesystem::path& scratch_folder);

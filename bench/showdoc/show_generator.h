@@ -176,4 +176,23 @@ inline std::string make_one_string_show_text(std::size_t approx_bytes, std::uint
     return text;
 }
 
+// The text of a show of about approx_bytes nested as deep as the reader takes, with no cue list
+// to find: a chain of objects "next" (kMaxDepth - 1 levels), each holding before it as many empty
+// objects "sN" as the size asks. A search for the cue list enters the chain first and so has
+// every sibling on its way waiting at once. Compact, without line feeds.
+inline std::string make_nested_show_text(std::size_t approx_bytes) {
+    constexpr std::size_t kLevels = kMaxDepth - 1;
+    const std::size_t level_bytes = approx_bytes / kLevels;
+    std::string level;
+    for (std::size_t i = 0; level.empty() || level.size() + 10 < level_bytes; ++i)
+        level += "\"s" + std::to_string(i) + "\":{},";
+    std::string text;
+    text.reserve(kLevels * (level.size() + 10) + 2);
+    for (std::size_t d = 0; d < kLevels; ++d)
+        text += "{" + level + "\"next\":";
+    text += "{}";
+    text.append(kLevels, '}');
+    return text;
+}
+
 }  // namespace showdoc::bench

@@ -44,32 +44,72 @@ std::optional<CueListLocation> find_at_fixed_paths(showdoc::Value& doc) {
     return std::nullopt;
 }
 
+// A container the scan has found, told by its parent's place among the found ones and its own
+// place (member or element) in the parent, so that a path text is built only for the list
+// reported. The document itself is found first, its own parent.
+struct Found {
+    std::size_t parent;
+    std::size_t slot;
+};
+
+showdoc::Value& child(showdoc::Value& parent, std::size_t slot) {
+    return parent.is_object() ? parent.as_object().at(slot).value : parent.as_array()[slot];
+}
+
+// The path text of the found container at: "root", "root.data", "root.data[0]".
+std::string path_text(showdoc::Value& doc, const std::vector<Found>& found, std::size_t at) {
+    std::vector<std::size_t> chain;
+    for (; at != 0; at = found[at].parent)
+        chain.push_back(at);
+    std::string path = "root";
+    showdoc::Value* value = &doc;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const std::size_t slot = found[*it].slot;
+        if (value->is_object()) {
+            path += '.';
+            path += value->as_object().at(slot).key();
+        } else {
+            path += '[';
+            path += std::to_string(slot);
+            path += ']';
+        }
+        value = &child(*value, slot);
+    }
+    return path;
+}
+
+// Depth first, a container's later members and elements entered first. Besides the document it
+// keeps four words per container found, however deep they lie.
 std::optional<CueListLocation> scan(showdoc::Value& doc) {
-    struct Entry {
-        showdoc::Value* value;
-        std::string path;
-    };
-    std::vector<Entry> stack;
-    stack.push_back({&doc, "root"});
+    std::vector<Found> found{{0, 0}};
+    // The containers waiting to be entered, the next last, each with its place in found.
+    std::vector<std::pair<showdoc::Value*, std::size_t>> pending{{&doc, 0}};
     std::size_t visits = 0;
-    while (!stack.empty() && visits < kMaxVisits) {
+    while (!pending.empty() && visits < kMaxVisits) {
         ++visits;
-        Entry entry = std::move(stack.back());
-        stack.pop_back();
-        if (entry.value->is_object()) {
-            for (showdoc::Member& member : entry.value->as_object()) {
-                std::string path = entry.path + "." + std::string(member.key());
+        const auto [value, at] = pending.back();
+        pending.pop_back();
+        if (value->is_object()) {
+            showdoc::Object& object = value->as_object();
+            for (std::size_t i = 0; i < object.size(); ++i) {
+                showdoc::Member& member = object.at(i);
                 if (is_qualifying_list(member.value))
-                    return CueListLocation{&member.value.as_array(), std::move(path)};
-                if (is_container(member.value))
-                    stack.push_back({&member.value, std::move(path)});
+                    return CueListLocation{
+                        &member.value.as_array(),
+                        path_text(doc, found, at) + "." + std::string(member.key())};
+                if (is_container(member.value)) {
+                    pending.emplace_back(&member.value, found.size());
+                    found.push_back({at, i});
+                }
             }
-        } else if (entry.value->is_array()) {
-            showdoc::Array& elements = entry.value->as_array();
+        } else if (value->is_array()) {
+            showdoc::Array& elements = value->as_array();
             const std::size_t n = std::min(elements.size(), kMaxScannedElements);
             for (std::size_t i = 0; i < n; ++i) {
-                if (is_container(elements[i]))
-                    stack.push_back({&elements[i], entry.path + "[" + std::to_string(i) + "]"});
+                if (is_container(elements[i])) {
+                    pending.emplace_back(&elements[i], found.size());
+                    found.push_back({at, i});
+                }
             }
         }
     }

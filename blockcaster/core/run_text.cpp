@@ -264,6 +264,11 @@ Question undo_run_question(const Lang& lang, std::size_t files) {
 
 std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
                            const std::string& when) {
+    if (!run.missing.empty())
+        return lang.t("backups_row_missing", {{"when", when},
+                                              {"stamp", run.stamp.text()},
+                                              {"n", run.files.size()},
+                                              {"missing", run.missing.size()}});
     return lang.t("backups_row",
                   {{"when", when}, {"stamp", run.stamp.text()}, {"n", run.files.size()}});
 }

@@ -166,7 +166,8 @@ std::string undo_line(const Lang& lang, const RunReport& report,
 Question undo_run_question(const Lang& lang, std::size_t files);
 
 // A row of the backups dialog: backups_row with the run's date and time (when, as the window
-// shows it), its stamp and the number of files it backed up.
+// shows it), its stamp and the number of files it backed up that are there; for a run with
+// missing shows backups_row_missing, with their number as well.
 std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
                            const std::string& when);
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "blockcaster/core/engine.h"
 #include "showdoc/backups.h"
 #include "showdoc/restore.h"
+#include "showdoc/result.h"
 
 namespace blockcaster {
 
@@ -16,9 +18,29 @@ namespace blockcaster {
 showdoc::RestoreRequest undo_run_request(const RunReport& report,
                                          const std::filesystem::path& folder);
 
-// What restoring one of the runs of folder (showdoc::backup_runs) puts back: every file it backed
-// up, from its backup with the run's stamp, as a file found in folder. A file that is gone is
-// brought back.
+// The backups of a folder's runs, as the window's "Backups…", showtool restore and showtool backups
+// take them: the backups of the shows a run over the folder is handed (list_target_files), and the
+// backups of shows that are missing ("*.json" names with nothing at them), which are counted and
+// put back only where the show is named. Backups of anything else (notes.txt.bak.STAMP, a show
+// name that is a folder) are no part of the folder's runs.
+struct FolderBackups {
+    std::vector<showdoc::FoundBackup> shows;
+    std::vector<showdoc::FoundBackup> missing;
+};
+
+// Sorts backups, everything at a backup's name in folder (showdoc::list_backups, or a restore's
+// listing of folder), each list keeping their order. Fails when folder can't be listed.
+showdoc::Result<FolderBackups> folder_backups(const std::filesystem::path& folder,
+                                              const std::vector<showdoc::FoundBackup>& backups);
+
+// The runs of a folder, newest first: showdoc::backup_runs of all its backups that are files, the
+// shows of each run in files and its missing shows in missing; a run of missing shows alone is
+// listed too.
+std::vector<showdoc::BackupRun> folder_runs(const FolderBackups& backups);
+
+// What restoring one of the runs of folder (folder_runs) puts back: every show it backed up that
+// is there (BackupRun::files), from its backup with the run's stamp, as a file found in folder.
+// Its missing shows are not brought back.
 showdoc::RestoreRequest restore_run_request(const std::filesystem::path& folder,
                                             const showdoc::BackupRun& run);
 

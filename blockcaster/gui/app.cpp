@@ -913,12 +913,15 @@ void App::show_backups() {
     const auto list_runs = [&] {
         const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
             showdoc::list_backups(folder);
-        if (!listed) {
+        const showdoc::Result<FolderBackups> sorted =
+            listed ? folder_backups(folder, *listed)
+                   : showdoc::Result<FolderBackups>(listed.failure());
+        if (!sorted) {
             _error(lang.t("backups_unreadable",
-                          {{"path", showdoc::path_to_utf8(folder)}, {"err", listed.error()}}));
+                          {{"path", showdoc::path_to_utf8(folder)}, {"err", sorted.error()}}));
             return false;
         }
-        runs = showdoc::backup_runs(*listed);
+        runs = folder_runs(*sorted);
         QStringList rows;
         for (const showdoc::BackupRun& run : runs) {
             rows << qs(backup_run_row(lang, run, desktop::utf8(run_time_text(run))));

@@ -19,24 +19,50 @@ bool is_folder(const QString& path) {
     return !path.isEmpty() && std::filesystem::is_directory(desktop::path_of(path), ec);
 }
 
-}  // namespace
+// The command line as a start reads it: the program, what the line asks for and the language
+// table of the start.
+struct CommandLineStart {
+    desktop::CommandLineProgram program;
+    desktop::CommandLine line;
+    Lang lang;
+};
 
-Started start(const QStringList& arguments, const Startup& startup) {
-    const desktop::CommandLineProgram program = desktop::window_program(
+CommandLineStart read_command_line(const QStringList& arguments,
+                                   const showdoc::SettingsPlaces& places) {
+    CommandLineStart read;
+    read.program = desktop::window_program(
         QStringLiteral("blockcaster"),
         {{"cli_source", "cli_source_help"}, {"cli_folder", "cli_folder_help"}});
-    const desktop::CommandLine line = desktop::parse_command_line(arguments, program);
-
+    read.line = desktop::parse_command_line(arguments, read.program);
     const std::string code =
-        line.language.isEmpty() ? read_config_lang(startup.places) : desktop::utf8(line.language);
-    Lang lang = load_lang(startup.places.program_dir, code);
-    const desktop::TextLookup t = [&lang](std::string_view key, const showdoc::Args& values) {
-        return desktop::qs(lang.t(key, values));
+        read.line.language.isEmpty() ? read_config_lang(places) : desktop::utf8(read.line.language);
+    read.lang = load_lang(places.program_dir, code);
+    return read;
+}
+
+std::optional<int> answer(const CommandLineStart& read, desktop::Console& console) {
+    const desktop::TextLookup t = [&read](std::string_view key, const showdoc::Args& values) {
+        return desktop::qs(read.lang.t(key, values));
     };
-    if (const std::optional<int> status =
-            desktop::answer_without_window(line, program, t, startup.console)) {
+    return desktop::answer_without_window(read.line, read.program, t, console);
+}
+
+}  // namespace
+
+std::optional<int> answer_command_line(const QStringList& arguments,
+                                       const showdoc::SettingsPlaces& places,
+                                       desktop::Console& console) {
+    return answer(read_command_line(arguments, places), console);
+}
+
+Started start(const QStringList& arguments, const Startup& startup) {
+    CommandLineStart read = read_command_line(arguments, startup.places);
+    if (const std::optional<int> status = answer(read, startup.console)) {
         return {nullptr, *status};
     }
+    const desktop::CommandLineProgram& program = read.program;
+    const desktop::CommandLine& line = read.line;
+    Lang lang = std::move(read.lang);
 
     desktop::name_application(program);
     desktop::install_qt_translations(desktop::qs(lang.code));

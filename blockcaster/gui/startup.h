@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 
 #include "app.h"
 #include "desktop/command_line.h"
@@ -20,5 +21,12 @@ using Started = desktop::Started<App>;
 //   show and the target folder; a single path is the target folder when it is a folder, else the
 //   source. A path that can't be used gives the usual error box over the window.
 Started start(const QStringList& arguments, const Startup& startup);
+
+// What start answers without a window (--help, --version, a wrong command line), from the same
+// command line and settings, before any window system is needed; nothing when the window is to
+// open. main asks this first, with only a QCoreApplication (desktop::answer_before_window).
+std::optional<int> answer_command_line(const QStringList& arguments,
+                                       const showdoc::SettingsPlaces& places,
+                                       desktop::Console& console);
 
 }  // namespace blockcaster

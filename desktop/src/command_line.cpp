@@ -186,6 +186,18 @@ std::optional<int> answer_without_window(const CommandLine& line, const CommandL
     return std::nullopt;
 }
 
+std::optional<int> answer_before_window(int& argc, char** argv, const EarlyAnswer& answer) {
+#ifdef _WIN32
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    static_cast<void>(answer);
+    return std::nullopt;
+#else
+    const QCoreApplication application(argc, argv);
+    return answer(QCoreApplication::arguments());
+#endif
+}
+
 void name_application(const CommandLineProgram& program) {
     QCoreApplication::setApplicationName(program.name);
     QCoreApplication::setApplicationVersion(program.version);

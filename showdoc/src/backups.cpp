@@ -139,7 +139,7 @@ std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups) {
     out.reserve(runs.size());
     for (auto& [stamp, files] : runs) {
         std::sort(files.begin(), files.end());
-        out.push_back({stamp, std::move(files)});
+        out.push_back({stamp, std::move(files), {}});
     }
     return out;
 }

@@ -51,8 +51,7 @@ std::string lookup_text(const TextTable& table, std::string_view key, const Args
 
 std::optional<std::string> read_language_setting(const SettingsPlaces& places,
                                                  const SettingRules& rules) {
-    const std::optional<std::string> text =
-        read_key_value_file(settings_file_to_read(places), rules.invalid_utf8);
+    const std::optional<std::string> text = read_settings_text(places, rules.invalid_utf8);
     if (!text)
         return std::nullopt;
     for (const std::string_view value : language_values(*text)) {

@@ -1,6 +1,9 @@
 #include "showdoc/settings.h"
 
+#include <cstddef>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
@@ -35,19 +38,71 @@ std::filesystem::path settings_file_to_read(const SettingsPlaces& places) {
     return settings_path(places.program_dir);
 }
 
+namespace {
+
+// Stops reading a file once as much as is wanted has come.
+struct EnoughRead {};
+
+// The first limit bytes of file and whether the file goes on beyond them.
+Result<std::string> read_file_start(const std::filesystem::path& file, std::size_t limit,
+                                    bool& cut) {
+    std::string text;
+    cut = false;
+    try {
+        const Status read = read_file_chunks(
+            file,
+            [&](std::string_view piece) {
+                text.append(piece.substr(0, limit + 1 - text.size()));
+                if (text.size() > limit)
+                    throw EnoughRead{};
+            },
+            limit + 1);
+        if (!read)
+            return read.failure();
+    } catch (const EnoughRead&) {
+        text.resize(limit);
+        cut = true;
+    }
+    return text;
+}
+
+std::optional<std::string> key_value_text(std::string bytes, Utf8Errors invalid) {
+    if (invalid == Utf8Errors::Drop)
+        return drop_invalid_utf8(bytes);
+    if (!is_valid_utf8(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<std::string> read_key_value_file(const std::filesystem::path& file,
                                                Utf8Errors invalid) {
     try {
         Result<std::string> bytes = read_file_bytes(file);
         if (!bytes)
             return std::nullopt;
-        if (invalid == Utf8Errors::Drop)
-            return drop_invalid_utf8(*bytes);
-        if (!is_valid_utf8(*bytes))
-            return std::nullopt;
-        return std::move(bytes).value();
+        return key_value_text(std::move(bytes).value(), invalid);
     } catch (const std::exception&) {
         return std::nullopt;  // an unreadable file is taken as a missing one
+    }
+}
+
+std::optional<std::string> read_settings_text(const SettingsPlaces& places, Utf8Errors invalid) {
+    try {
+        bool cut = false;
+        Result<std::string> bytes =
+            read_file_start(settings_file_to_read(places), kSettingsReadLimit, cut);
+        if (!bytes)
+            return std::nullopt;
+        if (cut) {
+            // The whole lines read: up to the last line end ("\r\n" ends where its "\n" does).
+            const std::size_t end = bytes->find_last_of("\r\n");
+            bytes->resize(end == std::string::npos ? 0 : end + 1);
+        }
+        return key_value_text(std::move(bytes).value(), invalid);
+    } catch (const std::exception&) {
+        return std::nullopt;  // as read_key_value_file
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,22 @@ inline ChildRun run_as_nobody(const std::vector<gid_t>& groups, const std::files
     run.switched = true;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
     return run;
+}
+
+// Why a test can't run a piece of code as uid 65534 on what lies in folder here, or nothing: the
+// test doesn't run as root, the system refuses to switch the ids, or uid 65534 can't reach
+// folder (a temporary folder under /root or under a home only its owner may enter). Each makes
+// the test skip, as nothing of what it checks could be seen.
+inline std::optional<std::string> why_not_as_nobody(const std::filesystem::path& folder) {
+    if (::geteuid() != 0)
+        return "switching to another user needs root";
+    const ChildRun probe = run_as_nobody(
+        {}, {}, [&] { return std::string(::access(folder.c_str(), X_OK) == 0 ? "yes" : "no"); });
+    if (!probe.switched)
+        return "the system refused to switch to uid and gid 65534";
+    if (probe.output != "yes")
+        return "uid 65534 can't reach " + folder.string();
+    return std::nullopt;
 }
 
 }  // namespace showdoc

@@ -58,13 +58,8 @@ class AsAnotherUser : public testing::TempFolder {
         fs::create_directory(scene_);
         fs::create_directory(temp_);
         fs::permissions(temp_, static_cast<fs::perms>(01777));
-        const ChildRun probe = run_as_nobody({}, {}, [&] {
-            return std::string(::access(scene_.c_str(), X_OK) == 0 ? "yes" : "no");
-        });
-        if (!probe.switched)
-            GTEST_SKIP() << "the system refused to switch to uid and gid 65534";
-        if (probe.output != "yes")
-            GTEST_SKIP() << "uid 65534 can't reach " << dir_.path();
+        if (const std::optional<std::string> why = why_not_as_nobody(scene_))
+            GTEST_SKIP() << *why;
     }
 
     // A file in the scene owned by uid:gid with mode.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "file_test_support.h"
+#include "showdoc/settings.h"
 
 namespace showdoc {
 namespace {
@@ -126,15 +127,34 @@ TEST_P(LanguageSetting, IsReadByTheRulesGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageSetting,
-    ::testing::Values(SettingCase{"no_file", "", std::nullopt, std::nullopt},
-                      SettingCase{"plain", "language=fr\n", "fr", "fr"},
-                      SettingCase{"spaces_and_case", "  Language =  EN \r\n", "en", "EN"},
-                      SettingCase{"empty_then_value", "language=\nlanguage=es\n", "es", ""},
-                      SettingCase{"first_of_two", "language=es\nlanguage=fr\n", "es", "es"},
-                      SettingCase{"comments_only", "# language=fr\n\n", std::nullopt, std::nullopt},
-                      SettingCase{"invalid_utf8", "language=f\xffr\n", "fr", std::nullopt},
-                      SettingCase{"byte_order_mark_is_part_of_the_key", "\xEF\xBB\xBFlanguage=fr\n",
-                                  std::nullopt, std::nullopt}),
+    ::testing::Values(
+        SettingCase{"no_file", "", std::nullopt, std::nullopt},
+        SettingCase{"plain", "language=fr\n", "fr", "fr"},
+        SettingCase{"spaces_and_case", "  Language =  EN \r\n", "en", "EN"},
+        SettingCase{"empty_then_value", "language=\nlanguage=es\n", "es", ""},
+        SettingCase{"first_of_two", "language=es\nlanguage=fr\n", "es", "es"},
+        SettingCase{"comments_only", "# language=fr\n\n", std::nullopt, std::nullopt},
+        SettingCase{"invalid_utf8", "language=f\xffr\n", "fr", std::nullopt},
+        SettingCase{"byte_order_mark_is_part_of_the_key", "\xEF\xBB\xBFlanguage=fr\n", std::nullopt,
+                    std::nullopt},
+        // Only the first kSettingsReadLimit bytes are read, and of a file that goes
+        // on beyond them the lines that end within them.
+        SettingCase{"line_before_a_long_tail",
+                    "language=FR\n" + std::string(4 * kSettingsReadLimit, '#'), "fr", "FR"},
+        SettingCase{"line_beyond_the_limit",
+                    std::string(kSettingsReadLimit, '#') + "\nlanguage=fr\n", std::nullopt,
+                    std::nullopt},
+        SettingCase{"line_cut_by_the_limit",
+                    std::string(kSettingsReadLimit - 12, '#') + "\nlanguage=fren\n", std::nullopt,
+                    std::nullopt},
+        SettingCase{"file_of_exactly_the_limit",
+                    std::string(kSettingsReadLimit - 12, '#') + "\nlanguage=fr", "fr", "fr"},
+        SettingCase{"character_cut_by_the_limit_on_a_later_line",
+                    "language=es\n" + std::string(kSettingsReadLimit - 13, '#') + "\xC3\xA9\n",
+                    "es", "es"},
+        SettingCase{"carriage_return_before_the_limit",
+                    "language=de\r" + std::string(kSettingsReadLimit - 12, '#') + "\nlanguage=fr",
+                    "de", "de"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(LanguageSetting, AFolderAtTheFilesNameGivesNothing) {

@@ -160,6 +160,8 @@ class SettingsSave : public testing::TempFolder, public ::testing::WithParamInte
         if (::geteuid() != 0)
             GTEST_SKIP() << "switching to another user needs root";
         fs::permissions(dir_.path(), static_cast<fs::perms>(0755));
+        if (const std::optional<std::string> why = why_not_as_nobody(dir_.path()))
+            GTEST_SKIP() << *why;
     }
 };
 
@@ -266,6 +268,8 @@ TEST_P(CanCreateFiles, AsAnUnprivilegedUser) {
         GTEST_SKIP() << "switching to another user needs root";
     const CreateCase& c = GetParam();
     fs::permissions(dir_.path(), static_cast<fs::perms>(0755));
+    if (const std::optional<std::string> why = why_not_as_nobody(dir_.path()))
+        GTEST_SKIP() << *why;
     const fs::path folder = dir_ / "folder";
     if (c.folder_mode != 0) {
         fs::create_directory(folder);

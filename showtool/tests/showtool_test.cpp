@@ -387,6 +387,13 @@ TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
     write_bytes(shows / "gone.json.bak.20261213-100000", kGood);
     write_bytes(shows / "notes.txt.bak.20261214-100000", "not a show's");
 
+    // The folder's runs: its shows' backups, and those of missing shows counted apart; the
+    // backup of a file that is no show is no part of a run.
+    const RunResult runs = run({"backups", utf8(shows)});
+    EXPECT_EQ(runs.exit_code, 0) << runs.err;
+    EXPECT_EQ(lines_of(runs.out), (std::vector<std::string>{"20261214-100000\t1\t1 missing",
+                                                            "20261213-100000\t0\t1 missing"}));
+
     const RunResult listed = run({"restore", "--dry-run", utf8(shows)});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
     EXPECT_EQ(
@@ -796,7 +803,7 @@ TEST_F(ShowtoolTest, AFolderThatCantBeListedIsAFailure) {
             args.push_back(showdoc::path_from_utf8(arg));
         const RunResult ran = orvtest::run_program_as_nobody(showtool(), args, scratch);
         if (!ran.started)
-            GTEST_SKIP() << "switching to another user needs root";
+            GTEST_SKIP() << ran.why_not_started;
         EXPECT_EQ(ran.exit_code, 1) << ran.err;
         const std::string subcommand = c.args.front();
         EXPECT_NE(ran.err.find("showtool " + subcommand + ": cannot list '" + utf8(locked) + "': "),

@@ -400,6 +400,7 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"backups_title", {}},
     {"backups_folder_line", {"path"}},
     {"backups_row", {"when", "stamp", "n"}},
+    {"backups_row_missing", {"when", "stamp", "n", "missing"}},
     {"no_backups_notice", {}},
     {"backups_unreadable", {"path", "err"}},
     {"restore_run_button", {}},

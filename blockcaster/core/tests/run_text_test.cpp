@@ -79,6 +79,7 @@ Lang marked_lang() {
         {"undo_run_title", "undo?"},
         {"undo_run_question", "put back {n}?"},
         {"backups_row", "{when} | {stamp} | {n}"},
+        {"backups_row_missing", "{when} | {stamp} | {n} | gone {missing}"},
         {"restore_run_title", "restore?"},
         {"restore_run_question", "put back {n} of {when}?"},
         {"log_restored", "restored {file} from {backup}, kept {kept}"},
@@ -565,9 +566,14 @@ TEST(UndoAndRestoreQuestions, NameTheFilesAndTheRun) {
     const Question restore = restore_run_question(lang, 2, "14.03.26 15:09:26");
     EXPECT_EQ(restore.title, "restore?");
     EXPECT_EQ(restore.text, "put back 2 of 14.03.26 15:09:26?");
-    const showdoc::BackupRun run{{"20260314-150926", 2}, {kFolder / "a.json", kFolder / "b.json"}};
+    const showdoc::BackupRun run{
+        {"20260314-150926", 2}, {kFolder / "a.json", kFolder / "b.json"}, {}};
     EXPECT_EQ(backup_run_row(lang, run, "14.03.26 15:09:26"),
               "14.03.26 15:09:26 | 20260314-150926.2 | 2");
+    const showdoc::BackupRun with_missing{
+        {"20260314-150926", 1}, {kFolder / "a.json"}, {kFolder / "b.json", kFolder / "c.json"}};
+    EXPECT_EQ(backup_run_row(lang, with_missing, "14.03.26 15:09:26"),
+              "14.03.26 15:09:26 | 20260314-150926 | 1 | gone 2");
 }
 
 showdoc::RestoreFileOutcome restored_file(showdoc::RestoreFileResult result, bool dry_run = false) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -81,6 +82,12 @@ TEST_P(CommandLineTest, StartsAsTheArgumentsSay) {
     blockcaster::Started started =
         blockcaster::start(arguments, {places(), dialogs, clock, console});
     app = std::move(started.window);
+    // What main asks before any window system is needed gives the same answer.
+    desktop::FakeConsole early;
+    EXPECT_EQ(blockcaster::answer_command_line(arguments, places(), early),
+              c.exit_status >= 0 ? std::optional<int>(c.exit_status) : std::nullopt);
+    EXPECT_EQ(early.out, console.out);
+    EXPECT_EQ(early.err, console.err);
 
     // The settings are read, never written, at start.
     EXPECT_EQ(read_bytes(program_dir / "config.cfg"), settings_before);

@@ -375,6 +375,40 @@ TEST_F(BackupsDialogTest, ClosingTheWindowDuringARestoreAsksStopsAndClosesBoth) 
     EXPECT_EQ(last_log_line(), t("log_restore_stopped", {{"done", 1}, {"total", 2}}));
 }
 
+// Backups planted beside a run's are no part of it: one of a file that is no show of the folder
+// is not listed, and one of a show that is missing is counted apart; restoring the run neither
+// creates that show nor overwrites the other file.
+TEST_F(BackupsDialogTest, ARunIsTheBackupsOfTheFoldersShowsAlone) {
+    write_bytes(shows / "notes.txt", "my notes");
+    write_bytes(shows / "notes.txt.bak.20260101-090000", "planted");
+    write_bytes(shows / "evil.json.bak.20260101-090000", "planted");
+    prepare();
+    dialogs.on_dialog = [&](QDialog& dialog) {
+        const QString with_missing =
+            t("backups_row_missing", {{"when", desktop::utf8(when("20260101-090000"))},
+                                      {"stamp", "20260101-090000"},
+                                      {"n", 2},
+                                      {"missing", 1}});
+        EXPECT_EQ(rows_of(dialog), (QStringList{row("20260102-090000", 1), with_missing}));
+        choose_row(dialog, 1);
+        dialogs.yes_no_answers.push_back(true);
+        click(button(dialog, "restore_run_button"));
+        const auto asked = dialogs.calls_of("ask_yes_no");
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].text, t("restore_run_question",
+                                   {{"n", 2}, {"when", desktop::utf8(when("20260101-090000"))}}));
+        click(button(dialog, "close_button"));
+    };
+    click(w<QPushButton>("backups_button"));
+    EXPECT_EQ(bytes("a.json"), "a on 1 January");
+    EXPECT_EQ(bytes("b.json"), "b on 1 January");
+    EXPECT_EQ(bytes("notes.txt"), "my notes");
+    EXPECT_FALSE(fs::exists(shows / "evil.json"));
+    EXPECT_EQ(summaries().back().text,
+              t("restore_done_text", {{"restored", 2}, {"left", 0}, {"failed", 0}}) + "\n\n" +
+                  t("restore_undo_line", {{"stamp", kStamp}}));
+}
+
 TEST_F(BackupsDialogTest, AFolderWithoutBackupsShowsTheNotice) {
     const fs::path empty = work / "empty";
     fs::create_directories(empty);

@@ -96,6 +96,17 @@ QString help_text(const CommandLineProgram& program, const TextLookup& t);
 std::optional<int> answer_without_window(const CommandLine& line, const CommandLineProgram& program,
                                          const TextLookup& t, Console& console);
 
+// The answer of a program to a command line that opens no window (answer_without_window), from
+// the program's arguments; nothing when the window is to open.
+using EarlyAnswer = std::function<std::optional<int>(const QStringList& arguments)>;
+
+// Gives answer the command line with only a QCoreApplication, before any window system is needed,
+// so that --help, --version and a wrong command line are answered without a display; the
+// QCoreApplication is gone again when it returns, for main to make its QApplication when nothing
+// was answered. On Windows, where a window program answers in a message box, nothing is answered
+// here (the window system is always there): the start answers.
+std::optional<int> answer_before_window(int& argc, char** argv, const EarlyAnswer& answer);
+
 // Names the application after the program (its name and version), and its desktop entry, through
 // which the desktop finds the program's icon and name. Called once the window is to open.
 void name_application(const CommandLineProgram& program);

@@ -64,6 +64,9 @@ BackupsByFile backups_by_file(const std::vector<FoundBackup>& backups);
 struct BackupRun {
     BackupStamp stamp;
     std::vector<std::filesystem::path> files;  // the files they copy, by name
+    // Files among them that are missing, where a caller tells them apart (backup_runs doesn't):
+    // a restore of the run doesn't bring them back unless they are named.
+    std::vector<std::filesystem::path> missing;
 };
 
 // The runs among the backups that are files, newest first.

@@ -8,6 +8,7 @@
 // "<user settings folder>/Orvanto Show Tools/config.cfg".
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,15 @@ enum class Utf8Errors { Drop, Refuse };
 // can't be read, or (Refuse) isn't UTF-8.
 std::optional<std::string> read_key_value_file(const std::filesystem::path& file,
                                                Utf8Errors invalid);
+
+// The most of the settings file a start reads. The file holds one short line; a bigger one (a
+// file planted or grown by mistake) is read no further, so that a start takes no longer for it.
+inline constexpr std::size_t kSettingsReadLimit = 4096;
+
+// The text of the settings file a start reads (settings_file_to_read), as read_key_value_file
+// takes it, from no more than its first kSettingsReadLimit bytes. Of a file that goes on beyond
+// them, the lines that end within them; the line they cut is no line of it.
+std::optional<std::string> read_settings_text(const SettingsPlaces& places, Utf8Errors invalid);
 
 // The values, trimmed and in file order, of the lines whose key is "language" in any case.
 std::vector<std::string_view> language_values(std::string_view text);

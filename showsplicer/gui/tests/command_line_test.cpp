@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -77,6 +78,12 @@ TEST_P(SplicerCommandLineTest, StartsAsTheArgumentsSay) {
 
     Started started = showsplicer::start(arguments, {places(), dialogs, clock, console});
     window_ = std::move(started.window);
+    // What main asks before any window system is needed gives the same answer.
+    desktop::FakeConsole early;
+    EXPECT_EQ(showsplicer::answer_command_line(arguments, places(), early),
+              c.exit_status >= 0 ? std::optional<int>(c.exit_status) : std::nullopt);
+    EXPECT_EQ(early.out, console.out);
+    EXPECT_EQ(early.err, console.err);
 
     // The settings are read, never written, at start.
     EXPECT_EQ(config_text(), "language=en\n");
