@@ -233,7 +233,7 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
               "kept as a backup first.");
     EXPECT_EQ(undo_save_question(en, "shows/Bühne.json", true).text,
               "shows/Bühne.json has been changed since the last save.\nPut it back as it was "
-              "before the last save all the same? Its current contents, those changes included, "
+              "before the last save anyway? Its current contents, those changes included, "
               "are kept as a backup first.");
 
     struct Case {
