@@ -137,7 +137,7 @@ int run(const RestoreOptions& o) {
     std::optional<showdoc::BackupStamp> stamp = o.stamp;
     if (!stamp && !stamps.empty()) {
         stamp = *stamps.rbegin();
-        print_line("no --stamp given: taking the newest run among the targets' backups, " +
+        print_line("No --stamp given: taking the newest run among the targets' backups, " +
                    stamp->text());
         restore.reset();
         restore.emplace(make_restore(stamp));

@@ -44,7 +44,7 @@ constexpr const char* kInvalid = "{\"show\": ";
 constexpr const char* kNoCues = R"({"show": {"name": "no cues"}})";
 // The first line of a restore without --stamp, before the stamp it takes.
 const std::string kNewestRun =
-    "no --stamp given: taking the newest run among the targets' backups, ";
+    "No --stamp given: taking the newest run among the targets' backups, ";
 
 fs::path showtool() {
     return orvtest::own_executable().parent_path() / showdoc::path_from_utf8(ORV_SHOWTOOL);
@@ -339,7 +339,7 @@ TEST_F(ShowtoolTest, AFolderHoldingTheSourceLeavesItOut) {
     write_bytes(shows / "master.json", kSource);
     write_bytes(shows / "tour.json", kGood);
     const std::vector<std::string> expected = {
-        "source show left out: master.json",
+        "Source show left out: master.json",
         "Modified: tour.json (cues: 2, at show.patternCue)",
         "written 1, skipped 0, failed 0, cues 2",
     };
@@ -552,7 +552,7 @@ TEST_F(SpliceTest, AppendsTheCuesToTheTargetAndBacksItUp) {
     EXPECT_EQ(read_bytes(shows / backups[0]), kTarget);
     const std::vector<std::string> out = lines_of(ran.out);
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.front(), "Ticked cues: [0, 2]");
+    EXPECT_EQ(out.front(), "Cues to copy: [0, 2]");
     EXPECT_EQ(out.back(), "Done – cues copied: 2");
 }
 
@@ -566,9 +566,9 @@ TEST_F(SpliceTest, ACueNamedTwiceIsCopiedOnce) {
         const char* copied;   // the last line
     };
     const Case cases[] = {
-        {"2,2", "Ticked cues: [2]", R"([{"name": "t0"}, {"name": "s2", "uuid": "u2"}])",
+        {"2,2", "Cues to copy: [2]", R"([{"name": "t0"}, {"name": "s2", "uuid": "u2"}])",
          "Done – cues copied: 1"},
-        {"2,0,2,0", "Ticked cues: [0, 2]",
+        {"2,0,2,0", "Cues to copy: [0, 2]",
          R"([{"name": "t0"}, {"name": "s0", "uuid": "u0"}, {"name": "s2", "uuid": "u2"}])",
          "Done – cues copied: 2"},
     };
@@ -868,12 +868,23 @@ TEST_F(ShowtoolTest, EverySubcommandExplainsItself) {
         SCOPED_TRACE(subcommand);
         const RunResult ran = run({subcommand, "--help"});
         EXPECT_EQ(ran.exit_code, 0);
-        EXPECT_EQ(ran.out.rfind(std::string("usage: showtool ") + subcommand, 0), 0u) << ran.out;
+        EXPECT_EQ(ran.out.rfind(std::string("Usage: showtool ") + subcommand, 0), 0u) << ran.out;
     }
     const RunResult ran = run({"--help"});
     EXPECT_EQ(ran.exit_code, 0);
     for (const char* subcommand : {"format", "cues", "propagate", "splice", "restore", "backups"})
         EXPECT_NE(ran.out.find(std::string("  ") + subcommand), std::string::npos) << subcommand;
+}
+
+// As the windows answer --version: the name and the version on one line, exit status 0.
+TEST_F(ShowtoolTest, TellsItsVersion) {
+    for (const char* option : {"--version", "-v"}) {
+        SCOPED_TRACE(option);
+        const RunResult ran = run({option});
+        EXPECT_EQ(ran.exit_code, 0);
+        EXPECT_EQ(lines_of(ran.out), std::vector<std::string>{"showtool " ORV_VERSION});
+        EXPECT_EQ(ran.err, "");
+    }
 }
 
 }  // namespace
