@@ -597,6 +597,7 @@ const SharedText kSharedTexts[] = {
     {"cli_see_help", "cli_see_help"},
     {"load_source_title", "dialog_open_source_title"},
     {"out_of_memory", "msg_error_out_of_memory"},
+    {"thousands_separator", "thousands_separator"},
 };
 
 TEST(BothPrograms, ShowTheSameTextForTheSameThing) {
@@ -612,6 +613,21 @@ TEST(BothPrograms, ShowTheSameTextForTheSameThing) {
             EXPECT_EQ(left->second, right->second)
                 << shared.blockcaster_key << " / " << shared.showsplicer_key;
         }
+    }
+}
+
+// Counts of five digits and more read as each language groups them.
+TEST(BothPrograms, GroupCountsAsTheirLanguageDoes) {
+    const std::pair<std::string_view, std::string_view> kGrouped[] = {
+        {"de", "12.345"}, {"en", "12,345"}, {"fr", "12\u202F345"}, {"es", "12.345"}};
+    for (const auto& [code, grouped] : kGrouped) {
+        SCOPED_TRACE(code);
+        const blockcaster::Lang lang = blockcaster::load_lang(blockcaster_dir(), code);
+        const std::string found = lang.t("log_found_files", {{"n", 12345}, {"path", "shows"}});
+        EXPECT_NE(found.find(grouped), std::string::npos) << found;
+        const std::string copied =
+            showsplicer::t(showsplicer_texts(code), "log_finished", {{"count", 12345}});
+        EXPECT_NE(copied.find(grouped), std::string::npos) << copied;
     }
 }
 
