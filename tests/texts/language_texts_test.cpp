@@ -385,18 +385,23 @@ TEST(Typography, RulesTellSoundTextsFromFaultyOnes) {
     expect_judged_as_written(cases, typography_faults);
 }
 
-TEST(Typography, ShippedTextsFollowTheirLanguage) {
+// Every shipped text of both programs in every language, held to a rule.
+void expect_shipped_texts_keep(const FaultFinder& faults) {
     for (const Program& program : kPrograms) {
         for (const std::string_view code : kCodes) {
             SCOPED_TRACE(program.file(code));
             const Texts texts = program.load(code);
             ASSERT_FALSE(texts.empty()) << "the file was not read";
             for (const auto& [key, text] : texts) {
-                for (const std::string& fault : typography_faults(code, text))
+                for (const std::string& fault : faults(code, text))
                     ADD_FAILURE() << key << ": " << fault << ": " << text;
             }
         }
     }
+}
+
+TEST(Typography, ShippedTextsFollowTheirLanguage) {
+    expect_shipped_texts_keep(typography_faults);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -479,17 +484,7 @@ TEST(Counts, RuleTellsAPluralAfterACountFromALabelBeforeIt) {
 }
 
 TEST(Counts, NoTextPutsAPluralAfterACount) {
-    for (const Program& program : kPrograms) {
-        for (const std::string_view code : kCodes) {
-            SCOPED_TRACE(program.file(code));
-            const Texts texts = program.load(code);
-            ASSERT_FALSE(texts.empty()) << "the file was not read";
-            for (const auto& [key, text] : texts) {
-                for (const std::string& fault : plurals_after_counts(code, text))
-                    ADD_FAILURE() << key << ": " << fault << ": " << text;
-            }
-        }
-    }
+    expect_shipped_texts_keep(plurals_after_counts);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -657,26 +652,27 @@ std::vector<Prose> guide_prose(std::string_view code) {
     return paragraphs;
 }
 
-TEST(GuideProse, EachGuideFollowsItsLanguage) {
+// Every paragraph of the four guides, held to a rule.
+void expect_guides_keep(const FaultFinder& faults) {
     for (const std::string_view code : kCodes) {
         SCOPED_TRACE(showdoc::path_to_utf8(guide_file(code)));
         for (const Prose& paragraph : guide_prose(code)) {
-            for (const std::string& fault : guide_faults(code, paragraph.text))
+            for (const std::string& fault : faults(code, paragraph.text))
                 ADD_FAILURE() << "line " << paragraph.line << ": " << fault << ":\n"
                               << paragraph.text;
         }
     }
 }
 
+TEST(GuideProse, EachGuideFollowsItsLanguage) {
+    expect_guides_keep([](std::string_view code, std::string_view text) {
+        return guide_faults(code, std::string(text));
+    });
+}
+
 // The guides quote the programs' texts with their fields: the same rule for counts holds there.
 TEST(GuideProse, PutsNoPluralAfterACount) {
-    for (const std::string_view code : kCodes) {
-        SCOPED_TRACE(showdoc::path_to_utf8(guide_file(code)));
-        for (const Prose& paragraph : guide_prose(code)) {
-            for (const std::string& fault : plurals_after_counts(code, paragraph.text))
-                ADD_FAILURE() << "line " << paragraph.line << ": " << fault;
-        }
-    }
+    expect_guides_keep(plurals_after_counts);
 }
 
 // The sentences of a guide's running text, each with the line its paragraph starts on: split at
