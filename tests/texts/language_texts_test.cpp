@@ -748,7 +748,7 @@ std::vector<std::string> repeated_sentences(std::string_view code,
 
 struct RepeatCase {
     std::string_view name;
-    std::string_view markdown;
+    std::string markdown;
     std::size_t repeated;
 };
 
