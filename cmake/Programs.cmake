@@ -30,7 +30,7 @@ set(orv_description_showtool
     "Fichiers de show en ligne de commande" "Archivos de show en la línea de comandos")
 set(orv_description_showdoc-format
     "Show-Datei im Layout der Programme schreiben" "Write a show file in the programs’ layout"
-    "Écrire un fichier de show dans la mise en page des programmes"
+    "Écrire un fichier de show dans la mise en forme des programmes"
     "Escribir un archivo de show con el formato de los programas")
 
 # orv_program(target ICON name): installs the program into ORV_INSTALL_PROGRAM_DIR, with a link in

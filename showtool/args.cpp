@@ -84,7 +84,7 @@ showdoc::Status check_operands(const Command& command, const std::vector<std::st
 }  // namespace
 
 std::string usage_line(const Command& command) {
-    const std::string start = "usage: showtool " + std::string(command.name);
+    const std::string start = "Usage: showtool " + std::string(command.name);
     std::vector<std::string> items;
     for (const Option& option : command.options)
         items.push_back(option.required ? option_text(option) : "[" + option_text(option) + "]");
@@ -130,9 +130,11 @@ std::string program_help(std::span<const Command* const> commands) {
         rows.emplace_back(std::string(command->name) + (operands.empty() ? "" : " " + operands),
                           command->summary);
     }
-    return "usage: showtool SUBCOMMAND [OPTION...] [ARGUMENT...]\n\n" + rows_text(rows) +
-           "\n'showtool SUBCOMMAND --help' tells more about each. Exit status: 0 when every file "
-           "was\nhandled, 1 when a file failed or a run was stopped, 2 for a usage error.";
+    return "Usage: showtool SUBCOMMAND [OPTION...] [ARGUMENT...]\n\n" + rows_text(rows) +
+           "\n'showtool SUBCOMMAND --help' tells more about each, 'showtool --version' prints the "
+           "version.\nExit status: 0 when every file was handled, 1 when a file failed or a run "
+           "was "
+           "stopped, 2\nfor a usage error.";
 }
 
 const std::string* Arguments::value(std::string_view name) const {

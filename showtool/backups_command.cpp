@@ -50,7 +50,7 @@ int run(const BackupsOptions& o) {
 
 const Command kBackupsCommand = {
     "backups",
-    "the runs whose backups lie in a folder, newest first",
+    "list the runs with backups in a folder, newest first",
     {},
     kOperands,
     "Prints the runs found among the backups of the shows in FOLDER (NAME.json.bak.STAMP), newest\n"

@@ -62,7 +62,7 @@ int run(const CuesOptions& o) {
 
 const Command kCuesCommand = {
     "cues",
-    "the cue list of each show file and its number of cues",
+    "print where each file's cue list is and how many cues it has",
     {},
     kOperands,
     "Prints one line per show file: FILE, a tab, the path of its cue list as blockcaster finds it\n"

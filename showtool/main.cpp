@@ -12,6 +12,10 @@
 #include "showdoc/files.h"
 #include "showdoc/text.h"
 
+#ifndef ORV_VERSION
+#define ORV_VERSION "dev"
+#endif
+
 namespace {
 
 struct Subcommand {
@@ -42,6 +46,11 @@ int run(const std::vector<std::string>& args) {
         return showtool::usage_error("", "no subcommand given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         showtool::print_line(program_help());
+        return showtool::kExitOk;
+    }
+    // As the windows answer it: the program's name and its version.
+    if (args[0] == "--version" || args[0] == "-v") {
+        showtool::print_line("showtool " ORV_VERSION);
         return showtool::kExitOk;
     }
     for (const Subcommand& subcommand : kSubcommands) {

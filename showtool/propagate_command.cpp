@@ -133,7 +133,7 @@ int run(const PropagateOptions& o) {
         blockcaster::file_identity(showdoc::path_from_utf8(source_name));
     for (const blockcaster::TargetFile& target : targets.files) {
         if (!target.folder.empty() && blockcaster::file_identity(target.path) == source_identity)
-            print_line("source show left out: " +
+            print_line("Source show left out: " +
                        showdoc::escape_controls(showdoc::path_to_utf8(target.path.filename())));
         else
             request.files.push_back(target.path);

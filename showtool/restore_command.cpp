@@ -1,5 +1,6 @@
 // showtool restore: puts back the files of a run from its backups, keeping what they hold as new
 // backups, so that a restore can itself be undone.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -27,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Option kOptions[] = {
-    {"stamp", "STAMP", "the run whose backups to put back", kOptional},
+    {"stamp", "STAMP", "the run whose backups to put back (by default the newest)", kOptional},
     {"dry-run", {}, "only check what the restore would do; nothing is written", kOptional},
 };
 
@@ -39,7 +40,7 @@ constexpr Operand kOperands[] = {
 };
 
 struct RestoreOptions {
-    std::optional<showdoc::BackupStamp> stamp;  // nothing: each file's newest backup
+    std::optional<showdoc::BackupStamp> stamp;  // nothing: the newest run among the backups
     bool dry_run = false;
     std::vector<std::string> targets;
 };
@@ -83,11 +84,6 @@ int run(const RestoreOptions& o) {
     const blockcaster::Lang& lang = *english;
 
     const OperandFiles operands = operand_files("restore", o.targets);
-    showdoc::RestoreRequest request;
-    for (const blockcaster::TargetFile& target : operands.files)
-        request.files.push_back({target.path, target.folder, {}});
-    request.stamp = o.stamp;
-    request.dry_run = o.dry_run;
     std::vector<fs::path> folders;
     for (const std::string& operand : o.targets) {
         const fs::path folder = showdoc::path_from_utf8(operand);
@@ -95,15 +91,22 @@ int run(const RestoreOptions& o) {
         if (fs::is_directory(folder, ec))
             folders.push_back(folder);
     }
-    request.folders = folders;
     const showdoc::SystemClock clock;
-    const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock.now()));
-    const auto matches = [&o](const showdoc::FoundBackup& backup) {
-        return !o.stamp || backup.stamp == *o.stamp;
+    const std::string now = showdoc::backup_stamp(clock.now());
+    const auto make_restore = [&](const std::optional<showdoc::BackupStamp>& stamp) {
+        showdoc::RestoreRequest request;
+        for (const blockcaster::TargetFile& target : operands.files)
+            request.files.push_back({target.path, target.folder, {}});
+        request.stamp = stamp;
+        request.dry_run = o.dry_run;
+        request.folders = folders;
+        return showdoc::Restore(std::move(request), now);
     };
+    std::optional<showdoc::Restore> restore(make_restore(o.stamp));
 
     // The stamps of the backups that could be put back, to tell a --stamp that matches none.
-    std::set<showdoc::BackupStamp> stamps = restore.stamps();
+    const std::set<showdoc::BackupStamp> restorable = restore->stamps();
+    std::set<showdoc::BackupStamp> stamps = restorable;
     // Backups in a folder operand whose show is gone: counted, and restored only when named.
     std::set<fs::path> listed;
     std::set<fs::path::string_type> named;
@@ -112,10 +115,10 @@ int run(const RestoreOptions& o) {
         if (target.folder.empty())
             named.insert(blockcaster::file_identity(target.path));
     }
-    std::size_t orphans = 0;
+    std::vector<showdoc::BackupStamp> orphans;
     for (const fs::path& folder : folders) {
         const showdoc::Result<blockcaster::FolderBackups> backups =
-            blockcaster::folder_backups(folder, restore.backups_in(folder));
+            blockcaster::folder_backups(folder, restore->backups_in(folder));
         if (!backups)
             continue;  // the folder's listing failed: named among the failures at the end
         for (const showdoc::FoundBackup& backup : backups->missing) {
@@ -123,33 +126,47 @@ int run(const RestoreOptions& o) {
                 named.contains(blockcaster::file_identity(backup.original)))
                 continue;
             stamps.insert(backup.stamp);
-            if (matches(backup))
-                ++orphans;
+            orphans.push_back(backup.stamp);
         }
     }
     if (o.stamp && !stamps.contains(*o.stamp)) {
         error_line("showtool restore: " + no_such_stamp(*o.stamp, stamps));
         return kExitFailed;
     }
-    if (!restore.keep_as()) {
+    // Without --stamp, the newest run among the targets' backups, as the newest entry of
+    // 'showtool backups': after a restore that is the restore's own, so that running the command
+    // again undoes exactly that restore and never takes an older run's backup of a file it left
+    // alone. Backups of missing shows don't choose it: they are put back only when named.
+    std::optional<showdoc::BackupStamp> stamp = o.stamp;
+    if (!stamp && !restorable.empty()) {
+        stamp = *restorable.rbegin();
+        print_line("No --stamp given: taking the newest run among the targets' backups, " +
+                   stamp->text());
+        restore.reset();
+        restore.emplace(make_restore(stamp));
+    }
+    const std::size_t orphans_of_run = static_cast<std::size_t>(
+        std::count_if(orphans.begin(), orphans.end(),
+                      [&stamp](const showdoc::BackupStamp& s) { return !stamp || s == *stamp; }));
+    if (!restore->keep_as()) {
         error_line("showtool restore: no stamp sorts after the newest backup in these folders");
         return kExitFailed;
     }
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();
-    const std::vector<showdoc::RestoreTarget>& files = restore.request().files;
+    const std::vector<showdoc::RestoreTarget>& files = restore->request().files;
     // One worker: the lines come in list order.
     const showdoc::RestoreReport report =
-        restore.run(1, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
+        restore->run(1, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
             progress.print_above({blockcaster::restore_line(lang, outcome)}, outcome.index + 1,
                                  files.size(), name_of(outcome.file));
         });
     progress.clear();
 
-    if (orphans > 0)
-        print_line("backups left alone because their show is missing: " + std::to_string(orphans) +
-                   " (name the file to bring it back)");
+    if (orphans_of_run > 0)
+        print_line("backups left alone because their show is missing: " +
+                   std::to_string(orphans_of_run) + " (name the file to bring it back)");
     return end_of_run(report, blockcaster::restore_stop_line(lang, report),
                       blockcaster::restore_summary_line(report), operands.unlisted);
 }
@@ -161,17 +178,19 @@ const Command kRestoreCommand = {
     "put back the files of a run from its backups",
     kOptions,
     kOperands,
-    "Puts back each target file's backup (FILE.bak.STAMP beside it): the one of the run STAMP,\n"
-    "such as 20261215-101500 or 20261215-101500.2 (see 'showtool backups FOLDER'), by default\n"
-    "the file's newest. What the file holds is first kept as a new backup, which becomes the\n"
-    "file's newest, so that running the same restore again undoes it. Files without such a\n"
-    "backup are named and left alone, as are backups that are links or not regular files, and\n"
-    "shows of a folder that are links to files outside it.",
-    "Prints one line per file, then 'restored N, left alone N, failed N' (and ', not started N'\n"
-    "after a stop). Ctrl+C stops after the file in progress. Exit status: 0 when every file\n"
-    "was handled, 1 when --stamp matches no backup of the targets, when a file or its backup\n"
-    "could not be read, backed up or written (in a dry run: read) or the restore was stopped,\n"
-    "2 for a usage error.",
+    "Puts back each target file's backup (FILE.bak.STAMP beside it) from the run STAMP, such as\n"
+    "20261215-101500 or 20261215-101500.2 (see 'showtool backups FOLDER'); without --stamp,\n"
+    "from the newest run among the targets' backups, whose stamp is printed first. What the\n"
+    "file holds is first kept as a new backup under a stamp of the restore's own, newer than\n"
+    "any other there, so that restoring that stamp (or running showtool restore again without\n"
+    "--stamp) undoes this restore and nothing else. Files without a backup from the run are\n"
+    "named and left alone, as are backups that are links or not regular files, and shows of a\n"
+    "folder that are links to files outside it.",
+    "Prints the stamp taken when no --stamp is given, then one line per file, then 'restored\n"
+    "N, left alone N, failed N' (and ', not started N' after a stop). Ctrl+C stops after the\n"
+    "file in progress. Exit status: 0 when every file was handled, 1 when --stamp matches no\n"
+    "backup of the targets, when a file or its backup could not be read, backed up or written\n"
+    "(in a dry run: read) or the restore was stopped, 2 for a usage error.",
 };
 
 int restore_command(Args args) {

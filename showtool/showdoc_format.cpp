@@ -12,7 +12,7 @@ namespace {
 int usage() {
     std::fprintf(
         stderr,
-        "usage: showdoc-format IN OUT\n"
+        "Usage: showdoc-format IN OUT\n"
         "Reads the show file IN and writes it to OUT in the layout both programs write.\n");
     return 2;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks what an installation gives the desktop: for each window program a menu entry whose
-program is in bin/ and whose icon is installed in every size (PNG files of that size) and as SVG,
-and the software centre's description, which names both entries and every program.
+program is in bin/, which is offered for JSON files without asking to be their default, and whose
+icon is installed in every size (PNG files of that size) and as SVG, and the software centre's
+description, which names both entries, every program and the JSON media type.
 
     check_desktop_files.py PREFIX
 """
@@ -15,6 +16,8 @@ import xml.etree.ElementTree as ET
 PROGRAMS = ("blockcaster", "showsplicer")
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 LANGUAGES = ("de", "fr", "es")
+# The file types both entries declare, as the metainfo's media types do.
+MIME_TYPES = "application/json;"
 
 
 def png_size(path: pathlib.Path) -> tuple[int, int]:
@@ -48,8 +51,11 @@ def main(argv: list[str]) -> int:
             for lang in LANGUAGES:
                 if f"{key}[{lang}]" not in entry:
                     problems.append(f"{entry_file}: no {key}[{lang}]")
-        if "MimeType" in entry:
-            problems.append(f"{entry_file}: claims file types: {entry['MimeType']}")
+        # Offered for show files under "Open with"; a default is the desktop's to choose.
+        if entry.get("MimeType") != MIME_TYPES:
+            problems.append(f"{entry_file}: MimeType is {entry.get('MimeType')!r}, not {MIME_TYPES!r}")
+        if "InitialPreference" in entry:
+            problems.append(f"{entry_file}: asks to be the default with InitialPreference")
         icon = entry.get("Icon")
         if icon != program:
             problems.append(f"{entry_file}: Icon is {icon!r}")
@@ -70,10 +76,13 @@ def main(argv: list[str]) -> int:
         root = ET.parse(metainfo[0]).getroot()
         launchables = {node.text for node in root.iter("launchable")}
         binaries = {node.text for node in root.iter("binary")}
+        mediatypes = {node.text for node in root.iter("mediatype")}
         if launchables != {f"{program}.desktop" for program in PROGRAMS}:
             problems.append(f"{metainfo[0]}: launchables {sorted(launchables)}")
         if binaries != {*PROGRAMS, "showtool"}:
             problems.append(f"{metainfo[0]}: binaries {sorted(binaries)}")
+        if mediatypes != {mime for mime in MIME_TYPES.split(";") if mime}:
+            problems.append(f"{metainfo[0]}: media types {sorted(mediatypes)}")
         for binary in binaries:
             if not (prefix / "bin" / binary).exists():
                 problems.append(f"{metainfo[0]}: bin/{binary} is not installed")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, build and run on Debian 12 (as root, or with sudo).
+# Set-up, build and run on Debian 12, as your own user: only a missing Debian package needs root,
+# and tools/install_missing.sh calls apt-get through sudo for it.
 #
 #   bash tools/dev.sh start [blockcaster|showsplicer] [ARGS]
 #                              install what's missing, build the program, start it with ARGS
@@ -63,7 +64,7 @@ case "${1:-}" in
         QT_QPA_PLATFORM=offscreen ctest --preset default -j "$(nproc)"
         ;;
     *)
-        sed -n '2,13p' "$0"
+        sed -n '2,14p' "$0"
         exit 2
         ;;
 esac

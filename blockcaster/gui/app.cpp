@@ -80,11 +80,12 @@ QFont font_or_system(const QString& family, int point_size, QFontDatabase::Syste
     return font;
 }
 
-// When a run of backups was made, as the user's locale writes a date and a time; its stamp as it
+// When a run of backups was made, as a date and a time in the window's language; its stamp as it
 // is when that names no date and time.
-QString run_time_text(const showdoc::BackupRun& run) {
+QString run_time_text(const showdoc::BackupRun& run, std::string_view language) {
     const std::optional<showdoc::LocalTime> time = showdoc::time_of_stamp(run.stamp.time);
-    return time ? desktop::date_time_text(*time, QLocale()) : qs(run.stamp.text());
+    return time ? desktop::date_time_text(*time, desktop::window_locale(language))
+                : qs(run.stamp.text());
 }
 
 QGroupBox* section(QWidget* parent, const char* name) {
@@ -908,8 +909,8 @@ void App::show_backups() {
         {t("backups_title"), t("backups_folder_line", {{"path", showdoc::path_to_utf8(folder)}}),
          t("no_backups_notice"), t("restore_run_button"), t("close_button")});
     std::vector<showdoc::BackupRun> runs;
-    // The folder's runs, newest first, with the date and time of each as the user's locale
-    // writes them; an error box when the folder can't be listed.
+    // The folder's runs, newest first, with the date and time of each in the window's language;
+    // an error box when the folder can't be listed.
     const auto list_runs = [&] {
         const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
             showdoc::list_backups(folder);
@@ -924,7 +925,7 @@ void App::show_backups() {
         runs = folder_runs(*sorted);
         QStringList rows;
         for (const showdoc::BackupRun& run : runs) {
-            rows << qs(backup_run_row(lang, run, desktop::utf8(run_time_text(run))));
+            rows << qs(backup_run_row(lang, run, desktop::utf8(run_time_text(run, lang.code))));
         }
         dialog.set_rows(rows);
         return true;
@@ -935,8 +936,8 @@ void App::show_backups() {
     bool close_window = false;
     dialog.on_restore([&](int row) {
         const showdoc::BackupRun run = runs.at(static_cast<std::size_t>(row));
-        const Question question =
-            restore_run_question(lang, run.files.size(), desktop::utf8(run_time_text(run)));
+        const Question question = restore_run_question(
+            lang, run.files.size(), desktop::utf8(run_time_text(run, lang.code)));
         if (!dialogs_.ask_yes_no(&dialog, qs(question.title), qs(question.text),
                                  desktop::Answer::No)) {
             return;

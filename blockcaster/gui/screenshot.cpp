@@ -21,6 +21,7 @@
 #include "desktop/check_list.h"
 #include "desktop/window_kit.h"
 #include "fake_dialogs.h"
+#include "picture_paths.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     if (backups) {
         // The dialog as it opens, grabbed while it is shown.
         QPixmap dialog_picture;
-        dialogs.on_dialog = [&dialog_picture](QDialog& dialog) {
+        dialogs.on_dialog = [&dialog_picture, &temp](QDialog& dialog) {
+            desktop::show_folder_as(dialog, temp.path(), desktop::kPictureFolder);
             dialog.adjustSize();
             dialog.resize(std::max(dialog.width(), 640), dialog.height());
             for (int round = 0; round < 3; ++round) {
@@ -158,6 +160,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    desktop::show_folder_as(window, temp.path(), desktop::kPictureFolder);
+    QApplication::processEvents();
     const QPixmap picture = window.grab();
     if (!picture.save(QString::fromStdString(out_png), "PNG")) {
         std::cerr << "cannot write " << out_png << "\n";

@@ -87,7 +87,18 @@ CommandLine parse_command_line(const QStringList& arguments, const CommandLinePr
     parser.addOption(version);
 
     CommandLine line;
-    if (!parser.parse(arguments)) {
+    const bool parsed = parser.parse(arguments);
+    // A valid --lang holds even when something else is wrong, so that the message about it reads
+    // in the language asked for.
+    if (parser.isSet(lang)) {
+        line.language = parser.value(lang);
+        if (!program.languages.contains(line.language)) {
+            line.problem = CommandLine::Problem::UnknownLanguage;
+            line.problem_detail = line.language;
+            line.language.clear();
+        }
+    }
+    if (!parsed) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             line.problem = CommandLine::Problem::UnknownOption;
@@ -101,18 +112,12 @@ CommandLine parse_command_line(const QStringList& arguments, const CommandLinePr
         }
         return line;
     }
+    if (line.problem != CommandLine::Problem::None) {
+        return line;
+    }
     line.help = parser.isSet(help);
     line.version = parser.isSet(version);
     line.paths = parser.positionalArguments();
-    if (parser.isSet(lang)) {
-        line.language = parser.value(lang);
-        if (!program.languages.contains(line.language)) {
-            line.problem = CommandLine::Problem::UnknownLanguage;
-            line.problem_detail = line.language;
-            line.language.clear();
-            return line;
-        }
-    }
     if (line.paths.size() > static_cast<qsizetype>(program.paths.size())) {
         line.problem = CommandLine::Problem::TooManyPaths;
         line.problem_detail = line.paths.at(static_cast<qsizetype>(program.paths.size()));

@@ -54,6 +54,11 @@ QString date_time_text(const showdoc::LocalTime& time, const QLocale& locale) {
            locale.toString(clock, format);
 }
 
+QLocale window_locale(std::string_view code, const QLocale& system) {
+    const QLocale language(qs(code));
+    return system.language() == language.language() ? system : language;
+}
+
 QString without_mnemonic(const QString& text) {
     QString out = text;
     return out.replace(QLatin1Char('&'), QStringLiteral("&&"));

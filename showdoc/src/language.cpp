@@ -44,7 +44,19 @@ std::string lookup_text(const TextTable& table, std::string_view key, const Args
     std::string text = rules.expand_line_breaks ? with_line_breaks(raw) : std::string(raw);
     if (values.empty() && rules.format == LookupRules::Format::OnlyWithValues)
         return text;
-    if (std::optional<std::string> formatted = format_named(text, values))
+    const auto separator = table.find(kThousandsSeparatorKey);
+    const bool groups =
+        separator != table.end() && !separator->second.empty() &&
+        std::any_of(values.begin(), values.end(), [](const Arg& value) { return value.number; });
+    Args grouped;
+    if (groups) {
+        grouped = values;
+        for (Arg& value : grouped) {
+            if (value.number)
+                value.text = group_digits(value.text, separator->second);
+        }
+    }
+    if (std::optional<std::string> formatted = format_named(text, groups ? grouped : values))
         return std::move(*formatted);
     return text;
 }

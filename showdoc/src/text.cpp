@@ -60,6 +60,22 @@ std::optional<std::string> format_named(std::string_view text, const Args& args)
     return out;
 }
 
+std::string group_digits(std::string_view number, std::string_view separator) {
+    const std::size_t sign = number.starts_with('-') ? 1 : 0;
+    const std::string_view digits = number.substr(sign);
+    constexpr std::size_t kFirstGrouped = 5;  // four digits read at a glance
+    if (separator.empty() || digits.size() < kFirstGrouped ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::string(number);
+    std::string out(number.substr(0, sign));
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string ascii_lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) {

@@ -98,8 +98,29 @@ INSTANTIATE_TEST_SUITE_P(
             "missing_key_takes_its_fallback", &kWithValuesOnly, "missing_name", {}, "<ohne Namen>"},
         LookupCase{"table_before_fallback", &kWithValuesOnly, "shadowed", {}, "from the table"},
         LookupCase{"missing_key_without_fallback", &kWithValuesOnly, "nowhere", {}, "nowhere"},
-        LookupCase{"empty_text_is_a_text", &kWithValuesOnly, "empty", {}, ""}),
+        LookupCase{"empty_text_is_a_text", &kWithValuesOnly, "empty", {}, ""},
+        LookupCase{"numbers_ungrouped_without_a_separator",
+                   &kAlways,
+                   "field",
+                   {{"n", 12345}, {"path", "/a"}},
+                   "Loaded 12345 cues from /a"}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// A table with a thousands separator groups the digits of the numbers it is given, by either
+// program's rules, and leaves texts alone, even those made of digits.
+TEST(Lookup, GroupsTheNumbersByTheTablesSeparator) {
+    TextTable table = kTable;
+    table.emplace(kThousandsSeparatorKey, ".");
+    for (const LookupRules* rules : {&kAlways, &kWithValuesOnly}) {
+        EXPECT_EQ(lookup_text(table, "field", {{"n", 1234567}, {"path", "12345"}}, *rules),
+                  "Loaded 1.234.567 cues from 12345");
+        EXPECT_EQ(lookup_text(table, "field", {{"n", 1234}, {"path", "/a"}}, *rules),
+                  "Loaded 1234 cues from /a");
+    }
+    table[std::string(kThousandsSeparatorKey)] = "";
+    EXPECT_EQ(lookup_text(table, "field", {{"n", 12345}, {"path", "/a"}}, kAlways),
+              "Loaded 12345 cues from /a");
+}
 
 // The setting by each program's rules.
 struct SettingCase {

@@ -140,6 +140,33 @@ TEST(EscapeControlsTest, WritesControlCharactersAndBrokenBytesAsEscapes) {
     }
 }
 
+// Counts in a language's texts: grouped in threes from five digits on, and only whole numbers.
+TEST(GroupDigitsTest, GroupsWholeNumbersFromFiveDigitsOn) {
+    struct Case {
+        std::string_view number;
+        std::string_view separator;
+        std::string_view grouped;
+    };
+    const Case cases[] = {
+        {"0", ".", "0"},
+        {"1234", ".", "1234"},
+        {"12345", ".", "12.345"},
+        {"123456", ",", "123,456"},
+        {"1234567", ",", "1,234,567"},
+        {"18446744073709551615", ".", "18.446.744.073.709.551.615"},
+        {"-12345", ".", "-12.345"},
+        {"-1234", ".", "-1234"},
+        {"12345", "\u202F", "12\u202F345"},
+        {"12345", "", "12345"},
+        {"12345.5", ".", "12345.5"},
+        {"line 12345", ".", "line 12345"},
+        {"", ".", ""},
+        {"-", ".", "-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(group_digits(c.number, c.separator), c.grouped) << c.number;
+}
+
 // Windows' wide arguments: a lone surrogate can't be UTF-8, and must not turn into another text.
 TEST(Utf8Test, FromUtf16KeepsALoneSurrogateInvalid) {
     EXPECT_EQ(utf8_from_utf16(u"B\u00fchne \u6771\u4eac"), "B\xC3\xBChne \xE6\x9D\xB1\xE4\xBA\xAC");

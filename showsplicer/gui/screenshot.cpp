@@ -13,6 +13,7 @@
 #include "desktop/check_list.h"
 #include "fake_dialogs.h"
 #include "orvanto_cue_gui.h"
+#include "picture_paths.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     // shows it at its natural size.
     window.resize(window.sizeHint());
     window.setFocus();  // no text cursor in the path entries
+    desktop::show_folder_as(window, dir.path(), desktop::kPictureFolder);
     QApplication::processEvents();
     if (!window.grab().save(output)) {
         std::fprintf(stderr, "could not write %s\n", argv[1]);

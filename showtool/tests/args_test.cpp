@@ -238,7 +238,7 @@ TEST(ParseCount, TakesPlainDigitsWithinTheType) {
 
 TEST(HelpText, IsMadeFromTheDeclaration) {
     EXPECT_EQ(help_text(kTest),
-              "usage: showtool test --source SHOW [--count N] [--quiet] TARGET...\n"
+              "Usage: showtool test --source SHOW [--count N] [--quiet] TARGET...\n"
               "Does a test.\n"
               "\n"
               "  --source SHOW  the source show\n"
@@ -248,7 +248,7 @@ TEST(HelpText, IsMadeFromTheDeclaration) {
               "  TARGET         a file or a folder\n"
               "\n"
               "Exit status: 0.");
-    EXPECT_EQ(help_text(kTwo), "usage: showtool two IN OUT\nTakes two.");
+    EXPECT_EQ(help_text(kTwo), "Usage: showtool two IN OUT\nTakes two.");
 }
 
 TEST(UsageLine, WrapsUnderTheFirstOption) {
@@ -260,7 +260,7 @@ TEST(UsageLine, WrapsUnderTheFirstOption) {
     };
     const Command many = {"many", "", kMany, kRepeatedOperand, "", {}};
     EXPECT_EQ(usage_line(many),
-              "usage: showtool many --first-option VALUE --second-option VALUE "
+              "Usage: showtool many --first-option VALUE --second-option VALUE "
               "[--third-option VALUE]\n"
               "                     [--fourth-option VALUE] [--fifth-option VALUE] "
               "[--sixth-option VALUE]\n"
@@ -270,15 +270,17 @@ TEST(UsageLine, WrapsUnderTheFirstOption) {
 TEST(ProgramHelp, ListsEachSubcommandWithItsOperandsOrItsOptions) {
     const Command* const commands[] = {&kTwo, &kTest, &kNone};
     EXPECT_EQ(program_help(commands),
-              "usage: showtool SUBCOMMAND [OPTION...] [ARGUMENT...]\n"
+              "Usage: showtool SUBCOMMAND [OPTION...] [ARGUMENT...]\n"
               "\n"
               "  two IN OUT  two operands\n"
               "  test ...    a command for the tests\n"
               "  none ...    no operand\n"
               "\n"
-              "'showtool SUBCOMMAND --help' tells more about each. Exit status: 0 when every file "
-              "was\n"
-              "handled, 1 when a file failed or a run was stopped, 2 for a usage error.");
+              "'showtool SUBCOMMAND --help' tells more about each, 'showtool --version' prints "
+              "the version.\n"
+              "Exit status: 0 when every file was handled, 1 when a file failed or a run was "
+              "stopped, 2\n"
+              "for a usage error.");
 }
 
 // Every option of every subcommand is in its usage line and its help, and its parser takes it:

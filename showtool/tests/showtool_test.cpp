@@ -42,6 +42,9 @@ constexpr const char* kGoodAfter =
   {"name": "b", "params": {"color": "blue", "level": 0.5}}]}})";
 constexpr const char* kInvalid = "{\"show\": ";
 constexpr const char* kNoCues = R"({"show": {"name": "no cues"}})";
+// The first line of a restore without --stamp, before the stamp it takes.
+const std::string kNewestRun =
+    "No --stamp given: taking the newest run among the targets' backups, ";
 
 fs::path showtool() {
     return orvtest::own_executable().parent_path() / showdoc::path_from_utf8(ORV_SHOWTOOL);
@@ -235,9 +238,17 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
     // What the files held is kept: the restore's backups are now the newest.
     EXPECT_EQ(backup_names().size(), 4u);
 
-    // Without a stamp, each file's newest backup: the restore's own.
+    // Without a stamp, the newest run: the restore's own, which it names.
+    const std::vector<std::string> names = backup_names();
+    const auto own = std::find_if(names.begin(), names.end(), [&stamp](const std::string& name) {
+        return name.starts_with("a.json.bak.") && !name.ends_with(stamp);
+    });
+    ASSERT_NE(own, names.end());
     const RunResult undone = run({"restore", utf8(shows / "a.json"), utf8(shows / "b.json")});
     EXPECT_EQ(undone.exit_code, 0) << undone.err;
+    ASSERT_FALSE(lines_of(undone.out).empty());
+    EXPECT_EQ(lines_of(undone.out).front(),
+              kNewestRun + own->substr(std::string("a.json.bak.").size()));
     EXPECT_EQ(read_bytes(shows / "a.json"), a_after);
     EXPECT_EQ(show_in(shows / "b.json"), layout_of(kGoodAfter));
     EXPECT_EQ(backup_names().size(), 6u);
@@ -245,6 +256,41 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
     const RunResult runs = run({"backups", utf8(shows)});
     EXPECT_EQ(lines_of(runs.out).size(), 3u) << runs.out;
     EXPECT_EQ(lines_of(runs.out).back(), stamp + "\t2");
+}
+
+// Undoing a restore without --stamp takes the restore's own backups only: a file the restore left
+// alone keeps a later edit, although an older run's backup of it lies beside it.
+TEST_F(ShowtoolTest, RestoreWithoutStampUndoesOnlyTheLastRestore) {
+    write_bytes(shows / "a.json", kGood);
+    write_bytes(shows / "b.json", kGood);
+    ASSERT_EQ(propagate({utf8(shows / "b.json")}).exit_code, 0);
+    ASSERT_EQ(propagate({utf8(shows / "a.json")}).exit_code, 0);
+    const std::string a_after = read_bytes(shows / "a.json");
+    const RunResult runs = run({"backups", utf8(shows)});
+    ASSERT_EQ(lines_of(runs.out).size(), 2u) << runs.out;
+    const std::string second =
+        lines_of(runs.out).front().substr(0, lines_of(runs.out)[0].find('\t'));
+
+    const RunResult restored = run({"restore", "--stamp", second, utf8(shows)});
+    ASSERT_EQ(restored.exit_code, 0) << restored.err;
+    EXPECT_EQ(lines_of(restored.out).back(), "restored 1, left alone 1, failed 0");
+    EXPECT_EQ(read_bytes(shows / "a.json"), kGood);
+    write_bytes(shows / "b.json", kNoCues);  // the user's edit after the restore
+    const RunResult listed = run({"backups", utf8(shows)});
+    ASSERT_EQ(lines_of(listed.out).size(), 3u) << listed.out;
+    const std::string own =
+        lines_of(listed.out).front().substr(0, lines_of(listed.out)[0].find('\t'));
+
+    const RunResult undone = run({"restore", utf8(shows)});
+    EXPECT_EQ(undone.exit_code, 0) << undone.err;
+    const std::vector<std::string> out = lines_of(undone.out);
+    ASSERT_EQ(out.size(), 4u) << undone.out;
+    EXPECT_EQ(out[0], kNewestRun + own);
+    EXPECT_TRUE(out[1].starts_with("Restored: a.json from a.json.bak." + own + " ")) << out[1];
+    EXPECT_EQ(out[2], "No backup from " + own + ", left alone: b.json");
+    EXPECT_EQ(out[3], "restored 1, left alone 1, failed 0");
+    EXPECT_EQ(read_bytes(shows / "a.json"), a_after);
+    EXPECT_EQ(read_bytes(shows / "b.json"), kNoCues);
 }
 
 // Run in the shows' folder with the files named as they stand there, without a folder part: the
@@ -263,6 +309,7 @@ TEST_F(ShowtoolTest, RestoreTakesBareFileNamesInTheirFolder) {
     const RunResult check = run({"restore", "--dry-run", "a.json", "b.json"}, shows);
     EXPECT_EQ(check.exit_code, 0) << check.err;
     EXPECT_EQ(lines_of(check.out), (std::vector<std::string>{
+                                       kNewestRun + stamp,
                                        "Would restore: a.json from a.json.bak." + stamp,
                                        "Would restore: b.json from b.json.bak." + stamp,
                                        "would restore 2, left alone 0, failed 0",
@@ -274,7 +321,7 @@ TEST_F(ShowtoolTest, RestoreTakesBareFileNamesInTheirFolder) {
     const std::vector<std::string> out = lines_of(restored.out);
     ASSERT_EQ(out.size(), 3u) << restored.out;
     EXPECT_EQ(out[0].rfind("Restored: a.json from a.json.bak." + stamp +
-                               " (what it held is kept in a.json.bak.",
+                               " (its previous contents are kept in a.json.bak.",
                            0),
               0u)
         << out[0];
@@ -292,7 +339,7 @@ TEST_F(ShowtoolTest, AFolderHoldingTheSourceLeavesItOut) {
     write_bytes(shows / "master.json", kSource);
     write_bytes(shows / "tour.json", kGood);
     const std::vector<std::string> expected = {
-        "source show left out: master.json",
+        "Source show left out: master.json",
         "Modified: tour.json (cues: 2, at show.patternCue)",
         "written 1, skipped 0, failed 0, cues 2",
     };
@@ -399,8 +446,8 @@ TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
     EXPECT_EQ(
         lines_of(listed.out),
         (std::vector<std::string>{
-            "Would restore: a.json from a.json.bak.20261214-100000",
-            "backups left alone because their show is missing: 2 (name the file to bring it back)",
+            kNewestRun + "20261214-100000", "Would restore: a.json from a.json.bak.20261214-100000",
+            "backups left alone because their show is missing: 1 (name the file to bring it back)",
             "would restore 1, left alone 0, failed 0"}));
     const RunResult by_stamp =
         run({"restore", "--dry-run", "--stamp", "20261213-100000", utf8(shows)});
@@ -424,8 +471,9 @@ TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
 // restore read or write a file elsewhere.
 struct PlantedCase {
     const char* name;
-    // Plants in shows, with the victim's file at victim/notes.txt; returns the expected line.
-    std::function<std::string(const fs::path& shows)> plant;
+    // Plants in shows, with the victim's file at victim/notes.txt; returns the expected lines
+    // before the summary.
+    std::function<std::vector<std::string>(const fs::path& shows)> plant;
 };
 
 TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
@@ -434,15 +482,19 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
          [](const fs::path& folder) {
              fs::create_symlink("../victim/notes.txt", folder / "evil.json");
              write_bytes(folder / "evil.json.bak.29991231-235959", "planted");
-             return std::string("Left alone: evil.json is a link to a file outside its folder");
+             // The planted backup is a file: its run is the newest, and taken.
+             return std::vector<std::string>{
+                 kNewestRun + "29991231-235959",
+                 "Left alone: evil.json is a link to a file outside its folder"};
          }},
         {"BackupLinkedToAPrivateFile",
          [](const fs::path& folder) {
              write_bytes(folder / "evil.json", kGood);
              fs::create_symlink("../victim/notes.txt", folder / "evil.json.bak.29991231-235959");
-             return std::string(
+             // A backup that is a link is no run to take.
+             return std::vector<std::string>{
                  "Left alone: evil.json (its backup "
-                 "evil.json.bak.29991231-235959 is a symbolic link, not a file)");
+                 "evil.json.bak.29991231-235959 is a symbolic link, not a file)"};
          }},
     };
     for (const PlantedCase& c : cases) {
@@ -452,7 +504,7 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
         fs::create_directories(folder);
         fs::create_directories(place / "victim");
         write_bytes(place / "victim" / "notes.txt", "private notes");
-        const std::string line = c.plant(folder);
+        const std::vector<std::string> lines = c.plant(folder);
         const auto before = snapshot(folder);
 
         for (const bool dry_run : {true, false}) {
@@ -462,10 +514,10 @@ TEST_F(ShowtoolTest, RestoreFollowsNoPlantedLink) {
             args.push_back(utf8(folder));
             const RunResult ran = run(args);
             EXPECT_EQ(ran.exit_code, 0) << ran.err;
-            EXPECT_EQ(lines_of(ran.out),
-                      (std::vector<std::string>{
-                          line, std::string(dry_run ? "would restore" : "restored") +
-                                    " 0, left alone 1, failed 0"}));
+            std::vector<std::string> expected = lines;
+            expected.push_back(std::string(dry_run ? "would restore" : "restored") +
+                               " 0, left alone 1, failed 0");
+            EXPECT_EQ(lines_of(ran.out), expected);
         }
         EXPECT_EQ(read_bytes(place / "victim" / "notes.txt"), "private notes");
         EXPECT_EQ(snapshot(folder), before);
@@ -507,7 +559,7 @@ TEST_F(SpliceTest, AppendsTheCuesToTheTargetAndBacksItUp) {
     EXPECT_EQ(read_bytes(shows / backups[0]), kTarget);
     const std::vector<std::string> out = lines_of(ran.out);
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.front(), "Ticked cues: [0, 2]");
+    EXPECT_EQ(out.front(), "Cues to copy: [0, 2]");
     EXPECT_EQ(out.back(), "Done – cues copied: 2");
 }
 
@@ -521,9 +573,9 @@ TEST_F(SpliceTest, ACueNamedTwiceIsCopiedOnce) {
         const char* copied;   // the last line
     };
     const Case cases[] = {
-        {"2,2", "Ticked cues: [2]", R"([{"name": "t0"}, {"name": "s2", "uuid": "u2"}])",
+        {"2,2", "Cues to copy: [2]", R"([{"name": "t0"}, {"name": "s2", "uuid": "u2"}])",
          "Done – cues copied: 1"},
-        {"2,0,2,0", "Ticked cues: [0, 2]",
+        {"2,0,2,0", "Cues to copy: [0, 2]",
          R"([{"name": "t0"}, {"name": "s0", "uuid": "u0"}, {"name": "s2", "uuid": "u2"}])",
          "Done – cues copied: 2"},
     };
@@ -823,12 +875,23 @@ TEST_F(ShowtoolTest, EverySubcommandExplainsItself) {
         SCOPED_TRACE(subcommand);
         const RunResult ran = run({subcommand, "--help"});
         EXPECT_EQ(ran.exit_code, 0);
-        EXPECT_EQ(ran.out.rfind(std::string("usage: showtool ") + subcommand, 0), 0u) << ran.out;
+        EXPECT_EQ(ran.out.rfind(std::string("Usage: showtool ") + subcommand, 0), 0u) << ran.out;
     }
     const RunResult ran = run({"--help"});
     EXPECT_EQ(ran.exit_code, 0);
     for (const char* subcommand : {"format", "cues", "propagate", "splice", "restore", "backups"})
         EXPECT_NE(ran.out.find(std::string("  ") + subcommand), std::string::npos) << subcommand;
+}
+
+// As the windows answer --version: the name and the version on one line, exit status 0.
+TEST_F(ShowtoolTest, TellsItsVersion) {
+    for (const char* option : {"--version", "-v"}) {
+        SCOPED_TRACE(option);
+        const RunResult ran = run({option});
+        EXPECT_EQ(ran.exit_code, 0);
+        EXPECT_EQ(lines_of(ran.out), std::vector<std::string>{"showtool " ORV_VERSION});
+        EXPECT_EQ(ran.err, "");
+    }
 }
 
 }  // namespace

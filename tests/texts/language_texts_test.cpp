@@ -385,18 +385,106 @@ TEST(Typography, RulesTellSoundTextsFromFaultyOnes) {
     expect_judged_as_written(cases, typography_faults);
 }
 
-TEST(Typography, ShippedTextsFollowTheirLanguage) {
+// Every shipped text of both programs in every language, held to a rule.
+void expect_shipped_texts_keep(const FaultFinder& faults) {
     for (const Program& program : kPrograms) {
         for (const std::string_view code : kCodes) {
             SCOPED_TRACE(program.file(code));
             const Texts texts = program.load(code);
             ASSERT_FALSE(texts.empty()) << "the file was not read";
             for (const auto& [key, text] : texts) {
-                for (const std::string& fault : typography_faults(code, text))
+                for (const std::string& fault : faults(code, text))
                     ADD_FAILURE() << key << ": " << fault << ": " << text;
             }
         }
     }
+}
+
+TEST(Typography, ShippedTextsFollowTheirLanguage) {
+    expect_shipped_texts_keep(typography_faults);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counts
+
+// Nouns in the plural that read wrong after a count of 1 ("after 1 of 1 files"): a count goes
+// after its label instead ("files processed: 1 of 1").
+struct PluralNouns {
+    std::string_view code;
+    std::vector<std::string_view> nouns;
+};
+
+const PluralNouns kPluralNouns[] = {
+    {"de",
+     {"Dateien", "Cues", "Pfade", "Sicherungskopien", "Durchläufe", "Shows", "Einträge", "Zeilen",
+      "Gruppen", "Blöcke", "Änderungen", "Argumente"}},
+    {"en",
+     {"files", "cues", "paths", "backups", "runs", "shows", "folders", "entries", "lines", "groups",
+      "blocks", "changes", "arguments"}},
+    {"fr",
+     {"fichiers", "cues", "chemins", "sauvegardes", "opérations", "shows", "dossiers", "entrées",
+      "lignes", "groupes", "blocs", "modifications", "arguments"}},
+    {"es",
+     {"archivos", "cues", "rutas", "copias", "operaciones", "shows", "carpetas", "entradas",
+      "líneas", "grupos", "bloques", "cambios", "argumentos"}},
+};
+
+// Each replacement field followed, after a space (or a no-break one), by one of the language's
+// plural nouns.
+std::vector<std::string> plurals_after_counts(std::string_view code, std::string_view text) {
+    const auto nouns = std::find_if(std::begin(kPluralNouns), std::end(kPluralNouns),
+                                    [code](const PluralNouns& p) { return p.code == code; });
+    std::vector<std::string> faults;
+    if (nouns == std::end(kPluralNouns))
+        return faults;
+    for (std::size_t close = text.find('}'); close != std::string_view::npos;
+         close = text.find('}', close + 1)) {
+        const std::size_t open = text.rfind('{', close);
+        if (open == std::string_view::npos || (open > 0 && text[open - 1] == '{') ||
+            text.substr(close, 2) == "}}")
+            continue;
+        std::string_view rest = text.substr(close + 1);
+        if (rest.starts_with(' '))
+            rest.remove_prefix(1);
+        else if (rest.starts_with(kNoBreakSpace))
+            rest.remove_prefix(kNoBreakSpace.size());
+        else
+            continue;
+        for (const std::string_view noun : nouns->nouns) {
+            const std::string_view after = rest.substr(std::min(noun.size(), rest.size()));
+            const bool word_ends =
+                after.empty() ||
+                std::string_view(" .,;:)!?\n").find(after.front()) != std::string_view::npos;
+            if (rest.starts_with(noun) && word_ends)
+                faults.push_back(std::string(text.substr(open, close + 1 - open)) + " " +
+                                 std::string(noun));
+        }
+    }
+    return faults;
+}
+
+TEST(Counts, RuleTellsAPluralAfterACountFromALabelBeforeIt) {
+    const TypographyCase cases[] = {
+        {"en", "Check stopped after {done} of {total} files.", false},
+        {"en", "Check stopped (files checked: {done} of {total}).", true},
+        {"en", "at most {count} paths.", false},
+        {"en", "Files: {n}", true},
+        {"en", "{n} filesystems", true},
+        {"en", "{{n}} files", true},
+        {"de", "nach {done} von {total} Dateien angehalten", false},
+        {"de", "(bearbeitete Dateien: {done} von {total})", true},
+        {"fr", "{n} fichiers", false},
+        {"fr", "{n}\u00A0fichiers", false},
+        {"fr", "fichiers\u00A0: {n}", true},
+        {"es", "tras {done} de {total} archivos", false},
+        {"es", "{count} rutas como máximo", false},
+        {"es", "(archivos procesados: {done} de {total})", true},
+    };
+    expect_judged_as_written(cases, plurals_after_counts);
+}
+
+TEST(Counts, NoTextPutsAPluralAfterACount) {
+    expect_shipped_texts_keep(plurals_after_counts);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,19 +636,153 @@ TEST(GuideProse, QuotesTheBrowseButtonsAsTheyAre) {
     });
 }
 
-TEST(GuideProse, EachGuideFollowsItsLanguage) {
+fs::path guide_file(std::string_view code) {
+    return showdoc::path_from_utf8(GUIDE_DIR) / (std::string(code) + ".md");
+}
+
+// The running text of a language's guide; nothing, with a failure, when it can't be read.
+std::vector<Prose> guide_prose(std::string_view code) {
+    const showdoc::Result<std::string> markdown = showdoc::read_file_bytes(guide_file(code));
+    if (!markdown) {
+        ADD_FAILURE() << markdown.error();
+        return {};
+    }
+    std::vector<Prose> paragraphs = prose_of(*markdown);
+    EXPECT_GT(paragraphs.size(), 10u) << "the guide was not read";
+    return paragraphs;
+}
+
+// Every paragraph of the four guides, held to a rule.
+void expect_guides_keep(const FaultFinder& faults) {
     for (const std::string_view code : kCodes) {
-        const fs::path file = showdoc::path_from_utf8(GUIDE_DIR) / (std::string(code) + ".md");
-        SCOPED_TRACE(showdoc::path_to_utf8(file));
-        const showdoc::Result<std::string> markdown = showdoc::read_file_bytes(file);
-        ASSERT_TRUE(markdown) << markdown.error();
-        const std::vector<Prose> paragraphs = prose_of(*markdown);
-        ASSERT_GT(paragraphs.size(), 10u) << "the guide was not read";
-        for (const Prose& paragraph : paragraphs) {
-            for (const std::string& fault : guide_faults(code, paragraph.text))
+        SCOPED_TRACE(showdoc::path_to_utf8(guide_file(code)));
+        for (const Prose& paragraph : guide_prose(code)) {
+            for (const std::string& fault : faults(code, paragraph.text))
                 ADD_FAILURE() << "line " << paragraph.line << ": " << fault << ":\n"
                               << paragraph.text;
         }
+    }
+}
+
+TEST(GuideProse, EachGuideFollowsItsLanguage) {
+    expect_guides_keep([](std::string_view code, std::string_view text) {
+        return guide_faults(code, std::string(text));
+    });
+}
+
+// The guides quote the programs' texts with their fields: the same rule for counts holds there.
+TEST(GuideProse, PutsNoPluralAfterACount) {
+    expect_guides_keep(plurals_after_counts);
+}
+
+// The sentences of a guide's running text, each with the line its paragraph starts on: split at
+// the end of a sentence and at the cells of a table, spaces and line breaks as one space.
+std::vector<Prose> sentences_of(const std::vector<Prose>& paragraphs) {
+    std::vector<Prose> sentences;
+    for (const Prose& paragraph : paragraphs) {
+        std::string current;
+        const auto end_sentence = [&] {
+            const std::size_t last = current.find_last_not_of(' ');
+            if (last != std::string::npos)
+                sentences.push_back({paragraph.line, current.substr(0, last + 1)});
+            current.clear();
+        };
+        const std::string& text = paragraph.text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '|') {
+                end_sentence();
+                continue;
+            }
+            if (c == '\n' || c == ' ') {
+                if (!current.empty() && current.back() != ' ')
+                    current += ' ';
+                continue;
+            }
+            current += c;
+            const bool at_end = i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\n';
+            if ((c == '.' || c == '?' || c == '!') && at_end)
+                end_sentence();
+        }
+        end_sentence();
+    }
+    return sentences;
+}
+
+// Characters, not bytes: “Ü” counts once.
+std::size_t characters(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A program's text quoted whole, as the tables of messages quote it for each program.
+bool is_quotation(std::string_view code, std::string_view text) {
+    for (const QuotationMarks& marks : kQuotationMarks) {
+        if (marks.code == code && text.starts_with(marks.open) && text.ends_with(marks.close))
+            return true;
+    }
+    return false;
+}
+
+// Sentences of at least kLongSentence characters that stand more than once, each with the lines
+// of its paragraphs; a program's text quoted whole may stand in the tables of both programs.
+constexpr std::size_t kLongSentence = 60;
+std::vector<std::string> repeated_sentences(std::string_view code,
+                                            const std::vector<Prose>& paragraphs) {
+    std::map<std::string, std::vector<std::size_t>> lines_of;
+    for (const Prose& sentence : sentences_of(paragraphs)) {
+        if (characters(sentence.text) >= kLongSentence && !is_quotation(code, sentence.text))
+            lines_of[sentence.text].push_back(sentence.line);
+    }
+    std::vector<std::string> repeated;
+    for (const auto& [sentence, lines] : lines_of) {
+        if (lines.size() < 2)
+            continue;
+        std::string where;
+        for (const std::size_t line : lines)
+            where += (where.empty() ? "lines " : ", ") + std::to_string(line);
+        repeated.push_back(where + ": " + sentence);
+    }
+    return repeated;
+}
+
+struct RepeatCase {
+    std::string_view name;
+    std::string markdown;
+    std::size_t repeated;
+};
+
+TEST(GuideProse, RepeatedLongSentencesAreFound) {
+    const std::string long_sentence =
+        "A backup that is a link or not a regular file is never read, and nothing else is.";
+    const std::string repeated_paragraphs = long_sentence + "\n\nText.\n\n" + long_sentence;
+    const std::string within_a_paragraph = "First. " + long_sentence + " " + long_sentence;
+    const std::string over_lines =
+        "A backup that is a link or not a regular\nfile is never read, "
+        "and nothing else is.\n\n" +
+        long_sentence;
+    const std::string in_a_table = "| " + long_sentence + " | x |\n\n" + long_sentence;
+    const std::string quoted = "“" + long_sentence + "”";
+    const RepeatCase cases[] = {
+        {"two paragraphs", repeated_paragraphs, 1},
+        {"in one paragraph", within_a_paragraph, 1},
+        {"over two lines", over_lines, 1},
+        {"in a table cell", in_a_table, 1},
+        {"short sentences may repeat", "As above.\n\nAs above.", 0},
+        {"a sentence once", long_sentence, 0},
+        {"in code only", "```\n" + long_sentence + "\n```\n\n" + long_sentence, 0},
+        {"a message quoted in two tables", "| " + quoted + " | a |\n\n| " + quoted + " | b |", 0},
+        {"a message quoted and the same words", "| " + quoted + " | a |\n\n" + long_sentence, 0},
+    };
+    for (const RepeatCase& c : cases)
+        EXPECT_EQ(repeated_sentences("en", prose_of(c.markdown)).size(), c.repeated) << c.name;
+}
+
+TEST(GuideProse, NoLongSentenceStandsTwiceInAGuide) {
+    for (const std::string_view code : kCodes) {
+        SCOPED_TRACE(showdoc::path_to_utf8(guide_file(code)));
+        for (const std::string& repeated : repeated_sentences(code, guide_prose(code)))
+            ADD_FAILURE() << repeated;
     }
 }
 
@@ -597,6 +819,7 @@ const SharedText kSharedTexts[] = {
     {"cli_see_help", "cli_see_help"},
     {"load_source_title", "dialog_open_source_title"},
     {"out_of_memory", "msg_error_out_of_memory"},
+    {"thousands_separator", "thousands_separator"},
 };
 
 TEST(BothPrograms, ShowTheSameTextForTheSameThing) {
@@ -612,6 +835,21 @@ TEST(BothPrograms, ShowTheSameTextForTheSameThing) {
             EXPECT_EQ(left->second, right->second)
                 << shared.blockcaster_key << " / " << shared.showsplicer_key;
         }
+    }
+}
+
+// Counts of five digits and more read as each language groups them.
+TEST(BothPrograms, GroupCountsAsTheirLanguageDoes) {
+    const std::pair<std::string_view, std::string_view> kGrouped[] = {
+        {"de", "12.345"}, {"en", "12,345"}, {"fr", "12\u202F345"}, {"es", "12.345"}};
+    for (const auto& [code, grouped] : kGrouped) {
+        SCOPED_TRACE(code);
+        const blockcaster::Lang lang = blockcaster::load_lang(blockcaster_dir(), code);
+        const std::string found = lang.t("log_found_files", {{"n", 12345}, {"path", "shows"}});
+        EXPECT_NE(found.find(grouped), std::string::npos) << found;
+        const std::string copied =
+            showsplicer::t(showsplicer_texts(code), "log_finished", {{"count", 12345}});
+        EXPECT_NE(copied.find(grouped), std::string::npos) << copied;
     }
 }
 

@@ -329,6 +329,7 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     // window texts
     {"app_title", {}},
     {"language", {}},
+    {"thousands_separator", {}},
     {"src_frame", {}},
     {"load_source_btn", {}},
     {"no_source_loaded", {}},

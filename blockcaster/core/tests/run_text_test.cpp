@@ -746,8 +746,9 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
                   "Backup of Überraschung.json saved as Überraschung.json.bak.20260101-120000.2 "
                   "(the usual name was taken)",
                   "Modified: Überraschung.json (cues: 12, at show.patternCue)"}));
-    EXPECT_EQ(stop_line(lang, report(false, 2, 0, 0, 0, 0, 3)),
-              "Propagation stopped after 2 of 5 files. Files already written keep their changes.");
+    EXPECT_EQ(
+        stop_line(lang, report(false, 2, 0, 0, 0, 0, 3)),
+        "Propagation stopped (files processed: 2 of 5). Files already written keep their changes.");
     const RunSummary summary = run_summary(lang, report(false, 1, 1, 1, 0, 0, 2));
     EXPECT_EQ(summary.title, "Finished with errors");
     EXPECT_EQ(summary.text,

@@ -247,8 +247,11 @@ class BackupsDialogTest : public UndoTest {
         return t("backups_row",
                  {{"when", desktop::utf8(when(stamp))}, {"stamp", stamp}, {"n", files}});
     }
-    static QString when(const char* stamp) {
-        return desktop::date_time_text(*showdoc::time_of_stamp(stamp), QLocale());
+    // In the window's language, whatever the system's.
+    QString when(const char* stamp) const {
+        const std::string code = blockcaster::read_config_lang(places());
+        return desktop::date_time_text(*showdoc::time_of_stamp(stamp),
+                                       desktop::window_locale(code));
     }
 
     static QListWidget* list_of(QDialog& dialog) {

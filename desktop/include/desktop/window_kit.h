@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QSize>
 #include <QString>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include "showdoc/clock.h"
 
 class QButtonGroup;
-class QLocale;
 class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -32,6 +32,11 @@ std::filesystem::path path_of(const QString& text);
 // A date and time as the locale writes them short, the time with its seconds ("14.03.26
 // 15:09:26", "3/14/26 3:09:26 PM"): two runs of one minute read apart.
 QString date_time_text(const showdoc::LocalTime& time, const QLocale& locale);
+
+// The locale by which a window in the language code (“fr”) writes dates and numbers: the
+// system's when it speaks that language, so that its territory's forms hold (en_GB), else the
+// language's own (a French window on an English system: fr_FR).
+QLocale window_locale(std::string_view code, const QLocale& system = QLocale());
 
 // Button, check box and frame titles take '&' for a mnemonic marker; a text from a file must show
 // it as written.

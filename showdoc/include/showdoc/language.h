@@ -46,8 +46,13 @@ struct LookupRules {
     std::span<const FallbackText> fallbacks;
 };
 
+// The key under which a table holds its language's thousands separator (“.”, “,”, a narrow
+// no-break space); a table without it groups no digits.
+inline constexpr std::string_view kThousandsSeparatorKey = "thousands_separator";
+
 // The text under key in table (else the key's fallback, else the key itself), its line breaks
-// expanded and its fields filled with values by the rules. A text that can't be formatted (a
+// expanded and its fields filled with values by the rules, whole numbers with their digits
+// grouped by the table's thousands separator (group_digits). A text that can't be formatted (a
 // field names a value that wasn't passed, a brace without its partner) is returned unformatted.
 std::string lookup_text(const TextTable& table, std::string_view key, const Args& values,
                         const LookupRules& rules);

@@ -10,17 +10,24 @@
 
 namespace showdoc {
 
-// One named value for a replacement field, already rendered as text.
+// One named value for a replacement field, already rendered as text; a whole number in plain
+// digits, marked as one so that a language table can group its digits (lookup_text).
 struct Arg {
     std::string name;
     std::string text;
+    bool number = false;
 
     Arg(std::string n, std::string v) : name(std::move(n)), text(std::move(v)) {}
     Arg(std::string n, std::string_view v) : name(std::move(n)), text(v) {}
     Arg(std::string n, const char* v) : name(std::move(n)), text(v) {}
     template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
-    Arg(std::string n, I v) : name(std::move(n)), text(std::to_string(v)) {}
+    Arg(std::string n, I v) : name(std::move(n)), text(std::to_string(v)), number(true) {}
 };
+
+// A whole number's digits grouped in threes from the right with separator, from five digits on
+// ("1234", "12.345", "1,234,567"); a leading minus stays in front. Any other text, and any text
+// with an empty separator, is returned as it is.
+std::string group_digits(std::string_view number, std::string_view separator);
 
 using Args = std::vector<Arg>;
 

@@ -18,6 +18,7 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"log_target_valid", {"name", "id"}},
     {"log_selected_cues", {"indices"}},
     {"log_target_name_set", {"name"}},
+    {"thousands_separator", {}},
     {"log_target_id_set", {"id", "key"}},
     {"log_finished", {"count"}},
     {"msg_info_success", {"count"}},

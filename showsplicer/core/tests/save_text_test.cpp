@@ -58,28 +58,28 @@ TEST(SaveLogLines, FollowWhatTheSaveSetAndHowItEnded) {
         {"SavedWithEverythingSet",
          {0, 2},
          saved_everything(),
-         {"Ticked cues: [0, 2]", "Target show name set to: Neujahr",
+         {"Cues to copy: [0, 2]", "Target show name set to: Neujahr",
           "Target show ID set to: NY-1 (field “id”)", "Target show description set.",
           "Copied cues whose UUID already occurs in the target show: u-0, 7",
           "Backup written: shows/Bühne.json.bak.20261215-101500", "Done – cues copied: 2"}},
         {"BackupFailed",
          {1},
          failed(SaveResult::BackupFailed, "cannot write the backup 'x': Permission denied"),
-         {"Ticked cues: [1]", "Target show name left unchanged.", "Target show ID left unchanged.",
+         {"Cues to copy: [1]", "Target show name left unchanged.", "Target show ID left unchanged.",
           "Target show description left unchanged.",
           "Backup failed – the target show was not saved: cannot write the backup 'x': "
           "Permission denied"}},
         {"WriteFailed",
          {1},
          failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
-         {"Ticked cues: [1]", "Target show name left unchanged.", "Target show ID left unchanged.",
+         {"Cues to copy: [1]", "Target show name left unchanged.", "Target show ID left unchanged.",
           "Target show description left unchanged.",
           "Saving failed – the file was left unchanged: cannot write 'x': file is read-only"}},
         // The ticks as the save takes them: ascending, each once.
         {"TickedTwice",
          {2, 0, 2},
          failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
-         {"Ticked cues: [0, 2]", "Target show name left unchanged.",
+         {"Cues to copy: [0, 2]", "Target show name left unchanged.",
           "Target show ID left unchanged.", "Target show description left unchanged.",
           "Saving failed – the file was left unchanged: cannot write 'x': file is read-only"}},
     };
@@ -200,7 +200,7 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
     };
     const Case cases[] = {
         {"saved", saved_everything(),
-         "Ticked cues: [0, 2]\nTarget show name set to: Neujahr\n"
+         "Cues to copy: [0, 2]\nTarget show name set to: Neujahr\n"
          "Target show ID set to: NY-1 (field “id”)\nTarget show description set.\n"
          "Copied cues whose UUID already occurs in the target show: u-0, 7\n"
          "Backup written: shows/Bühne.json.bak.20261215-101500\nDone – cues copied: 2\n\n",
@@ -213,14 +213,14 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
          Box::Kind::Information, "Saved", "The target show has been saved.\nCues copied: 2"},
         {"backup failed",
          failed(SaveResult::BackupFailed, "cannot write the backup 'x': Permission denied"),
-         "Ticked cues: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
+         "Cues to copy: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
          "Target show description left unchanged.\nBackup failed – the target show was not "
          "saved: cannot write the backup 'x': Permission denied\n",
          Box::Kind::Error, "Error",
          "The backup could not be written, so the target show was not saved:\ncannot write the "
          "backup 'x': Permission denied"},
         {"write failed", failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
-         "Ticked cues: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
+         "Cues to copy: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
          "Target show description left unchanged.\nSaving failed – the file was left unchanged: "
          "cannot write 'x': file is read-only\n",
          Box::Kind::Error, "Error", "cannot write 'x': file is read-only"},
@@ -247,7 +247,7 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
               "kept as a backup first.");
     EXPECT_EQ(undo_save_question(en, "shows/Bühne.json", true).text,
               "shows/Bühne.json has been changed since the last save.\nPut it back as it was "
-              "before the last save all the same? Its current contents, those changes included, "
+              "before the last save anyway? Its current contents, those changes included, "
               "are kept as a backup first.");
 
     struct Case {

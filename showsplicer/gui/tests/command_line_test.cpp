@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         nullptr,
                         nullptr,
-                        "Too many arguments from"},
+                        "Too many arguments, starting with"},
         CommandLineCase{"UnknownOption",
                         {"-x"},
                         2,
@@ -243,7 +243,17 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         nullptr,
                         nullptr,
-                        "Unknown option: -x\n"}),
+                        "Unknown option: -x\n"},
+        CommandLineCase{"UnknownOptionInTheLanguageAsked",
+                        {"-x", "--lang", "es", "@source"},
+                        2,
+                        "es",
+                        false,
+                        false,
+                        nullptr,
+                        nullptr,
+                        "Opción desconocida: -x\n"
+                        "«showsplicer --help» muestra las opciones.\n"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(SplicerCommandLineTest, WindowHasTheProgramsIcon) {
