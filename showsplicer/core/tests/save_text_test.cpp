@@ -208,7 +208,7 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
          "The target show has been saved.\nCues copied: 2\n\nCopied cues whose UUID already "
          "occurs in the target show: 2. The log lists these UUIDs."},
         {"saved without repeated uuids", saved_without_repeats(),
-         "Ticked cues: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
+         "Cues to copy: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
          "Target show description left unchanged.\nDone – cues copied: 2\n\n",
          Box::Kind::Information, "Saved", "The target show has been saved.\nCues copied: 2"},
         {"backup failed",
