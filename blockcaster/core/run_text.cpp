@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "blockcaster/core/cuelist.h"
 #include "showdoc/files.h"
@@ -128,9 +129,17 @@ std::string run_missing_text(const Lang& lang, RunMissing missing, int g) {
     return {};
 }
 
-Question confirm_question(const Lang& lang, std::size_t files, int sg, int tg) {
+Message error_box(const Lang& lang, std::string text) {
+    return {Message::Kind::Error, lang.t("error"), std::move(text)};
+}
+
+Message out_of_memory_box(const Lang& lang) {
+    return error_box(lang, lang.t("out_of_memory"));
+}
+
+Message confirm_question(const Lang& lang, std::size_t files, int sg, int tg) {
     return {
-        lang.t("confirm_title"),
+        Message::Kind::Question, lang.t("confirm_title"),
         lang.t(
             "confirm_text",
             {{"n", files}, {"sg", sg}, {"tg", tg}, {"sk", group_key(sg)}, {"tk", group_key(tg)}})};
@@ -183,8 +192,9 @@ std::string stop_line(const Lang& lang, const RunReport& report) {
     return stopped_line(lang, report.dry_run ? "log_check_stopped" : "log_run_stopped", report);
 }
 
-RunSummary run_summary(const Lang& lang, const RunReport& report) {
-    RunSummary summary;
+Message run_summary(const Lang& lang, const RunReport& report) {
+    Message summary;
+    bool warning = false;
     if (report.dry_run) {
         const std::size_t blocked =
             report.backup_failed + report.write_failed + report.changed_meanwhile;
@@ -195,7 +205,7 @@ RunSummary run_summary(const Lang& lang, const RunReport& report) {
                                                   {"cues", report.cues}});
         if (blocked > 0)
             add_line(summary.text, lang.t("check_blocked_line", {{"n", blocked}}));
-        summary.warning = report.failed() > 0;
+        warning = report.failed() > 0;
     } else {
         const bool failed = report.failed() > 0;
         summary.title = lang.t(failed ? "done_failed_title" : "done_title");
@@ -204,10 +214,11 @@ RunSummary run_summary(const Lang& lang, const RunReport& report) {
                    {{"ok", report.changed}, {"skip", report.no_cue_list}, {"cues", report.cues}});
         if (failed)
             add_line(summary.text, lang.t("done_failed_line", {{"n", report.failed()}}));
-        summary.warning = failed;
+        warning = failed;
     }
     if (report.stopped)
         add_line(summary.text, lang.t("done_not_reached_line", {{"n", report.not_reached}}));
+    summary.kind = warning ? Message::Kind::Warning : Message::Kind::Information;
     return summary;
 }
 
@@ -258,8 +269,9 @@ std::string undo_line(const Lang& lang, const RunReport& report,
                                                 report.backup_stamps.front(), folder))}});
 }
 
-Question undo_run_question(const Lang& lang, std::size_t files) {
-    return {lang.t("undo_run_title"), lang.t("undo_run_question", {{"n", files}})};
+Message undo_run_question(const Lang& lang, std::size_t files) {
+    return {Message::Kind::Question, lang.t("undo_run_title"),
+            lang.t("undo_run_question", {{"n", files}})};
 }
 
 std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
@@ -268,8 +280,8 @@ std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
                   {{"when", when}, {"stamp", run.stamp.text()}, {"n", run.files.size()}});
 }
 
-Question restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {
-    return {lang.t("restore_run_title"),
+Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {
+    return {Message::Kind::Question, lang.t("restore_run_title"),
             lang.t("restore_run_question", {{"n", files}, {"when", when}})};
 }
 
@@ -320,7 +332,7 @@ RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& re
     if (std::string stopped = restore_stop_line(lang, report); !stopped.empty())
         texts.log_lines.push_back(std::move(stopped));
     const bool failed = report.failed() > 0;
-    RunSummary& summary = texts.summary;
+    Message& summary = texts.summary;
     summary.title = lang.t(failed ? "done_failed_title" : "done_title");
     summary.text = lang.t(
         "restore_done_text",
@@ -329,7 +341,7 @@ RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& re
         add_line(summary.text, lang.t("restore_not_reached_line", {{"n", report.not_reached}}));
     if (!report.dry_run && report.restored > 0)
         summary.text += "\n\n" + lang.t("restore_undo_line", {{"stamp", report.keep_as.text()}});
-    summary.warning = failed;
+    summary.kind = failed ? Message::Kind::Warning : Message::Kind::Information;
     return texts;
 }
 

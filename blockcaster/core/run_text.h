@@ -16,10 +16,20 @@
 #include "blockcaster/core/source.h"
 #include "showdoc/backups.h"
 #include "showdoc/clock.h"
+#include "showdoc/message.h"
 #include "showdoc/restore.h"
 #include "showdoc/result.h"
 
 namespace blockcaster {
+
+// A box of the window, or a yes/no question asked with No as its default answer.
+using showdoc::Message;
+
+// An error box (title error) with text.
+Message error_box(const Lang& lang, std::string text);
+
+// The error box when memory ran out: out_of_memory.
+Message out_of_memory_box(const Lang& lang);
 
 // ---------------------------------------------------------------------------------------------
 // The source show and its preview
@@ -77,15 +87,9 @@ std::string target_row_text(const Lang& lang, const std::filesystem::path& file,
 // no_folder, no_targets_selected, or source_group_missing with the source group g. Empty for None.
 std::string run_missing_text(const Lang& lang, RunMissing missing, int g);
 
-// A yes/no question.
-struct Question {
-    std::string title;
-    std::string text;
-};
-
 // The question before a run of files files from group sg into group tg: confirm_title, and
 // confirm_text with their number, both group numbers and both keys.
-Question confirm_question(const Lang& lang, std::size_t files, int sg, int tg);
+Message confirm_question(const Lang& lang, std::size_t files, int sg, int tg);
 
 // The progress dialog's title: progress_title, or check_progress_title for a dry run.
 std::string progress_title(const Lang& lang, bool dry_run);
@@ -109,21 +113,15 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
 // run was not stopped.
 std::string stop_line(const Lang& lang, const RunReport& report);
 
-// The summary box of a run.
-struct RunSummary {
-    std::string title;
-    std::string text;
-    bool warning = false;  // a file failed: shown as a warning rather than an information
-};
-
-// A run: title done_title (done_failed_title when a file failed), text done_text with ok (files
-// written), skip (files without a cue list, the only files a run skips) and cues, then
-// done_failed_line with the files that failed, when there are some, and done_not_reached_line
-// with the files not started after a stop.
-// A dry run: title check_done_title, text check_done_text, then check_blocked_line when a file
-// could not be backed up or written or was changed meanwhile, and done_not_reached_line after a
-// stop; a warning when a file can't be read, backed up or written, or was changed meanwhile.
-RunSummary run_summary(const Lang& lang, const RunReport& report);
+// The summary box of a run, an information or, when a file failed, a warning. A run: title
+// done_title (done_failed_title when a file failed), text done_text with ok (files written), skip
+// (files without a cue list, the only files a run skips) and cues, then done_failed_line with the
+// files that failed, when there are some, and done_not_reached_line with the files not started
+// after a stop. A dry run: title check_done_title, text check_done_text, then check_blocked_line
+// when a file could not be backed up or written or was changed meanwhile, and done_not_reached_line
+// after a stop; a warning when a file can't be read, backed up or written, or was changed
+// meanwhile.
+Message run_summary(const Lang& lang, const RunReport& report);
 
 // What the window shows once a run has ended: the log lines after its files' lines (stop_line and
 // undo_line, those that aren't empty) and its summary box (run_summary, with the undo line after
@@ -131,7 +129,7 @@ RunSummary run_summary(const Lang& lang, const RunReport& report);
 // backups).
 struct RunEndTexts {
     std::vector<std::string> log_lines;
-    RunSummary summary;
+    Message summary;
     // The summary box offers to undo the run (undo_run_button): a run, not a dry run, that changed
     // files and backed them up (RunReport::backed_up).
     bool offer_undo = false;
@@ -163,7 +161,7 @@ std::string undo_line(const Lang& lang, const RunReport& report,
 
 // The question before undoing a run that changed files files: undo_run_title, and
 // undo_run_question with their number.
-Question undo_run_question(const Lang& lang, std::size_t files);
+Message undo_run_question(const Lang& lang, std::size_t files);
 
 // A row of the backups dialog: backups_row with the run's date and time (when, as the window
 // shows it), its stamp and the number of files it backed up.
@@ -172,7 +170,7 @@ std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
 
 // The question before restoring a run of files files made at when: restore_run_title, and
 // restore_run_question with their number and when.
-Question restore_run_question(const Lang& lang, std::size_t files, const std::string& when);
+Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when);
 
 // The log line of one file of a restore, without a time stamp:
 //   Restored        log_restored (log_restored_was_missing when nothing was kept)

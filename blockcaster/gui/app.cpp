@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <iostream>
-#include <new>
 #include <system_error>
 #include <utility>
 
@@ -36,6 +35,9 @@
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "desktop/help_link.h"
+#include "desktop/language_chooser.h"
+#include "desktop/log_view.h"
+#include "desktop/message.h"
 #include "desktop/run_bridge.h"
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_binding.h"
@@ -106,7 +108,7 @@ App::App(showdoc::SettingsPlaces places, desktop::Dialogs& dialogs, const showdo
     setWindowIcon(desktop::program_icon(QStringLiteral("blockcaster")));
     run_bridge_ = new desktop::RunBridge(*this, dialogs_);
     _build_ui();
-    _apply_language_to_ui();
+    _set_texts();
     _set_enabled(false);
     // The natural size of the contents; the first show makes it smaller where the screen is.
     resize(sizeHint().expandedTo(minimumSize()));
@@ -196,21 +198,19 @@ QWidget* App::_build_top_bar() {
 
     lbl_lang = plain_label(bar, "lbl_lang");
 
-    cmb_lang = new QComboBox(bar);
+    cmb_lang = new desktop::LanguageChooser(
+        bar, lang.code,
+        {[this](const std::string& code) {
+             lang = load_lang(places_.program_dir, chosen_language(code));
+         },
+         [this] {
+             _set_texts();
+             refresh_preview();
+         },
+         [this](const std::string&) { write_config_lang(places_, lang.code); }});
     cmb_lang->setObjectName(QStringLiteral("cmb_lang"));
-    cmb_lang->setEditable(false);
     cmb_lang->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_lang->setMinimumContentsLength(5);
-    for (std::string_view code : kLanguageCodes) {
-        cmb_lang->addItem(qs(code));
-    }
-    // A code read from a hand-edited settings file that the chooser doesn't offer is shown as
-    // the chooser's text without adding an entry.
-    const QString code = qs(lang.code.empty() ? kDefaultLanguage : std::string_view(lang.code));
-    const int index = cmb_lang->findText(code);
-    cmb_lang->setPlaceholderText(code);
-    cmb_lang->setCurrentIndex(index);
-    connect(cmb_lang, &QComboBox::activated, this, [this](int) { on_language_changed(); });
     // Assistive tools on Linux read a chooser by the label it is the buddy of.
     lbl_lang->setBuddy(cmb_lang);
 
@@ -351,10 +351,10 @@ QGroupBox* App::_build_target_frame() {
 
     btn_all_on = new QPushButton(lf_tgt);
     btn_all_on->setObjectName(QStringLiteral("btn_all_on"));
-    connect(btn_all_on, &QPushButton::clicked, this, [this] { set_all_files(true); });
+    connect(btn_all_on, &QPushButton::clicked, this, [this] { files_canvas->set_all(true); });
     btn_all_off = new QPushButton(lf_tgt);
     btn_all_off->setObjectName(QStringLiteral("btn_all_off"));
-    connect(btn_all_off, &QPushButton::clicked, this, [this] { set_all_files(false); });
+    connect(btn_all_off, &QPushButton::clicked, this, [this] { files_canvas->set_all(false); });
     btn_apply = new QPushButton(lf_tgt);
     btn_apply->setObjectName(QStringLiteral("btn_apply"));
     connect(btn_apply, &QPushButton::clicked, this, &App::apply_changes);
@@ -421,17 +421,13 @@ QGroupBox* App::_build_log_frame() {
     auto* box = new QVBoxLayout(lf_log);
     box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
 
-    auto* log_area = new HeightHint<QPlainTextEdit>(lf_log);
-    txt_log = log_area;
+    txt_log = new desktop::LogView(lf_log);
     txt_log->setObjectName(QStringLiteral("txt_log"));
-    txt_log->setReadOnly(true);
-    txt_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txt_log->setWordWrapMode(QTextOption::WordWrap);
-    txt_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt_log->setTabChangesFocus(true);
     txt_log->setFont(font_or_system(QStringLiteral("Segoe UI"), 10, QFontDatabase::GeneralFont));
-    log_area->set_height_hint(text_lines_height(*txt_log, kLogLines));
-    txt_log->setMinimumHeight(text_lines_height(*txt_log, kLeastLogLines));
+    txt_log->set_height_in_lines(kLogLines, kLeastLogLines);
+    // Each line with the time it was logged.
+    txt_log->set_stamp(
+        [this](const std::string& line) { return stamped_log_line(clock_.now(), line); });
     box->addWidget(txt_log);
     return lf_log;
 }
@@ -445,7 +441,7 @@ QWidget* App::_build_footer() {
     lbl_footer = plain_label(footer, "lbl_footer");
     lbl_help = new desktop::HelpLink(footer);
     lbl_help->setObjectName(QStringLiteral("lbl_help"));
-    connect(lbl_help, &desktop::HelpLink::activated, this, &App::_open_help_link);
+    lbl_help->on_activated([this] { _open_help_link(); });
 
     row->addWidget(lbl_footer, 1);
     row->addWidget(lbl_help, 0);
@@ -463,17 +459,17 @@ void App::_set_enabled(bool on) {
     }
 }
 
-void App::log(const QString& message) {
-    const QString line =
-        qs(stamped_log_line(clock_.now(), desktop::utf8(message))) + QLatin1Char('\n');
-    QTextCursor end(txt_log->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(line);
-    txt_log->verticalScrollBar()->setValue(txt_log->verticalScrollBar()->maximum());
+bool App::_show(const Message& message) {
+    return desktop::show(dialogs_, this, message);
 }
 
 void App::_error(const std::string& text) {
-    dialogs_.error(this, t("error"), qs(text));
+    _show(error_box(lang, text));
+}
+
+bool App::_guarded(const std::function<void()>& action) {
+    return desktop::guard_memory(
+        dialogs_, this, [this] { return out_of_memory_box(lang); }, action);
 }
 
 QString App::source_line() const {
@@ -486,17 +482,7 @@ QString App::folder_line() const {
     return qs(blockcaster::folder_line(lang, target_folder ? &*target_folder : nullptr));
 }
 
-void App::on_language_changed() {
-    lang = load_lang(places_.program_dir, chosen_language(desktop::utf8(cmb_lang->currentText())));
-    write_config_lang(places_, lang.code);
-    desktop::install_qt_translations(qs(lang.code));
-    _apply_language_to_ui();
-    refresh_preview();
-}
-
-// Every text of the window, from the current table: called once the controls are built and
-// after each language change.
-void App::_apply_language_to_ui() {
+void App::_set_texts() {
     setWindowTitle(t("app_title"));
     lf_src->setTitle(without_mnemonic(t("src_frame")));
     btn_load_source->setText(without_mnemonic(t("load_source_btn")));
@@ -611,9 +597,9 @@ void App::open_source(const QString& chosen) {
         selected_source_cue_index = 0;
         refresh_preview();
         _set_enabled(true);
-        log(qs(source_loaded_log_line(lang, *source_path, source_cues->size())));
+        txt_log->add_line(source_loaded_log_line(lang, *source_path, source_cues->size()));
     } catch (const std::bad_alloc&) {
-        _error(lang.t("out_of_memory"));
+        _show(out_of_memory_box(lang));
     } catch (const std::exception& e) {
         std::cerr << source_failure_trace(path, e.what()) << std::endl;
         _error(source_failure_text(lang, showdoc::Failure{e.what(), 0, 0, {}}));
@@ -671,7 +657,7 @@ void App::open_target_folder(const QString& chosen) {
         files_canvas->clear();
         ent_folder->setText(folder_line());
         backups_button->setEnabled(false);
-        _error(lang.t("out_of_memory"));
+        _show(out_of_memory_box(lang));
     }
 }
 
@@ -694,7 +680,7 @@ bool App::_load_target_files() {
         files_canvas->set_rows(QStringList(static_cast<qsizetype>(target_files.size()), QString()));
         _label_target_files();
     }
-    log(qs(folder_listed_log_line(lang, *target_folder, target_files.size())));
+    txt_log->add_line(folder_listed_log_line(lang, *target_folder, target_files.size()));
     return true;
 }
 
@@ -708,10 +694,6 @@ void App::_label_target_files() {
         files_canvas->set_row_text(static_cast<int>(row),
                                    qs(target_row_text(lang, target_files[row], is_source)));
     }
-}
-
-void App::set_all_files(bool on) {
-    files_canvas->set_all(on);
 }
 
 std::vector<std::filesystem::path> App::_get_selected_target_files() const {
@@ -757,9 +739,7 @@ void App::apply_changes() {
     if (!setup) {
         return;
     }
-    const Question question =
-        confirm_question(lang, setup->request.files.size(), setup->sg, setup->tg);
-    if (!dialogs_.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
+    if (!_show(confirm_question(lang, setup->request.files.size(), setup->sg, setup->tg))) {
         return;
     }
     _run(std::move(*setup));
@@ -802,16 +782,10 @@ void App::_run(RunSetup setup) {
                 setup.request, setup.block.root(), clock_, stop,
                 [&deliver](const FileOutcome& outcome) { deliver(outcome.index, outcome); });
         },
-        [this](const FileOutcome& outcome) {
-            for (const std::string& line : outcome_lines(lang, outcome)) {
-                log(qs(line));
-            }
-        });
+        [this](const FileOutcome& outcome) { txt_log->add_lines(outcome_lines(lang, outcome)); });
 
     const RunEndTexts texts = run_end_texts(lang, report, setup.folder);
-    for (const std::string& line : texts.log_lines) {
-        log(qs(line));
-    }
+    txt_log->add_lines(texts.log_lines);
     if (end.close_window) {
         close();
         return;
@@ -820,30 +794,16 @@ void App::_run(RunSetup setup) {
         _error(run_failure_text(lang, end.failure));
         return;
     }
-    if (_show_summary(this, texts.summary, texts.offer_undo)) {
+    if (!texts.offer_undo) {
+        _show(texts.summary);
+    } else if (desktop::show(dialogs_, this, texts.summary,
+                             {t("undo_run_button"), QStringLiteral("undo_run_button")})) {
         _undo_run(report, setup.folder);
     }
 }
 
-bool App::_show_summary(QWidget* parent, const RunSummary& summary, bool offer_undo) {
-    const QString title = qs(summary.title);
-    const QString text = qs(summary.text);
-    if (offer_undo) {
-        return dialogs_.message_with_action(
-            parent, summary.warning ? desktop::BoxKind::Warning : desktop::BoxKind::Information,
-            title, text, {t("undo_run_button"), QStringLiteral("undo_run_button")});
-    }
-    if (summary.warning) {
-        dialogs_.warning(parent, title, text);
-    } else {
-        dialogs_.information(parent, title, text);
-    }
-    return false;
-}
-
 void App::_undo_run(const RunReport& report, const std::filesystem::path& folder) {
-    const Question question = undo_run_question(lang, report.backed_up.size());
-    if (!dialogs_.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
+    if (!_show(undo_run_question(lang, report.backed_up.size()))) {
         return;
     }
     if (_restore(undo_run_request(report, folder), this)) {
@@ -880,13 +840,11 @@ bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
                                  });
         },
         [this](const showdoc::RestoreFileOutcome& outcome) {
-            log(qs(restore_line(lang, outcome)));
+            txt_log->add_line(restore_line(lang, outcome));
         });
 
     const RunEndTexts texts = restore_end_texts(lang, report);
-    for (const std::string& line : texts.log_lines) {
-        log(qs(line));
-    }
+    txt_log->add_lines(texts.log_lines);
     if (end.close_window) {
         return true;
     }
@@ -894,7 +852,7 @@ bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
         _error(run_failure_text(lang, end.failure));
         return false;
     }
-    _show_summary(parent, texts.summary, false);
+    desktop::show(dialogs_, parent, texts.summary);
     return false;
 }
 
@@ -932,10 +890,9 @@ void App::show_backups() {
     bool close_window = false;
     dialog.on_restore([&](int row) {
         const showdoc::BackupRun run = runs.at(static_cast<std::size_t>(row));
-        const Question question =
-            restore_run_question(lang, run.files.size(), desktop::utf8(run_time_text(run)));
-        if (!dialogs_.ask_yes_no(&dialog, qs(question.title), qs(question.text),
-                                 desktop::Answer::No)) {
+        if (!desktop::show(
+                dialogs_, &dialog,
+                restore_run_question(lang, run.files.size(), desktop::utf8(run_time_text(run))))) {
             return;
         }
         dialog.set_busy(true);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,7 +22,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +34,8 @@ namespace desktop {
 class CheckList;
 class Dialogs;
 class HelpLink;
+class LanguageChooser;
+class LogView;
 class RunBridge;
 }  // namespace desktop
 
@@ -55,27 +57,19 @@ class App : public QWidget {
 
     const Lang& language() const { return lang; }
 
-    // Appends "[HH:MM:SS] message" and a line feed to the log panel and scrolls to its end.
-    void log(const QString& message);
-
-    // Actions behind the controls. load_source and choose_folder ask with a chooser, then do
-    // what a drop of the file or folder does: open_source reads and lists the source show at
-    // path; open_target_folder makes the folder at path the target folder and lists its files (a
-    // path that is no folder gives an error box and changes nothing).
+    // What the start, the screenshot and the tests do as the user would. load_source and
+    // choose_folder ask with a chooser, then do what a drop of the file or folder does:
+    // open_source reads and lists the source show at path; open_target_folder makes the folder at
+    // path the target folder and lists its files (a path that is no folder gives an error box and
+    // changes nothing).
     void load_source();
     void open_source(const QString& path);
     void open_target_folder(const QString& path);
-    void on_source_cue_selected();
-    void refresh_preview();
     void choose_folder();
-    void set_all_files(bool on);
-    // The run, after the preconditions and a confirmation; the dry run (btn_check), after the
-    // same preconditions, without one. Both return when the run has ended and its summary box
-    // was shown; the window handles events meanwhile, and closing it asks first
-    // (desktop::RunBridge). Ignored while a run goes on.
+    // The run (btn_apply), after the preconditions and a confirmation. It returns when the run
+    // has ended and its summary box was shown; the window handles events meanwhile, and closing
+    // it asks first (desktop::RunBridge). Ignored while a run goes on.
     void apply_changes();
-    void check_changes();
-    void on_language_changed();
     // The backups dialog of the target folder (backups_button): its runs, newest first, and the
     // restore of the chosen one after a question, through the same run bridge as a run. Returns
     // when the dialog was closed.
@@ -90,6 +84,11 @@ class App : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The dry run (btn_check): as apply_changes, without the question.
+    void check_changes();
+    void on_source_cue_selected();
+    void refresh_preview();
+
     void _build_ui();
     QWidget* _build_top_bar();
     QGroupBox* _build_source_frame();
@@ -101,7 +100,9 @@ class App : public QWidget {
     void _build_keys();
 
     void _set_enabled(bool on);
-    void _apply_language_to_ui();
+    // Every text of the window, from the current table: once the controls are built and after
+    // each language change.
+    void _set_texts();
     // Lists target_folder's files; when the folder can't be listed, says so in an error box,
     // leaves the list as it was and returns false.
     bool _load_target_files();
@@ -111,7 +112,11 @@ class App : public QWidget {
     void _take_drop(const QString& path, desktop::DropKind kind);
     std::vector<std::filesystem::path> _get_selected_target_files() const;
     void _open_help_link();
+    // Shows the box; true when it was a question answered yes.
+    bool _show(const Message& message);
     void _error(const std::string& text);
+    // Runs action; when memory runs out in it, shows the box that says so and returns false.
+    bool _guarded(const std::function<void()>& action);
 
     // What a run needs from the window, taken when it starts.
     struct RunSetup {
@@ -123,9 +128,6 @@ class App : public QWidget {
     };
     std::optional<RunSetup> _prepare_run();
     void _run(RunSetup setup);
-    // The summary box at the end of a run or a restore, beside parent; with offer_undo, its
-    // undo_run_button; true when the user chose that.
-    bool _show_summary(QWidget* parent, const RunSummary& summary, bool offer_undo);
     // After the question (No by default), puts back the files the run changed.
     void _undo_run(const RunReport& report, const std::filesystem::path& folder);
     // Puts back the request's files as a run goes: on worker threads, each file's line logged as
@@ -161,7 +163,7 @@ class App : public QWidget {
 
     // Controls.
     QLabel* lbl_lang = nullptr;
-    QComboBox* cmb_lang = nullptr;
+    desktop::LanguageChooser* cmb_lang = nullptr;
     QGroupBox* lf_src = nullptr;
     QPushButton* btn_load_source = nullptr;
     QLabel* lbl_source = nullptr;
@@ -185,7 +187,7 @@ class App : public QWidget {
     QScrollBar* files_scroll = nullptr;  // files_canvas's
     QLabel* lbl_no_files = nullptr;      // files_canvas's notice, shown instead of an empty list
     QGroupBox* lf_log = nullptr;
-    QPlainTextEdit* txt_log = nullptr;
+    desktop::LogView* txt_log = nullptr;
     QLabel* lbl_footer = nullptr;
     desktop::HelpLink* lbl_help = nullptr;
 };

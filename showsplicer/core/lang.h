@@ -62,6 +62,14 @@ Table load_language_file(const std::filesystem::path& path);
 // One table per language file, in the files' order.
 std::vector<Language> load_languages(const std::vector<LangFile>& files);
 
+// The language a start without a code of its own opens in: the saved one (start_language of
+// load_last_language), its table read (load_language).
+Language saved_language(const showdoc::SettingsPlaces& places);
+
+// The language of code with the table of its file in the program directory (load_language_file);
+// an empty table for a code that is none of the four.
+Language load_language(const std::filesystem::path& program_dir, std::string_view code);
+
 // The value of the first line of the settings file a start reads (showdoc::settings_file_to_read)
 // whose trimmed key is "language" (any case): trimmed, case kept, possibly empty. Nothing when the
 // file is missing, unreadable, not valid UTF-8 or has no such line.

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "desktop/app_setup.h"
 #include "showsplicer/core/lang.h"
 
 namespace showsplicer {
@@ -20,19 +22,16 @@ Started start(const QStringList& arguments, const Startup& startup) {
     // The language the window starts in; the settings file is read here only.
     const std::string code =
         start_language(language ? language : load_last_language(startup.places));
-    // Its table, for the answers given without the window, read only when one is given: the
-    // window reads its own tables.
-    std::optional<Table> table;
-    const desktop::TextLookup lookup = [&](std::string_view key, const showdoc::Args& values) {
-        if (!table) {
-            table.emplace();
-            for (const LangFile& file : lang_files(startup.places.program_dir)) {
-                if (file.code == code) {
-                    *table = load_language_file(file.path);
-                }
-            }
+    // Its table, read once it is needed: for an answer given without the window, or the window.
+    std::optional<Language> language_read;
+    const auto language_table = [&]() -> Language& {
+        if (!language_read) {
+            language_read = load_language(startup.places.program_dir, code);
         }
-        return QString::fromStdString(t(*table, key, values));
+        return *language_read;
+    };
+    const desktop::TextLookup lookup = [&](std::string_view key, const showdoc::Args& values) {
+        return QString::fromStdString(t(language_table().table, key, values));
     };
     if (const std::optional<int> status =
             desktop::answer_without_window(line, program, lookup, startup.console)) {
@@ -40,10 +39,11 @@ Started start(const QStringList& arguments, const Startup& startup) {
     }
 
     desktop::name_application(program);
+    desktop::install_qt_translations(QString::fromStdString(code));
 
     Started started;
-    started.window =
-        std::make_unique<OrvantoCueGUI>(startup.places, startup.dialogs, startup.clock, code);
+    started.window = std::make_unique<OrvantoCueGUI>(startup.places, startup.dialogs, startup.clock,
+                                                     std::move(language_table()));
     OrvantoCueGUI& window = *started.window;
     window.show();
     const QStringList paths = desktop::window_paths(line);

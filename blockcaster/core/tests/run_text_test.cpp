@@ -270,11 +270,22 @@ RunReport report(bool dry_run, std::size_t changed, std::size_t no_cue_list, std
     return r;
 }
 
+// A summary box as a case expects it: a warning, or else an information.
+struct ExpectedSummary {
+    std::string title;
+    std::string text;
+    bool warning = false;
+};
+
+Message::Kind summary_kind(bool warning) {
+    return warning ? Message::Kind::Warning : Message::Kind::Information;
+}
+
 struct SummaryCase {
     const char* name;
     RunReport report;
     std::string stop_line;
-    RunSummary summary;
+    ExpectedSummary summary;
 };
 
 TEST(RunSummaryText, CountsSkippedAndFailedFilesApartAndWarnsAfterFailures) {
@@ -332,10 +343,10 @@ TEST(RunSummaryText, CountsSkippedAndFailedFilesApartAndWarnsAfterFailures) {
     for (const SummaryCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(stop_line(lang, c.report), c.stop_line);
-        const RunSummary summary = run_summary(lang, c.report);
+        const Message summary = run_summary(lang, c.report);
         EXPECT_EQ(summary.title, c.summary.title);
         EXPECT_EQ(summary.text, c.summary.text);
-        EXPECT_EQ(summary.warning, c.summary.warning);
+        EXPECT_EQ(summary.kind, summary_kind(c.summary.warning));
     }
 }
 
@@ -482,7 +493,8 @@ TEST(BeforeARun, WhatIsMissingTheQuestionAndTheProgressTitle) {
     };
     for (const auto& [what, text] : missing)
         EXPECT_EQ(run_missing_text(lang, what, 3), text);
-    const Question asked = confirm_question(lang, 12, 4, 1);
+    const Message asked = confirm_question(lang, 12, 4, 1);
+    EXPECT_EQ(asked.kind, Message::Kind::Question);
     EXPECT_EQ(asked.title, "sure?");
     EXPECT_EQ(asked.text, "12 files, 4 (quaternaryParams) into 1 (params)");
     EXPECT_EQ(progress_title(lang, false), "running");
@@ -559,11 +571,18 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
 
 TEST(UndoAndRestoreQuestions, NameTheFilesAndTheRun) {
     const Lang lang = marked_lang();
-    const Question undo = undo_run_question(lang, 3);
+    const Message undo = undo_run_question(lang, 3);
+    EXPECT_EQ(undo.kind, Message::Kind::Question);
     EXPECT_EQ(undo.title, "undo?");
     EXPECT_EQ(undo.text, "put back 3?");
-    const Question restore = restore_run_question(lang, 2, "14.03.26 15:09:26");
+    const Message restore = restore_run_question(lang, 2, "14.03.26 15:09:26");
+    EXPECT_EQ(restore.kind, Message::Kind::Question);
     EXPECT_EQ(restore.title, "restore?");
+    // Every error box has one title; running out of memory is one of them.
+    EXPECT_EQ(error_box(lang, "broken"),
+              (Message{Message::Kind::Error, lang.t("error"), "broken"}));
+    EXPECT_EQ(out_of_memory_box(lang),
+              (Message{Message::Kind::Error, lang.t("error"), "out of memory"}));
     EXPECT_EQ(restore.text, "put back 2 of 14.03.26 15:09:26?");
     const showdoc::BackupRun run{{"20260314-150926", 2}, {kFolder / "a.json", kFolder / "b.json"}};
     EXPECT_EQ(backup_run_row(lang, run, "14.03.26 15:09:26"),
@@ -714,7 +733,7 @@ TEST(RestoreEndTexts, CountTheFilesAndNameTheRestoresOwnRun) {
         EXPECT_EQ(texts.log_lines, c.lines);
         EXPECT_EQ(texts.summary.title, c.title);
         EXPECT_EQ(texts.summary.text, c.text);
-        EXPECT_EQ(texts.summary.warning, c.warning);
+        EXPECT_EQ(texts.summary.kind, summary_kind(c.warning));
         EXPECT_FALSE(texts.offer_undo);
         EXPECT_EQ(restore_summary_line(c.report), c.summary_line);
     }
@@ -742,7 +761,7 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
                   "Modified: Überraschung.json (cues: 12, at show.patternCue)"}));
     EXPECT_EQ(stop_line(lang, report(false, 2, 0, 0, 0, 0, 3)),
               "Propagation stopped after 2 of 5 files. Files already written keep their changes.");
-    const RunSummary summary = run_summary(lang, report(false, 1, 1, 1, 0, 0, 2));
+    const Message summary = run_summary(lang, report(false, 1, 1, 1, 0, 0, 2));
     EXPECT_EQ(summary.title, "Finished with errors");
     EXPECT_EQ(summary.text,
               "Propagation finished.\n\nFiles written: 1\nFiles skipped: 1\nCues changed: 7\n"
