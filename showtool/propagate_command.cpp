@@ -13,12 +13,12 @@
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/source.h"
-#include "blockcaster/core/target_files.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/targets.h"
 #include "showdoc/text.h"
 
 namespace showtool {
@@ -130,9 +130,9 @@ int run(const PropagateOptions& o) {
     // The source show is a target only when named as a file: a folder that holds it stands for
     // the other shows. Its identity is taken once, not for every file of the folders.
     const fs::path::string_type source_identity =
-        blockcaster::file_identity(showdoc::path_from_utf8(source_name));
-    for (const blockcaster::TargetFile& target : targets.files) {
-        if (!target.folder.empty() && blockcaster::file_identity(target.path) == source_identity)
+        showdoc::file_identity(showdoc::path_from_utf8(source_name));
+    for (const showdoc::TargetFile& target : targets.files) {
+        if (!target.folder.empty() && showdoc::file_identity(target.path) == source_identity)
             print_line("source show left out: " +
                        showdoc::escape_controls(showdoc::path_to_utf8(target.path.filename())));
         else

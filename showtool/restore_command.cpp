@@ -10,13 +10,13 @@
 #include "args.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
-#include "blockcaster/core/target_files.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/restore.h"
+#include "showdoc/targets.h"
 #include "showdoc/text.h"
 
 namespace showtool {
@@ -83,7 +83,7 @@ int run(const RestoreOptions& o) {
 
     const OperandFiles operands = operand_files("restore", o.targets);
     showdoc::RestoreRequest request;
-    for (const blockcaster::TargetFile& target : operands.files)
+    for (const showdoc::TargetFile& target : operands.files)
         request.files.push_back({target.path, target.folder, {}});
     request.stamp = o.stamp;
     request.dry_run = o.dry_run;
@@ -106,19 +106,19 @@ int run(const RestoreOptions& o) {
     // Backups in a folder operand whose show is gone: counted, and restored only when named.
     std::set<fs::path> listed;
     std::set<fs::path::string_type> named;
-    for (const blockcaster::TargetFile& target : operands.files) {
+    for (const showdoc::TargetFile& target : operands.files) {
         listed.insert(target.path);
         if (target.folder.empty())
-            named.insert(blockcaster::file_identity(target.path));
+            named.insert(showdoc::file_identity(target.path));
     }
     std::size_t orphans = 0;
     for (const fs::path& folder : folders) {
         for (const showdoc::FoundBackup& backup : restore.backups_in(folder)) {
             std::error_code ec;
             if (!backup.is_file || listed.contains(backup.original) ||
-                !blockcaster::is_target_name(backup.original) ||
+                !showdoc::is_target_name(backup.original) ||
                 fs::exists(fs::symlink_status(backup.original, ec)) ||
-                named.contains(blockcaster::file_identity(backup.original)))
+                named.contains(showdoc::file_identity(backup.original)))
                 continue;
             stamps.insert(backup.stamp);
             if (matches(backup))

@@ -1,5 +1,6 @@
 #include "blockcaster/core/run_text.h"
 
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -66,6 +67,22 @@ std::string source_failure_trace(const std::filesystem::path& path,
     return "blockcaster: loading the source " +
            showdoc::escape_controls(showdoc::path_to_utf8(path)) +
            " failed: " + showdoc::escape_controls(description);
+}
+
+void trace_source_failure(const std::filesystem::path& path, const showdoc::Failure& failure) {
+    if (!no_cue_list(failure))
+        std::cerr << source_failure_trace(path, failure.description) << std::endl;
+}
+
+std::string source_choice_problem(const showdoc::Array& cues, const std::string& cues_path,
+                                  unsigned long long cue, int g) {
+    if (cue < 1 || cue > cues.size())
+        return "there is no cue " + std::to_string(cue) + "; cues in its cue list (" + cues_path +
+               "): " + std::to_string(cues.size());
+    if (source_block(cues[static_cast<std::size_t>(cue - 1)], g) == nullptr)
+        return "cue " + std::to_string(cue) + " has no block in group " + std::to_string(g) + " (" +
+               std::string(group_key(g)) + ")";
+    return {};
 }
 
 std::string preview_text(const Lang& lang, const showdoc::Array* cues,
@@ -188,6 +205,22 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
     return lines;
 }
 
+std::vector<std::string> file_names(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const std::filesystem::path& file : files)
+        names.push_back(showdoc::path_to_utf8(file.filename()));
+    return names;
+}
+
+std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& files) {
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const showdoc::RestoreTarget& target : files)
+        names.push_back(showdoc::path_to_utf8(target.file.filename()));
+    return names;
+}
+
 std::string stop_line(const Lang& lang, const RunReport& report) {
     return stopped_line(lang, report.dry_run ? "log_check_stopped" : "log_run_stopped", report);
 }
@@ -272,6 +305,16 @@ std::string undo_line(const Lang& lang, const RunReport& report,
 Message undo_run_question(const Lang& lang, std::size_t files) {
     return {Message::Kind::Question, lang.t("undo_run_title"),
             lang.t("undo_run_question", {{"n", files}})};
+}
+
+std::string backups_folder_line(const Lang& lang, const std::filesystem::path& folder) {
+    return lang.t("backups_folder_line", {{"path", showdoc::path_to_utf8(folder)}});
+}
+
+std::string backups_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
+                                    const showdoc::Failure& failure) {
+    return lang.t("backups_unreadable",
+                  {{"path", showdoc::path_to_utf8(folder)}, {"err", failure.description}});
 }
 
 std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,

@@ -52,6 +52,16 @@ std::string source_failure_text(const Lang& lang, const showdoc::Failure& failur
 // description escaped: "blockcaster: loading the source PATH failed: DESCRIPTION".
 std::string source_failure_trace(const std::filesystem::path& path, const std::string& description);
 
+// Writes the trace of a failed load to the standard error stream, and a line feed; nothing for a
+// show without a cue list, which the error box says all about.
+void trace_source_failure(const std::filesystem::path& path, const showdoc::Failure& failure);
+
+// Why the command line's cue (1 for the first) and group g can't be copied from a source with
+// cues, whose cue list's path text is cues_path, in English: "there is no cue N; cues in its cue
+// list (PATH): M", or "cue N has no block in group G (KEY)"; empty when they can.
+std::string source_choice_problem(const showdoc::Array& cues, const std::string& cues_path,
+                                  unsigned long long cue, int g);
+
 // The preview of the block of group g in the selected cue of cues:
 // - preview_no_selection without a cue list, with an empty one or without a selected cue in it;
 // - preview_group_missing with g and its key when the cue has no block there (source_block);
@@ -93,6 +103,10 @@ Message confirm_question(const Lang& lang, std::size_t files, int sg, int tg);
 
 // The progress dialog's title: progress_title, or check_progress_title for a dry run.
 std::string progress_title(const Lang& lang, bool dry_run);
+
+// The names the progress dialog gives the files of a run and of a restore, in their order.
+std::vector<std::string> file_names(const std::vector<std::filesystem::path>& files);
+std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& files);
 
 // ---------------------------------------------------------------------------------------------
 // During and after a run
@@ -162,6 +176,13 @@ std::string undo_line(const Lang& lang, const RunReport& report,
 // The question before undoing a run that changed files files: undo_run_title, and
 // undo_run_question with their number.
 Message undo_run_question(const Lang& lang, std::size_t files);
+
+// The backups dialog's line above its list: backups_folder_line with the folder; and the error
+// box's text when the folder's backups can't be listed: backups_unreadable with the folder and the
+// system's reason.
+std::string backups_folder_line(const Lang& lang, const std::filesystem::path& folder);
+std::string backups_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
+                                    const showdoc::Failure& failure);
 
 // A row of the backups dialog: backups_row with the run's date and time (when, as the window
 // shows it), its stamp and the number of files it backed up.

@@ -557,10 +557,9 @@ void OrvantoCueGUI::_update_save_button() {
     btn_save->setEnabled(session.source_valid() && session.target_valid());
 }
 
-// Asks the questions a save to output needs (No by default); true when each was answered yes.
-bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const std::string& shown) {
+bool OrvantoCueGUI::_confirm_save(const SaveRequest& request, const std::string& shown) {
     for (const Message& question :
-         save_questions_text(language.table, session.save_questions(output), shown)) {
+         save_questions_text(language.table, session.save_questions(request.output), shown)) {
         if (!_show(question)) {
             return false;
         }
@@ -585,7 +584,7 @@ void OrvantoCueGUI::_save() {
         return;
     }
     const SaveRequest request = save_request(session, form);
-    if (!_confirm_save(request.output, output_text(form))) {
+    if (!_confirm_save(request, output_text(form))) {
         return;
     }
     const SaveOutcome outcome = session.save(request);

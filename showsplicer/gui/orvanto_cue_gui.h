@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,7 +96,9 @@ class OrvantoCueGUI : public QWidget {
     void _reset_target();
     void _set_source_labels();
     void _set_accessible_names();
-    bool _confirm_save(const std::filesystem::path& output, const std::string& shown);
+    // Asks the questions the save of request needs (No by default); true when each was answered
+    // yes. shown: the output as the entry shows it.
+    bool _confirm_save(const SaveRequest& request, const std::string& shown);
 
     desktop::Dialogs& dialogs;
     QString program_folder;  // where a help page named by a relative path is looked for
