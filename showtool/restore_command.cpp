@@ -4,12 +4,12 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "args.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
+#include "blockcaster/core/undo.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
@@ -82,49 +82,20 @@ int run(const RestoreOptions& o) {
     const blockcaster::Lang& lang = *english;
 
     const OperandFiles operands = operand_files("restore", o.targets);
-    showdoc::RestoreRequest request;
-    for (const showdoc::TargetFile& target : operands.files)
-        request.files.push_back({target.path, target.folder, {}});
-    request.stamp = o.stamp;
-    request.dry_run = o.dry_run;
-    std::vector<fs::path> folders;
-    for (const std::string& operand : o.targets) {
-        const fs::path folder = showdoc::path_from_utf8(operand);
-        std::error_code ec;
-        if (fs::is_directory(folder, ec))
-            folders.push_back(folder);
-    }
-    request.folders = folders;
+    std::vector<fs::path> targets;
+    for (const std::string& operand : o.targets)
+        targets.push_back(showdoc::path_from_utf8(operand));
     const showdoc::SystemClock clock;
-    const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock.now()));
-    const auto matches = [&o](const showdoc::FoundBackup& backup) {
-        return !o.stamp || backup.stamp == *o.stamp;
-    };
+    const showdoc::Restore restore(
+        blockcaster::targets_restore_request(operands.files, targets, o.stamp, o.dry_run),
+        showdoc::backup_stamp(clock.now()));
 
+    // Backups in a folder operand whose show is gone: counted, and restored only when named.
+    const blockcaster::MissingShows missing = blockcaster::missing_shows(restore, operands.files);
     // The stamps of the backups that could be put back, to tell a --stamp that matches none.
     std::set<showdoc::BackupStamp> stamps = restore.stamps();
-    // Backups in a folder operand whose show is gone: counted, and restored only when named.
-    std::set<fs::path> listed;
-    std::set<fs::path::string_type> named;
-    for (const showdoc::TargetFile& target : operands.files) {
-        listed.insert(target.path);
-        if (target.folder.empty())
-            named.insert(showdoc::file_identity(target.path));
-    }
-    std::size_t orphans = 0;
-    for (const fs::path& folder : folders) {
-        for (const showdoc::FoundBackup& backup : restore.backups_in(folder)) {
-            std::error_code ec;
-            if (!backup.is_file || listed.contains(backup.original) ||
-                !showdoc::is_target_name(backup.original) ||
-                fs::exists(fs::symlink_status(backup.original, ec)) ||
-                named.contains(showdoc::file_identity(backup.original)))
-                continue;
-            stamps.insert(backup.stamp);
-            if (matches(backup))
-                ++orphans;
-        }
-    }
+    stamps.insert(missing.stamps.begin(), missing.stamps.end());
+    const std::size_t orphans = missing.backups;
     if (o.stamp && !stamps.contains(*o.stamp)) {
         error_line("showtool restore: " + no_such_stamp(*o.stamp, stamps));
         return kExitFailed;

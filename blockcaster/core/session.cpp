@@ -96,17 +96,28 @@ std::vector<fs::path> PropagationSession::ticked_files(const std::vector<int>& r
 std::optional<PreparedRun> PropagationSession::prepare_run(const RunForm& form) const {
     if (run_missing(form) != RunMissing::None)
         return std::nullopt;
+    std::optional<PreparedRun> run = prepare_run(ticked_files(form.ticked), form);
+    run->folder = *folder_;
+    return run;
+}
+
+std::optional<PreparedRun> PropagationSession::prepare_run(std::vector<fs::path> files,
+                                                           const RunForm& form) const {
+    const showdoc::Array* cues = source_cues();
+    if (cues == nullptr || !cue_ || *cue_ >= cues->size())
+        return std::nullopt;
+    const showdoc::Value* block = source_block((*cues)[*cue_], form.source_group);
+    if (block == nullptr)
+        return std::nullopt;
     PreparedRun run;
-    run.request.files = ticked_files(form.ticked);
+    run.request.files = std::move(files);
     run.request.target_key = std::string(group_key(form.target_group));
     run.request.make_backup = form.make_backup;
     run.request.dry_run = form.dry_run;
     run.request.workers = form.workers;
-    run.block =
-        showdoc::Document::copy_of(*source_block((*source_->cues)[*cue_], form.source_group));
+    run.block = showdoc::Document::copy_of(*block);
     run.source_group = form.source_group;
     run.target_group = form.target_group;
-    run.folder = *folder_;
     return run;
 }
 

@@ -105,6 +105,11 @@ class PropagationSession {
     // left out), the source block copied, the target group's key. Nothing when it lacks one of
     // run_missing's.
     std::optional<PreparedRun> prepare_run(const RunForm& form) const;
+    // The run of form over files instead of the ticked rows (the command line's targets, with no
+    // folder of the session: PreparedRun::folder stays empty). Nothing without a source, a chosen
+    // cue or its block in the source group.
+    std::optional<PreparedRun> prepare_run(std::vector<std::filesystem::path> files,
+                                           const RunForm& form) const;
 
     // ---------------------------------------------------------------------------------------
     // The folder's runs of backups

@@ -1,12 +1,18 @@
-// The restores of blockcaster's window, in the terms of the one restore (showdoc/restore.h):
-// undoing a run, and putting back one of the runs whose backups lie in a folder.
+// The restores of blockcaster's window and of showtool restore, in the terms of the one restore
+// (showdoc/restore.h): undoing a run, putting back one of the runs whose backups lie in a folder,
+// and putting back the files a list of targets names, with the backups of shows that are gone.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "blockcaster/core/engine.h"
 #include "showdoc/backups.h"
 #include "showdoc/restore.h"
+#include "showdoc/targets.h"
 
 namespace blockcaster {
 
@@ -21,5 +27,24 @@ showdoc::RestoreRequest undo_run_request(const RunReport& report,
 // brought back.
 showdoc::RestoreRequest restore_run_request(const std::filesystem::path& folder,
                                             const showdoc::BackupRun& run);
+
+// What restoring a list of targets puts back: the files it names (showdoc::expand_targets: files,
+// each as found in its folder or named itself), from their backups with stamp (each file's newest
+// without one); the targets that are folders are listed too, for the backups of shows that are
+// gone (missing_shows).
+showdoc::RestoreRequest targets_restore_request(const std::vector<showdoc::TargetFile>& files,
+                                                const std::vector<std::filesystem::path>& targets,
+                                                const std::optional<showdoc::BackupStamp>& stamp,
+                                                bool dry_run);
+
+// The backups in the request's folders whose show is gone: a backup (a regular file) of a show
+// file's name that lies in no list of the restore, that isn't there any more, and that wasn't
+// named itself among files. A restore leaves them alone; naming the file brings it back.
+struct MissingShows {
+    std::size_t backups = 0;  // those with the restore's stamp; every one without a stamp
+    std::set<showdoc::BackupStamp> stamps;  // of every one of them
+};
+MissingShows missing_shows(const showdoc::Restore& restore,
+                           const std::vector<showdoc::TargetFile>& files);
 
 }  // namespace blockcaster

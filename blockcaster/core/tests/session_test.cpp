@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/run_text.h"
+#include "blockcaster/core/undo.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/restore.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_dir.h"
 
@@ -182,6 +185,73 @@ TEST(RunFiles, TheSourceIsATargetOnlyWhenNamedAsAFile) {
     EXPECT_EQ(run_files(named, dir / "source.json", left_out),
               std::vector<fs::path>{dir / "source.json"});
     EXPECT_TRUE(left_out.empty());
+}
+
+TEST_F(SessionTest, TheCommandLineRunsOverItsOwnFiles) {
+    ASSERT_TRUE(session.load_source(dir / "source.json"));
+    const showdoc::Array& cues = *session.source_cues();
+    EXPECT_EQ(source_choice_problem(cues, "show.patternCue", 3, 4),
+              "there is no cue 3; cues in its cue list (show.patternCue): 2");
+    EXPECT_EQ(source_choice_problem(cues, "show.patternCue", 1, 4),
+              "cue 1 has no block in group 4 (quaternaryParams)");
+    EXPECT_EQ(source_choice_problem(cues, "show.patternCue", 2, 4), "");
+    session.choose_cue(1);
+    RunForm form;
+    form.source_group = 4;
+    form.target_group = 2;
+    const std::vector<fs::path> files = {dir / "shows" / "b.json", dir / "elsewhere.json"};
+    const std::optional<PreparedRun> run = session.prepare_run(files, form);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->request.files, files);
+    EXPECT_EQ(run->request.target_key, group_key(2));
+    EXPECT_TRUE(run->folder.empty());
+    form.source_group = 1;  // cue 2 has no block there
+    EXPECT_FALSE(session.prepare_run(files, form));
+}
+
+// A restore of a folder: the backups whose show is gone are counted, and put back only when the
+// show is named itself.
+TEST(RestoreTargets, BackupsOfShowsThatAreGoneAreCountedNotRestored) {
+    orvtest::TempDir dir;
+    write_bytes(dir / "a.json", "{}");
+    write_bytes(dir / "a.json.bak.20260314-150926", "{\"a\": 1}");
+    write_bytes(dir / "gone.json.bak.20260314-150926", "{}");
+    write_bytes(dir / "gone.json.bak.20260315-090000", "{}");
+    write_bytes(dir / "notes.txt.bak.20260314-150926", "not a show");
+    const std::vector<fs::path> targets = {dir.path()};
+    const showdoc::ExpandedTargets expanded = showdoc::expand_targets(targets);
+    struct Case {
+        const char* name;
+        std::optional<showdoc::BackupStamp> stamp;
+        std::size_t missing;
+    };
+    const Case cases[] = {
+        {"every stamp", std::nullopt, 2},
+        {"one stamp", showdoc::parse_backup_stamp("20260315-090000"), 1},
+        {"a stamp none has", showdoc::parse_backup_stamp("20270101-000000"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const showdoc::RestoreRequest request =
+            targets_restore_request(expanded.files, targets, c.stamp, true);
+        ASSERT_EQ(request.files.size(), 1u);
+        EXPECT_EQ(request.files[0].file, dir / "a.json");
+        EXPECT_EQ(request.files[0].folder, dir.path());
+        EXPECT_EQ(request.folders, targets);
+        EXPECT_EQ(request.stamp, c.stamp);
+        EXPECT_TRUE(request.dry_run);
+        const showdoc::Restore restore(request, showdoc::backup_stamp({2026, 12, 1, 8, 0, 0}));
+        const MissingShows missing = missing_shows(restore, expanded.files);
+        EXPECT_EQ(missing.backups, c.missing);
+        ASSERT_EQ(missing.stamps.size(), 2u);
+        EXPECT_EQ(missing.stamps.begin()->text(), "20260314-150926");
+    }
+    // Named itself, the show that is gone is a file of the restore, not a missing one.
+    std::vector<showdoc::TargetFile> named = expanded.files;
+    named.push_back({dir / "gone.json", {}});
+    const showdoc::Restore restore(targets_restore_request(named, targets, std::nullopt, true),
+                                   showdoc::backup_stamp({2026, 12, 1, 8, 0, 0}));
+    EXPECT_EQ(missing_shows(restore, named).backups, 0u);
 }
 
 }  // namespace
