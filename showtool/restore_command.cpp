@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
+#include "showdoc/batch_text.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/restore.h"
@@ -111,16 +112,16 @@ int run(const RestoreOptions& o) {
     // One worker: the lines come in list order.
     const showdoc::RestoreReport report =
         restore.run(1, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
-            progress.print_above({blockcaster::restore_line(lang, outcome)}, outcome.index + 1,
-                                 files.size(), name_of(outcome.file));
+            progress.print_above({showdoc::restore_line(blockcaster::text_source(lang), outcome)},
+                                 outcome.index + 1, files.size(), name_of(outcome.file));
         });
     progress.clear();
 
     if (orphans > 0)
         print_line("backups left alone because their show is missing: " + std::to_string(orphans) +
                    " (name the file to bring it back)");
-    return end_of_run(report, blockcaster::restore_stop_line(lang, report),
-                      blockcaster::restore_summary_line(report), operands.unlisted);
+    return end_of_run(report, showdoc::restore_stop_line(blockcaster::text_source(lang), report),
+                      showdoc::restore_summary_line(report), operands.unlisted);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ std::string Lang::t(std::string_view key, const Args& args) const {
     return showdoc::lookup_text(data, key, args, kRules);
 }
 
+showdoc::TextSource text_source(const Lang& lang) {
+    return [&lang](std::string_view key, const Args& values) { return lang.t(key, values); };
+}
+
 std::string chosen_language(std::string_view text) {
     const std::string code = showdoc::ascii_lower(showdoc::trim(text));
     return code.empty() ? std::string(kDefaultLanguage) : code;

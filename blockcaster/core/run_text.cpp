@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
+#include "showdoc/batch_text.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/text.h"
@@ -15,30 +16,8 @@ namespace blockcaster {
 
 namespace {
 
-// A file's name for a log line, its control characters escaped.
-std::string name_of(const std::filesystem::path& path) {
-    return showdoc::escape_controls(showdoc::path_to_utf8(path.filename()));
-}
-
-void add_line(std::string& text, const std::string& line) {
-    text += '\n';
-    text += line;
-}
-
-// The log line after a run or a restore that a stop ended early (text key: its words, with
-// {done} and {total}); empty when it was not stopped.
-template <class Report>
-std::string stopped_line(const Lang& lang, const char* key, const Report& report) {
-    if (!report.stopped)
-        return {};
-    return lang.t(key, {{"done", report.done()}, {"total", report.total}});
-}
-
-// The end of the command-line tool's summary line: the files a stop left, when there are some.
-template <class Report>
-std::string not_started(const Report& report) {
-    return report.stopped ? ", not started " + std::to_string(report.not_reached) : std::string();
-}
+using showdoc::add_line;
+using showdoc::logged_name;
 
 }  // namespace
 
@@ -167,14 +146,14 @@ std::string progress_title(const Lang& lang, bool dry_run) {
 }
 
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome) {
-    const std::string file = name_of(outcome.file);
+    const std::string file = logged_name(outcome.file);
     // The failure names a path, and the cue list's path holds the document's keys.
     const std::string error = showdoc::escape_controls(outcome.failure.description);
     const std::string cuepath = showdoc::escape_controls(outcome.cuepath);
     std::vector<std::string> lines;
     if (outcome.backup_renamed && !outcome.backup.empty())
-        lines.push_back(
-            lang.t("log_backup_renamed", {{"file", file}, {"backup", name_of(outcome.backup)}}));
+        lines.push_back(lang.t("log_backup_renamed",
+                               {{"file", file}, {"backup", logged_name(outcome.backup)}}));
     const bool dry = outcome.dry_run;
     switch (outcome.result) {
         case FileResult::Changed:
@@ -222,7 +201,9 @@ std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& f
 }
 
 std::string stop_line(const Lang& lang, const RunReport& report) {
-    return stopped_line(lang, report.dry_run ? "log_check_stopped" : "log_run_stopped", report);
+    return showdoc::stopped_line(text_source(lang),
+                                 report.dry_run ? "log_check_stopped" : "log_run_stopped",
+                                 report.stopped, report.done(), report.total);
 }
 
 Message run_summary(const Lang& lang, const RunReport& report) {
@@ -328,81 +309,13 @@ Message restore_run_question(const Lang& lang, std::size_t files, const std::str
             lang.t("restore_run_question", {{"n", files}, {"when", when}})};
 }
 
-std::string restore_line(const Lang& lang, const showdoc::RestoreFileOutcome& outcome) {
-    using showdoc::RestoreFileResult;
-    const std::string file = name_of(outcome.file);
-    const std::string backup = name_of(outcome.backup);
-    const std::string error = showdoc::escape_controls(outcome.failure.description);
-    const bool dry = outcome.dry_run;
-    switch (outcome.result) {
-        case RestoreFileResult::Restored:
-            if (dry)
-                return lang.t("log_check_would_restore", {{"file", file}, {"backup", backup}});
-            if (outcome.kept.empty())
-                return lang.t("log_restored_was_missing", {{"file", file}, {"backup", backup}});
-            return lang.t("log_restored",
-                          {{"file", file}, {"backup", backup}, {"kept", name_of(outcome.kept)}});
-        case RestoreFileResult::Unreadable:
-            return lang.t(dry ? "log_check_restore_unreadable" : "log_restore_error",
-                          {{"file", file}, {"err", error}});
-        case RestoreFileResult::BackupFailed:
-            return lang.t(dry ? "log_check_restore_keep_blocked" : "log_restore_keep_failed",
-                          {{"file", file}, {"err", error}});
-        case RestoreFileResult::WriteFailed:
-            return lang.t(dry ? "log_check_restore_write_blocked" : "log_restore_error",
-                          {{"file", file}, {"err", error}});
-        case RestoreFileResult::OutOfFolder:
-            return lang.t("log_restore_out_of_folder", {{"file", file}});
-        case RestoreFileResult::NoBackup:
-            if (outcome.stamp)
-                return lang.t("log_restore_no_backup_from",
-                              {{"file", file}, {"stamp", outcome.stamp->text()}});
-            return lang.t("log_restore_no_backup", {{"file", file}});
-        case RestoreFileResult::BackupIsLink:
-            return lang.t("log_restore_backup_is_link", {{"file", file}, {"backup", backup}});
-        case RestoreFileResult::BackupNotAFile:
-            return lang.t("log_restore_backup_not_file", {{"file", file}, {"backup", backup}});
-    }
-    return {};
-}
-
-std::string restore_stop_line(const Lang& lang, const showdoc::RestoreReport& report) {
-    return stopped_line(lang, "log_restore_stopped", report);
-}
-
-RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& report) {
-    RunEndTexts texts;
-    if (std::string stopped = restore_stop_line(lang, report); !stopped.empty())
-        texts.log_lines.push_back(std::move(stopped));
-    const bool failed = report.failed() > 0;
-    Message& summary = texts.summary;
-    summary.title = lang.t(failed ? "done_failed_title" : "done_title");
-    summary.text = lang.t(
-        "restore_done_text",
-        {{"restored", report.restored}, {"left", report.left_alone}, {"failed", report.failed()}});
-    if (report.stopped)
-        add_line(summary.text, lang.t("restore_not_reached_line", {{"n", report.not_reached}}));
-    if (!report.dry_run && report.restored > 0)
-        summary.text += "\n\n" + lang.t("restore_undo_line", {{"stamp", report.keep_as.text()}});
-    summary.kind = failed ? Message::Kind::Warning : Message::Kind::Information;
-    return texts;
-}
-
-std::string restore_summary_line(const showdoc::RestoreReport& report) {
-    std::string line = report.dry_run ? "would restore " : "restored ";
-    line += std::to_string(report.restored);
-    line += ", left alone " + std::to_string(report.left_alone);
-    line += ", failed " + std::to_string(report.failed());
-    return line + not_started(report);
-}
-
 std::string summary_line(const RunReport& report) {
     std::string line = report.dry_run ? "would write " : "written ";
     line += std::to_string(report.changed);
     line += ", skipped " + std::to_string(report.no_cue_list);
     line += ", failed " + std::to_string(report.failed());
     line += ", cues " + std::to_string(report.cues);
-    return line + not_started(report);
+    return line + showdoc::not_started_text(report.stopped, report.not_reached);
 }
 
 }  // namespace blockcaster

@@ -15,6 +15,7 @@
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/source.h"
 #include "showdoc/backups.h"
+#include "showdoc/batch_text.h"
 #include "showdoc/clock.h"
 #include "showdoc/message.h"
 #include "showdoc/restore.h"
@@ -140,14 +141,10 @@ Message run_summary(const Lang& lang, const RunReport& report);
 // What the window shows once a run has ended: the log lines after its files' lines (stop_line and
 // undo_line, those that aren't empty) and its summary box (run_summary, with the undo line after
 // an empty line when there is one, or undo_impossible_line after a run that changed files without
-// backups).
-struct RunEndTexts {
-    std::vector<std::string> log_lines;
-    Message summary;
-    // The summary box offers to undo the run (undo_run_button): a run, not a dry run, that changed
-    // files and backed them up (RunReport::backed_up).
-    bool offer_undo = false;
-};
+// backups). The summary box offers to undo the run (undo_run_button) after a run, not a dry run,
+// that changed files and backed them up (RunReport::backed_up). A restore's are
+// showdoc::restore_end_texts.
+using RunEndTexts = showdoc::EndTexts;
 RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
                           const std::filesystem::path& folder);
 
@@ -192,33 +189,6 @@ std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
 // The question before restoring a run of files files made at when: restore_run_title, and
 // restore_run_question with their number and when.
 Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when);
-
-// The log line of one file of a restore, without a time stamp:
-//   Restored        log_restored (log_restored_was_missing when nothing was kept)
-//                   dry run: log_check_would_restore
-//   Unreadable      log_restore_error          dry run: log_check_restore_unreadable
-//   BackupFailed    log_restore_keep_failed    dry run: log_check_restore_keep_blocked
-//   WriteFailed     log_restore_error          dry run: log_check_restore_write_blocked
-//   OutOfFolder     log_restore_out_of_folder
-//   NoBackup        log_restore_no_backup_from with the stamp looked for, log_restore_no_backup
-//                   without one
-//   BackupIsLink    log_restore_backup_is_link
-//   BackupNotAFile  log_restore_backup_not_file
-// Names and failures are given with their control characters escaped.
-std::string restore_line(const Lang& lang, const showdoc::RestoreFileOutcome& outcome);
-
-// The log line after a stopped restore (log_restore_stopped); empty when it was not stopped.
-std::string restore_stop_line(const Lang& lang, const showdoc::RestoreReport& report);
-
-// What the window shows once a restore has ended: the stop line (when there is one) in the log,
-// and the summary box: title done_title (done_failed_title and a warning when a file failed), text
-// restore_done_text with the files restored, left alone and failed, then restore_not_reached_line
-// after a stop, and restore_undo_line with the restore's own stamp when it put back a file.
-RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& report);
-
-// The summary of a restore in one line for a terminal, in English: "restored N, left alone N,
-// failed N" (a dry run: "would restore N, ..."), then ", not reached N" after a stop.
-std::string restore_summary_line(const showdoc::RestoreReport& report);
 
 // The summary in one line for a terminal, in English: "written N, skipped N, failed N, cues N"
 // (a dry run: "would write N, ..."), then ", not started N" after a stop. As in the summary box,

@@ -763,9 +763,9 @@ bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
                                  });
         },
         [this](const showdoc::RestoreFileOutcome& outcome) {
-            return std::vector<std::string>{restore_line(lang, outcome)};
+            return std::vector<std::string>{showdoc::restore_line(text_source(lang), outcome)};
         },
-        [&] { return restore_end_texts(lang, report); });
+        [&] { return showdoc::restore_end_texts(text_source(lang), report); });
     if (!end.close_window && !end.failed) {
         desktop::show(dialogs_, parent, end.texts.summary);
     }
