@@ -60,6 +60,11 @@ std::string source_loaded_line(const Table& tr, const std::string& name, const s
              {{"name", escape_controls(name)}, {"id", escape_controls(id)}, {"count", cues}});
 }
 
+std::string source_loaded_line(const Table& tr, const showdoc::Object& show, std::size_t cues) {
+    const ShowTexts texts = show_texts(tr);
+    return source_loaded_line(tr, source_show_name(show, texts), source_show_id(show, texts), cues);
+}
+
 std::string target_loaded_line(const Table& tr, const TargetEntries& entries) {
     const auto or_empty = [&tr](const std::string& text) {
         return text.empty() ? t(tr, "log_value_empty") : escape_controls(text);

@@ -41,6 +41,9 @@ Message load_failure_box(const Table& tr, Side side, const LoadOutcome& outcome)
 // number of cues.
 std::string source_loaded_line(const Table& tr, const std::string& name, const std::string& id,
                                std::size_t cues);
+// The same for the loaded show: its name and ID as the window shows them (source_show_name,
+// source_show_id with the table's texts for missing ones) and its cues.
+std::string source_loaded_line(const Table& tr, const showdoc::Object& show, std::size_t cues);
 
 // The log line after a target was loaded: log_target_valid with the name and ID entries' texts,
 // escaped, or log_value_empty for an empty one.

@@ -397,11 +397,10 @@ void OrvantoCueGUI::_set_source_labels() {
         return;
     }
     const ShowTexts texts = show_texts(language.table);
-    source_show_name = showsplicer::source_show_name(session.source_show(), texts);
-    source_show_id = showsplicer::source_show_id(session.source_show(), texts);
     lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
-                                  qs(source_show_name));
-    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') + qs(source_show_id));
+                                  qs(source_show_name(session.source_show(), texts)));
+    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
+                                qs(source_show_id(session.source_show(), texts)));
 }
 
 // The cue list in the current language, with the same ticks and scrolled as before.
@@ -462,8 +461,6 @@ void OrvantoCueGUI::open_target(const QString& path) {
 }
 
 void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id_key) {
-    source_show_name.clear();
-    source_show_id.clear();
     lbl_source_show_name->setText(t(name_key));
     lbl_source_show_id->setText(t(id_key));
     cue_canvas->clear();
@@ -502,8 +499,8 @@ void OrvantoCueGUI::_load_source(const QString& path) {
 
     _set_source_labels();
 
-    log_text->add_lines(loaded_log_lines(source_loaded_line(
-        language.table, source_show_name, source_show_id, session.source_cues().size())));
+    log_text->add_lines(loaded_log_lines(
+        source_loaded_line(language.table, session.source_show(), session.source_cues().size())));
     populate_cue_list();
     _update_save_button();
 }

@@ -110,8 +110,6 @@ class OrvantoCueGUI : public QWidget {
     // Source and target shows; the paths and the target's name, ID and description live in
     // their entries, the cue ticks in the cue list.
     TransferSession session;
-    std::string source_show_name;
-    std::string source_show_id;
 
     // Controls.
     QLabel* lbl_source_file = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "showdoc/files.h"
+#include "showdoc/json.h"
 
 namespace showsplicer {
 namespace {
@@ -140,6 +141,13 @@ TEST(LoadTexts, LogLinesKeepEachNameOnItsLineAndNameEmptyEntries) {
     // A table without the word for an empty entry has the German one.
     EXPECT_EQ(target_loaded_line({{"log_target_valid", "{name}/{id}"}}, {"", "", ""}),
               "(leer)/(leer)");
+    // From the loaded show: its name and ID as the window shows them.
+    const showdoc::Result<showdoc::Document> show =
+        showdoc::parse_json(R"({"name": "Gala\r", "patternCue": []})");
+    ASSERT_TRUE(show);
+    EXPECT_EQ(
+        source_loaded_line(en, show->root().as_object(), 3),
+        "Source show loaded: “Gala\\r” (ID: " + t(en, "source_show_id_missing") + "), cues: 3");
     // The window logs an empty line after the loaded line.
     EXPECT_EQ(loaded_log_lines("Target show loaded"),
               (std::vector<std::string>{"Target show loaded", ""}));
