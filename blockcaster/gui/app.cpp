@@ -39,12 +39,9 @@
 #include "desktop/wheel_binding.h"
 #include "desktop/wheel_guard.h"
 #include "desktop/window_kit.h"
+#include "orv_version.h"
 #include "showdoc/backups.h"
 #include "showdoc/restore.h"
-
-#ifndef ORV_VERSION
-#define ORV_VERSION "dev"
-#endif
 
 namespace blockcaster {
 

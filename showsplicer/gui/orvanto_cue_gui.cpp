@@ -27,16 +27,13 @@
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_guard.h"
 #include "desktop/window_kit.h"
+#include "orv_version.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/restore.h"
 #include "showsplicer/core/save_form.h"
 #include "showsplicer/core/save_text.h"
 #include "showsplicer/core/show.h"
-
-#ifndef ORV_VERSION
-#define ORV_VERSION "dev"
-#endif
 
 namespace showsplicer {
 

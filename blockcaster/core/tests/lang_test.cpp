@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orv_version.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/text.h"
