@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "blockcaster/core/text_keys.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/settings.h"
@@ -47,8 +48,10 @@ std::string chosen_language(std::string_view text) {
 Lang fallback_lang(std::string_view code) {
     Lang lang;
     lang.code = std::string(code);
-    lang.data.emplace("app_title", "Orvanto Group Propagation Tool");
-    lang.data.emplace("language", "Language:");
+    for (const TextKey& text : kTextKeys) {
+        if (!text.fallback.empty())
+            lang.data.emplace(text.key, text.fallback);
+    }
     return lang;
 }
 

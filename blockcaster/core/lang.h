@@ -37,7 +37,7 @@ showdoc::TextSource text_source(const Lang& lang);
 // text gives the default, "de".
 std::string chosen_language(std::string_view text);
 
-// The table used when no language file can be read.
+// The table used when no language file can be read: the fallback texts of kTextKeys.
 Lang fallback_lang(std::string_view code);
 
 // <program_dir>/lang/<code>.json, else <program_dir>/lang/<code>.cfg when the former doesn't

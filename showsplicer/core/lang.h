@@ -2,6 +2,7 @@
 // settings file config.cfg and the text lookup.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
 #include "showsplicer/core/show.h"
+#include "showsplicer/core/text_keys.h"
 
 namespace showsplicer {
 
@@ -24,19 +26,21 @@ using showdoc::kLanguageCodes;
 // Message key -> text.
 using Table = showdoc::TextTable;
 
-// Keys that language files made before these texts could be translated lack. A table without one
-// of them shows its German text, not the key.
-inline constexpr std::array<showdoc::FallbackText, 9> kGermanFallbacks = {{
-    {"source_show_name_missing", "<ohne Namen>"},
-    {"source_show_id_missing", "<ohne ID>"},
-    {"cue_name_missing", "<ohne Name>"},
-    {"cue_uuid_missing", "<ohne UUID>"},
-    {"cue_uuid_label", "UUID:"},
-    {"cue_duration_label", "Dauer:"},
-    {"log_value_empty", "(leer)"},
-    {"filter_json_files", "JSON-Dateien"},
-    {"filter_all_files", "Alle Dateien"},
-}};
+// Keys that language files made before these texts could be translated lack (those of kTextKeys
+// with a fallback). A table without one of them shows its German text, not the key.
+inline constexpr auto kGermanFallbacks = [] {
+    constexpr auto has_fallback = [](const TextKey& text) { return !text.fallback.empty(); };
+    std::array<showdoc::FallbackText,
+               static_cast<std::size_t>(
+                   std::count_if(std::begin(kTextKeys), std::end(kTextKeys), has_fallback))>
+        fallbacks{};
+    std::size_t at = 0;
+    for (const TextKey& text : kTextKeys) {
+        if (has_fallback(text))
+            fallbacks[at++] = {text.key, text.fallback};
+    }
+    return fallbacks;
+}();
 
 struct LangFile {
     std::string code;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "blockcaster/core/text_keys.h"
 #include "orv_version.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
@@ -293,139 +294,17 @@ TEST(FallbackLang, HoldsTheTwoFixedTexts) {
 // ---------------------------------------------------------------------------------------------
 // The shipped language files
 
-// Every key the window looks up, with the names of the values it passes.
-const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
-    // keys with named values
-    {"source_loaded", {"path", "cuepath", "n"}},
-    {"folder_selected", {"path"}},
-    {"preview_group_missing", {"g", "group_key"}},
-    {"preview_header", {"cue", "g", "group_key"}},
-    {"log_loaded_source", {"n", "path"}},
-    {"log_no_json", {"path"}},
-    {"log_found_files", {"n", "path"}},
-    {"source_group_missing", {"g"}},
-    {"confirm_text", {"n", "sg", "tg", "sk", "tk"}},
-    {"log_skip_no_cues", {"file"}},
-    {"log_backup_failed", {"file", "err"}},
-    {"log_modified_file", {"file", "cues", "cuepath"}},
-    {"log_error_file", {"file", "err"}},
-    {"done_text", {"ok", "skip", "cues"}},
-    {"log_backup_renamed", {"file", "backup"}},
-    {"log_run_stopped", {"done", "total"}},
-    {"log_check_would_change", {"file", "cues", "cuepath"}},
-    {"log_check_no_cues", {"file"}},
-    {"log_check_unreadable", {"file", "err"}},
-    {"log_check_backup_blocked", {"file", "err"}},
-    {"log_check_write_blocked", {"file", "err"}},
-    {"log_changed_meanwhile", {"file"}},
-    {"log_check_changed_meanwhile", {"file"}},
-    {"target_is_source", {"file"}},
-    {"log_check_stopped", {"done", "total"}},
-    {"done_failed_line", {"n"}},
-    {"done_not_reached_line", {"n"}},
-    {"check_done_text", {"change", "nocues", "unreadable", "cues"}},
-    {"check_blocked_line", {"n"}},
-    {"undo_line", {"command"}},
-    {"folder_unreadable", {"path", "err"}},
-    // window texts
-    {"app_title", {}},
-    {"language", {}},
-    {"src_frame", {}},
-    {"load_source_btn", {}},
-    {"no_source_loaded", {}},
-    {"source_group", {}},
-    {"preview_frame", {}},
-    {"target_frame", {}},
-    {"target_group", {}},
-    {"make_backup", {}},
-    {"select_all", {}},
-    {"select_none", {}},
-    {"apply_btn", {}},
-    {"check_btn", {}},
-    {"choose_folder_btn", {}},
-    {"no_folder_selected", {}},
-    {"log_frame", {}},
-    {"footer_author_duration", {"version"}},
-    {"help_link_label", {}},
-    {"help_link_url", {}},
-    // source and preview
-    {"load_source_title", {}},
-    {"json_files", {}},
-    {"all_files", {}},
-    {"error", {}},
-    {"no_cues_found", {}},
-    {"failed_load", {}},
-    {"out_of_memory", {}},
-    {"preview_no_selection", {}},
-    // targets and propagation
-    {"choose_folder_title", {}},
-    {"no_json_found", {}},
-    {"no_cue_selected", {}},
-    {"no_folder", {}},
-    {"no_targets_selected", {}},
-    {"confirm_title", {}},
-    {"done_title", {}},
-    {"done_failed_title", {}},
-    {"check_done_title", {}},
-    {"progress_title", {}},
-    {"check_progress_title", {}},
-    {"progress_stop", {}},
-    {"close_running_title", {}},
-    {"close_running_text", {}},
-    // the command line and the folder it names
-    {"cli_usage", {}},
-    {"cli_options_placeholder", {}},
-    {"cli_arguments_title", {}},
-    {"cli_options_title", {}},
-    {"cli_source", {}},
-    {"cli_source_help", {}},
-    {"cli_lang_placeholder", {}},
-    {"cli_lang_help", {"codes"}},
-    {"cli_help_help", {}},
-    {"cli_version_help", {}},
-    {"cli_unknown_option", {"option"}},
-    {"cli_missing_value", {"option"}},
-    {"cli_unknown_language", {"code", "codes"}},
-    {"cli_too_many_paths", {"path", "count"}},
-    {"cli_see_help", {"program"}},
-    {"cli_description", {}},
-    {"cli_folder", {}},
-    {"cli_folder_help", {}},
-    {"folder_not_found", {"path"}},
-    // undo and restore
-    {"undo_run_button", {}},
-    {"undo_run_title", {}},
-    {"undo_run_question", {"n"}},
-    {"undo_impossible_line", {}},
-    {"backups_button", {}},
-    {"backups_title", {}},
-    {"backups_folder_line", {"path"}},
-    {"backups_row", {"when", "stamp", "n"}},
-    {"no_backups_notice", {}},
-    {"backups_unreadable", {"path", "err"}},
-    {"restore_run_button", {}},
-    {"close_button", {}},
-    {"restore_run_title", {}},
-    {"restore_run_question", {"n", "when"}},
-    {"restore_progress_title", {}},
-    {"restore_done_text", {"restored", "left", "failed"}},
-    {"restore_not_reached_line", {"n"}},
-    {"restore_undo_line", {"stamp"}},
-    {"log_restored", {"file", "backup", "kept"}},
-    {"log_restored_was_missing", {"file", "backup"}},
-    {"log_restore_error", {"file", "err"}},
-    {"log_restore_keep_failed", {"file", "err"}},
-    {"log_restore_out_of_folder", {"file"}},
-    {"log_restore_no_backup", {"file"}},
-    {"log_restore_no_backup_from", {"stamp", "file"}},
-    {"log_restore_backup_is_link", {"file", "backup"}},
-    {"log_restore_backup_not_file", {"file", "backup"}},
-    {"log_check_would_restore", {"file", "backup"}},
-    {"log_check_restore_unreadable", {"file", "err"}},
-    {"log_check_restore_keep_blocked", {"file", "err"}},
-    {"log_check_restore_write_blocked", {"file", "err"}},
-    {"log_restore_stopped", {"done", "total"}},
-};
+// Every key the window looks up, with the names of the values it passes: the program's own list.
+const std::map<std::string, std::vector<std::string>> kRequiredKeys = [] {
+    std::map<std::string, std::vector<std::string>> keys;
+    for (const TextKey& text : kTextKeys) {
+        std::vector<std::string>& names = keys[std::string(text.key)];
+        for (const std::string_view name : text.fields)
+            if (!name.empty())
+                names.emplace_back(name);
+    }
+    return keys;
+}();
 
 fs::path shipped_program_dir() {
     return showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path();

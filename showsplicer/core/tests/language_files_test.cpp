@@ -5,113 +5,22 @@
 #include <set>
 
 #include "showsplicer/core/lang.h"
+#include "showsplicer/core/text_keys.h"
 
 namespace showsplicer {
 namespace {
 
-const std::map<std::string, std::vector<std::string>> kKeys = {
-    {"msg_error_source_load", {"error"}},
-    {"msg_error_target_load", {"error"}},
-    {"log_loading_source", {"path"}},
-    {"log_loading_target", {"path"}},
-    {"log_source_loaded", {"name", "id", "count"}},
-    {"log_target_valid", {"name", "id"}},
-    {"log_selected_cues", {"indices"}},
-    {"log_target_name_set", {"name"}},
-    {"log_target_id_set", {"id", "key"}},
-    {"log_finished", {"count"}},
-    {"msg_info_success", {"count"}},
-    {"msg_ask_overwrite", {"path"}},
-    {"msg_ask_target_changed", {"path"}},
-    {"msg_error_backup", {"error"}},
-    {"msg_error_out_of_memory", {}},
-    {"log_repeated_uuids", {"uuids"}},
-    {"log_backup_written", {"path"}},
-    {"log_backup_failed", {"error"}},
-    {"log_save_failed", {"error"}},
-    {"footer_credit", {"version"}},
-    {"app_title", {}},
-    {"label_source_show_json", {}},
-    {"label_target_show_json", {}},
-    {"hint_under_paths", {}},
-    {"frame_cues_title", {}},
-    {"frame_target_meta_title", {}},
-    {"frame_log_title", {}},
-    {"source_show_name_not_loaded", {}},
-    {"source_show_name_label", {}},
-    {"source_show_id_not_loaded", {}},
-    {"source_show_id_label", {}},
-    {"target_show_name_label", {}},
-    {"target_show_id_label", {}},
-    {"target_show_desc_label", {}},
-    {"button_save", {}},
-    {"button_quit", {}},
-    {"button_tick_all", {}},
-    {"button_untick_all", {}},
-    {"help_link_label", {}},
-    {"help_link_url", {}},
-    {"msg_error_source_load_title", {}},
-    {"msg_error_source_structure", {}},
-    {"msg_error_target_structure", {}},
-    {"source_show_name_error", {}},
-    {"source_show_id_error", {}},
-    {"source_show_name_invalid", {}},
-    {"source_show_id_invalid", {}},
-    {"no_cues_in_source", {}},
-    {"msg_error_no_source_target", {}},
-    {"msg_warn_no_cues_selected_title", {}},
-    {"msg_warn_no_cues_selected", {}},
-    {"msg_info_success_title", {}},
-    {"log_target_name_not_changed", {}},
-    {"log_target_id_not_changed", {}},
-    {"log_target_desc_set", {}},
-    {"log_target_desc_not_changed", {}},
-    {"make_backup", {}},
-    {"msg_ask_overwrite_title", {}},
-    {"msg_ask_target_changed_title", {}},
-    {"label_language", {}},
-    {"filter_json_files", {}},
-    {"filter_all_files", {}},
-    {"dialog_open_source_title", {}},
-    {"dialog_open_target_title", {}},
-    {"source_show_name_missing", {}},
-    {"source_show_id_missing", {}},
-    {"cue_name_missing", {}},
-    {"cue_uuid_missing", {}},
-    {"cue_uuid_label", {}},
-    {"cue_duration_label", {}},
-    {"log_value_empty", {}},
-    // the command line
-    {"cli_usage", {}},
-    {"cli_options_placeholder", {}},
-    {"cli_arguments_title", {}},
-    {"cli_options_title", {}},
-    {"cli_source", {}},
-    {"cli_source_help", {}},
-    {"cli_lang_placeholder", {}},
-    {"cli_lang_help", {"codes"}},
-    {"cli_help_help", {}},
-    {"cli_version_help", {}},
-    {"cli_unknown_option", {"option"}},
-    {"cli_missing_value", {"option"}},
-    {"cli_unknown_language", {"code", "codes"}},
-    {"cli_too_many_paths", {"path", "count"}},
-    {"cli_see_help", {"program"}},
-    {"cli_description", {}},
-    {"cli_target", {}},
-    {"cli_target_help", {}},
-    // undoing the last save
-    {"undo_save_button", {}},
-    {"undo_save_title", {}},
-    {"undo_save_question", {"file"}},
-    {"undo_save_changed_question", {"file"}},
-    {"log_save_undone", {"file", "backup"}},
-    {"log_undo_save_failed", {"file", "error"}},
-    {"undo_backup_gone", {"backup"}},
-    {"msg_info_undo_title", {}},
-    {"msg_info_undo", {"file"}},
-    {"msg_error_undo", {"error"}},
-};
+// Every key with the names of the values it is given: the program's own list.
+const std::map<std::string, std::vector<std::string>> kKeys = [] {
+    std::map<std::string, std::vector<std::string>> keys;
+    for (const TextKey& text : kTextKeys) {
+        std::vector<std::string>& names = keys[std::string(text.key)];
+        for (const std::string_view name : text.fields)
+            if (!name.empty())
+                names.emplace_back(name);
+    }
+    return keys;
+}();
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
     const auto languages = load_languages(lang_files(SHOWSPLICER_LANG_SOURCE_DIR));

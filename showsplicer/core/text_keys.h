@@ -1,0 +1,122 @@
+// The texts of showsplicer's language files: every key the window, the command line's answers and
+// showtool look up, with the named values each is given, and for the keys that language files
+// made before their texts could be translated lack, the German text shown then. The fallbacks of
+// the lookup are made of it, and the tests check the shipped files against it.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace showsplicer {
+
+struct TextKey {
+    std::string_view key;
+    std::array<std::string_view, 5> fields = {};  // the names of its values; the rest are empty
+    std::string_view fallback = {};  // the German text for a table without the key; most have none
+};
+
+inline constexpr TextKey kTextKeys[] = {
+    {"msg_error_source_load", {"error"}},
+    {"msg_error_target_load", {"error"}},
+    {"log_loading_source", {"path"}},
+    {"log_loading_target", {"path"}},
+    {"log_source_loaded", {"name", "id", "count"}},
+    {"log_target_valid", {"name", "id"}},
+    {"log_selected_cues", {"indices"}},
+    {"log_target_name_set", {"name"}},
+    {"log_target_id_set", {"id", "key"}},
+    {"log_finished", {"count"}},
+    {"msg_info_success", {"count"}},
+    {"msg_ask_overwrite", {"path"}},
+    {"msg_ask_target_changed", {"path"}},
+    {"msg_error_backup", {"error"}},
+    {"msg_error_out_of_memory", {}},
+    {"log_repeated_uuids", {"uuids"}},
+    {"log_backup_written", {"path"}},
+    {"log_backup_failed", {"error"}},
+    {"log_save_failed", {"error"}},
+    {"footer_credit", {"version"}},
+    {"app_title", {}},
+    {"label_source_show_json", {}},
+    {"label_target_show_json", {}},
+    {"hint_under_paths", {}},
+    {"frame_cues_title", {}},
+    {"frame_target_meta_title", {}},
+    {"frame_log_title", {}},
+    {"source_show_name_not_loaded", {}},
+    {"source_show_name_label", {}},
+    {"source_show_id_not_loaded", {}},
+    {"source_show_id_label", {}},
+    {"target_show_name_label", {}},
+    {"target_show_id_label", {}},
+    {"target_show_desc_label", {}},
+    {"button_save", {}},
+    {"button_quit", {}},
+    {"button_tick_all", {}},
+    {"button_untick_all", {}},
+    {"help_link_label", {}},
+    {"help_link_url", {}},
+    {"msg_error_source_load_title", {}},
+    {"msg_error_source_structure", {}},
+    {"msg_error_target_structure", {}},
+    {"source_show_name_error", {}},
+    {"source_show_id_error", {}},
+    {"source_show_name_invalid", {}},
+    {"source_show_id_invalid", {}},
+    {"no_cues_in_source", {}},
+    {"msg_error_no_source_target", {}},
+    {"msg_warn_no_cues_selected_title", {}},
+    {"msg_warn_no_cues_selected", {}},
+    {"msg_info_success_title", {}},
+    {"log_target_name_not_changed", {}},
+    {"log_target_id_not_changed", {}},
+    {"log_target_desc_set", {}},
+    {"log_target_desc_not_changed", {}},
+    {"make_backup", {}},
+    {"msg_ask_overwrite_title", {}},
+    {"msg_ask_target_changed_title", {}},
+    {"label_language", {}},
+    {"filter_json_files", {}, "JSON-Dateien"},
+    {"filter_all_files", {}, "Alle Dateien"},
+    {"dialog_open_source_title", {}},
+    {"dialog_open_target_title", {}},
+    {"source_show_name_missing", {}, "<ohne Namen>"},
+    {"source_show_id_missing", {}, "<ohne ID>"},
+    {"cue_name_missing", {}, "<ohne Name>"},
+    {"cue_uuid_missing", {}, "<ohne UUID>"},
+    {"cue_uuid_label", {}, "UUID:"},
+    {"cue_duration_label", {}, "Dauer:"},
+    {"log_value_empty", {}, "(leer)"},
+    // the command line
+    {"cli_usage", {}},
+    {"cli_options_placeholder", {}},
+    {"cli_arguments_title", {}},
+    {"cli_options_title", {}},
+    {"cli_source", {}},
+    {"cli_source_help", {}},
+    {"cli_lang_placeholder", {}},
+    {"cli_lang_help", {"codes"}},
+    {"cli_help_help", {}},
+    {"cli_version_help", {}},
+    {"cli_unknown_option", {"option"}},
+    {"cli_missing_value", {"option"}},
+    {"cli_unknown_language", {"code", "codes"}},
+    {"cli_too_many_paths", {"path", "count"}},
+    {"cli_see_help", {"program"}},
+    {"cli_description", {}},
+    {"cli_target", {}},
+    {"cli_target_help", {}},
+    // undoing the last save
+    {"undo_save_button", {}},
+    {"undo_save_title", {}},
+    {"undo_save_question", {"file"}},
+    {"undo_save_changed_question", {"file"}},
+    {"log_save_undone", {"file", "backup"}},
+    {"log_undo_save_failed", {"file", "error"}},
+    {"undo_backup_gone", {"backup"}},
+    {"msg_info_undo_title", {}},
+    {"msg_info_undo", {"file"}},
+    {"msg_error_undo", {"error"}},
+};
+
+}  // namespace showsplicer
