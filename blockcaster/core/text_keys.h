@@ -1,18 +1,14 @@
 // The texts of blockcaster's language files: every key the window, the command line's answers and
-// showtool look up, with the named values each is given. The fallback table is made of it, and the
+// showtool look up, with the named values each is given, besides those of the command line that
+// both programs' files hold (showdoc::kCommandLineKeys). The fallback table is made of it, and the
 // tests check the shipped files against it.
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "showdoc/text_keys.h"
 
 namespace blockcaster {
 
-struct TextKey {
-    std::string_view key;
-    std::array<std::string_view, 5> fields = {};  // the names of its values; the rest are empty
-    std::string_view fallback = {};  // its text when no language file can be read; most have none
-};
+using showdoc::TextKey;
 
 inline constexpr TextKey kTextKeys[] = {
     // keys with named values
@@ -92,23 +88,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"progress_stop", {}},
     {"close_running_title", {}},
     {"close_running_text", {}},
-    // the command line and the folder it names
-    {"cli_usage", {}},
-    {"cli_options_placeholder", {}},
-    {"cli_arguments_title", {}},
-    {"cli_options_title", {}},
-    {"cli_source", {}},
-    {"cli_source_help", {}},
-    {"cli_lang_placeholder", {}},
-    {"cli_lang_help", {"codes"}},
-    {"cli_help_help", {}},
-    {"cli_version_help", {}},
-    {"cli_unknown_option", {"option"}},
-    {"cli_missing_value", {"option"}},
-    {"cli_unknown_language", {"code", "codes"}},
-    {"cli_too_many_paths", {"path", "count"}},
-    {"cli_see_help", {"program"}},
-    {"cli_description", {}},
+    // the command line: the folder it names (showdoc::kCommandLineKeys: the rest)
     {"cli_folder", {}},
     {"cli_folder_help", {}},
     {"folder_not_found", {"path"}},

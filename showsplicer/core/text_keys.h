@@ -1,19 +1,15 @@
 // The texts of showsplicer's language files: every key the window, the command line's answers and
-// showtool look up, with the named values each is given, and for the keys that language files
+// showtool look up, with the named values each is given (besides those of the command line that
+// both programs' files hold: showdoc::kCommandLineKeys), and for the keys that language files
 // made before their texts could be translated lack, the German text shown then. The fallbacks of
 // the lookup are made of it, and the tests check the shipped files against it.
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "showdoc/text_keys.h"
 
 namespace showsplicer {
 
-struct TextKey {
-    std::string_view key;
-    std::array<std::string_view, 5> fields = {};  // the names of its values; the rest are empty
-    std::string_view fallback = {};  // the German text for a table without the key; most have none
-};
+using showdoc::TextKey;
 
 inline constexpr TextKey kTextKeys[] = {
     {"msg_error_source_load", {"error"}},
@@ -87,23 +83,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"cue_uuid_label", {}, "UUID:"},
     {"cue_duration_label", {}, "Dauer:"},
     {"log_value_empty", {}, "(leer)"},
-    // the command line
-    {"cli_usage", {}},
-    {"cli_options_placeholder", {}},
-    {"cli_arguments_title", {}},
-    {"cli_options_title", {}},
-    {"cli_source", {}},
-    {"cli_source_help", {}},
-    {"cli_lang_placeholder", {}},
-    {"cli_lang_help", {"codes"}},
-    {"cli_help_help", {}},
-    {"cli_version_help", {}},
-    {"cli_unknown_option", {"option"}},
-    {"cli_missing_value", {"option"}},
-    {"cli_unknown_language", {"code", "codes"}},
-    {"cli_too_many_paths", {"path", "count"}},
-    {"cli_see_help", {"program"}},
-    {"cli_description", {}},
+    // the command line: the target it names (showdoc::kCommandLineKeys: the rest)
     {"cli_target", {}},
     {"cli_target_help", {}},
     // undoing the last save

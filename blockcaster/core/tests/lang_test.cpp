@@ -295,16 +295,8 @@ TEST(FallbackLang, HoldsTheTwoFixedTexts) {
 // The shipped language files
 
 // Every key the window looks up, with the names of the values it passes: the program's own list.
-const std::map<std::string, std::vector<std::string>> kRequiredKeys = [] {
-    std::map<std::string, std::vector<std::string>> keys;
-    for (const TextKey& text : kTextKeys) {
-        std::vector<std::string>& names = keys[std::string(text.key)];
-        for (const std::string_view name : text.fields)
-            if (!name.empty())
-                names.emplace_back(name);
-    }
-    return keys;
-}();
+const std::map<std::string, std::vector<std::string>> kRequiredKeys =
+    showdoc::key_fields({kTextKeys, showdoc::kCommandLineKeys});
 
 fs::path shipped_program_dir() {
     return showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path();

@@ -11,16 +11,8 @@ namespace showsplicer {
 namespace {
 
 // Every key with the names of the values it is given: the program's own list.
-const std::map<std::string, std::vector<std::string>> kKeys = [] {
-    std::map<std::string, std::vector<std::string>> keys;
-    for (const TextKey& text : kTextKeys) {
-        std::vector<std::string>& names = keys[std::string(text.key)];
-        for (const std::string_view name : text.fields)
-            if (!name.empty())
-                names.emplace_back(name);
-    }
-    return keys;
-}();
+const std::map<std::string, std::vector<std::string>> kKeys =
+    showdoc::key_fields({kTextKeys, showdoc::kCommandLineKeys});
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
     const auto languages = load_languages(lang_files(SHOWSPLICER_LANG_SOURCE_DIR));
