@@ -13,6 +13,13 @@ else()
     if(ORV_WARNINGS_AS_ERRORS)
         target_compile_options(orv_common INTERFACE -Werror)
     endif()
+    # GCC 12 reports false "may be used uninitialized" and -Wrestrict warnings inside its own
+    # std::string once it optimises (in any code that concatenates strings); as errors they would
+    # break every optimised build. Each target turns them off for its own sources, as it sets every
+    # other warning: no library passes them on to its users.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(orv_common INTERFACE -Wno-maybe-uninitialized -Wno-restrict)
+    endif()
 endif()
 if(WIN32)
     target_compile_definitions(orv_common INTERFACE NOMINMAX WIN32_LEAN_AND_MEAN)

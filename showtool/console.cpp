@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
+#include "showdoc/targets.h"
 #include "showdoc/text.h"
 
 #ifdef _WIN32
@@ -163,7 +163,7 @@ OperandFiles operand_files(std::string_view subcommand, std::span<const std::str
     std::vector<std::filesystem::path> targets;
     for (const std::string& operand : operands)
         targets.push_back(showdoc::path_from_utf8(operand));
-    blockcaster::ExpandedTargets expanded = blockcaster::expand_targets(targets);
+    showdoc::ExpandedTargets expanded = showdoc::expand_targets(targets);
     for (const showdoc::Failure& failure : expanded.unlisted)
         error_line("showtool " + std::string(subcommand) + ": " +
                    showdoc::escape_controls(failure.description));

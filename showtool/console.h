@@ -15,7 +15,7 @@
 
 #include "args.h"
 #include "blockcaster/core/lang.h"
-#include "blockcaster/core/target_files.h"
+#include "showdoc/targets.h"
 
 namespace showtool {
 
@@ -128,7 +128,7 @@ class ProgressLine {
 // that can't be listed is named on standard error with the system's reason ("showtool
 // SUBCOMMAND: cannot list '…': Permission denied").
 struct OperandFiles {
-    std::vector<blockcaster::TargetFile> files;
+    std::vector<showdoc::TargetFile> files;
     bool unlisted = false;  // a folder couldn't be listed: the command ends with kExitFailed
 };
 OperandFiles operand_files(std::string_view subcommand, std::span<const std::string> operands);

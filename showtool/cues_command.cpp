@@ -7,11 +7,11 @@
 
 #include "args.h"
 #include "blockcaster/core/cuelist.h"
-#include "blockcaster/core/target_files.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/targets.h"
 #include "showdoc/text.h"
 
 namespace showtool {
@@ -33,7 +33,7 @@ showdoc::Result<CuesOptions> read_options(const Arguments& a) {
 int run(const CuesOptions& o) {
     const OperandFiles files = operand_files("cues", o.files);
     int status = files.unlisted ? kExitFailed : kExitOk;
-    for (const blockcaster::TargetFile& target : files.files) {
+    for (const showdoc::TargetFile& target : files.files) {
         const fs::path& file = target.path;
         const std::string name = showdoc::escape_controls(showdoc::path_to_utf8(file));
         try {

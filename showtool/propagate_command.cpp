@@ -12,13 +12,14 @@
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
+#include "blockcaster/core/session.h"
 #include "blockcaster/core/source.h"
-#include "blockcaster/core/target_files.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/targets.h"
 #include "showdoc/text.h"
 
 namespace showtool {
@@ -109,45 +110,39 @@ int run(const PropagateOptions& o) {
     const blockcaster::Lang& lang = *english;
 
     const std::string& source_name = o.source;
-    const showdoc::Result<blockcaster::SourceShow> source =
-        blockcaster::load_source_show(showdoc::path_from_utf8(source_name));
-    if (!source)
-        return source_error(source_name, source.error());
-    if (o.cue > source->cues->size())
-        return source_error(source_name, "there is no cue " + std::to_string(o.cue) +
-                                             "; cues in its cue list (" + source->cues_path +
-                                             "): " + std::to_string(source->cues->size()));
-    const showdoc::Value* block =
-        blockcaster::source_block((*source->cues)[static_cast<std::size_t>(o.cue - 1)], o.from);
-    if (block == nullptr)
-        return source_error(source_name, "cue " + std::to_string(o.cue) +
-                                             " has no block in group " + std::to_string(o.from) +
-                                             " (" + std::string(blockcaster::group_key(o.from)) +
-                                             ")");
+    const fs::path source_path = showdoc::path_from_utf8(source_name);
+    blockcaster::PropagationSession session;
+    if (const showdoc::Status loaded = session.load_source(source_path); !loaded)
+        return source_error(source_name, loaded.error());
+    if (const std::string problem = blockcaster::source_choice_problem(
+            *session.source_cues(), session.source_cues_path(), o.cue, o.from);
+        !problem.empty())
+        return source_error(source_name, problem);
+    session.choose_cue(static_cast<std::size_t>(o.cue - 1));
 
     OperandFiles targets = operand_files("propagate", o.targets);
-    blockcaster::RunRequest request;
     // The source show is a target only when named as a file: a folder that holds it stands for
-    // the other shows. Its identity is taken once, not for every file of the folders.
-    const fs::path::string_type source_identity =
-        blockcaster::file_identity(showdoc::path_from_utf8(source_name));
-    for (const blockcaster::TargetFile& target : targets.files) {
-        if (!target.folder.empty() && blockcaster::file_identity(target.path) == source_identity)
-            print_line("Source show left out: " +
-                       showdoc::escape_controls(showdoc::path_to_utf8(target.path.filename())));
-        else
-            request.files.push_back(target.path);
-    }
-    request.target_key = std::string(blockcaster::group_key(o.to));
-    request.make_backup = o.make_backup;
-    request.dry_run = o.dry_run;
-    request.workers = o.workers;
+    // the other shows.
+    std::vector<fs::path> left_out;
+    std::vector<fs::path> files = blockcaster::run_files(targets.files, source_path, left_out);
+    for (const fs::path& file : left_out)
+        print_line("Source show left out: " +
+                   showdoc::escape_controls(showdoc::path_to_utf8(file.filename())));
+    blockcaster::RunForm form;
+    form.source_group = o.from;
+    form.target_group = o.to;
+    form.make_backup = o.make_backup;
+    form.dry_run = o.dry_run;
+    form.workers = o.workers;
+    const blockcaster::PreparedRun run = *session.prepare_run(std::move(files), form);
+    const blockcaster::RunRequest& request = run.request;
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();
     const showdoc::SystemClock clock;
     const blockcaster::RunReport report = blockcaster::run_propagation(
-        request, *block, clock, interrupted(), [&](const blockcaster::FileOutcome& outcome) {
+        request, run.block.root(), clock, interrupted(),
+        [&](const blockcaster::FileOutcome& outcome) {
             progress.print_above(blockcaster::outcome_lines(lang, outcome), outcome.index + 1,
                                  request.files.size(),
                                  showdoc::path_to_utf8(outcome.file.filename()));

@@ -5,20 +5,20 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "args.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
-#include "blockcaster/core/target_files.h"
 #include "blockcaster/core/undo.h"
 #include "commands.h"
 #include "console.h"
 #include "showdoc/backups.h"
+#include "showdoc/batch_text.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/restore.h"
+#include "showdoc/targets.h"
 #include "showdoc/text.h"
 
 namespace showtool {
@@ -84,51 +84,23 @@ int run(const RestoreOptions& o) {
     const blockcaster::Lang& lang = *english;
 
     const OperandFiles operands = operand_files("restore", o.targets);
-    std::vector<fs::path> folders;
-    for (const std::string& operand : o.targets) {
-        const fs::path folder = showdoc::path_from_utf8(operand);
-        std::error_code ec;
-        if (fs::is_directory(folder, ec))
-            folders.push_back(folder);
-    }
+    std::vector<fs::path> targets;
+    for (const std::string& operand : o.targets)
+        targets.push_back(showdoc::path_from_utf8(operand));
     const showdoc::SystemClock clock;
     const std::string now = showdoc::backup_stamp(clock.now());
     const auto make_restore = [&](const std::optional<showdoc::BackupStamp>& stamp) {
-        showdoc::RestoreRequest request;
-        for (const blockcaster::TargetFile& target : operands.files)
-            request.files.push_back({target.path, target.folder, {}});
-        request.stamp = stamp;
-        request.dry_run = o.dry_run;
-        request.folders = folders;
-        return showdoc::Restore(std::move(request), now);
+        return showdoc::Restore(
+            blockcaster::targets_restore_request(operands.files, targets, stamp, o.dry_run), now);
     };
     std::optional<showdoc::Restore> restore(make_restore(o.stamp));
 
+    // Backups in a folder operand whose show is gone: counted, and restored only when named.
+    blockcaster::MissingShows missing = blockcaster::missing_shows(*restore, operands.files);
     // The stamps of the backups that could be put back, to tell a --stamp that matches none.
     const std::set<showdoc::BackupStamp> restorable = restore->stamps();
     std::set<showdoc::BackupStamp> stamps = restorable;
-    // Backups in a folder operand whose show is gone: counted, and restored only when named.
-    std::set<fs::path> listed;
-    std::set<fs::path::string_type> named;
-    for (const blockcaster::TargetFile& target : operands.files) {
-        listed.insert(target.path);
-        if (target.folder.empty())
-            named.insert(blockcaster::file_identity(target.path));
-    }
-    std::vector<showdoc::BackupStamp> orphans;
-    for (const fs::path& folder : folders) {
-        const showdoc::Result<blockcaster::FolderBackups> backups =
-            blockcaster::folder_backups(folder, restore->backups_in(folder));
-        if (!backups)
-            continue;  // the folder's listing failed: named among the failures at the end
-        for (const showdoc::FoundBackup& backup : backups->missing) {
-            if (!backup.is_file || listed.contains(backup.original) ||
-                named.contains(blockcaster::file_identity(backup.original)))
-                continue;
-            stamps.insert(backup.stamp);
-            orphans.push_back(backup.stamp);
-        }
-    }
+    stamps.insert(missing.stamps.begin(), missing.stamps.end());
     if (o.stamp && !stamps.contains(*o.stamp)) {
         error_line("showtool restore: " + no_such_stamp(*o.stamp, stamps));
         return kExitFailed;
@@ -137,17 +109,14 @@ int run(const RestoreOptions& o) {
     // 'showtool backups': after a restore that is the restore's own, so that running the command
     // again undoes exactly that restore and never takes an older run's backup of a file it left
     // alone. Backups of missing shows don't choose it: they are put back only when named.
-    std::optional<showdoc::BackupStamp> stamp = o.stamp;
-    if (!stamp && !restorable.empty()) {
-        stamp = *restorable.rbegin();
+    if (!o.stamp && !restorable.empty()) {
+        const showdoc::BackupStamp newest = *restorable.rbegin();
         print_line("No --stamp given: taking the newest run among the targets' backups, " +
-                   stamp->text());
+                   newest.text());
         restore.reset();
-        restore.emplace(make_restore(stamp));
+        restore.emplace(make_restore(newest));
+        missing = blockcaster::missing_shows(*restore, operands.files);
     }
-    const std::size_t orphans_of_run = static_cast<std::size_t>(
-        std::count_if(orphans.begin(), orphans.end(),
-                      [&stamp](const showdoc::BackupStamp& s) { return !stamp || s == *stamp; }));
     if (!restore->keep_as()) {
         error_line("showtool restore: no stamp sorts after the newest backup in these folders");
         return kExitFailed;
@@ -159,16 +128,16 @@ int run(const RestoreOptions& o) {
     // One worker: the lines come in list order.
     const showdoc::RestoreReport report =
         restore->run(1, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
-            progress.print_above({blockcaster::restore_line(lang, outcome)}, outcome.index + 1,
-                                 files.size(), name_of(outcome.file));
+            progress.print_above({showdoc::restore_line(blockcaster::text_source(lang), outcome)},
+                                 outcome.index + 1, files.size(), name_of(outcome.file));
         });
     progress.clear();
 
-    if (orphans_of_run > 0)
+    if (missing.backups > 0)
         print_line("backups left alone because their show is missing: " +
-                   std::to_string(orphans_of_run) + " (name the file to bring it back)");
-    return end_of_run(report, blockcaster::restore_stop_line(lang, report),
-                      blockcaster::restore_summary_line(report), operands.unlisted);
+                   std::to_string(missing.backups) + " (name the file to bring it back)");
+    return end_of_run(report, showdoc::restore_stop_line(blockcaster::text_source(lang), report),
+                      showdoc::restore_summary_line(report), operands.unlisted);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "blockcaster/core/target_files.h"
 #include "files_internal.h"
 #include "showdoc/files.h"
+#include "showdoc/targets.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const showdoc::Result<std::vector<std::filesystem::path>> listed =
-        blockcaster::list_target_files(showdoc::path_from_utf8(argv[1]));
+        showdoc::list_target_files(showdoc::path_from_utf8(argv[1]));
     if (!listed) {
         std::fprintf(stderr, "safe_copy_floor: %s\n", listed.error().c_str());
         return 1;

@@ -39,7 +39,9 @@ struct ShownWindow {
         : path(dir.filePath(QStringLiteral("show.json"))),
           ok(showdoc::replace_file_safely(showdoc::path_from_utf8(path.toStdString()),
                                           show_text(cues))),
-          window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock) {
+          window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock,
+                 showsplicer::saved_language(
+                     {showdoc::path_from_utf8(dir.path().toStdString()), {}})) {
         window.show();
     }
 
@@ -48,7 +50,7 @@ struct ShownWindow {
     const bool ok;
     NoDialogs dialogs;
     const showdoc::SystemClock clock;
-    OrvantoCueGUI window;
+    showsplicer::OrvantoCueGUI window;
 };
 
 void BM_LoadSourceShow(benchmark::State& state) {

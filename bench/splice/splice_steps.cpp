@@ -101,10 +101,11 @@ int main(int argc, char** argv) {
     step("start Qt", [&] { app = new QApplication(argc, argv); });
     QuietDialogs dialogs;
     const showdoc::SystemClock clock;
-    OrvantoCueGUI* window = nullptr;
+    showsplicer::OrvantoCueGUI* window = nullptr;
     step("open the window", [&] {
-        window =
-            new OrvantoCueGUI({showdoc::path_from_utf8(folder.toStdString()), {}}, dialogs, clock);
+        const showdoc::SettingsPlaces places{showdoc::path_from_utf8(folder.toStdString()), {}};
+        window = new showsplicer::OrvantoCueGUI(places, dialogs, clock,
+                                                showsplicer::saved_language(places));
         window->show();
     });
     // As the "..." buttons do: the path goes into its entry, then the show is loaded.

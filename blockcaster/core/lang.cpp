@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "blockcaster/core/text_keys.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/settings.h"
@@ -35,6 +36,10 @@ std::string Lang::t(std::string_view key, const Args& args) const {
     return showdoc::lookup_text(data, key, args, kRules);
 }
 
+showdoc::TextSource text_source(const Lang& lang) {
+    return [&lang](std::string_view key, const Args& values) { return lang.t(key, values); };
+}
+
 std::string chosen_language(std::string_view text) {
     const std::string code = showdoc::ascii_lower(showdoc::trim(text));
     return code.empty() ? std::string(kDefaultLanguage) : code;
@@ -43,8 +48,10 @@ std::string chosen_language(std::string_view text) {
 Lang fallback_lang(std::string_view code) {
     Lang lang;
     lang.code = std::string(code);
-    lang.data.emplace("app_title", "Orvanto Group Propagation Tool");
-    lang.data.emplace("language", "Language:");
+    for (const TextKey& text : kTextKeys) {
+        if (!text.fallback.empty())
+            lang.data.emplace(text.key, text.fallback);
+    }
     return lang;
 }
 

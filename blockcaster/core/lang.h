@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "showdoc/batch_text.h"
 #include "showdoc/language.h"
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
@@ -28,11 +29,15 @@ struct Lang {
     std::string t(std::string_view key, const Args& args = {}) const;
 };
 
+// The table's texts as the texts shared with showdoc take them (showdoc/batch_text.h); lang must
+// outlive them.
+showdoc::TextSource text_source(const Lang& lang);
+
 // The code a pick in the language chooser asks for: its text trimmed and lower-cased; an empty
 // text gives the default, "de".
 std::string chosen_language(std::string_view text);
 
-// The table used when no language file can be read.
+// The table used when no language file can be read: the fallback texts of kTextKeys.
 Lang fallback_lang(std::string_view code);
 
 // <program_dir>/lang/<code>.json, else <program_dir>/lang/<code>.cfg when the former doesn't

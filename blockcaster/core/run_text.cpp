@@ -1,10 +1,13 @@
 #include "blockcaster/core/run_text.h"
 
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "blockcaster/core/cuelist.h"
+#include "showdoc/batch_text.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/text.h"
@@ -13,30 +16,8 @@ namespace blockcaster {
 
 namespace {
 
-// A file's name for a log line, its control characters escaped.
-std::string name_of(const std::filesystem::path& path) {
-    return showdoc::escape_controls(showdoc::path_to_utf8(path.filename()));
-}
-
-void add_line(std::string& text, const std::string& line) {
-    text += '\n';
-    text += line;
-}
-
-// The log line after a run or a restore that a stop ended early (text key: its words, with
-// {done} and {total}); empty when it was not stopped.
-template <class Report>
-std::string stopped_line(const Lang& lang, const char* key, const Report& report) {
-    if (!report.stopped)
-        return {};
-    return lang.t(key, {{"done", report.done()}, {"total", report.total}});
-}
-
-// The end of the command-line tool's summary line: the files a stop left, when there are some.
-template <class Report>
-std::string not_started(const Report& report) {
-    return report.stopped ? ", not started " + std::to_string(report.not_reached) : std::string();
-}
+using showdoc::add_line;
+using showdoc::logged_name;
 
 }  // namespace
 
@@ -65,6 +46,22 @@ std::string source_failure_trace(const std::filesystem::path& path,
     return "blockcaster: loading the source " +
            showdoc::escape_controls(showdoc::path_to_utf8(path)) +
            " failed: " + showdoc::escape_controls(description);
+}
+
+void trace_source_failure(const std::filesystem::path& path, const showdoc::Failure& failure) {
+    if (!no_cue_list(failure))
+        std::cerr << source_failure_trace(path, failure.description) << std::endl;
+}
+
+std::string source_choice_problem(const showdoc::Array& cues, const std::string& cues_path,
+                                  unsigned long long cue, int g) {
+    if (cue < 1 || cue > cues.size())
+        return "there is no cue " + std::to_string(cue) + "; cues in its cue list (" + cues_path +
+               "): " + std::to_string(cues.size());
+    if (source_block(cues[static_cast<std::size_t>(cue - 1)], g) == nullptr)
+        return "cue " + std::to_string(cue) + " has no block in group " + std::to_string(g) + " (" +
+               std::string(group_key(g)) + ")";
+    return {};
 }
 
 std::string preview_text(const Lang& lang, const showdoc::Array* cues,
@@ -128,9 +125,17 @@ std::string run_missing_text(const Lang& lang, RunMissing missing, int g) {
     return {};
 }
 
-Question confirm_question(const Lang& lang, std::size_t files, int sg, int tg) {
+Message error_box(const Lang& lang, std::string text) {
+    return {Message::Kind::Error, lang.t("error"), std::move(text)};
+}
+
+Message out_of_memory_box(const Lang& lang) {
+    return error_box(lang, lang.t("out_of_memory"));
+}
+
+Message confirm_question(const Lang& lang, std::size_t files, int sg, int tg) {
     return {
-        lang.t("confirm_title"),
+        Message::Kind::Question, lang.t("confirm_title"),
         lang.t(
             "confirm_text",
             {{"n", files}, {"sg", sg}, {"tg", tg}, {"sk", group_key(sg)}, {"tk", group_key(tg)}})};
@@ -141,14 +146,14 @@ std::string progress_title(const Lang& lang, bool dry_run) {
 }
 
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome) {
-    const std::string file = name_of(outcome.file);
+    const std::string file = logged_name(outcome.file);
     // The failure names a path, and the cue list's path holds the document's keys.
     const std::string error = showdoc::escape_controls(outcome.failure.description);
     const std::string cuepath = showdoc::escape_controls(outcome.cuepath);
     std::vector<std::string> lines;
     if (outcome.backup_renamed && !outcome.backup.empty())
-        lines.push_back(
-            lang.t("log_backup_renamed", {{"file", file}, {"backup", name_of(outcome.backup)}}));
+        lines.push_back(lang.t("log_backup_renamed",
+                               {{"file", file}, {"backup", logged_name(outcome.backup)}}));
     const bool dry = outcome.dry_run;
     switch (outcome.result) {
         case FileResult::Changed:
@@ -179,12 +184,31 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
     return lines;
 }
 
-std::string stop_line(const Lang& lang, const RunReport& report) {
-    return stopped_line(lang, report.dry_run ? "log_check_stopped" : "log_run_stopped", report);
+std::vector<std::string> file_names(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const std::filesystem::path& file : files)
+        names.push_back(showdoc::path_to_utf8(file.filename()));
+    return names;
 }
 
-RunSummary run_summary(const Lang& lang, const RunReport& report) {
-    RunSummary summary;
+std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& files) {
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const showdoc::RestoreTarget& target : files)
+        names.push_back(showdoc::path_to_utf8(target.file.filename()));
+    return names;
+}
+
+std::string stop_line(const Lang& lang, const RunReport& report) {
+    return showdoc::stopped_line(text_source(lang),
+                                 report.dry_run ? "log_check_stopped" : "log_run_stopped",
+                                 report.stopped, report.done(), report.total);
+}
+
+Message run_summary(const Lang& lang, const RunReport& report) {
+    Message summary;
+    bool warning = false;
     if (report.dry_run) {
         const std::size_t blocked =
             report.backup_failed + report.write_failed + report.changed_meanwhile;
@@ -195,7 +219,7 @@ RunSummary run_summary(const Lang& lang, const RunReport& report) {
                                                   {"cues", report.cues}});
         if (blocked > 0)
             add_line(summary.text, lang.t("check_blocked_line", {{"n", blocked}}));
-        summary.warning = report.failed() > 0;
+        warning = report.failed() > 0;
     } else {
         const bool failed = report.failed() > 0;
         summary.title = lang.t(failed ? "done_failed_title" : "done_title");
@@ -204,10 +228,11 @@ RunSummary run_summary(const Lang& lang, const RunReport& report) {
                    {{"ok", report.changed}, {"skip", report.no_cue_list}, {"cues", report.cues}});
         if (failed)
             add_line(summary.text, lang.t("done_failed_line", {{"n", report.failed()}}));
-        summary.warning = failed;
+        warning = failed;
     }
     if (report.stopped)
         add_line(summary.text, lang.t("done_not_reached_line", {{"n", report.not_reached}}));
+    summary.kind = warning ? Message::Kind::Warning : Message::Kind::Information;
     return summary;
 }
 
@@ -258,8 +283,19 @@ std::string undo_line(const Lang& lang, const RunReport& report,
                                                 report.backup_stamps.front(), folder))}});
 }
 
-Question undo_run_question(const Lang& lang, std::size_t files) {
-    return {lang.t("undo_run_title"), lang.t("undo_run_question", {{"n", files}})};
+Message undo_run_question(const Lang& lang, std::size_t files) {
+    return {Message::Kind::Question, lang.t("undo_run_title"),
+            lang.t("undo_run_question", {{"n", files}})};
+}
+
+std::string backups_folder_line(const Lang& lang, const std::filesystem::path& folder) {
+    return lang.t("backups_folder_line", {{"path", showdoc::path_to_utf8(folder)}});
+}
+
+std::string backups_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
+                                    const showdoc::Failure& failure) {
+    return lang.t("backups_unreadable",
+                  {{"path", showdoc::path_to_utf8(folder)}, {"err", failure.description}});
 }
 
 std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
@@ -273,77 +309,9 @@ std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
                   {{"when", when}, {"stamp", run.stamp.text()}, {"n", run.files.size()}});
 }
 
-Question restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {
-    return {lang.t("restore_run_title"),
+Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {
+    return {Message::Kind::Question, lang.t("restore_run_title"),
             lang.t("restore_run_question", {{"n", files}, {"when", when}})};
-}
-
-std::string restore_line(const Lang& lang, const showdoc::RestoreFileOutcome& outcome) {
-    using showdoc::RestoreFileResult;
-    const std::string file = name_of(outcome.file);
-    const std::string backup = name_of(outcome.backup);
-    const std::string error = showdoc::escape_controls(outcome.failure.description);
-    const bool dry = outcome.dry_run;
-    switch (outcome.result) {
-        case RestoreFileResult::Restored:
-            if (dry)
-                return lang.t("log_check_would_restore", {{"file", file}, {"backup", backup}});
-            if (outcome.kept.empty())
-                return lang.t("log_restored_was_missing", {{"file", file}, {"backup", backup}});
-            return lang.t("log_restored",
-                          {{"file", file}, {"backup", backup}, {"kept", name_of(outcome.kept)}});
-        case RestoreFileResult::Unreadable:
-            return lang.t(dry ? "log_check_restore_unreadable" : "log_restore_error",
-                          {{"file", file}, {"err", error}});
-        case RestoreFileResult::BackupFailed:
-            return lang.t(dry ? "log_check_restore_keep_blocked" : "log_restore_keep_failed",
-                          {{"file", file}, {"err", error}});
-        case RestoreFileResult::WriteFailed:
-            return lang.t(dry ? "log_check_restore_write_blocked" : "log_restore_error",
-                          {{"file", file}, {"err", error}});
-        case RestoreFileResult::OutOfFolder:
-            return lang.t("log_restore_out_of_folder", {{"file", file}});
-        case RestoreFileResult::NoBackup:
-            if (outcome.stamp)
-                return lang.t("log_restore_no_backup_from",
-                              {{"file", file}, {"stamp", outcome.stamp->text()}});
-            return lang.t("log_restore_no_backup", {{"file", file}});
-        case RestoreFileResult::BackupIsLink:
-            return lang.t("log_restore_backup_is_link", {{"file", file}, {"backup", backup}});
-        case RestoreFileResult::BackupNotAFile:
-            return lang.t("log_restore_backup_not_file", {{"file", file}, {"backup", backup}});
-    }
-    return {};
-}
-
-std::string restore_stop_line(const Lang& lang, const showdoc::RestoreReport& report) {
-    return stopped_line(lang, "log_restore_stopped", report);
-}
-
-RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& report) {
-    RunEndTexts texts;
-    if (std::string stopped = restore_stop_line(lang, report); !stopped.empty())
-        texts.log_lines.push_back(std::move(stopped));
-    const bool failed = report.failed() > 0;
-    RunSummary& summary = texts.summary;
-    summary.title = lang.t(failed ? "done_failed_title" : "done_title");
-    summary.text = lang.t(
-        "restore_done_text",
-        {{"restored", report.restored}, {"left", report.left_alone}, {"failed", report.failed()}});
-    if (report.stopped)
-        add_line(summary.text, lang.t("restore_not_reached_line", {{"n", report.not_reached}}));
-    if (!report.dry_run && report.restored > 0)
-        summary.text += "\n\n" + lang.t("restore_undo_line", {{"stamp", report.keep_as.text()}});
-    summary.warning = failed;
-    return texts;
-}
-
-std::string restore_summary_line(const showdoc::RestoreReport& report) {
-    std::string line = report.dry_run ? "would restore " : "restored ";
-    line += std::to_string(report.restored);
-    line += ", left alone " + std::to_string(report.left_alone);
-    line += ", failed " + std::to_string(report.failed());
-    return line + not_started(report);
 }
 
 std::string summary_line(const RunReport& report) {
@@ -352,7 +320,7 @@ std::string summary_line(const RunReport& report) {
     line += ", skipped " + std::to_string(report.no_cue_list);
     line += ", failed " + std::to_string(report.failed());
     line += ", cues " + std::to_string(report.cues);
-    return line + not_started(report);
+    return line + showdoc::not_started_text(report.stopped, report.not_reached);
 }
 
 }  // namespace blockcaster

@@ -15,11 +15,22 @@
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/source.h"
 #include "showdoc/backups.h"
+#include "showdoc/batch_text.h"
 #include "showdoc/clock.h"
+#include "showdoc/message.h"
 #include "showdoc/restore.h"
 #include "showdoc/result.h"
 
 namespace blockcaster {
+
+// A box of the window, or a yes/no question asked with No as its default answer.
+using showdoc::Message;
+
+// An error box (title error) with text.
+Message error_box(const Lang& lang, std::string text);
+
+// The error box when memory ran out: out_of_memory.
+Message out_of_memory_box(const Lang& lang);
 
 // ---------------------------------------------------------------------------------------------
 // The source show and its preview
@@ -41,6 +52,16 @@ std::string source_failure_text(const Lang& lang, const showdoc::Failure& failur
 // The trace of a failed load for the standard error stream, in English, with the path and the
 // description escaped: "blockcaster: loading the source PATH failed: DESCRIPTION".
 std::string source_failure_trace(const std::filesystem::path& path, const std::string& description);
+
+// Writes the trace of a failed load to the standard error stream, and a line feed; nothing for a
+// show without a cue list, which the error box says all about.
+void trace_source_failure(const std::filesystem::path& path, const showdoc::Failure& failure);
+
+// Why the command line's cue (1 for the first) and group g can't be copied from a source with
+// cues, whose cue list's path text is cues_path, in English: "there is no cue N; cues in its cue
+// list (PATH): M", or "cue N has no block in group G (KEY)"; empty when they can.
+std::string source_choice_problem(const showdoc::Array& cues, const std::string& cues_path,
+                                  unsigned long long cue, int g);
 
 // The preview of the block of group g in the selected cue of cues:
 // - preview_no_selection without a cue list, with an empty one or without a selected cue in it;
@@ -77,18 +98,16 @@ std::string target_row_text(const Lang& lang, const std::filesystem::path& file,
 // no_folder, no_targets_selected, or source_group_missing with the source group g. Empty for None.
 std::string run_missing_text(const Lang& lang, RunMissing missing, int g);
 
-// A yes/no question.
-struct Question {
-    std::string title;
-    std::string text;
-};
-
 // The question before a run of files files from group sg into group tg: confirm_title, and
 // confirm_text with their number, both group numbers and both keys.
-Question confirm_question(const Lang& lang, std::size_t files, int sg, int tg);
+Message confirm_question(const Lang& lang, std::size_t files, int sg, int tg);
 
 // The progress dialog's title: progress_title, or check_progress_title for a dry run.
 std::string progress_title(const Lang& lang, bool dry_run);
+
+// The names the progress dialog gives the files of a run and of a restore, in their order.
+std::vector<std::string> file_names(const std::vector<std::filesystem::path>& files);
+std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& files);
 
 // ---------------------------------------------------------------------------------------------
 // During and after a run
@@ -109,33 +128,23 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
 // run was not stopped.
 std::string stop_line(const Lang& lang, const RunReport& report);
 
-// The summary box of a run.
-struct RunSummary {
-    std::string title;
-    std::string text;
-    bool warning = false;  // a file failed: shown as a warning rather than an information
-};
-
-// A run: title done_title (done_failed_title when a file failed), text done_text with ok (files
-// written), skip (files without a cue list, the only files a run skips) and cues, then
-// done_failed_line with the files that failed, when there are some, and done_not_reached_line
-// with the files not started after a stop.
-// A dry run: title check_done_title, text check_done_text, then check_blocked_line when a file
-// could not be backed up or written or was changed meanwhile, and done_not_reached_line after a
-// stop; a warning when a file can't be read, backed up or written, or was changed meanwhile.
-RunSummary run_summary(const Lang& lang, const RunReport& report);
+// The summary box of a run, an information or, when a file failed, a warning. A run: title
+// done_title (done_failed_title when a file failed), text done_text with ok (files written), skip
+// (files without a cue list, the only files a run skips) and cues, then done_failed_line with the
+// files that failed, when there are some, and done_not_reached_line with the files not started
+// after a stop. A dry run: title check_done_title, text check_done_text, then check_blocked_line
+// when a file could not be backed up or written or was changed meanwhile, and done_not_reached_line
+// after a stop; a warning when a file can't be read, backed up or written, or was changed
+// meanwhile.
+Message run_summary(const Lang& lang, const RunReport& report);
 
 // What the window shows once a run has ended: the log lines after its files' lines (stop_line and
 // undo_line, those that aren't empty) and its summary box (run_summary, with the undo line after
 // an empty line when there is one, or undo_impossible_line after a run that changed files without
-// backups).
-struct RunEndTexts {
-    std::vector<std::string> log_lines;
-    RunSummary summary;
-    // The summary box offers to undo the run (undo_run_button): a run, not a dry run, that changed
-    // files and backed them up (RunReport::backed_up).
-    bool offer_undo = false;
-};
+// backups). The summary box offers to undo the run (undo_run_button) after a run, not a dry run,
+// that changed files and backed them up (RunReport::backed_up). A restore's are
+// showdoc::restore_end_texts.
+using RunEndTexts = showdoc::EndTexts;
 RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
                           const std::filesystem::path& folder);
 
@@ -163,7 +172,14 @@ std::string undo_line(const Lang& lang, const RunReport& report,
 
 // The question before undoing a run that changed files files: undo_run_title, and
 // undo_run_question with their number.
-Question undo_run_question(const Lang& lang, std::size_t files);
+Message undo_run_question(const Lang& lang, std::size_t files);
+
+// The backups dialog's line above its list: backups_folder_line with the folder; and the error
+// box's text when the folder's backups can't be listed: backups_unreadable with the folder and the
+// system's reason.
+std::string backups_folder_line(const Lang& lang, const std::filesystem::path& folder);
+std::string backups_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
+                                    const showdoc::Failure& failure);
 
 // A row of the backups dialog: backups_row with the run's date and time (when, as the window
 // shows it), its stamp and the number of files it backed up that are there; for a run with
@@ -173,34 +189,7 @@ std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
 
 // The question before restoring a run of files files made at when: restore_run_title, and
 // restore_run_question with their number and when.
-Question restore_run_question(const Lang& lang, std::size_t files, const std::string& when);
-
-// The log line of one file of a restore, without a time stamp:
-//   Restored        log_restored (log_restored_was_missing when nothing was kept)
-//                   dry run: log_check_would_restore
-//   Unreadable      log_restore_error          dry run: log_check_restore_unreadable
-//   BackupFailed    log_restore_keep_failed    dry run: log_check_restore_keep_blocked
-//   WriteFailed     log_restore_error          dry run: log_check_restore_write_blocked
-//   OutOfFolder     log_restore_out_of_folder
-//   NoBackup        log_restore_no_backup_from with the stamp looked for, log_restore_no_backup
-//                   without one
-//   BackupIsLink    log_restore_backup_is_link
-//   BackupNotAFile  log_restore_backup_not_file
-// Names and failures are given with their control characters escaped.
-std::string restore_line(const Lang& lang, const showdoc::RestoreFileOutcome& outcome);
-
-// The log line after a stopped restore (log_restore_stopped); empty when it was not stopped.
-std::string restore_stop_line(const Lang& lang, const showdoc::RestoreReport& report);
-
-// What the window shows once a restore has ended: the stop line (when there is one) in the log,
-// and the summary box: title done_title (done_failed_title and a warning when a file failed), text
-// restore_done_text with the files restored, left alone and failed, then restore_not_reached_line
-// after a stop, and restore_undo_line with the restore's own stamp when it put back a file.
-RunEndTexts restore_end_texts(const Lang& lang, const showdoc::RestoreReport& report);
-
-// The summary of a restore in one line for a terminal, in English: "restored N, left alone N,
-// failed N" (a dry run: "would restore N, ..."), then ", not reached N" after a stop.
-std::string restore_summary_line(const showdoc::RestoreReport& report);
+Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when);
 
 // The summary in one line for a terminal, in English: "written N, skipped N, failed N, cues N"
 // (a dry run: "would write N, ..."), then ", not started N" after a stop. As in the summary box,

@@ -4,8 +4,6 @@
 #include <set>
 #include <system_error>
 
-#include "blockcaster/core/target_files.h"
-
 namespace blockcaster {
 
 showdoc::RestoreRequest undo_run_request(const RunReport& report,
@@ -19,7 +17,8 @@ showdoc::RestoreRequest undo_run_request(const RunReport& report,
 
 showdoc::Result<FolderBackups> folder_backups(const std::filesystem::path& folder,
                                               const std::vector<showdoc::FoundBackup>& backups) {
-    const showdoc::Result<std::vector<std::filesystem::path>> listed = list_target_files(folder);
+    const showdoc::Result<std::vector<std::filesystem::path>> listed =
+        showdoc::list_target_files(folder);
     if (!listed)
         return listed.failure();
     const std::set<std::filesystem::path> shows(listed->begin(), listed->end());
@@ -32,7 +31,7 @@ showdoc::Result<FolderBackups> folder_backups(const std::filesystem::path& folde
         std::error_code ec;
         const std::filesystem::file_status status =
             std::filesystem::symlink_status(backup.original, ec);
-        if (is_target_name(backup.original.filename()) &&
+        if (showdoc::is_target_name(backup.original.filename()) &&
             status.type() == std::filesystem::file_type::not_found)
             sorted.missing.push_back(backup);
     }
@@ -64,6 +63,52 @@ showdoc::RestoreRequest restore_run_request(const std::filesystem::path& folder,
     for (const std::filesystem::path& file : run.files)
         request.files.push_back({file, folder, {}});
     return request;
+}
+
+showdoc::RestoreRequest targets_restore_request(const std::vector<showdoc::TargetFile>& files,
+                                                const std::vector<std::filesystem::path>& targets,
+                                                const std::optional<showdoc::BackupStamp>& stamp,
+                                                bool dry_run) {
+    showdoc::RestoreRequest request;
+    for (const showdoc::TargetFile& target : files)
+        request.files.push_back({target.path, target.folder, {}});
+    for (const std::filesystem::path& target : targets) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(target, ec))
+            request.folders.push_back(target);
+    }
+    request.stamp = stamp;
+    request.dry_run = dry_run;
+    return request;
+}
+
+MissingShows missing_shows(const showdoc::Restore& restore,
+                           const std::vector<showdoc::TargetFile>& files) {
+    namespace fs = std::filesystem;
+    const std::optional<showdoc::BackupStamp>& stamp = restore.request().stamp;
+    std::set<fs::path> listed;
+    std::set<fs::path::string_type> named;
+    for (const showdoc::TargetFile& target : files) {
+        listed.insert(target.path);
+        if (target.folder.empty())
+            named.insert(showdoc::file_identity(target.path));
+    }
+    MissingShows missing;
+    for (const fs::path& folder : restore.request().folders) {
+        const showdoc::Result<FolderBackups> backups =
+            folder_backups(folder, restore.backups_in(folder));
+        if (!backups)
+            continue;  // the folder's listing failed: named among the restore's failures
+        for (const showdoc::FoundBackup& backup : backups->missing) {
+            if (!backup.is_file || listed.contains(backup.original) ||
+                named.contains(showdoc::file_identity(backup.original)))
+                continue;
+            missing.stamps.insert(backup.stamp);
+            if (!stamp || backup.stamp == *stamp)
+                ++missing.backups;
+        }
+    }
+    return missing;
 }
 
 }  // namespace blockcaster

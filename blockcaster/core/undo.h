@@ -1,14 +1,19 @@
-// The restores of blockcaster's window, in the terms of the one restore (showdoc/restore.h):
-// undoing a run, and putting back one of the runs whose backups lie in a folder.
+// The restores of blockcaster's window and of showtool restore, in the terms of the one restore
+// (showdoc/restore.h): undoing a run, putting back one of the runs whose backups lie in a folder,
+// and putting back the files a list of targets names, with the backups of shows that are gone.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "blockcaster/core/engine.h"
 #include "showdoc/backups.h"
 #include "showdoc/restore.h"
 #include "showdoc/result.h"
+#include "showdoc/targets.h"
 
 namespace blockcaster {
 
@@ -19,10 +24,10 @@ showdoc::RestoreRequest undo_run_request(const RunReport& report,
                                          const std::filesystem::path& folder);
 
 // The backups of a folder's runs, as the window's "Backups…", showtool restore and showtool backups
-// take them: the backups of the shows a run over the folder is handed (list_target_files), and the
-// backups of shows that are missing ("*.json" names with nothing at them), which are counted and
-// put back only where the show is named. Backups of anything else (notes.txt.bak.STAMP, a show
-// name that is a folder) are no part of the folder's runs.
+// take them: the backups of the shows a run over the folder is handed (showdoc::list_target_files),
+// and the backups of shows that are missing ("*.json" names with nothing at them), which are
+// counted and put back only where the show is named. Backups of anything else (notes.txt.bak.STAMP,
+// a show name that is a folder) are no part of the folder's runs.
 struct FolderBackups {
     std::vector<showdoc::FoundBackup> shows;
     std::vector<showdoc::FoundBackup> missing;
@@ -43,5 +48,24 @@ std::vector<showdoc::BackupRun> folder_runs(const FolderBackups& backups);
 // Its missing shows are not brought back.
 showdoc::RestoreRequest restore_run_request(const std::filesystem::path& folder,
                                             const showdoc::BackupRun& run);
+
+// What restoring a list of targets puts back: the files it names (showdoc::expand_targets: files,
+// each as found in its folder or named itself), from their backups with stamp (each file's newest
+// without one); the targets that are folders are listed too, for the backups of shows that are
+// gone (missing_shows).
+showdoc::RestoreRequest targets_restore_request(const std::vector<showdoc::TargetFile>& files,
+                                                const std::vector<std::filesystem::path>& targets,
+                                                const std::optional<showdoc::BackupStamp>& stamp,
+                                                bool dry_run);
+
+// The backups in the request's folders whose show is missing (FolderBackups::missing) and that
+// weren't named themselves among files. A restore leaves them alone; naming the file brings it
+// back.
+struct MissingShows {
+    std::size_t backups = 0;  // those with the restore's stamp; every one without a stamp
+    std::set<showdoc::BackupStamp> stamps;  // of every one of them
+};
+MissingShows missing_shows(const showdoc::Restore& restore,
+                           const std::vector<showdoc::TargetFile>& files);
 
 }  // namespace blockcaster

@@ -19,10 +19,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QVBoxLayout>
-#include <exception>
-#include <iostream>
-#include <new>
-#include <system_error>
 #include <utility>
 
 #include "backups_dialog.h"
@@ -30,24 +26,22 @@
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/source.h"
-#include "blockcaster/core/target_files.h"
 #include "blockcaster/core/undo.h"
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "desktop/help_link.h"
+#include "desktop/language_chooser.h"
+#include "desktop/log_view.h"
+#include "desktop/message.h"
 #include "desktop/run_bridge.h"
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_binding.h"
 #include "desktop/wheel_guard.h"
 #include "desktop/window_kit.h"
+#include "orv_version.h"
 #include "showdoc/backups.h"
-#include "showdoc/files.h"
 #include "showdoc/restore.h"
-
-#ifndef ORV_VERSION
-#define ORV_VERSION "dev"
-#endif
 
 namespace blockcaster {
 
@@ -107,7 +101,7 @@ App::App(showdoc::SettingsPlaces places, desktop::Dialogs& dialogs, const showdo
     setWindowIcon(desktop::program_icon(QStringLiteral("blockcaster")));
     run_bridge_ = new desktop::RunBridge(*this, dialogs_);
     _build_ui();
-    _apply_language_to_ui();
+    _set_texts();
     _set_enabled(false);
     // The natural size of the contents; the first show makes it smaller where the screen is.
     resize(sizeHint().expandedTo(minimumSize()));
@@ -197,21 +191,19 @@ QWidget* App::_build_top_bar() {
 
     lbl_lang = plain_label(bar, "lbl_lang");
 
-    cmb_lang = new QComboBox(bar);
+    cmb_lang = new desktop::LanguageChooser(
+        bar, lang.code,
+        {[this](const std::string& code) {
+             lang = load_lang(places_.program_dir, chosen_language(code));
+         },
+         [this] {
+             _set_texts();
+             refresh_preview();
+         },
+         [this](const std::string&) { write_config_lang(places_, lang.code); }});
     cmb_lang->setObjectName(QStringLiteral("cmb_lang"));
-    cmb_lang->setEditable(false);
     cmb_lang->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmb_lang->setMinimumContentsLength(5);
-    for (std::string_view code : kLanguageCodes) {
-        cmb_lang->addItem(qs(code));
-    }
-    // A code read from a hand-edited settings file that the chooser doesn't offer is shown as
-    // the chooser's text without adding an entry.
-    const QString code = qs(lang.code.empty() ? kDefaultLanguage : std::string_view(lang.code));
-    const int index = cmb_lang->findText(code);
-    cmb_lang->setPlaceholderText(code);
-    cmb_lang->setCurrentIndex(index);
-    connect(cmb_lang, &QComboBox::activated, this, [this](int) { on_language_changed(); });
     // Assistive tools on Linux read a chooser by the label it is the buddy of.
     lbl_lang->setBuddy(cmb_lang);
 
@@ -352,10 +344,10 @@ QGroupBox* App::_build_target_frame() {
 
     btn_all_on = new QPushButton(lf_tgt);
     btn_all_on->setObjectName(QStringLiteral("btn_all_on"));
-    connect(btn_all_on, &QPushButton::clicked, this, [this] { set_all_files(true); });
+    connect(btn_all_on, &QPushButton::clicked, this, [this] { files_canvas->set_all(true); });
     btn_all_off = new QPushButton(lf_tgt);
     btn_all_off->setObjectName(QStringLiteral("btn_all_off"));
-    connect(btn_all_off, &QPushButton::clicked, this, [this] { set_all_files(false); });
+    connect(btn_all_off, &QPushButton::clicked, this, [this] { files_canvas->set_all(false); });
     btn_apply = new QPushButton(lf_tgt);
     btn_apply->setObjectName(QStringLiteral("btn_apply"));
     connect(btn_apply, &QPushButton::clicked, this, &App::apply_changes);
@@ -422,17 +414,13 @@ QGroupBox* App::_build_log_frame() {
     auto* box = new QVBoxLayout(lf_log);
     box->setContentsMargins(kInnerSpace, kInnerSpace, kInnerSpace, kInnerSpace);
 
-    auto* log_area = new HeightHint<QPlainTextEdit>(lf_log);
-    txt_log = log_area;
+    txt_log = new desktop::LogView(lf_log);
     txt_log->setObjectName(QStringLiteral("txt_log"));
-    txt_log->setReadOnly(true);
-    txt_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txt_log->setWordWrapMode(QTextOption::WordWrap);
-    txt_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt_log->setTabChangesFocus(true);
     txt_log->setFont(font_or_system(QStringLiteral("Segoe UI"), 10, QFontDatabase::GeneralFont));
-    log_area->set_height_hint(text_lines_height(*txt_log, kLogLines));
-    txt_log->setMinimumHeight(text_lines_height(*txt_log, kLeastLogLines));
+    txt_log->set_height_in_lines(kLogLines, kLeastLogLines);
+    // Each line with the time it was logged.
+    txt_log->set_stamp(
+        [this](const std::string& line) { return stamped_log_line(clock_.now(), line); });
     box->addWidget(txt_log);
     return lf_log;
 }
@@ -446,7 +434,7 @@ QWidget* App::_build_footer() {
     lbl_footer = plain_label(footer, "lbl_footer");
     lbl_help = new desktop::HelpLink(footer);
     lbl_help->setObjectName(QStringLiteral("lbl_help"));
-    connect(lbl_help, &desktop::HelpLink::activated, this, &App::_open_help_link);
+    lbl_help->on_activated([this] { _open_help_link(); });
 
     row->addWidget(lbl_footer, 1);
     row->addWidget(lbl_help, 0);
@@ -464,40 +452,30 @@ void App::_set_enabled(bool on) {
     }
 }
 
-void App::log(const QString& message) {
-    const QString line =
-        qs(stamped_log_line(clock_.now(), desktop::utf8(message))) + QLatin1Char('\n');
-    QTextCursor end(txt_log->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(line);
-    txt_log->verticalScrollBar()->setValue(txt_log->verticalScrollBar()->maximum());
+bool App::_show(const Message& message) {
+    return desktop::show(dialogs_, this, message);
 }
 
 void App::_error(const std::string& text) {
-    dialogs_.error(this, t("error"), qs(text));
+    _show(error_box(lang, text));
+}
+
+bool App::_guarded(const std::function<void()>& action) {
+    return desktop::guard_memory(
+        dialogs_, this, [this] { return out_of_memory_box(lang); }, action);
 }
 
 QString App::source_line() const {
-    return qs(blockcaster::source_line(lang, source_path ? &*source_path : nullptr,
-                                       source_cues_path,
-                                       source_cues != nullptr ? source_cues->size() : 0));
+    const showdoc::Array* cues = session_.source_cues();
+    return qs(blockcaster::source_line(lang, session_.source_path(), session_.source_cues_path(),
+                                       cues != nullptr ? cues->size() : 0));
 }
 
 QString App::folder_line() const {
-    return qs(blockcaster::folder_line(lang, target_folder ? &*target_folder : nullptr));
+    return qs(blockcaster::folder_line(lang, session_.folder()));
 }
 
-void App::on_language_changed() {
-    lang = load_lang(places_.program_dir, chosen_language(desktop::utf8(cmb_lang->currentText())));
-    write_config_lang(places_, lang.code);
-    desktop::install_qt_translations(qs(lang.code));
-    _apply_language_to_ui();
-    refresh_preview();
-}
-
-// Every text of the window, from the current table: called once the controls are built and
-// after each language change.
-void App::_apply_language_to_ui() {
+void App::_set_texts() {
     setWindowTitle(t("app_title"));
     lf_src->setTitle(without_mnemonic(t("src_frame")));
     btn_load_source->setText(without_mnemonic(t("load_source_btn")));
@@ -580,62 +558,48 @@ void App::load_source() {
 }
 
 void App::open_source(const QString& chosen) {
-    const std::filesystem::path path = desktop::path_of(chosen);
-    try {
-        showdoc::Result<SourceShow> loaded = load_source_show(path);
+    // Running out of memory, like any failure, leaves the source loaded earlier, with its list,
+    // selection and preview.
+    _guarded([&] {
+        const showdoc::Status loaded = session_.load_source(desktop::path_of(chosen));
         if (!loaded) {
-            if (!no_cue_list(loaded.failure())) {
-                std::cerr << source_failure_trace(path, loaded.error()) << std::endl;
-            }
-            // A source loaded earlier stays, with its list, selection and preview.
+            trace_source_failure(desktop::path_of(chosen), loaded.failure());
             _error(source_failure_text(lang, loaded.failure()));
             return;
         }
-        SourceShow& source = *loaded;
-        source_path = std::move(source.path);
-        source_doc = std::move(source.doc);
-        source_cues = source.cues;
-        source_cues_path = std::move(source.cues_path);
-        lbl_source->setText(source_line());
-        _label_target_files();
+        _show_source();
+    });
+}
 
-        {
-            const QSignalBlocker quiet(lst_cues);
-            lst_cues->setEnabled(true);
-            lst_cues->clear();
-            for (std::size_t i = 0; i < source_cues->size(); ++i) {
-                lst_cues->addItem(qs(get_cue_label((*source_cues)[i], i)));
-            }
-            lst_cues->clearSelection();
-            lst_cues->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+void App::_show_source() {
+    const showdoc::Array& cues = *session_.source_cues();
+    lbl_source->setText(source_line());
+    _label_target_files();
+    {
+        const QSignalBlocker quiet(lst_cues);
+        lst_cues->setEnabled(true);
+        lst_cues->clear();
+        for (std::size_t i = 0; i < cues.size(); ++i) {
+            lst_cues->addItem(qs(get_cue_label(cues[i], i)));
         }
-        selected_source_cue_index = 0;
-        refresh_preview();
-        _set_enabled(true);
-        log(qs(source_loaded_log_line(lang, *source_path, source_cues->size())));
-    } catch (const std::bad_alloc&) {
-        _error(lang.t("out_of_memory"));
-    } catch (const std::exception& e) {
-        std::cerr << source_failure_trace(path, e.what()) << std::endl;
-        _error(source_failure_text(lang, showdoc::Failure{e.what(), 0, 0, {}}));
+        lst_cues->clearSelection();
+        lst_cues->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     }
+    refresh_preview();
+    _set_enabled(true);
+    txt_log->add_line(source_loaded_log_line(lang, *session_.source_path(), cues.size()));
 }
 
 void App::on_source_cue_selected() {
-    selected_source_cue_index.reset();
     const QList<QListWidgetItem*> selected = lst_cues->selectedItems();
-    if (!selected.isEmpty()) {
-        const int row = lst_cues->row(selected.front());
-        if (row >= 0) {
-            selected_source_cue_index = static_cast<std::size_t>(row);
-        }
-    }
+    const int row = selected.isEmpty() ? -1 : lst_cues->row(selected.front());
+    session_.choose_cue(row >= 0 ? std::optional(static_cast<std::size_t>(row)) : std::nullopt);
     refresh_preview();
 }
 
 void App::refresh_preview() {
-    txt_preview->setPlainText(qs(
-        preview_text(lang, source_cues, selected_source_cue_index, var_source_group->checkedId())));
+    txt_preview->setPlainText(qs(preview_text(lang, session_.source_cues(), session_.chosen_cue(),
+                                              var_source_group->checkedId())));
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -649,230 +613,146 @@ void App::choose_folder() {
 }
 
 void App::open_target_folder(const QString& chosen) {
-    const std::filesystem::path folder = desktop::path_of(chosen);
-    std::error_code ec;
-    if (chosen.isEmpty() || !std::filesystem::is_directory(folder, ec)) {
-        // Only a path from the command line can be no folder: the chooser and a drop give folders.
-        _error(folder_not_found_text(lang, desktop::utf8(chosen)));
-        return;
-    }
-    std::optional<std::filesystem::path> previous = target_folder;
-    try {
-        target_folder = folder;
-        if (!_load_target_files()) {
+    const bool done = _guarded([&] {
+        const FolderOutcome opened = session_.open_folder(desktop::path_of(chosen));
+        if (opened.problem == FolderProblem::NotAFolder) {
+            // Only a path from the command line can be no folder: the chooser and a drop give
+            // folders.
+            _error(folder_not_found_text(lang, desktop::utf8(chosen)));
+        } else if (opened.problem == FolderProblem::Unlisted) {
             // The folder and its list stay those chosen before.
-            target_folder = std::move(previous);
-            return;
+            _error(folder_unreadable_text(lang, desktop::path_of(chosen), opened.failure));
+        } else {
+            _show_folder();
+            txt_log->add_line(
+                folder_listed_log_line(lang, *session_.folder(), session_.files().size()));
         }
-        ent_folder->setText(folder_line());
-        backups_button->setEnabled(true);
-    } catch (const std::bad_alloc&) {
-        target_folder.reset();
-        target_files.clear();
-        files_canvas->clear();
-        ent_folder->setText(folder_line());
-        backups_button->setEnabled(false);
-        _error(lang.t("out_of_memory"));
+    });
+    if (!done) {
+        session_.forget_folder();
+        _show_folder();
     }
 }
 
-bool App::_load_target_files() {
-    if (!target_folder) {
-        files_canvas->clear();
-        target_files.clear();
-        return true;
-    }
-    showdoc::Result<std::vector<std::filesystem::path>> listed = list_target_files(*target_folder);
-    if (!listed) {
-        _error(folder_unreadable_text(lang, *target_folder, listed.failure()));
-        return false;
-    }
+void App::_show_folder() {
     files_canvas->clear();
-    target_files = std::move(listed).value();
-    if (target_files.empty()) {
+    if (session_.folder() != nullptr && session_.files().empty()) {
         files_canvas->set_notice(t("no_json_found"));
-    } else {
-        files_canvas->set_rows(QStringList(static_cast<qsizetype>(target_files.size()), QString()));
+    } else if (!session_.files().empty()) {
+        files_canvas->set_rows(
+            QStringList(static_cast<qsizetype>(session_.files().size()), QString()));
         _label_target_files();
     }
-    log(qs(folder_listed_log_line(lang, *target_folder, target_files.size())));
-    return true;
+    ent_folder->setText(folder_line());
+    backups_button->setEnabled(session_.folder() != nullptr);
 }
 
 void App::_label_target_files() {
-    if (target_files.empty()) {
-        return;
-    }
-    const auto source = source_path ? std::optional(file_identity(*source_path)) : std::nullopt;
-    for (std::size_t row = 0; row < target_files.size(); ++row) {
-        const bool is_source = source && file_identity(target_files[row]) == *source;
+    const std::vector<TargetRow>& rows = session_.files();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
         files_canvas->set_row_text(static_cast<int>(row),
-                                   qs(target_row_text(lang, target_files[row], is_source)));
+                                   qs(target_row_text(lang, rows[row].file, rows[row].is_source)));
     }
-}
-
-void App::set_all_files(bool on) {
-    files_canvas->set_all(on);
-}
-
-std::vector<std::filesystem::path> App::_get_selected_target_files() const {
-    std::vector<std::filesystem::path> selected;
-    for (const int row : files_canvas->ticked_rows()) {
-        if (static_cast<std::size_t>(row) < target_files.size()) {
-            selected.push_back(target_files[static_cast<std::size_t>(row)]);
-        }
-    }
-    return selected;
-}
-
-// The preconditions of a run, in their order (run_missing); at the first that fails an error box
-// says which, and nothing is returned.
-std::optional<App::RunSetup> App::_prepare_run() {
-    RunSetup setup;
-    setup.request.files = _get_selected_target_files();
-    setup.sg = var_source_group->checkedId();
-    setup.tg = var_target_group->checkedId();
-    const RunMissing missing =
-        run_missing({source_path ? source_cues : nullptr, selected_source_cue_index,
-                     target_folder.has_value(), setup.request.files.size(), setup.sg});
-    if (missing != RunMissing::None) {
-        _error(run_missing_text(lang, missing, setup.sg));
-        return std::nullopt;
-    }
-    // The block as loaded, in a document of the run's own: the run may rewrite the source file on
-    // disk, never this copy, and its workers read it while the window goes on using the source.
-    setup.block = showdoc::Document::copy_of(
-        *source_block((*source_cues)[*selected_source_cue_index], setup.sg));
-    setup.request.target_key = std::string(group_key(setup.tg));
-    setup.request.make_backup = chk_backup->isChecked();
-    setup.request.workers = run_workers_;
-    setup.folder = *target_folder;
-    return setup;
 }
 
 void App::apply_changes() {
-    if (run_in_progress()) {
-        return;
-    }
-    std::optional<RunSetup> setup = _prepare_run();
-    if (!setup) {
-        return;
-    }
-    const Question question =
-        confirm_question(lang, setup->request.files.size(), setup->sg, setup->tg);
-    if (!dialogs_.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
-        return;
-    }
-    _run(std::move(*setup));
+    _start_run(false);
 }
 
 void App::check_changes() {
+    _start_run(true);
+}
+
+// The run behind both buttons, after its preconditions (an error box names the first that fails)
+// and, for a run, its question.
+void App::_start_run(bool dry_run) {
     if (run_in_progress()) {
         return;
     }
-    std::optional<RunSetup> setup = _prepare_run();
-    if (!setup) {
+    const RunForm form{files_canvas->ticked_rows(),
+                       var_source_group->checkedId(),
+                       var_target_group->checkedId(),
+                       chk_backup->isChecked(),
+                       dry_run,
+                       run_workers_};
+    std::optional<PreparedRun> run = session_.prepare_run(form);
+    if (!run) {
+        _error(run_missing_text(lang, session_.run_missing(form), form.source_group));
         return;
     }
-    setup->request.dry_run = true;
-    _run(std::move(*setup));
+    if (!dry_run && !_show(confirm_question(lang, run->request.files.size(), run->source_group,
+                                            run->target_group))) {
+        return;
+    }
+    _run(std::move(*run));
 }
 
-// The run behind both buttons: the engine works on threads of its own while this one goes on
-// handling events (desktop::RunBridge): the progress dialog moves, Stop and closing the window are
-// heard, and each outcome is logged as it comes, in list order.
-void App::_run(RunSetup setup) {
-    const std::vector<std::filesystem::path>& files = setup.request.files;
+template <class Outcome>
+App::BatchEnd App::_batch(QWidget* parent, const QString& title,
+                          const std::vector<std::string>& names, const BatchJob<Outcome>& job,
+                          const std::function<std::vector<std::string>(const Outcome&)>& lines,
+                          const std::function<RunEndTexts()>& end_texts) {
     desktop::RunDisplay display;
-    display.progress_title = qs(progress_title(lang, setup.request.dry_run));
+    display.progress_title = title;
     display.stop_text = t("progress_stop");
     display.close_title = t("close_running_title");
     display.close_text = t("close_running_text");
-    display.total = static_cast<int>(files.size());
-    display.item_name = [&files](int i) {
-        return static_cast<std::size_t>(i) < files.size() ? desktop::path_qs(files[i].filename())
+    display.total = static_cast<int>(names.size());
+    display.item_name = [&names](int i) {
+        return static_cast<std::size_t>(i) < names.size() ? qs(names[static_cast<std::size_t>(i)])
                                                           : QString();
     };
+    const desktop::RunEnd end = run_bridge_->run<Outcome>(
+        display, job, [&](const Outcome& outcome) { txt_log->add_lines(lines(outcome)); });
+    BatchEnd ended;
+    ended.texts = end_texts();
+    txt_log->add_lines(ended.texts.log_lines);
+    ended.close_window = end.close_window;
+    if (!end.close_window && end.failure) {
+        desktop::show(dialogs_, parent, error_box(lang, run_failure_text(lang, end.failure)));
+        ended.failed = true;
+    }
+    return ended;
+}
 
+// The engine works on threads of its own while this one goes on handling events
+// (desktop::RunBridge): the progress dialog moves, Stop and closing the window are heard, and each
+// outcome is logged as it comes, in list order.
+void App::_run(PreparedRun run) {
     RunReport report;
-    const desktop::RunEnd end = run_bridge_->run<FileOutcome>(
-        display,
+    const BatchEnd end = _batch<FileOutcome>(
+        this, qs(progress_title(lang, run.request.dry_run)), file_names(run.request.files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<FileOutcome>& deliver) {
             report = run_propagation(
-                setup.request, setup.block.root(), clock_, stop,
+                run.request, run.block.root(), clock_, stop,
                 [&deliver](const FileOutcome& outcome) { deliver(outcome.index, outcome); });
         },
-        [this](const FileOutcome& outcome) {
-            for (const std::string& line : outcome_lines(lang, outcome)) {
-                log(qs(line));
-            }
-        });
-
-    const RunEndTexts texts = run_end_texts(lang, report, setup.folder);
-    for (const std::string& line : texts.log_lines) {
-        log(qs(line));
-    }
+        [this](const FileOutcome& outcome) { return outcome_lines(lang, outcome); },
+        [&] { return run_end_texts(lang, report, run.folder); });
     if (end.close_window) {
         close();
         return;
     }
-    if (end.failure) {
-        _error(run_failure_text(lang, end.failure));
+    if (end.failed) {
         return;
     }
-    if (_show_summary(this, texts.summary, texts.offer_undo)) {
-        _undo_run(report, setup.folder);
-    }
-}
-
-bool App::_show_summary(QWidget* parent, const RunSummary& summary, bool offer_undo) {
-    const QString title = qs(summary.title);
-    const QString text = qs(summary.text);
-    if (offer_undo) {
-        return dialogs_.message_with_action(
-            parent, summary.warning ? desktop::BoxKind::Warning : desktop::BoxKind::Information,
-            title, text, {t("undo_run_button"), QStringLiteral("undo_run_button")});
-    }
-    if (summary.warning) {
-        dialogs_.warning(parent, title, text);
-    } else {
-        dialogs_.information(parent, title, text);
-    }
-    return false;
-}
-
-void App::_undo_run(const RunReport& report, const std::filesystem::path& folder) {
-    const Question question = undo_run_question(lang, report.backed_up.size());
-    if (!dialogs_.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
-        return;
-    }
-    if (_restore(undo_run_request(report, folder), this)) {
+    if (!end.texts.offer_undo) {
+        _show(end.texts.summary);
+    } else if (desktop::show(dialogs_, this, end.texts.summary,
+                             {t("undo_run_button"), QStringLiteral("undo_run_button")}) &&
+               _show(undo_run_question(lang, report.backed_up.size())) &&
+               _restore(undo_run_request(report, run.folder), this)) {
         close();
     }
 }
 
-// The restore behind the undo of a run and the backups dialog, run as a run is: the files are
-// put back on threads of their own while this one goes on handling events, each file's line
-// logged as it comes, in list order.
+// The restore behind the undo of a run and the backups dialog, run as a run is.
 bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
     const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock_.now()));
-    const std::vector<showdoc::RestoreTarget>& files = restore.request().files;
-    desktop::RunDisplay display;
-    display.progress_title = t("restore_progress_title");
-    display.stop_text = t("progress_stop");
-    display.close_title = t("close_running_title");
-    display.close_text = t("close_running_text");
-    display.total = static_cast<int>(files.size());
-    display.item_name = [&files](int i) {
-        return static_cast<std::size_t>(i) < files.size()
-                   ? desktop::path_qs(files[i].file.filename())
-                   : QString();
-    };
-
     showdoc::RestoreReport report;
-    const desktop::RunEnd end = run_bridge_->run<showdoc::RestoreFileOutcome>(
-        display,
+    const BatchEnd end = _batch<showdoc::RestoreFileOutcome>(
+        parent, t("restore_progress_title"), file_names(restore.request().files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<showdoc::RestoreFileOutcome>& deliver) {
             report = restore.run(run_workers_, stop,
@@ -881,48 +761,32 @@ bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
                                  });
         },
         [this](const showdoc::RestoreFileOutcome& outcome) {
-            log(qs(restore_line(lang, outcome)));
-        });
-
-    const RunEndTexts texts = restore_end_texts(lang, report);
-    for (const std::string& line : texts.log_lines) {
-        log(qs(line));
+            return std::vector<std::string>{showdoc::restore_line(text_source(lang), outcome)};
+        },
+        [&] { return showdoc::restore_end_texts(text_source(lang), report); });
+    if (!end.close_window && !end.failed) {
+        desktop::show(dialogs_, parent, end.texts.summary);
     }
-    if (end.close_window) {
-        return true;
-    }
-    if (end.failure) {
-        _error(run_failure_text(lang, end.failure));
-        return false;
-    }
-    _show_summary(parent, texts.summary, false);
-    return false;
+    return end.close_window;
 }
 
 void App::show_backups() {
-    if (!target_folder || run_in_progress()) {
+    if (session_.folder() == nullptr || run_in_progress()) {
         return;
     }
-    const std::filesystem::path folder = *target_folder;
-    BackupsDialog dialog(
-        this,
-        {t("backups_title"), t("backups_folder_line", {{"path", showdoc::path_to_utf8(folder)}}),
-         t("no_backups_notice"), t("restore_run_button"), t("close_button")});
+    BackupsDialog dialog(this,
+                         {t("backups_title"), qs(backups_folder_line(lang, *session_.folder())),
+                          t("no_backups_notice"), t("restore_run_button"), t("close_button")});
     std::vector<showdoc::BackupRun> runs;
     // The folder's runs, newest first, with the date and time of each in the window's language;
     // an error box when the folder can't be listed.
     const auto list_runs = [&] {
-        const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
-            showdoc::list_backups(folder);
-        const showdoc::Result<FolderBackups> sorted =
-            listed ? folder_backups(folder, *listed)
-                   : showdoc::Result<FolderBackups>(listed.failure());
-        if (!sorted) {
-            _error(lang.t("backups_unreadable",
-                          {{"path", showdoc::path_to_utf8(folder)}, {"err", sorted.error()}}));
+        showdoc::Result<std::vector<showdoc::BackupRun>> listed = session_.backup_runs();
+        if (!listed) {
+            _error(backups_unreadable_text(lang, *session_.folder(), listed.failure()));
             return false;
         }
-        runs = folder_runs(*sorted);
+        runs = std::move(listed).value();
         QStringList rows;
         for (const showdoc::BackupRun& run : runs) {
             rows << qs(backup_run_row(lang, run, desktop::utf8(run_time_text(run, lang.code))));
@@ -936,14 +800,13 @@ void App::show_backups() {
     bool close_window = false;
     dialog.on_restore([&](int row) {
         const showdoc::BackupRun run = runs.at(static_cast<std::size_t>(row));
-        const Question question = restore_run_question(
-            lang, run.files.size(), desktop::utf8(run_time_text(run, lang.code)));
-        if (!dialogs_.ask_yes_no(&dialog, qs(question.title), qs(question.text),
-                                 desktop::Answer::No)) {
+        if (!desktop::show(dialogs_, &dialog,
+                           restore_run_question(lang, run.files.size(),
+                                                desktop::utf8(run_time_text(run, lang.code))))) {
             return;
         }
         dialog.set_busy(true);
-        close_window = _restore(restore_run_request(folder, run), &dialog);
+        close_window = _restore(restore_run_request(*session_.folder(), run), &dialog);
         dialog.set_busy(false);
         if (close_window) {
             dialog.reject();

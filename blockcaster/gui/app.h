@@ -4,7 +4,7 @@
 
 #include <QWidget>
 #include <cstddef>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -13,7 +13,9 @@
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
+#include "blockcaster/core/session.h"
 #include "desktop/file_drop.h"
+#include "desktop/run_bridge.h"
 #include "showdoc/clock.h"
 #include "showdoc/restore.h"
 #include "showdoc/settings.h"
@@ -21,7 +23,6 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -34,7 +35,8 @@ namespace desktop {
 class CheckList;
 class Dialogs;
 class HelpLink;
-class RunBridge;
+class LanguageChooser;
+class LogView;
 }  // namespace desktop
 
 namespace blockcaster {
@@ -55,27 +57,19 @@ class App : public QWidget {
 
     const Lang& language() const { return lang; }
 
-    // Appends "[HH:MM:SS] message" and a line feed to the log panel and scrolls to its end.
-    void log(const QString& message);
-
-    // Actions behind the controls. load_source and choose_folder ask with a chooser, then do
-    // what a drop of the file or folder does: open_source reads and lists the source show at
-    // path; open_target_folder makes the folder at path the target folder and lists its files (a
-    // path that is no folder gives an error box and changes nothing).
+    // What the start, the screenshot and the tests do as the user would. load_source and
+    // choose_folder ask with a chooser, then do what a drop of the file or folder does:
+    // open_source reads and lists the source show at path; open_target_folder makes the folder at
+    // path the target folder and lists its files (a path that is no folder gives an error box and
+    // changes nothing).
     void load_source();
     void open_source(const QString& path);
     void open_target_folder(const QString& path);
-    void on_source_cue_selected();
-    void refresh_preview();
     void choose_folder();
-    void set_all_files(bool on);
-    // The run, after the preconditions and a confirmation; the dry run (btn_check), after the
-    // same preconditions, without one. Both return when the run has ended and its summary box
-    // was shown; the window handles events meanwhile, and closing it asks first
-    // (desktop::RunBridge). Ignored while a run goes on.
+    // The run (btn_apply), after the preconditions and a confirmation. It returns when the run
+    // has ended and its summary box was shown; the window handles events meanwhile, and closing
+    // it asks first (desktop::RunBridge). Ignored while a run goes on.
     void apply_changes();
-    void check_changes();
-    void on_language_changed();
     // The backups dialog of the target folder (backups_button): its runs, newest first, and the
     // restore of the chosen one after a question, through the same run bridge as a run. Returns
     // when the dialog was closed.
@@ -90,6 +84,11 @@ class App : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The dry run (btn_check): as apply_changes, without the question.
+    void check_changes();
+    void on_source_cue_selected();
+    void refresh_preview();
+
     void _build_ui();
     QWidget* _build_top_bar();
     QGroupBox* _build_source_frame();
@@ -101,37 +100,52 @@ class App : public QWidget {
     void _build_keys();
 
     void _set_enabled(bool on);
-    void _apply_language_to_ui();
-    // Lists target_folder's files; when the folder can't be listed, says so in an error box,
-    // leaves the list as it was and returns false.
-    bool _load_target_files();
+    // Every text of the window, from the current table: once the controls are built and after
+    // each language change.
+    void _set_texts();
+    // The loaded source in the controls: its line, its cues with the first chosen, the preview.
+    void _show_source();
+    // The target folder in the controls: its line, its files with the source marked (or the
+    // notice of a folder without show files), the backups button.
+    void _show_folder();
     // Sets the text of every row of the target list: the file's name, and the mark
     // (target_is_source) on the row of the loaded source show. Ticks stay.
     void _label_target_files();
     void _take_drop(const QString& path, desktop::DropKind kind);
-    std::vector<std::filesystem::path> _get_selected_target_files() const;
     void _open_help_link();
+    // Shows the box; true when it was a question answered yes.
+    bool _show(const Message& message);
     void _error(const std::string& text);
+    // Runs action; when memory runs out in it, shows the box that says so and returns false.
+    bool _guarded(const std::function<void()>& action);
 
-    // What a run needs from the window, taken when it starts.
-    struct RunSetup {
-        RunRequest request;
-        showdoc::Document block;  // a copy of the source block
-        int sg = 0;
-        int tg = 0;
-        std::filesystem::path folder;  // where the files are: the undo command names it
-    };
-    std::optional<RunSetup> _prepare_run();
-    void _run(RunSetup setup);
-    // The summary box at the end of a run or a restore, beside parent; with offer_undo, its
-    // undo_run_button; true when the user chose that.
-    bool _show_summary(QWidget* parent, const RunSummary& summary, bool offer_undo);
-    // After the question (No by default), puts back the files the run changed.
-    void _undo_run(const RunReport& report, const std::filesystem::path& folder);
+    // The run or the dry run of the form, after its preconditions and (not for a dry run) its
+    // question.
+    void _start_run(bool dry_run);
+    // The run, then its summary box, and the undo it offers.
+    void _run(PreparedRun run);
     // Puts back the request's files as a run goes: on worker threads, each file's line logged as
     // it comes, the summary box beside parent at the end. Returns true when the window was closed
     // during the restore and is to close now.
     bool _restore(showdoc::RestoreRequest request, QWidget* parent);
+
+    // How a batch (a run or a restore) ended.
+    struct BatchEnd {
+        bool close_window = false;  // the window was closed meanwhile and is to close now
+        bool failed = false;        // it failed as a whole; an error box said so
+        RunEndTexts texts;          // its end's log lines (logged) and summary box (not shown)
+    };
+    template <class Outcome>
+    using BatchJob = std::function<void(const std::atomic<bool>& stop,
+                                        const desktop::RunBridge::Deliver<Outcome>& deliver)>;
+    // The one flow of a run and a restore of files: job works on threads of its own while this
+    // one goes on handling events (desktop::RunBridge), with progress titled title beside parent;
+    // each outcome's lines are logged as it comes, in list order, then the end's.
+    template <class Outcome>
+    BatchEnd _batch(QWidget* parent, const QString& title, const std::vector<std::string>& names,
+                    const BatchJob<Outcome>& job,
+                    const std::function<std::vector<std::string>(const Outcome&)>& lines,
+                    const std::function<RunEndTexts()>& end_texts);
 
     // The text under key in the current table, with its named values filled.
     QString t(std::string_view key, const Args& args = {}) const;
@@ -147,21 +161,13 @@ class App : public QWidget {
     unsigned run_workers_ = 0;
     desktop::RunBridge* run_bridge_ = nullptr;  // a child of the window
 
-    // Source state.
-    std::optional<std::filesystem::path> source_path;
-    std::optional<showdoc::Document> source_doc;
-    showdoc::Array* source_cues = nullptr;  // inside *source_doc
-    std::string source_cues_path;
-    std::optional<std::size_t> selected_source_cue_index;
-
-    // Target state. The file list files_canvas shows one row per entry of target_files, same
-    // order, and holds their ticks.
-    std::optional<std::filesystem::path> target_folder;
-    std::vector<std::filesystem::path> target_files;
+    // The source show, its chosen cue, the target folder and its files. The file list
+    // files_canvas shows one row per file of the session, same order, and holds their ticks.
+    PropagationSession session_;
 
     // Controls.
     QLabel* lbl_lang = nullptr;
-    QComboBox* cmb_lang = nullptr;
+    desktop::LanguageChooser* cmb_lang = nullptr;
     QGroupBox* lf_src = nullptr;
     QPushButton* btn_load_source = nullptr;
     QLabel* lbl_source = nullptr;
@@ -185,7 +191,7 @@ class App : public QWidget {
     QScrollBar* files_scroll = nullptr;  // files_canvas's
     QLabel* lbl_no_files = nullptr;      // files_canvas's notice, shown instead of an empty list
     QGroupBox* lf_log = nullptr;
-    QPlainTextEdit* txt_log = nullptr;
+    desktop::LogView* txt_log = nullptr;
     QLabel* lbl_footer = nullptr;
     desktop::HelpLink* lbl_help = nullptr;
 };

@@ -118,7 +118,7 @@ class CheckListModel : public QAbstractListModel {
         ticks_[static_cast<std::size_t>(row)] = on;
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed, {Qt::CheckStateRole});
-        list_->on_tick_changed(row, on);
+        list_->tick_changed(row, on);
     }
 
     void set_all(bool on) {
@@ -134,7 +134,7 @@ class CheckListModel : public QAbstractListModel {
         }
         emit dataChanged(index(changed.front()), index(changed.back()), {Qt::CheckStateRole});
         for (int row : changed) {
-            list_->on_tick_changed(row, on);
+            list_->tick_changed(row, on);
         }
     }
 
@@ -313,7 +313,11 @@ void CheckList::place_notice() {
     notice_->setGeometry(kMargin, kMargin, width, notice_->heightForWidth(width));
 }
 
-void CheckList::on_tick_changed(int row, bool on) {
+void CheckList::on_tick_changed(std::function<void(int row, bool ticked)> changed) {
+    tick_changed_ = std::move(changed);
+}
+
+void CheckList::tick_changed(int row, bool on) {
     if (QAccessible::isActive()) {
         QAccessible::State changed;
         changed.checked = true;
@@ -321,7 +325,9 @@ void CheckList::on_tick_changed(int row, bool on) {
         event.setChild(row);
         QAccessible::updateAccessibility(&event);
     }
-    emit tick_changed(row, on);
+    if (tick_changed_) {
+        tick_changed_(row, on);
+    }
 }
 
 }  // namespace desktop

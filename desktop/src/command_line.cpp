@@ -12,11 +12,8 @@
 
 #include "desktop/dialogs.h"
 #include "desktop/window_kit.h"
+#include "orv_version.h"
 #include "showdoc/language.h"
-
-#ifndef ORV_VERSION
-#define ORV_VERSION "dev"
-#endif
 
 namespace desktop {
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QUrl>
+#include <utility>
 
 #include "accessibility.h"
 
@@ -24,7 +25,13 @@ HelpLink::HelpLink(QWidget* parent) : QLabel(parent) {
 }
 
 void HelpLink::activate() {
-    emit activated();
+    if (activated_) {
+        activated_();
+    }
+}
+
+void HelpLink::on_activated(std::function<void()> activated) {
+    activated_ = std::move(activated);
 }
 
 void HelpLink::mousePressEvent(QMouseEvent* event) {

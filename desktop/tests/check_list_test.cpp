@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
+#include <utility>
 #include <vector>
 
 #include "check_list_actions.h"
@@ -93,20 +93,19 @@ TEST_F(CheckListTest, ARowsTextChangesAndItsTickStays) {
 
 TEST_F(CheckListTest, TicksAreSetOneByOneOrAllTogether) {
     list.set_rows(numbered(6));
-    QSignalSpy changes(&list, &CheckList::tick_changed);
+    std::vector<std::pair<int, bool>> changes;
+    list.on_tick_changed([&changes](int row, bool ticked) { changes.emplace_back(row, ticked); });
     list.set_ticked(4, true);
     list.set_ticked(1, true);
     list.set_ticked(1, true);  // already ticked: no change
     EXPECT_EQ(list.ticked_rows(), (std::vector<int>{1, 4}));
     EXPECT_TRUE(shown_ticked(4));
-    ASSERT_EQ(changes.count(), 2);
-    EXPECT_EQ(changes.at(0), (QVariantList{4, true}));
-    EXPECT_EQ(changes.at(1), (QVariantList{1, true}));
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{4, true}, {1, true}}));
 
     changes.clear();
     list.set_all(true);
     EXPECT_EQ(list.ticked_rows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(changes.count(), 4);  // the rows that were unticked
+    EXPECT_EQ(changes.size(), 4u);  // the rows that were unticked
     list.set_ticked(2, false);
     EXPECT_EQ(list.ticked_rows(), (std::vector<int>{0, 1, 3, 4, 5}));
     list.set_all(false);

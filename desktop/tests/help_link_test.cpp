@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -32,6 +31,7 @@ class HelpLinkTest : public ::testing::Test {
         entry = new QLineEdit(&window);
         link = new HelpLink(&window);
         link->setText(QStringLiteral("<b>Help</b> & guide"));
+        link->on_activated([this] { ++opened; });
         column->addWidget(entry);
         column->addWidget(link);
     }
@@ -48,6 +48,7 @@ class HelpLinkTest : public ::testing::Test {
     QWidget window;
     QLineEdit* entry = nullptr;
     HelpLink* link = nullptr;
+    int opened = 0;  // how often the link was opened
 };
 
 TEST_F(HelpLinkTest, LooksLikeAPlainTextLink) {
@@ -60,35 +61,32 @@ TEST_F(HelpLinkTest, LooksLikeAPlainTextLink) {
 
 TEST_F(HelpLinkTest, OpensOnALeftClickOnly) {
     show();
-    QSignalSpy opened(link, &HelpLink::activated);
     QTest::mouseClick(link, Qt::RightButton);
     QTest::mouseClick(link, Qt::MiddleButton);
-    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(opened, 0);
     QTest::mouseClick(link, Qt::LeftButton);
-    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened, 1);
     // Pressed on the link but released away from it: not opened, as with a button.
     QTest::mousePress(link, Qt::LeftButton);
     QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-10, -10));
-    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(HelpLinkTest, TabReachesItAndEnterOrSpaceOpensIt) {
     show();
-    QSignalSpy opened(link, &HelpLink::activated);
     QTest::keyClick(entry, Qt::Key_Tab);
     ASSERT_TRUE(link->hasFocus()) << "Tab didn't reach the link";
     int expected = 0;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
         QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(opened.count(), ++expected) << key;
+        EXPECT_EQ(opened, ++expected) << key;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
-    EXPECT_EQ(opened.count(), expected);
+    EXPECT_EQ(opened, expected);
 }
 
 TEST_F(HelpLinkTest, AnAssistiveToolSeesALinkItCanPress) {
     show();
-    QSignalSpy opened(link, &HelpLink::activated);
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(link);
     ASSERT_NE(access, nullptr);
     EXPECT_EQ(access->role(), QAccessible::Link);
@@ -98,7 +96,7 @@ TEST_F(HelpLinkTest, AnAssistiveToolSeesALinkItCanPress) {
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened, 1);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -41,6 +41,20 @@ std::vector<Language> load_languages(const std::vector<LangFile>& files) {
     return languages;
 }
 
+Language load_language(const std::filesystem::path& program_dir, std::string_view code) {
+    Language language{std::string(code), {}};
+    for (const LangFile& file : lang_files(program_dir)) {
+        if (file.code == code) {
+            language.table = load_language_file(file.path);
+        }
+    }
+    return language;
+}
+
+Language saved_language(const showdoc::SettingsPlaces& places) {
+    return load_language(places.program_dir, start_language(load_last_language(places)));
+}
+
 std::optional<std::string> load_last_language(const showdoc::SettingsPlaces& places) {
     // A file that isn't UTF-8 gives nothing; the first language line decides, even with an empty
     // value, and its case is kept.

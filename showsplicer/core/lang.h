@@ -2,6 +2,7 @@
 // settings file config.cfg and the text lookup.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
 #include "showsplicer/core/show.h"
+#include "showsplicer/core/text_keys.h"
 
 namespace showsplicer {
 
@@ -24,19 +26,21 @@ using showdoc::kLanguageCodes;
 // Message key -> text.
 using Table = showdoc::TextTable;
 
-// Keys that language files made before these texts could be translated lack. A table without one
-// of them shows its German text, not the key.
-inline constexpr std::array<showdoc::FallbackText, 9> kGermanFallbacks = {{
-    {"source_show_name_missing", "<ohne Namen>"},
-    {"source_show_id_missing", "<ohne ID>"},
-    {"cue_name_missing", "<ohne Name>"},
-    {"cue_uuid_missing", "<ohne UUID>"},
-    {"cue_uuid_label", "UUID:"},
-    {"cue_duration_label", "Dauer:"},
-    {"log_value_empty", "(leer)"},
-    {"filter_json_files", "JSON-Dateien"},
-    {"filter_all_files", "Alle Dateien"},
-}};
+// Keys that language files made before these texts could be translated lack (those of kTextKeys
+// with a fallback). A table without one of them shows its German text, not the key.
+inline constexpr auto kGermanFallbacks = [] {
+    constexpr auto has_fallback = [](const TextKey& text) { return !text.fallback.empty(); };
+    std::array<showdoc::FallbackText,
+               static_cast<std::size_t>(
+                   std::count_if(std::begin(kTextKeys), std::end(kTextKeys), has_fallback))>
+        fallbacks{};
+    std::size_t at = 0;
+    for (const TextKey& text : kTextKeys) {
+        if (has_fallback(text))
+            fallbacks[at++] = {text.key, text.fallback};
+    }
+    return fallbacks;
+}();
 
 struct LangFile {
     std::string code;
@@ -61,6 +65,14 @@ Table load_language_file(const std::filesystem::path& path);
 
 // One table per language file, in the files' order.
 std::vector<Language> load_languages(const std::vector<LangFile>& files);
+
+// The language a start without a code of its own opens in: the saved one (start_language of
+// load_last_language), its table read (load_language).
+Language saved_language(const showdoc::SettingsPlaces& places);
+
+// The language of code with the table of its file in the program directory (load_language_file);
+// an empty table for a code that is none of the four.
+Language load_language(const std::filesystem::path& program_dir, std::string_view code);
 
 // The value of the first line of the settings file a start reads (showdoc::settings_file_to_read)
 // whose trimmed key is "language" (any case): trimmed, case kept, possibly empty. Nothing when the

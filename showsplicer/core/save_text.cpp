@@ -1,6 +1,7 @@
 #include "showsplicer/core/save_text.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "showdoc/files.h"
 #include "showdoc/text.h"
@@ -45,8 +46,8 @@ std::string load_failure_reason(const Table& tr, Side side, const LoadOutcome& o
     return {};
 }
 
-Box load_failure_box(const Table& tr, Side side, const LoadOutcome& outcome) {
-    Box box{Box::Kind::Error, error_title(tr), load_failure_reason(tr, side, outcome)};
+Message load_failure_box(const Table& tr, Side side, const LoadOutcome& outcome) {
+    Message box{Message::Kind::Error, error_title(tr), load_failure_reason(tr, side, outcome)};
     if (outcome.problem == LoadProblem::Unreadable)
         box.text = t(tr, side == Side::Source ? "msg_error_source_load" : "msg_error_target_load",
                      {{"error", outcome.failure.description}});
@@ -59,6 +60,11 @@ std::string source_loaded_line(const Table& tr, const std::string& name, const s
              {{"name", escape_controls(name)}, {"id", escape_controls(id)}, {"count", cues}});
 }
 
+std::string source_loaded_line(const Table& tr, const showdoc::Object& show, std::size_t cues) {
+    const ShowTexts texts = show_texts(tr);
+    return source_loaded_line(tr, source_show_name(show, texts), source_show_id(show, texts), cues);
+}
+
 std::string target_loaded_line(const Table& tr, const TargetEntries& entries) {
     const auto or_empty = [&tr](const std::string& text) {
         return text.empty() ? t(tr, "log_value_empty") : escape_controls(text);
@@ -67,23 +73,32 @@ std::string target_loaded_line(const Table& tr, const TargetEntries& entries) {
              {{"name", or_empty(entries.name)}, {"id", or_empty(entries.id)}});
 }
 
-Box save_missing_box(const Table& tr, SaveMissing missing) {
-    if (missing == SaveMissing::TickedCues)
-        return {Box::Kind::Warning, t(tr, "msg_warn_no_cues_selected_title"),
-                t(tr, "msg_warn_no_cues_selected")};
-    return {Box::Kind::Error, error_title(tr), t(tr, "msg_error_no_source_target")};
+std::vector<std::string> loaded_log_lines(std::string line) {
+    return {std::move(line), std::string()};
 }
 
-std::vector<Question> save_questions_text(const Table& tr, const SaveQuestions& questions,
-                                          const std::string& path) {
-    std::vector<Question> asked;
+Message out_of_memory_box(const Table& tr) {
+    return {Message::Kind::Error, error_title(tr), t(tr, "msg_error_out_of_memory")};
+}
+
+Message save_missing_box(const Table& tr, SaveMissing missing) {
+    if (missing == SaveMissing::TickedCues)
+        return {Message::Kind::Warning, t(tr, "msg_warn_no_cues_selected_title"),
+                t(tr, "msg_warn_no_cues_selected")};
+    return {Message::Kind::Error, error_title(tr), t(tr, "msg_error_no_source_target")};
+}
+
+std::vector<Message> save_questions_text(const Table& tr, const SaveQuestions& questions,
+                                         const std::string& path) {
+    std::vector<Message> asked;
     if (questions.copies_again)
-        asked.push_back({t(tr, "msg_ask_copy_again_title"), t(tr, "msg_ask_copy_again")});
+        asked.push_back({Message::Kind::Question, t(tr, "msg_ask_copy_again_title"),
+                         t(tr, "msg_ask_copy_again")});
     if (questions.replaces_other_file)
-        asked.push_back(
-            {t(tr, "msg_ask_overwrite_title"), t(tr, "msg_ask_overwrite", {{"path", path}})});
+        asked.push_back({Message::Kind::Question, t(tr, "msg_ask_overwrite_title"),
+                         t(tr, "msg_ask_overwrite", {{"path", path}})});
     if (questions.target_changed_on_disk)
-        asked.push_back({t(tr, "msg_ask_target_changed_title"),
+        asked.push_back({Message::Kind::Question, t(tr, "msg_ask_target_changed_title"),
                          t(tr, "msg_ask_target_changed", {{"path", path}})});
     return asked;
 }
@@ -123,42 +138,38 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
     return lines;
 }
 
-std::string save_log_text(const Table& tr, const std::vector<std::size_t>& ticked,
-                          const SaveOutcome& outcome) {
-    std::string text;
-    for (const std::string& line : save_log_lines(tr, ticked, outcome)) {
-        text += line;
-        text += '\n';
-    }
+std::vector<std::string> save_log(const Table& tr, const std::vector<std::size_t>& ticked,
+                                  const SaveOutcome& outcome) {
+    std::vector<std::string> lines = save_log_lines(tr, ticked, outcome);
     if (outcome.saved())
-        text += '\n';
-    return text;
+        lines.emplace_back();
+    return lines;
 }
 
-Box save_box(const Table& tr, const SaveOutcome& outcome) {
+Message save_box(const Table& tr, const SaveOutcome& outcome) {
     if (outcome.saved()) {
-        Box box{Box::Kind::Information, t(tr, "msg_info_success_title"),
-                t(tr, "msg_info_success", {{"count", outcome.transfer.copied}})};
+        Message box{Message::Kind::Information, t(tr, "msg_info_success_title"),
+                    t(tr, "msg_info_success", {{"count", outcome.transfer.copied}})};
         const std::vector<std::string>& repeated = outcome.transfer.repeated_uuids;
         if (!repeated.empty()) {
-            box.kind = Box::Kind::Warning;
+            box.kind = Message::Kind::Warning;
             box.text += "\n\n";
             box.text += t(tr, "msg_warn_repeated_uuids", {{"count", repeated.size()}});
         }
         return box;
     }
     if (outcome.result == SaveResult::BackupFailed)
-        return {Box::Kind::Error, error_title(tr),
+        return {Message::Kind::Error, error_title(tr),
                 t(tr, "msg_error_backup", {{"error", outcome.failure.description}})};
-    return {Box::Kind::Error, error_title(tr), outcome.failure.description};
+    return {Message::Kind::Error, error_title(tr), outcome.failure.description};
 }
 
-Question unsaved_work_question(const Table& tr) {
-    return {t(tr, "msg_ask_unsaved_title"), t(tr, "msg_ask_unsaved")};
+Message unsaved_work_question(const Table& tr) {
+    return {Message::Kind::Question, t(tr, "msg_ask_unsaved_title"), t(tr, "msg_ask_unsaved")};
 }
 
-Question undo_save_question(const Table& tr, const std::string& path, bool changed_on_disk) {
-    return {t(tr, "undo_save_title"),
+Message undo_save_question(const Table& tr, const std::string& path, bool changed_on_disk) {
+    return {Message::Kind::Question, t(tr, "undo_save_title"),
             t(tr, changed_on_disk ? "undo_save_changed_question" : "undo_save_question",
               {{"file", path}})};
 }
@@ -189,14 +200,15 @@ std::vector<std::string> undo_save_log_lines(const Table& tr,
         lines.push_back(backup_written_line(tr, outcome.kept));
     lines.push_back(
         t(tr, "log_save_undone", {{"file", file}, {"backup", logged_path(outcome.backup)}}));
+    lines.emplace_back();
     return lines;
 }
 
-Box undo_save_box(const Table& tr, const showdoc::RestoreFileOutcome& outcome) {
+Message undo_save_box(const Table& tr, const showdoc::RestoreFileOutcome& outcome) {
     if (outcome.result == showdoc::RestoreFileResult::Restored)
-        return {Box::Kind::Information, t(tr, "msg_info_undo_title"),
+        return {Message::Kind::Information, t(tr, "msg_info_undo_title"),
                 t(tr, "msg_info_undo", {{"file", showdoc::path_to_utf8(outcome.file)}})};
-    return {Box::Kind::Error, error_title(tr),
+    return {Message::Kind::Error, error_title(tr),
             t(tr, "msg_error_undo", {{"error", undo_failure(tr, outcome)}})};
 }
 

@@ -13,35 +13,13 @@
 #include "showdoc/json.h"
 #include "showdoc/replace.h"
 #include "showdoc/restore.h"
+#include "showdoc/targets.h"
 
 namespace showsplicer {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// True when both paths name the same file now. Existing files are compared as files (links and
-// other spellings of one file are the same); when not both exist, the paths are compared with
-// the links of their existing parts resolved.
-bool same_file(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    const bool a_exists = fs::exists(a, ec);
-    const bool b_exists = fs::exists(b, ec);
-    if (a_exists && b_exists) {
-        return fs::equivalent(a, b, ec) && !ec;
-    }
-    if (a_exists != b_exists) {
-        return false;
-    }
-    std::error_code ec_a;
-    std::error_code ec_b;
-    const fs::path canonical_a = fs::weakly_canonical(a, ec_a);
-    const fs::path canonical_b = fs::weakly_canonical(b, ec_b);
-    if (ec_a || ec_b) {
-        return fs::absolute(a, ec_a).lexically_normal() == fs::absolute(b, ec_b).lexically_normal();
-    }
-    return canonical_a == canonical_b;
-}
 
 struct Read {
     LoadOutcome outcome;
@@ -158,8 +136,8 @@ SaveQuestions TransferSession::save_questions(const fs::path& output,
         return questions;
     }
     questions.copies_again =
-        copies_last_ones_again(ticked) && same_file(output, last_copied_->file);
-    if (same_file(output, target_path_)) {
+        copies_last_ones_again(ticked) && showdoc::same_file(output, last_copied_->file);
+    if (showdoc::same_file(output, target_path_)) {
         questions.target_changed_on_disk = !file_matches(output, target_fingerprint_);
         return questions;
     }

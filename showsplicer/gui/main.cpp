@@ -3,6 +3,6 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
-    return desktop::window_main<OrvantoCueGUI>(
+    return desktop::window_main<showsplicer::OrvantoCueGUI>(
         argc, argv, {showsplicer::answer_command_line, showsplicer::start});
 }

@@ -14,17 +14,21 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <limits>
-#include <new>
+#include <utility>
 
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
 #include "desktop/file_drop.h"
 #include "desktop/help_link.h"
+#include "desktop/language_chooser.h"
+#include "desktop/log_view.h"
+#include "desktop/message.h"
 #include "desktop/screen_fit.h"
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_guard.h"
 #include "desktop/window_kit.h"
+#include "orv_version.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/restore.h"
@@ -32,9 +36,7 @@
 #include "showsplicer/core/save_text.h"
 #include "showsplicer/core/show.h"
 
-#ifndef ORV_VERSION
-#define ORV_VERSION "dev"
-#endif
+namespace showsplicer {
 
 namespace {
 
@@ -71,49 +73,20 @@ void set_text_colour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-void show_box(desktop::Dialogs& dialogs, QWidget* parent, const showsplicer::Box& box) {
-    const QString title = qs(box.title);
-    const QString text = qs(box.text);
-    switch (box.kind) {
-        case showsplicer::Box::Kind::Information:
-            dialogs.information(parent, title, text);
-            break;
-        case showsplicer::Box::Kind::Warning:
-            dialogs.warning(parent, title, text);
-            break;
-        case showsplicer::Box::Kind::Error:
-            dialogs.error(parent, title, text);
-            break;
-    }
-}
-
 }  // namespace
 
 OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dialogs& dialog_seam,
-                             const showdoc::Clock& clock,
-                             const std::optional<std::string>& start_lang, QWidget* parent)
+                             const showdoc::Clock& clock, Language start_language, QWidget* parent)
     : QWidget(parent),
       dialogs(dialog_seam),
       program_folder(desktop::path_qs(places.program_dir)),
       settings(places),
+      language(std::move(start_language)),
       session(clock) {
-    // 1. Language tables and the start language.
-    lang_files = showsplicer::lang_files(places.program_dir);
-    languages = showsplicer::load_languages(lang_files);
-    current_lang = showsplicer::start_language(start_lang ? start_lang : _load_last_language());
-    for (const auto& language : languages) {
-        if (language.code == current_lang) {
-            tr = language.table;
-        }
-    }
-    desktop::install_qt_translations(qs(current_lang));
-
     setWindowIcon(desktop::program_icon(QStringLiteral("showsplicer")));
-    // 2. The initial state is set by the members' initialisers: nothing loaded.
-    // 3. Controls.
+    // The initial state is set by the members' initialisers: nothing loaded.
     _build_widgets();
-    // 4. Texts.
-    apply_translations();
+    _set_texts();
     // The natural size of the contents, even beyond 2/3 of the screen; the first show makes it
     // smaller where the screen is.
     resize(sizeHint());
@@ -121,15 +94,16 @@ OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dia
 }
 
 QString OrvantoCueGUI::t(std::string_view key, const showdoc::Args& values) const {
-    return qs(showsplicer::t(tr, key, values));
+    return qs(showsplicer::t(language.table, key, values));
 }
 
-std::optional<std::string> OrvantoCueGUI::_load_last_language() const {
-    return showsplicer::load_last_language(settings);
+bool OrvantoCueGUI::_show(const Message& message) {
+    return desktop::show(dialogs, this, message);
 }
 
-void OrvantoCueGUI::_save_last_language() const {
-    showsplicer::save_last_language(settings, current_lang);
+bool OrvantoCueGUI::_guarded(const std::function<void()>& action) {
+    return desktop::guard_memory(
+        dialogs, this, [this] { return out_of_memory_box(language.table); }, action);
 }
 
 void OrvantoCueGUI::_build_widgets() {
@@ -151,13 +125,12 @@ void OrvantoCueGUI::_build_widgets() {
     btn_browse_source->setObjectName(QStringLiteral("btn_browse_source"));
     lbl_lang = plain_label(this, QStringLiteral("lbl_lang"));
     lbl_lang->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    opt_lang = new QComboBox(this);
+    opt_lang = new desktop::LanguageChooser(
+        this, language.code,
+        {[this](const std::string& code) { language = load_language(settings.program_dir, code); },
+         [this] { _set_texts(); },
+         [this](const std::string& code) { save_last_language(settings, code); }});
     opt_lang->setObjectName(QStringLiteral("opt_lang"));
-    for (const auto& language : languages) {
-        opt_lang->addItem(qs(language.code));
-    }
-    opt_lang->setCurrentText(qs(current_lang));
-    desktop::ignore_wheel(opt_lang);  // a wheel turn must not switch and save the language
     lbl_target_file = plain_label(this, QStringLiteral("lbl_target_file"));
     ent_target_path = new CharWidthLineEdit(60, this);
     ent_target_path->setObjectName(QStringLiteral("ent_target_path"));
@@ -262,17 +235,10 @@ void OrvantoCueGUI::_build_widgets() {
     frame_log->setObjectName(QStringLiteral("frame_log"));
     auto* log_layout = new QVBoxLayout(frame_log);
     // The log: natural height of eight lines; on a small screen it gives up height down to three.
-    auto* log_area = new desktop::HeightHint<QPlainTextEdit>(frame_log);
-    log_text = log_area;
+    log_text = new desktop::LogView(frame_log);
     log_text->setObjectName(QStringLiteral("log_text"));
-    log_text->setReadOnly(true);
-    log_text->setTabChangesFocus(true);
-    log_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    log_text->setWordWrapMode(QTextOption::WordWrap);
-    log_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    log_area->set_height_hint(desktop::text_lines_height(*log_text, 8));
-    log_text->setMinimumHeight(desktop::text_lines_height(*log_text, 3));
+    log_text->set_height_in_lines(8, 3);
     log_layout->addWidget(log_text);
     bottom->addWidget(frame_log, 1);
     auto* buttons = new QVBoxLayout;
@@ -311,12 +277,14 @@ void OrvantoCueGUI::_build_widgets() {
 
     connect(btn_browse_source, &QPushButton::clicked, this, &OrvantoCueGUI::browse_source);
     connect(btn_browse_target, &QPushButton::clicked, this, &OrvantoCueGUI::browse_target);
-    connect(opt_lang, &QComboBox::textActivated, this, &OrvantoCueGUI::set_language);
     connect(btn_tick_all, &QPushButton::clicked, this, [this] { cue_canvas->set_all(true); });
     connect(btn_untick_all, &QPushButton::clicked, this, [this] { cue_canvas->set_all(false); });
-    connect(link_label, &desktop::HelpLink::activated, this, &OrvantoCueGUI::on_help_link_clicked);
+    link_label->on_activated([this] { _open_help_link(); });
     connect(btn_save, &QPushButton::clicked, this, &OrvantoCueGUI::save_selected_cues);
-    connect(undo_save_button, &QPushButton::clicked, this, &OrvantoCueGUI::undo_last_save);
+    connect(undo_save_button, &QPushButton::clicked, this, [this] {
+        _guarded([this] { _undo_last_save(); });
+        _update_undo_button();
+    });
     connect(btn_quit, &QPushButton::clicked, this, &QWidget::close);
 
     // A show file dropped on a path row opens as that side, as if chosen with its "...".
@@ -367,21 +335,12 @@ void OrvantoCueGUI::_build_keys() {
 
 void OrvantoCueGUI::set_language(const QString& code) {
     const std::string wanted = utf8(code);
-    for (const auto& language : languages) {
-        if (language.code != wanted) {
-            continue;
-        }
-        current_lang = language.code;
-        tr = language.table;
-        opt_lang->setCurrentText(code);
-        desktop::install_qt_translations(code);
-        apply_translations();
-        _save_last_language();
-        return;
+    if (is_language_code(wanted)) {
+        opt_lang->switch_to(wanted);
     }
 }
 
-void OrvantoCueGUI::apply_translations() {
+void OrvantoCueGUI::_set_texts() {
     setWindowTitle(t("app_title"));
 
     lbl_source_file->setText(t("label_source_show_json"));
@@ -405,7 +364,7 @@ void OrvantoCueGUI::apply_translations() {
     undo_save_button->setText(without_mnemonic(t("undo_save_button")));
     btn_quit->setText(without_mnemonic(t("button_quit")));
 
-    lbl_lang->setText(qs(showsplicer::language_label(tr, current_lang)));
+    lbl_lang->setText(qs(language_label(language.table, language.code)));
     link_label->setText(t("help_link_label"));
     lbl_credit->setText(t("footer_credit", {{"version", ORV_VERSION}}));
 
@@ -435,12 +394,11 @@ void OrvantoCueGUI::_set_source_labels() {
         lbl_source_show_id->setText(t("source_show_id_not_loaded"));
         return;
     }
-    const showsplicer::ShowTexts texts = showsplicer::show_texts(tr);
-    source_show_name = showsplicer::source_show_name(session.source_show(), texts);
-    source_show_id = showsplicer::source_show_id(session.source_show(), texts);
+    const ShowTexts texts = show_texts(language.table);
     lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
-                                  qs(source_show_name));
-    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') + qs(source_show_id));
+                                  qs(source_show_name(session.source_show(), texts)));
+    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
+                                qs(source_show_id(session.source_show(), texts)));
 }
 
 // The cue list in the current language, with the same ticks and scrolled as before.
@@ -457,19 +415,8 @@ void OrvantoCueGUI::_relist_cues() {
     cue_scrollbar->setValue(scrolled);
 }
 
-void OrvantoCueGUI::on_help_link_clicked() {
+void OrvantoCueGUI::_open_help_link() {
     desktop::open_help_address(dialogs, t("help_link_url"), program_folder);
-}
-
-void OrvantoCueGUI::_log(const QString& text, int line_feeds) {
-    log_text->moveCursor(QTextCursor::End);
-    log_text->insertPlainText(text + QString(line_feeds, QLatin1Char('\n')));
-    log_text->moveCursor(QTextCursor::End);
-    log_text->verticalScrollBar()->setValue(log_text->verticalScrollBar()->maximum());
-}
-
-void OrvantoCueGUI::_error(const QString& text) {
-    dialogs.error(this, t("msg_error_source_load_title"), text);
 }
 
 void OrvantoCueGUI::browse_source() {
@@ -493,7 +440,7 @@ void OrvantoCueGUI::browse_target() {
 // The file chooser's own title; a language file made before it had one titles the chooser with
 // the row's label, as it always did.
 QString OrvantoCueGUI::_chooser_title(std::string_view title_key, std::string_view row_key) const {
-    return t(tr.contains(title_key) ? title_key : row_key);
+    return t(language.table.contains(title_key) ? title_key : row_key);
 }
 
 QList<desktop::FileFilter> OrvantoCueGUI::_show_filters() const {
@@ -512,41 +459,35 @@ void OrvantoCueGUI::open_target(const QString& path) {
 }
 
 void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id_key) {
-    source_show_name.clear();
-    source_show_id.clear();
     lbl_source_show_name->setText(t(name_key));
     lbl_source_show_id->setText(t(id_key));
-    clear_cue_list();
-    update_save_button_state();
+    cue_canvas->clear();
+    _update_save_button();
 }
 
 void OrvantoCueGUI::load_source_show(const QString& path) {
-    try {
-        _load_source(path);
-    } catch (const std::bad_alloc&) {
+    if (!_guarded([&] { _load_source(path); })) {
         session.forget_source();
-        _error(t("msg_error_out_of_memory"));
         _reset_source("source_show_name_error", "source_show_id_error");
     }
 }
 
 // Logs that the show at path is being loaded as side, loads it, and shows the error box when
 // that failed.
-showsplicer::LoadOutcome OrvantoCueGUI::_load_logged(showsplicer::Side side, const QString& path) {
-    _log(qs(showsplicer::loading_line(tr, side, utf8(path))));
-    const std::filesystem::path file = desktop::path_of(path);
-    const showsplicer::LoadOutcome loaded =
-        side == showsplicer::Side::Source ? session.load_source(file) : session.load_target(file);
+LoadOutcome OrvantoCueGUI::_load_logged(Side side, const QString& path) {
+    log_text->add_line(loading_line(language.table, side, utf8(path)));
+    const LoadOutcome loaded = side == Side::Source ? session.load_source(desktop::path_of(path))
+                                                    : session.load_target(desktop::path_of(path));
     if (!loaded.ok()) {
-        show_box(dialogs, this, showsplicer::load_failure_box(tr, side, loaded));
+        _show(load_failure_box(language.table, side, loaded));
     }
     return loaded;
 }
 
 void OrvantoCueGUI::_load_source(const QString& path) {
-    const auto loaded = _load_logged(showsplicer::Side::Source, path);
+    const auto loaded = _load_logged(Side::Source, path);
     if (!loaded.ok()) {
-        if (loaded.problem == showsplicer::LoadProblem::NotAShow) {
+        if (loaded.problem == LoadProblem::NotAShow) {
             _reset_source("source_show_name_invalid", "source_show_id_invalid");
         } else {
             _reset_source("source_show_name_error", "source_show_id_error");
@@ -556,48 +497,40 @@ void OrvantoCueGUI::_load_source(const QString& path) {
 
     _set_source_labels();
 
-    _log(qs(showsplicer::source_loaded_line(tr, source_show_name, source_show_id,
-                                            session.source_cues().size())),
-         2);
+    log_text->add_lines(loaded_log_lines(
+        source_loaded_line(language.table, session.source_show(), session.source_cues().size())));
     populate_cue_list();
-    update_save_button_state();
+    _update_save_button();
 }
 
 void OrvantoCueGUI::_reset_target() {
     ent_target_show_name->clear();
     ent_target_show_id->clear();
     ent_target_show_desc->clear();
-    update_save_button_state();
+    _update_save_button();
     _update_undo_button();
 }
 
 void OrvantoCueGUI::load_target_show(const QString& path) {
-    try {
-        _load_target(path);
-    } catch (const std::bad_alloc&) {
+    if (!_guarded([&] { _load_target(path); })) {
         session.forget_target();
-        _error(t("msg_error_out_of_memory"));
         _reset_target();
     }
 }
 
 void OrvantoCueGUI::_load_target(const QString& path) {
-    if (!_load_logged(showsplicer::Side::Target, path).ok()) {
+    if (!_load_logged(Side::Target, path).ok()) {
         _reset_target();
         return;
     }
 
-    const showsplicer::TargetEntries& entries = session.entry_texts();
+    const TargetEntries& entries = session.entry_texts();
     ent_target_show_name->setText(qs(entries.name));
     ent_target_show_id->setText(qs(entries.id));
     ent_target_show_desc->setText(qs(entries.description));
-    _log(qs(showsplicer::target_loaded_line(tr, entries)), 2);
-    update_save_button_state();
+    log_text->add_lines(loaded_log_lines(target_loaded_line(language.table, entries)));
+    _update_save_button();
     _update_undo_button();
-}
-
-void OrvantoCueGUI::clear_cue_list() {
-    cue_canvas->clear();
 }
 
 void OrvantoCueGUI::populate_cue_list() {
@@ -606,27 +539,23 @@ void OrvantoCueGUI::populate_cue_list() {
         cue_canvas->set_notice(t("no_cues_in_source"));
         return;
     }
-    const showsplicer::ShowTexts texts = showsplicer::show_texts(tr);
+    const ShowTexts texts = show_texts(language.table);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(cues.size()));
     for (std::size_t i = 0; i < cues.size(); ++i) {
-        lines << qs(showsplicer::cue_line(i, cues[i], texts));
+        lines << qs(cue_line(i, cues[i], texts));
     }
     cue_canvas->set_rows(lines);
 }
 
-void OrvantoCueGUI::update_save_button_state() {
+void OrvantoCueGUI::_update_save_button() {
     btn_save->setEnabled(session.source_valid() && session.target_valid());
 }
 
-// Asks the questions a save to output needs (No by default); true when each was answered yes.
-bool OrvantoCueGUI::_confirm_save(const showsplicer::SaveRequest& request,
-                                  const std::string& shown) {
-    const showsplicer::SaveQuestions questions =
-        session.save_questions(request.output, request.ticked);
-    for (const showsplicer::Question& question :
-         showsplicer::save_questions_text(tr, questions, shown)) {
-        if (!dialogs.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
+bool OrvantoCueGUI::_confirm_save(const SaveRequest& request, const std::string& shown) {
+    const SaveQuestions questions = session.save_questions(request.output, request.ticked);
+    for (const Message& question : save_questions_text(language.table, questions, shown)) {
+        if (!_show(question)) {
             return false;
         }
     }
@@ -634,15 +563,11 @@ bool OrvantoCueGUI::_confirm_save(const showsplicer::SaveRequest& request,
 }
 
 void OrvantoCueGUI::save_selected_cues() {
-    try {
-        _save();
-    } catch (const std::bad_alloc&) {
-        // The session changes nothing on a failure; the log says how far the save got.
-        _error(t("msg_error_out_of_memory"));
-    }
+    // The session changes nothing on a failure; the log says how far the save got.
+    _guarded([this] { _save(); });
 }
 
-showsplicer::SaveForm OrvantoCueGUI::_save_form() const {
+SaveForm OrvantoCueGUI::_save_form() const {
     return {cue_canvas->ticked_rows(),
             {utf8(ent_target_show_name->text()), utf8(ent_target_show_id->text()),
              utf8(ent_target_show_desc->text())},
@@ -651,20 +576,20 @@ showsplicer::SaveForm OrvantoCueGUI::_save_form() const {
 }
 
 void OrvantoCueGUI::_save() {
-    const showsplicer::SaveForm form = _save_form();
-    const showsplicer::SaveMissing missing = showsplicer::save_missing(session, form);
-    if (missing != showsplicer::SaveMissing::None) {
-        show_box(dialogs, this, showsplicer::save_missing_box(tr, missing));
+    const SaveForm form = _save_form();
+    const SaveMissing missing = save_missing(session, form);
+    if (missing != SaveMissing::None) {
+        _show(save_missing_box(language.table, missing));
         return;
     }
-    const showsplicer::SaveRequest request = showsplicer::save_request(session, form);
-    if (!_confirm_save(request, showsplicer::output_text(form))) {
+    const SaveRequest request = save_request(session, form);
+    if (!_confirm_save(request, output_text(form))) {
         return;
     }
-    const showsplicer::SaveOutcome outcome = session.save(request);
-    _log(qs(showsplicer::save_log_text(tr, request.ticked, outcome)), 0);
+    const SaveOutcome outcome = session.save(request);
+    log_text->add_lines(save_log(language.table, request.ticked, outcome));
     _update_undo_button();
-    show_box(dialogs, this, showsplicer::save_box(tr, outcome));
+    _show(save_box(language.table, outcome));
 }
 
 void OrvantoCueGUI::closeEvent(QCloseEvent* event) {
@@ -676,15 +601,15 @@ void OrvantoCueGUI::closeEvent(QCloseEvent* event) {
 }
 
 bool OrvantoCueGUI::_may_close() {
-    if (!showsplicer::closing_loses_work(session, _save_form())) {
+    if (!closing_loses_work(session, _save_form())) {
         return true;
     }
-    const showsplicer::Question question = showsplicer::unsaved_work_question(tr);
+    const Message question = unsaved_work_question(language.table);
     switch (dialogs.ask_save_discard_cancel(this, qs(question.title), qs(question.text))) {
         case desktop::CloseChoice::Save:
             save_selected_cues();
             // A save that failed or was declined keeps the window open with the work in it.
-            return !showsplicer::closing_loses_work(session, _save_form());
+            return !closing_loses_work(session, _save_form());
         case desktop::CloseChoice::Discard:
             return true;
         case desktop::CloseChoice::Cancel:
@@ -697,34 +622,23 @@ void OrvantoCueGUI::_update_undo_button() {
     undo_save_button->setVisible(session.last_save().has_value());
 }
 
-void OrvantoCueGUI::undo_last_save() {
-    try {
-        _undo_last_save();
-    } catch (const std::bad_alloc&) {
-        _error(t("msg_error_out_of_memory"));
-    }
-    _update_undo_button();
-}
-
 void OrvantoCueGUI::_undo_last_save() {
-    const std::optional<showsplicer::LastSave> last = session.last_save();
+    const std::optional<LastSave> last = session.last_save();
     if (!last) {
         return;
     }
     const QString path = desktop::path_qs(last->file);
-    const showsplicer::Question question =
-        showsplicer::undo_save_question(tr, utf8(path), session.last_save_changed_on_disk());
-    if (!dialogs.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
+    if (!_show(
+            undo_save_question(language.table, utf8(path), session.last_save_changed_on_disk()))) {
         return;
     }
     const showdoc::RestoreFileOutcome outcome = session.undo_last_save();
-    for (const std::string& line : showsplicer::undo_save_log_lines(tr, outcome)) {
-        _log(qs(line));
-    }
+    log_text->add_lines(undo_save_log_lines(language.table, outcome));
     if (outcome.result == showdoc::RestoreFileResult::Restored) {
-        // An empty line, then the window loads what the file holds now.
-        _log(QString());
+        // The window loads what the file holds now.
         open_target(path);
     }
-    show_box(dialogs, this, showsplicer::undo_save_box(tr, outcome));
+    _show(undo_save_box(language.table, outcome));
 }
+
+}  // namespace showsplicer

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@
 
 #include "desktop/dialogs.h"
 #include "showdoc/clock.h"
+#include "showdoc/message.h"
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
 #include "showdoc/value.h"
@@ -22,84 +23,89 @@
 
 class QCheckBox;
 class QCloseEvent;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 
 namespace desktop {
 class CheckList;
 class HelpLink;
+class LanguageChooser;
+class LogView;
 }  // namespace desktop
 
-// The class has no Q_OBJECT: its language table is the member `tr`, which the macro's tr()
-// would clash with. Its handlers are plain member functions connected by pointer. The shows, their
-// validity and the saving live in a showsplicer::TransferSession; the window wires its controls
-// to it and turns its results into texts.
+namespace showsplicer {
+
+// The shows, their validity and the saving live in a TransferSession; the window wires its
+// controls to it and shows the texts the core makes of its results.
 class OrvantoCueGUI : public QWidget {
+    Q_OBJECT
+
   public:
     // places: the program's folder, which holds the language files and the guide, and where the
-    // settings file may lie (showdoc::SettingsPlaces); the clock stamps backup names. start_lang,
-    // when given, is the code to start in instead of the saved one (one of the four codes).
+    // settings file may lie (showdoc::SettingsPlaces); the clock stamps backup names. language is
+    // the one to start in, its table read (load_language).
     OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dialogs& dialog_seam,
-                  const showdoc::Clock& clock, const std::optional<std::string>& start_lang = {},
-                  QWidget* parent = nullptr);
+                  const showdoc::Clock& clock, Language language, QWidget* parent = nullptr);
 
-    // The current language's text for key (the key itself when missing), formatted with the
-    // named values when there are any.
-    QString t(std::string_view key, const showdoc::Args& values = {}) const;
-
-    // Handlers of the user's actions.
+    // What the start, the screenshot, the tests and the benchmarks do as the user would.
+    // set_language switches to one of the four codes as the language menu does (any other text
+    // is ignored). open_source and open_target do what a pick in the row's chooser does: the path
+    // goes into the row's entry, then it loads (load_source_show, load_target_show).
+    // populate_cue_list lists the source's cues anew, ticks cleared.
     void set_language(const QString& code);
-    void apply_translations();
-    void on_help_link_clicked();
-    void browse_source();
-    void browse_target();
-    // A source or target picked in the chooser or dropped on its row: its path goes into the
-    // entry, then it loads.
     void open_source(const QString& path);
     void open_target(const QString& path);
     void load_source_show(const QString& path);
     void load_target_show(const QString& path);
     void populate_cue_list();
-    void clear_cue_list();
-    void update_save_button_state();
     void save_selected_cues();
-    // The action of undo_save_button: after the question (No by default), puts the file of the
-    // last save back from the backup that save made, then loads it again as the target.
-    void undo_last_save();
 
   protected:
     // Asks first when ticked cues or edited entries would be lost (Save, Discard, Cancel).
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The "..." buttons: a chooser, then open_source or open_target with the path picked.
+    void browse_source();
+    void browse_target();
     void _build_widgets();
     void _build_keys();
-    showsplicer::LoadOutcome _load_logged(showsplicer::Side side, const QString& path);
+    // The current language's text for key (the key itself when missing), formatted with the
+    // named values when there are any.
+    QString t(std::string_view key, const showdoc::Args& values = {}) const;
+    // Every text of the window, from the current table: once the controls are built and after
+    // each language change.
+    void _set_texts();
+    void _open_help_link();
+    LoadOutcome _load_logged(Side side, const QString& path);
     void _load_source(const QString& path);
     void _load_target(const QString& path);
     void _save();
+    // The action of undo_save_button: after the question (No by default), puts the file of the
+    // last save back from the backup that save made, then loads it again as the target.
     void _undo_last_save();
+    void _update_save_button();
     // undo_save_button is shown while the last save can be undone.
     void _update_undo_button();
     void _relist_cues();
     QList<desktop::FileFilter> _show_filters() const;
     QString _chooser_title(std::string_view title_key, std::string_view row_key) const;
-    std::optional<std::string> _load_last_language() const;
-    void _save_last_language() const;
-    void _log(const QString& text, int line_feeds = 1);
-    void _error(const QString& text);
+    // Shows the box; true when it was a question answered yes.
+    bool _show(const Message& message);
+    // Runs action; when memory runs out in it, shows the box that says so and returns false.
+    bool _guarded(const std::function<void()>& action);
     void _reset_source(std::string_view name_key, std::string_view id_key);
     void _reset_target();
     void _set_source_labels();
     void _set_accessible_names();
-    bool _confirm_save(const showsplicer::SaveRequest& request, const std::string& shown);
+    // Asks the questions the save of request needs (No by default); true when each was answered
+    // yes. shown: the output as the entry shows it.
+    bool _confirm_save(const SaveRequest& request, const std::string& shown);
     // The save's form as the controls stand.
-    showsplicer::SaveForm _save_form() const;
+    SaveForm _save_form() const;
     // Whether the window may close: nothing unsaved, or saved or discarded after the question.
     bool _may_close();
 
@@ -108,23 +114,18 @@ class OrvantoCueGUI : public QWidget {
 
     // Language and settings: where the settings file is read and written.
     showdoc::SettingsPlaces settings;
-    std::vector<showsplicer::LangFile> lang_files;
-    std::vector<showsplicer::Language> languages;
-    std::string current_lang;
-    showsplicer::Table tr;
+    Language language;  // the current one: its code and table
 
     // Source and target shows; the paths and the target's name, ID and description live in
     // their entries, the cue ticks in the cue list.
-    showsplicer::TransferSession session;
-    std::string source_show_name;
-    std::string source_show_id;
+    TransferSession session;
 
     // Controls.
     QLabel* lbl_source_file = nullptr;
     QLineEdit* ent_source_path = nullptr;
     QPushButton* btn_browse_source = nullptr;
     QLabel* lbl_lang = nullptr;
-    QComboBox* opt_lang = nullptr;
+    desktop::LanguageChooser* opt_lang = nullptr;
     QLabel* lbl_target_file = nullptr;
     QLineEdit* ent_target_path = nullptr;
     QPushButton* btn_browse_target = nullptr;
@@ -146,7 +147,7 @@ class OrvantoCueGUI : public QWidget {
     QLabel* lbl_target_show_desc = nullptr;
     QLineEdit* ent_target_show_desc = nullptr;
     QGroupBox* frame_log = nullptr;
-    QPlainTextEdit* log_text = nullptr;
+    desktop::LogView* log_text = nullptr;
     QCheckBox* chk_backup = nullptr;
     QPushButton* btn_save = nullptr;
     QPushButton* undo_save_button = nullptr;
@@ -154,3 +155,5 @@ class OrvantoCueGUI : public QWidget {
     QLabel* lbl_credit = nullptr;
     desktop::HelpLink* link_label = nullptr;
 };
+
+}  // namespace showsplicer

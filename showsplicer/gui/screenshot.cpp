@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     desktop::FakeDialogs dialogs;  // the save's box goes to it
     // A fixed time, so that the picture shows the same backup name every time.
     const showdoc::FixedClock clock({2026, 3, 14, 20, 15, 0});
-    OrvantoCueGUI window({showdoc::path_from_utf8(dir.path().toStdString()), {}}, dialogs, clock);
+    const showdoc::SettingsPlaces places{showdoc::path_from_utf8(dir.path().toStdString()), {}};
+    showsplicer::OrvantoCueGUI window(places, dialogs, clock, showsplicer::saved_language(places));
     window.findChild<QLineEdit*>(QStringLiteral("ent_source_path"))->setText(source);
     window.load_source_show(source);
     window.findChild<QLineEdit*>(QStringLiteral("ent_target_path"))->setText(target);

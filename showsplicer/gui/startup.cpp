@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "desktop/app_setup.h"
 #include "showsplicer/core/lang.h"
 
 namespace showsplicer {
@@ -33,21 +35,29 @@ CommandLineStart read_command_line(const QStringList& arguments,
     return read;
 }
 
-std::optional<int> answer(const CommandLineStart& read, const showdoc::SettingsPlaces& places,
-                          desktop::Console& console) {
-    // Its table, for the answers given without the window, read only when one is given: the
-    // window reads its own tables.
-    std::optional<Table> table;
-    const desktop::TextLookup lookup = [&](std::string_view key, const showdoc::Args& values) {
-        if (!table) {
-            table.emplace();
-            for (const LangFile& file : lang_files(places.program_dir)) {
-                if (file.code == read.code) {
-                    *table = load_language_file(file.path);
-                }
-            }
+// The language's table, read once it is needed: for an answer given without the window, or the
+// window.
+class LanguageRead {
+  public:
+    LanguageRead(const showdoc::SettingsPlaces& places, const std::string& code)
+        : places_(places), code_(code) {}
+    Language& get() {
+        if (!read_) {
+            read_ = load_language(places_.program_dir, code_);
         }
-        return QString::fromStdString(t(*table, key, values));
+        return *read_;
+    }
+
+  private:
+    const showdoc::SettingsPlaces& places_;
+    const std::string& code_;
+    std::optional<Language> read_;
+};
+
+std::optional<int> answer(const CommandLineStart& read, LanguageRead& language,
+                          desktop::Console& console) {
+    const desktop::TextLookup lookup = [&](std::string_view key, const showdoc::Args& values) {
+        return QString::fromStdString(t(language.get().table, key, values));
     };
     return desktop::answer_without_window(read.line, read.program, lookup, console);
 }
@@ -57,26 +67,27 @@ std::optional<int> answer(const CommandLineStart& read, const showdoc::SettingsP
 std::optional<int> answer_command_line(const QStringList& arguments,
                                        const showdoc::SettingsPlaces& places,
                                        desktop::Console& console) {
-    return answer(read_command_line(arguments, places), places, console);
+    const CommandLineStart read = read_command_line(arguments, places);
+    LanguageRead language(places, read.code);
+    return answer(read, language, console);
 }
 
 Started start(const QStringList& arguments, const Startup& startup) {
     const CommandLineStart read = read_command_line(arguments, startup.places);
-    if (const std::optional<int> status = answer(read, startup.places, startup.console)) {
+    LanguageRead language(startup.places, read.code);
+    if (const std::optional<int> status = answer(read, language, startup.console)) {
         return {nullptr, *status};
     }
-    const desktop::CommandLineProgram& program = read.program;
-    const desktop::CommandLine& line = read.line;
-    const std::string& code = read.code;
 
-    desktop::name_application(program);
+    desktop::name_application(read.program);
+    desktop::install_qt_translations(QString::fromStdString(read.code));
 
     Started started;
-    started.window =
-        std::make_unique<OrvantoCueGUI>(startup.places, startup.dialogs, startup.clock, code);
+    started.window = std::make_unique<OrvantoCueGUI>(startup.places, startup.dialogs, startup.clock,
+                                                     std::move(language.get()));
     OrvantoCueGUI& window = *started.window;
     window.show();
-    const QStringList paths = desktop::window_paths(line);
+    const QStringList paths = desktop::window_paths(read.line);
     if (!paths.isEmpty()) {
         window.open_source(paths.front());
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "blockcaster/core/cuelist.h"
-#include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/targets.h"
 #include "support.h"
 
 #ifndef ORV_TEST_PROGRAM_NAME
@@ -68,7 +68,7 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
     EXPECT_EQ(entry_names(folder), (std::vector<std::string>{utf8(files[0]), utf8(files[1])}));
     EXPECT_TRUE(fs::is_directory(root.path() / u8path(u8"Bühne 2026")));
 
-    const auto listing = blockcaster::list_target_files(folder);
+    const auto listing = showdoc::list_target_files(folder);
     ASSERT_TRUE(listing.ok()) << listing.error();
     const std::vector<fs::path>& listed = *listing;
     ASSERT_EQ(listed.size(), 2u);
@@ -124,7 +124,7 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
     }
     // The backups sit beside the files but are not listed as targets.
     EXPECT_EQ(entry_names(folder).size(), 6u);
-    const auto again = blockcaster::list_target_files(folder);
+    const auto again = showdoc::list_target_files(folder);
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_EQ(*again, listed);
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
+#include "showdoc/targets.h"
 #include "support.h"
 
 namespace portability {
@@ -56,7 +56,7 @@ TEST(TargetFiles, MatchAndOrderFollowThePlatform) {
             fs::create_directory(dir.path() / showdoc::path_from_utf8(name));
 
         std::vector<std::string> listed;
-        const auto files = blockcaster::list_target_files(dir.path());
+        const auto files = showdoc::list_target_files(dir.path());
         ASSERT_TRUE(files.ok()) << files.error();
         for (const auto& file : *files) {
             EXPECT_TRUE(fs::equivalent(file.parent_path(), dir.path()));
@@ -71,7 +71,7 @@ TEST(TargetFiles, FolderThatCannotBeListedFailsWithTheSystemsReason) {
     TempDir dir;
     write_bytes(dir.path() / "plain.json", "{}");
     for (const fs::path& folder : {dir.path() / "missing", dir.path() / "plain.json"}) {
-        const auto files = blockcaster::list_target_files(folder);
+        const auto files = showdoc::list_target_files(folder);
         ASSERT_FALSE(files.ok());
         const std::string start = "cannot list '" + showdoc::path_to_utf8(folder) + "': ";
         EXPECT_EQ(files.error().rfind(start, 0), 0u) << files.error();

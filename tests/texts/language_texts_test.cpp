@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "blockcaster/core/lang.h"
+#include "orv_version.h"
 #include "showdoc/files.h"
 #include "showsplicer/core/lang.h"
 

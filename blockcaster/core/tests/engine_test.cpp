@@ -22,13 +22,13 @@
 #include "blockcaster/core/cuelist.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
-#include "blockcaster/core/target_files.h"
 #include "blockcaster/core/undo.h"
 #include "showdoc/backups.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/restore.h"
+#include "showdoc/targets.h"
 #include "test_support.h"
 
 namespace blockcaster {
@@ -420,7 +420,7 @@ TEST(RunBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     EXPECT_EQ(names_in(dir.path()),
               (std::vector<std::string>{"show.json", "show.json.bak.20260101-120000"}));
     // Backups never appear among the targets.
-    const showdoc::Result<std::vector<fs::path>> targets = list_target_files(dir.path());
+    const showdoc::Result<std::vector<fs::path>> targets = showdoc::list_target_files(dir.path());
     ASSERT_TRUE(targets.ok()) << targets.error();
     EXPECT_EQ(*targets, std::vector<fs::path>{file});
 }

@@ -82,23 +82,6 @@ Lang marked_lang() {
         {"backups_row_missing", "{when} | {stamp} | {n} | gone {missing}"},
         {"restore_run_title", "restore?"},
         {"restore_run_question", "put back {n} of {when}?"},
-        {"log_restored", "restored {file} from {backup}, kept {kept}"},
-        {"log_restored_was_missing", "restored {file} from {backup}, was missing"},
-        {"log_restore_error", "restore error {file}: {err}"},
-        {"log_restore_keep_failed", "can't keep {file}: {err}"},
-        {"log_restore_out_of_folder", "out of folder {file}"},
-        {"log_restore_no_backup", "no backup of {file}"},
-        {"log_restore_no_backup_from", "no backup of {file} from {stamp}"},
-        {"log_restore_backup_is_link", "{file}: {backup} is a link"},
-        {"log_restore_backup_not_file", "{file}: {backup} is no file"},
-        {"log_check_would_restore", "would restore {file} from {backup}"},
-        {"log_check_restore_unreadable", "check: can't read {file}: {err}"},
-        {"log_check_restore_keep_blocked", "check: can't keep {file}: {err}"},
-        {"log_check_restore_write_blocked", "check: can't write {file}: {err}"},
-        {"log_restore_stopped", "restore stopped {done}/{total}"},
-        {"restore_done_text", "restored {restored}, left {left}, failed {failed}"},
-        {"restore_not_reached_line", "restore not reached {n}"},
-        {"restore_undo_line", "undo with {stamp}"},
     };
     Lang lang;
     lang.code = "xx";
@@ -271,11 +254,22 @@ RunReport report(bool dry_run, std::size_t changed, std::size_t no_cue_list, std
     return r;
 }
 
+// A summary box as a case expects it: a warning, or else an information.
+struct ExpectedSummary {
+    std::string title;
+    std::string text;
+    bool warning = false;
+};
+
+Message::Kind summary_kind(bool warning) {
+    return warning ? Message::Kind::Warning : Message::Kind::Information;
+}
+
 struct SummaryCase {
     const char* name;
     RunReport report;
     std::string stop_line;
-    RunSummary summary;
+    ExpectedSummary summary;
 };
 
 TEST(RunSummaryText, CountsSkippedAndFailedFilesApartAndWarnsAfterFailures) {
@@ -333,10 +327,10 @@ TEST(RunSummaryText, CountsSkippedAndFailedFilesApartAndWarnsAfterFailures) {
     for (const SummaryCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(stop_line(lang, c.report), c.stop_line);
-        const RunSummary summary = run_summary(lang, c.report);
+        const Message summary = run_summary(lang, c.report);
         EXPECT_EQ(summary.title, c.summary.title);
         EXPECT_EQ(summary.text, c.summary.text);
-        EXPECT_EQ(summary.warning, c.summary.warning);
+        EXPECT_EQ(summary.kind, summary_kind(c.summary.warning));
     }
 }
 
@@ -483,7 +477,8 @@ TEST(BeforeARun, WhatIsMissingTheQuestionAndTheProgressTitle) {
     };
     for (const auto& [what, text] : missing)
         EXPECT_EQ(run_missing_text(lang, what, 3), text);
-    const Question asked = confirm_question(lang, 12, 4, 1);
+    const Message asked = confirm_question(lang, 12, 4, 1);
+    EXPECT_EQ(asked.kind, Message::Kind::Question);
     EXPECT_EQ(asked.title, "sure?");
     EXPECT_EQ(asked.text, "12 files, 4 (quaternaryParams) into 1 (params)");
     EXPECT_EQ(progress_title(lang, false), "running");
@@ -560,11 +555,18 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
 
 TEST(UndoAndRestoreQuestions, NameTheFilesAndTheRun) {
     const Lang lang = marked_lang();
-    const Question undo = undo_run_question(lang, 3);
+    const Message undo = undo_run_question(lang, 3);
+    EXPECT_EQ(undo.kind, Message::Kind::Question);
     EXPECT_EQ(undo.title, "undo?");
     EXPECT_EQ(undo.text, "put back 3?");
-    const Question restore = restore_run_question(lang, 2, "14.03.26 15:09:26");
+    const Message restore = restore_run_question(lang, 2, "14.03.26 15:09:26");
+    EXPECT_EQ(restore.kind, Message::Kind::Question);
     EXPECT_EQ(restore.title, "restore?");
+    // Every error box has one title; running out of memory is one of them.
+    EXPECT_EQ(error_box(lang, "broken"),
+              (Message{Message::Kind::Error, lang.t("error"), "broken"}));
+    EXPECT_EQ(out_of_memory_box(lang),
+              (Message{Message::Kind::Error, lang.t("error"), "out of memory"}));
     EXPECT_EQ(restore.text, "put back 2 of 14.03.26 15:09:26?");
     const showdoc::BackupRun run{
         {"20260314-150926", 2}, {kFolder / "a.json", kFolder / "b.json"}, {}};
@@ -574,156 +576,6 @@ TEST(UndoAndRestoreQuestions, NameTheFilesAndTheRun) {
         {"20260314-150926", 1}, {kFolder / "a.json"}, {kFolder / "b.json", kFolder / "c.json"}};
     EXPECT_EQ(backup_run_row(lang, with_missing, "14.03.26 15:09:26"),
               "14.03.26 15:09:26 | 20260314-150926 | 1 | gone 2");
-}
-
-showdoc::RestoreFileOutcome restored_file(showdoc::RestoreFileResult result, bool dry_run = false) {
-    showdoc::RestoreFileOutcome o;
-    o.file = kFolder / showdoc::path_from_utf8("Überraschung.json");
-    o.result = result;
-    o.dry_run = dry_run;
-    o.backup = kFolder / showdoc::path_from_utf8("Überraschung.json.bak.20260101-120000");
-    o.kept = kFolder / showdoc::path_from_utf8("Überraschung.json.bak.20260301-000000");
-    if (!o.left_alone() && result != showdoc::RestoreFileResult::Restored)
-        o.failure = showdoc::make_failure("it\nbroke");
-    return o;
-}
-
-struct RestoreLineCase {
-    const char* name;
-    showdoc::RestoreFileOutcome outcome;
-    std::string line;
-};
-
-TEST(RestoreLines, OneTextPerResultWithNamesAndFailuresEscaped) {
-    using showdoc::RestoreFileResult;
-    const auto with = [](showdoc::RestoreFileOutcome o, auto change) {
-        change(o);
-        return o;
-    };
-    const RestoreLineCase cases[] = {
-        {"restored", restored_file(RestoreFileResult::Restored),
-         "restored Überraschung.json from Überraschung.json.bak.20260101-120000, kept "
-         "Überraschung.json.bak.20260301-000000"},
-        {"restored a file that was missing",
-         with(restored_file(RestoreFileResult::Restored),
-              [](showdoc::RestoreFileOutcome& o) { o.kept.clear(); }),
-         "restored Überraschung.json from Überraschung.json.bak.20260101-120000, was missing"},
-        {"unreadable", restored_file(RestoreFileResult::Unreadable),
-         "restore error Überraschung.json: it\\nbroke"},
-        {"backup failed", restored_file(RestoreFileResult::BackupFailed),
-         "can't keep Überraschung.json: it\\nbroke"},
-        {"write failed", restored_file(RestoreFileResult::WriteFailed),
-         "restore error Überraschung.json: it\\nbroke"},
-        {"out of folder", restored_file(RestoreFileResult::OutOfFolder),
-         "out of folder Überraschung.json"},
-        {"no backup",
-         with(restored_file(RestoreFileResult::NoBackup),
-              [](showdoc::RestoreFileOutcome& o) { o.backup.clear(); }),
-         "no backup of Überraschung.json"},
-        {"no backup from the stamp",
-         with(restored_file(RestoreFileResult::NoBackup),
-              [](showdoc::RestoreFileOutcome& o) {
-                  o.backup.clear();
-                  o.stamp = showdoc::BackupStamp{"20260101-120000", 2};
-              }),
-         "no backup of Überraschung.json from 20260101-120000.2"},
-        {"backup is a link", restored_file(RestoreFileResult::BackupIsLink),
-         "Überraschung.json: Überraschung.json.bak.20260101-120000 is a link"},
-        {"backup is no file", restored_file(RestoreFileResult::BackupNotAFile),
-         "Überraschung.json: Überraschung.json.bak.20260101-120000 is no file"},
-        {"dry: would restore", restored_file(RestoreFileResult::Restored, true),
-         "would restore Überraschung.json from Überraschung.json.bak.20260101-120000"},
-        {"dry: unreadable", restored_file(RestoreFileResult::Unreadable, true),
-         "check: can't read Überraschung.json: it\\nbroke"},
-        {"dry: backup blocked", restored_file(RestoreFileResult::BackupFailed, true),
-         "check: can't keep Überraschung.json: it\\nbroke"},
-        {"dry: write blocked", restored_file(RestoreFileResult::WriteFailed, true),
-         "check: can't write Überraschung.json: it\\nbroke"},
-        {"a name with a line feed",
-         with(restored_file(RestoreFileResult::OutOfFolder),
-              [](showdoc::RestoreFileOutcome& o) { o.file = kFolder / "a\nb.json"; }),
-         "out of folder a\\nb.json"},
-    };
-    const Lang lang = marked_lang();
-    for (const RestoreLineCase& c : cases)
-        EXPECT_EQ(restore_line(lang, c.outcome), c.line) << c.name;
-}
-
-showdoc::RestoreReport restore_report(bool dry_run, std::size_t restored, std::size_t left,
-                                      std::size_t failed, std::size_t not_reached) {
-    showdoc::RestoreReport r;
-    r.dry_run = dry_run;
-    r.keep_as = {"20260301-000000", 1};
-    r.restored = restored;
-    r.left_alone = left;
-    r.write_failed = failed;
-    r.not_reached = not_reached;
-    r.stopped = not_reached > 0;
-    r.total = restored + left + failed + not_reached;
-    return r;
-}
-
-// The summary box of a restore follows the run's rules: a warning titled as a run with errors
-// when a file failed; the files not started after a stop; and, once a file was put back, the
-// stamp under which the restore kept what the files held.
-TEST(RestoreEndTexts, CountTheFilesAndNameTheRestoresOwnRun) {
-    struct Case {
-        const char* name;
-        showdoc::RestoreReport report;
-        std::vector<std::string> lines;
-        std::string title;
-        std::string text;
-        bool warning;
-        std::string summary_line;
-    };
-    const Case cases[] = {
-        {"restored",
-         restore_report(false, 2, 1, 0, 0),
-         {},
-         "done",
-         "restored 2, left 1, failed 0\n\nundo with 20260301-000000",
-         false,
-         "restored 2, left alone 1, failed 0"},
-        {"a file failed",
-         restore_report(false, 1, 0, 1, 0),
-         {},
-         "done with errors",
-         "restored 1, left 0, failed 1\n\nundo with 20260301-000000",
-         true,
-         "restored 1, left alone 0, failed 1"},
-        {"nothing restored",
-         restore_report(false, 0, 2, 0, 0),
-         {},
-         "done",
-         "restored 0, left 2, failed 0",
-         false,
-         "restored 0, left alone 2, failed 0"},
-        {"stopped",
-         restore_report(false, 1, 0, 0, 3),
-         {"restore stopped 1/4"},
-         "done",
-         "restored 1, left 0, failed 0\nrestore not reached 3\n\nundo with 20260301-000000",
-         false,
-         "restored 1, left alone 0, failed 0, not started 3"},
-        {"dry run",
-         restore_report(true, 2, 0, 0, 0),
-         {},
-         "done",
-         "restored 2, left 0, failed 0",
-         false,
-         "would restore 2, left alone 0, failed 0"},
-    };
-    const Lang lang = marked_lang();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RunEndTexts texts = restore_end_texts(lang, c.report);
-        EXPECT_EQ(texts.log_lines, c.lines);
-        EXPECT_EQ(texts.summary.title, c.title);
-        EXPECT_EQ(texts.summary.text, c.text);
-        EXPECT_EQ(texts.summary.warning, c.warning);
-        EXPECT_FALSE(texts.offer_undo);
-        EXPECT_EQ(restore_summary_line(c.report), c.summary_line);
-    }
 }
 
 TEST(RunFailureText, OutOfMemoryInTheTablesWordsElseTheFailuresOwn) {
@@ -749,7 +601,7 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
     EXPECT_EQ(
         stop_line(lang, report(false, 2, 0, 0, 0, 0, 3)),
         "Propagation stopped (files processed: 2 of 5). Files already written keep their changes.");
-    const RunSummary summary = run_summary(lang, report(false, 1, 1, 1, 0, 0, 2));
+    const Message summary = run_summary(lang, report(false, 1, 1, 1, 0, 0, 2));
     EXPECT_EQ(summary.title, "Finished with errors");
     EXPECT_EQ(summary.text,
               "Propagation finished.\n\nFiles written: 1\nFiles skipped: 1\nCues changed: 7\n"

@@ -20,6 +20,7 @@
 #include <iostream>
 
 #include "app_fixture.h"
+#include "orv_version.h"
 #include "showdoc/json.h"
 #include "showdoc/settings.h"
 

@@ -12,9 +12,9 @@
 #include <map>
 
 #include "app_fixture.h"
-#include "blockcaster/core/target_files.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "showdoc/targets.h"
 
 namespace bctest {
 namespace {
@@ -189,7 +189,7 @@ TEST_F(TargetTest, AFolderThatIsGoneLeavesTheListAsItWas) {
     const QStringList log_before = log_lines();
     const fs::path gone = work / "gone";
     choose_folder(gone);
-    ASSERT_FALSE(blockcaster::list_target_files(gone).ok());
+    ASSERT_FALSE(showdoc::list_target_files(gone).ok());
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, "error");
     EXPECT_EQ(box.title, t("error"));

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -55,9 +56,8 @@ class CheckList : public QListView {
     // list. The row may lie outside the visible part (see scrollTo).
     QRect tick_box_rect(int row) const;
 
-  signals:
-    // A row was ticked or unticked, by the user or through set_ticked or set_all.
-    void tick_changed(int row, bool ticked);
+    // Called when a row was ticked or unticked, by the user or through set_ticked or set_all.
+    void on_tick_changed(std::function<void(int row, bool ticked)> changed);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,11 +67,12 @@ class CheckList : public QListView {
     friend class CheckListModel;
 
     void place_notice();
-    void on_tick_changed(int row, bool on);
+    void tick_changed(int row, bool on);
 
     CheckListModel* model_ = nullptr;
     CheckListDelegate* delegate_ = nullptr;
     QLabel* notice_ = nullptr;
+    std::function<void(int, bool)> tick_changed_;
 };
 
 }  // namespace desktop

@@ -1,12 +1,13 @@
 // The help link in the footer of both windows: a plain-text label in the link colour (kLinkColour)
 // with a hand cursor, reached by Tab and opened by a left click, Enter or Space, or an assistive
-// tool's press. It only says that it was opened; the window decides the address (see
-// open_help_address).
+// tool's press. It only says that it was opened (on_activated); the window decides the address
+// (see open_help_address).
 #pragma once
 
 #include <QColor>
 #include <QLabel>
 #include <QString>
+#include <functional>
 
 namespace desktop {
 
@@ -21,9 +22,8 @@ class HelpLink : public QLabel {
 
     // Opens the link as a click does.
     void activate();
-
-  signals:
-    void activated();
+    // Called each time the link is opened.
+    void on_activated(std::function<void()> activated);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -32,6 +32,7 @@ class HelpLink : public QLabel {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    std::function<void()> activated_;
     bool pressed_ = false;  // a left press on the link that hasn't been released yet
 };
 

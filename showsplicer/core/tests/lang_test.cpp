@@ -73,6 +73,19 @@ TEST(SplicerLoadLanguages, OneTablePerCodeEvenWhenFilesAreMissing) {
     EXPECT_EQ(languages[3].code, "es");
 }
 
+TEST(SplicerLoadLanguages, OneLanguageByItsCode) {
+    TempDir dir;
+    dir.write("en.cfg", "button_quit=Quit\n");
+    dir.write("fr.cfg", "button_quit=Quitter\n");
+    const Language en = load_language(dir.path(), "en");
+    EXPECT_EQ(en.code, "en");
+    EXPECT_EQ(en.table, (Table{{"button_quit", "Quit"}}));
+    EXPECT_EQ(load_language(dir.path(), "fr").table, (Table{{"button_quit", "Quitter"}}));
+    // A code with no file, and one that is none of the four, give an empty table.
+    EXPECT_TRUE(load_language(dir.path(), "de").table.empty());
+    EXPECT_TRUE(load_language(dir.path(), "en.cfg").table.empty());
+}
+
 struct SettingsCase {
     const char* name;
     std::string content;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "showdoc/files.h"
+#include "showdoc/json.h"
 
 namespace showsplicer {
 namespace {
@@ -127,8 +128,8 @@ TEST(LoadTexts, NameTheSideAndWhyItFailed) {
         EXPECT_EQ(load_failure_reason(en, c.side, c.outcome), c.reason);
         if (c.outcome.ok())
             continue;
-        const Box box = load_failure_box(en, c.side, c.outcome);
-        EXPECT_EQ(box.kind, Box::Kind::Error);
+        const Message box = load_failure_box(en, c.side, c.outcome);
+        EXPECT_EQ(box.kind, Message::Kind::Error);
         EXPECT_EQ(box.title, "Error");
         EXPECT_EQ(box.text, c.box);
     }
@@ -147,28 +148,47 @@ TEST(LoadTexts, LogLinesKeepEachNameOnItsLineAndNameEmptyEntries) {
     // A table without the word for an empty entry has the German one.
     EXPECT_EQ(target_loaded_line({{"log_target_valid", "{name}/{id}"}}, {"", "", ""}),
               "(leer)/(leer)");
+    // From the loaded show: its name and ID as the window shows them.
+    const showdoc::Result<showdoc::Document> show =
+        showdoc::parse_json(R"({"name": "Gala\r", "patternCue": []})");
+    ASSERT_TRUE(show);
+    EXPECT_EQ(
+        source_loaded_line(en, show->root().as_object(), 3),
+        "Source show loaded: “Gala\\r” (ID: " + t(en, "source_show_id_missing") + "), cues: 3");
+    // The window logs an empty line after the loaded line.
+    EXPECT_EQ(loaded_log_lines("Target show loaded"),
+              (std::vector<std::string>{"Target show loaded", ""}));
+}
+
+TEST(LoadTexts, RunningOutOfMemoryIsAnErrorBox) {
+    const Message box = out_of_memory_box(english());
+    EXPECT_EQ(box.kind, Message::Kind::Error);
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.text, t(english(), "msg_error_out_of_memory"));
+    EXPECT_NE(box.text, "msg_error_out_of_memory");
 }
 
 TEST(SaveTexts, WhatStandsInTheWayAndTheQuestionsBeforeASave) {
     const Table en = english();
-    const Box shows = save_missing_box(en, SaveMissing::Shows);
-    EXPECT_EQ(shows.kind, Box::Kind::Error);
+    const Message shows = save_missing_box(en, SaveMissing::Shows);
+    EXPECT_EQ(shows.kind, Message::Kind::Error);
     EXPECT_EQ(shows.title, "Error");
     EXPECT_EQ(shows.text, t(en, "msg_error_no_source_target"));
-    const Box ticks = save_missing_box(en, SaveMissing::TickedCues);
-    EXPECT_EQ(ticks.kind, Box::Kind::Warning);
+    const Message ticks = save_missing_box(en, SaveMissing::TickedCues);
+    EXPECT_EQ(ticks.kind, Message::Kind::Warning);
     EXPECT_EQ(ticks.title, t(en, "msg_warn_no_cues_selected_title"));
     EXPECT_EQ(ticks.text, t(en, "msg_warn_no_cues_selected"));
 
     const std::string path = "/shows/out.json";
-    const Question other = {"Replace file?", t(en, "msg_ask_overwrite", {{"path", path}})};
-    const Question changed = {"Target show changed",
-                              t(en, "msg_ask_target_changed", {{"path", path}})};
-    const Question again = {"Copy the same cues again?",
-                            "These cues were copied by the last save. Copy them again?"};
+    const Message other = {Message::Kind::Question, "Replace file?",
+                           t(en, "msg_ask_overwrite", {{"path", path}})};
+    const Message changed = {Message::Kind::Question, "Target show changed",
+                             t(en, "msg_ask_target_changed", {{"path", path}})};
+    const Message again = {Message::Kind::Question, "Copy the same cues again?",
+                           "These cues were copied by the last save. Copy them again?"};
     struct Case {
         SaveQuestions questions;
-        std::vector<Question> asked;
+        std::vector<Message> asked;
     };
     const Case cases[] = {
         {{false, false, false}, {}},       {{true, false, false}, {other}},
@@ -176,9 +196,10 @@ TEST(SaveTexts, WhatStandsInTheWayAndTheQuestionsBeforeASave) {
         {{false, false, true}, {again}},   {{false, true, true}, {again, changed}},
     };
     for (const Case& c : cases) {
-        const std::vector<Question> asked = save_questions_text(en, c.questions, path);
+        const std::vector<Message> asked = save_questions_text(en, c.questions, path);
         ASSERT_EQ(asked.size(), c.asked.size());
         for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i].kind, Message::Kind::Question);
             EXPECT_EQ(asked[i].title, c.asked[i].title);
             EXPECT_EQ(asked[i].text, c.asked[i].text);
         }
@@ -194,7 +215,7 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
         const char* name;
         SaveOutcome outcome;
         std::string log;
-        Box::Kind kind;
+        Message::Kind kind;
         std::string title;
         std::string text;
     };
@@ -204,31 +225,34 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
          "Target show ID set to: NY-1 (field “id”)\nTarget show description set.\n"
          "Copied cues whose UUID already occurs in the target show: u-0, 7\n"
          "Backup written: shows/Bühne.json.bak.20261215-101500\nDone – cues copied: 2\n\n",
-         Box::Kind::Warning, "Saved",
+         Message::Kind::Warning, "Saved",
          "The target show has been saved.\nCues copied: 2\n\nCopied cues whose UUID already "
          "occurs in the target show: 2. The log lists these UUIDs."},
         {"saved without repeated uuids", saved_without_repeats(),
          "Cues to copy: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
          "Target show description left unchanged.\nDone – cues copied: 2\n\n",
-         Box::Kind::Information, "Saved", "The target show has been saved.\nCues copied: 2"},
+         Message::Kind::Information, "Saved", "The target show has been saved.\nCues copied: 2"},
         {"backup failed",
          failed(SaveResult::BackupFailed, "cannot write the backup 'x': Permission denied"),
          "Cues to copy: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
          "Target show description left unchanged.\nBackup failed – the target show was not "
          "saved: cannot write the backup 'x': Permission denied\n",
-         Box::Kind::Error, "Error",
+         Message::Kind::Error, "Error",
          "The backup could not be written, so the target show was not saved:\ncannot write the "
          "backup 'x': Permission denied"},
         {"write failed", failed(SaveResult::WriteFailed, "cannot write 'x': file is read-only"),
          "Cues to copy: [0, 2]\nTarget show name left unchanged.\nTarget show ID left unchanged.\n"
          "Target show description left unchanged.\nSaving failed – the file was left unchanged: "
          "cannot write 'x': file is read-only\n",
-         Box::Kind::Error, "Error", "cannot write 'x': file is read-only"},
+         Message::Kind::Error, "Error", "cannot write 'x': file is read-only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(save_log_text(en, {0, 2}, c.outcome), c.log);
-        const Box box = save_box(en, c.outcome);
+        std::string log;
+        for (const std::string& line : save_log(en, {0, 2}, c.outcome))
+            log += line + '\n';
+        EXPECT_EQ(log, c.log);
+        const Message box = save_box(en, c.outcome);
         EXPECT_EQ(box.kind, c.kind);
         EXPECT_EQ(box.title, c.title);
         EXPECT_EQ(box.text, c.text);
@@ -240,7 +264,8 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
 TEST(UndoSaveTexts, AskTellAndSumUp) {
     const Table en = english();
     ASSERT_FALSE(en.empty());
-    const Question asked = undo_save_question(en, "shows/Bühne.json", false);
+    const Message asked = undo_save_question(en, "shows/Bühne.json", false);
+    EXPECT_EQ(asked.kind, Message::Kind::Question);
     EXPECT_EQ(asked.title, "Undo last save");
     EXPECT_EQ(asked.text,
               "Put shows/Bühne.json back as it was before the last save? Its current contents are "
@@ -256,7 +281,7 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
         const char* kept;         // nullptr: nothing kept
         const char* description;  // the failure's
         std::vector<std::string> lines;
-        Box::Kind kind;
+        Message::Kind kind;
         std::string box_text;
     };
     const Case cases[] = {
@@ -265,15 +290,17 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
          "shows/Bühne.json.bak.20261215-101600",
          "",
          {"Backup written: shows/Bühne.json.bak.20261215-101600",
-          "Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500"},
-         Box::Kind::Information,
+          "Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500",
+          ""},
+         Message::Kind::Information,
          "shows/Bühne.json is back as it was before the last save."},
         {"put back where the file was gone",
          showdoc::RestoreFileResult::Restored,
          nullptr,
          "",
-         {"Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500"},
-         Box::Kind::Information,
+         {"Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500",
+          ""},
+         Message::Kind::Information,
          "shows/Bühne.json is back as it was before the last save."},
         {"not writable",
          showdoc::RestoreFileResult::WriteFailed,
@@ -281,7 +308,7 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
          "file is read-only\x1b",
          {"Undoing the last save failed – shows/Bühne.json was left unchanged: file is "
           "read-only\\x1b"},
-         Box::Kind::Error,
+         Message::Kind::Error,
          "The last save could not be undone:\nfile is read-only\x1b"},
         {"the backup is gone",
          showdoc::RestoreFileResult::NoBackup,
@@ -289,7 +316,7 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
          "",
          {"Undoing the last save failed – shows/Bühne.json was left unchanged: the backup "
           "shows/Bühne.json.bak.20261215-101500 is no longer there, or is no longer a file"},
-         Box::Kind::Error,
+         Message::Kind::Error,
          "The last save could not be undone:\nthe backup shows/Bühne.json.bak.20261215-101500 is "
          "no longer there, or is no longer a file"},
     };
@@ -303,9 +330,9 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
             outcome.kept = showdoc::path_from_utf8(c.kept);
         outcome.failure = showdoc::make_failure(c.description);
         EXPECT_EQ(undo_save_log_lines(en, outcome), c.lines);
-        const Box box = undo_save_box(en, outcome);
+        const Message box = undo_save_box(en, outcome);
         EXPECT_EQ(box.kind, c.kind);
-        EXPECT_EQ(box.title, c.kind == Box::Kind::Error ? "Error" : "Save undone");
+        EXPECT_EQ(box.title, c.kind == Message::Kind::Error ? "Error" : "Save undone");
         EXPECT_EQ(box.text, c.box_text);
     }
 }

@@ -72,7 +72,8 @@ class SplicerTest : public desktop::testing::WindowTest {
     std::string config_text() const { return read_bytes(program_dir / "config.cfg"); }
 
     void start() {
-        window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs, clock);
+        window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs, clock,
+                                                  showsplicer::saved_language(places()));
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }

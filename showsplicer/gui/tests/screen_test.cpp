@@ -37,7 +37,8 @@ class SplicerScreenTest : public SplicerTest {
             fs::create_directories(program_dir);
             copy_language_files();
             write_program_file(QStringLiteral("config.cfg"), "language=" + code + "\n");
-            window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs, clock);
+            window_ = std::make_unique<OrvantoCueGUI>(places(), dialogs, clock,
+                                                      showsplicer::saved_language(places()));
             // Where the system would open it: on that screen.
             window_->move(screen->geometry().topLeft());
             window_->show();

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "gui_fixture.h"
+#include "orv_version.h"
 #include "showdoc/settings.h"
 
 namespace showsplicer::gui_test {

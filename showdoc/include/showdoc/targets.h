@@ -1,4 +1,5 @@
-// The target files of a folder: the show files a run can be asked to change.
+// The show files a run or a restore works on: those of a folder, those a list of targets names, and
+// whether two paths name one file.
 #pragma once
 
 #include <filesystem>
@@ -6,7 +7,7 @@
 
 #include "showdoc/result.h"
 
-namespace blockcaster {
+namespace showdoc {
 
 // The regular files (and symbolic links to them) directly in folder whose names match "*.json"
 // (case-insensitive on Windows), sorted by path (on Windows without regard to case). Fails with
@@ -17,8 +18,16 @@ showdoc::Result<std::vector<std::filesystem::path>> list_target_files(
 // Whether a file's name is a target file's: "*.json" (on Windows without regard to case).
 bool is_target_name(const std::filesystem::path& name);
 
-// What tells two names of one file apart from two files: the absolute path with its symbolic
-// links resolved as far as it exists (on Windows folded to lower case).
+// The one rule of both programs for whether two paths name the same file now (the loaded source
+// among a folder's shows, the loaded target as a save's output): existing files are compared as
+// files, so that a symbolic link to a file, a hard link to it and another spelling of its path are
+// that file; when neither exists, the paths are compared with the links of their existing parts
+// resolved (file_identity); when only one exists, they are two files.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// What tells two spellings of one path apart from two paths, as a key: the absolute path with its
+// symbolic links resolved as far as it exists (on Windows folded to lower case). A hard link has a
+// key of its own; same_file tells it apart.
 std::filesystem::path::string_type file_identity(const std::filesystem::path& path);
 
 // A file of a list of targets.
@@ -43,4 +52,4 @@ struct ExpandedTargets {
 // A folder that can't be listed adds no file and its failure.
 ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets);
 
-}  // namespace blockcaster
+}  // namespace showdoc

@@ -1,4 +1,4 @@
-#include "blockcaster/core/target_files.h"
+#include "showdoc/targets.h"
 
 #include <algorithm>
 #include <map>
@@ -11,7 +11,7 @@
 #include "showdoc/files.h"
 #include "showdoc/text.h"
 
-namespace blockcaster {
+namespace showdoc {
 
 namespace {
 
@@ -50,6 +50,17 @@ bool path_before(const fs::path& a, const fs::path& b) {
 }
 
 }  // namespace
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    const bool a_exists = fs::exists(a, ec);
+    const bool b_exists = fs::exists(b, ec);
+    if (a_exists && b_exists)
+        return fs::equivalent(a, b, ec) && !ec;
+    if (a_exists != b_exists)
+        return false;
+    return file_identity(a) == file_identity(b);
+}
 
 fs::path::string_type file_identity(const fs::path& path) {
     std::error_code ec;
@@ -111,4 +122,4 @@ ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets
     return expanded;
 }
 
-}  // namespace blockcaster
+}  // namespace showdoc

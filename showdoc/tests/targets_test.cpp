@@ -1,5 +1,5 @@
 // Listing the target files of a folder.
-#include "blockcaster/core/target_files.h"
+#include "showdoc/targets.h"
 
 #include <filesystem>
 #include <string>
@@ -12,14 +12,15 @@
 #endif
 
 #include "showdoc/files.h"
-#include "test_support.h"
+#include "testsupport/file_bytes.h"
+#include "testsupport/temp_dir.h"
 
-namespace blockcaster {
+namespace showdoc {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
-using testing::write_bytes;
+using orvtest::TempDir;
+using orvtest::write_bytes;
 
 std::vector<std::string> names_of(const std::vector<fs::path>& files) {
     std::vector<std::string> names;
@@ -180,8 +181,28 @@ TEST(FileIdentity, ComparesFilesNotSpellings) {
         SCOPED_TRACE(showdoc::path_to_utf8(c.one) + " / " + showdoc::path_to_utf8(c.other));
         EXPECT_EQ(file_identity(c.one) == file_identity(c.other), c.same);
         EXPECT_EQ(file_identity(c.other) == file_identity(c.one), c.same);
+        EXPECT_EQ(same_file(c.one, c.other), c.same);
+        EXPECT_EQ(same_file(c.other, c.one), c.same);
     }
 }
 
+// A hard link is the file it links to for same_file (both programs' rule: the loaded source
+// through a hard link is the source), while its path is a key of its own.
+TEST(SameFile, AHardLinkIsTheFile) {
+    TempDir dir;
+    write_bytes(dir / "a.json", "{}");
+    write_bytes(dir / "b.json", "{}");
+    std::error_code ec;
+    fs::create_hard_link(dir / "a.json", dir / "hard.json", ec);
+    if (ec)
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    EXPECT_TRUE(same_file(dir / "a.json", dir / "hard.json"));
+    EXPECT_TRUE(same_file(dir / "hard.json", dir / "a.json"));
+    EXPECT_FALSE(same_file(dir / "hard.json", dir / "b.json"));
+    EXPECT_NE(file_identity(dir / "a.json"), file_identity(dir / "hard.json"));
+    // Two copies with the same bytes are two files.
+    EXPECT_FALSE(same_file(dir / "a.json", dir / "b.json"));
+}
+
 }  // namespace
-}  // namespace blockcaster
+}  // namespace showdoc

@@ -1,0 +1,150 @@
+#include "blockcaster/core/session.h"
+
+#include <exception>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/undo.h"
+
+namespace blockcaster {
+
+namespace fs = std::filesystem;
+
+showdoc::Status PropagationSession::load_source(const fs::path& path) {
+    std::optional<SourceShow> loaded;
+    try {
+        showdoc::Result<SourceShow> read = load_source_show(path);
+        if (!read)
+            return read.failure();
+        loaded.emplace(std::move(read).value());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        return showdoc::make_failure(e.what());
+    }
+    // Nothing below allocates: the source loaded before stays until the new one is complete.
+    source_ = std::move(loaded);
+    cue_ = 0;
+    mark_source();
+    return {};
+}
+
+const fs::path* PropagationSession::source_path() const {
+    return source_ ? &source_->path : nullptr;
+}
+
+const showdoc::Array* PropagationSession::source_cues() const {
+    return source_ ? source_->cues : nullptr;
+}
+
+const std::string& PropagationSession::source_cues_path() const {
+    static const std::string none;
+    return source_ ? source_->cues_path : none;
+}
+
+void PropagationSession::choose_cue(std::optional<std::size_t> index) {
+    cue_ = index;
+}
+
+FolderOutcome PropagationSession::open_folder(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return {FolderProblem::NotAFolder, {}};
+    showdoc::Result<std::vector<fs::path>> listed = showdoc::list_target_files(folder);
+    if (!listed)
+        return {FolderProblem::Unlisted, listed.failure()};
+    std::vector<TargetRow> rows;
+    rows.reserve(listed->size());
+    for (fs::path& file : *listed)
+        rows.push_back({std::move(file), false});
+    std::optional<fs::path> chosen = folder;
+    folder_ = std::move(chosen);
+    files_ = std::move(rows);
+    mark_source();
+    return {};
+}
+
+void PropagationSession::forget_folder() {
+    folder_.reset();
+    files_.clear();
+}
+
+const fs::path* PropagationSession::folder() const {
+    return folder_ ? &*folder_ : nullptr;
+}
+
+void PropagationSession::mark_source() {
+    for (TargetRow& row : files_)
+        row.is_source = source_ && showdoc::same_file(row.file, source_->path);
+}
+
+RunMissing PropagationSession::run_missing(const RunForm& form) const {
+    return blockcaster::run_missing({source_cues(), cue_, folder_.has_value(),
+                                     ticked_files(form.ticked).size(), form.source_group});
+}
+
+std::vector<fs::path> PropagationSession::ticked_files(const std::vector<int>& rows) const {
+    std::vector<fs::path> files;
+    for (const int row : rows) {
+        if (row >= 0 && static_cast<std::size_t>(row) < files_.size())
+            files.push_back(files_[static_cast<std::size_t>(row)].file);
+    }
+    return files;
+}
+
+std::optional<PreparedRun> PropagationSession::prepare_run(const RunForm& form) const {
+    if (run_missing(form) != RunMissing::None)
+        return std::nullopt;
+    std::optional<PreparedRun> run = prepare_run(ticked_files(form.ticked), form);
+    run->folder = *folder_;
+    return run;
+}
+
+std::optional<PreparedRun> PropagationSession::prepare_run(std::vector<fs::path> files,
+                                                           const RunForm& form) const {
+    const showdoc::Array* cues = source_cues();
+    if (cues == nullptr || !cue_ || *cue_ >= cues->size())
+        return std::nullopt;
+    const showdoc::Value* block = source_block((*cues)[*cue_], form.source_group);
+    if (block == nullptr)
+        return std::nullopt;
+    PreparedRun run;
+    run.request.files = std::move(files);
+    run.request.target_key = std::string(group_key(form.target_group));
+    run.request.make_backup = form.make_backup;
+    run.request.dry_run = form.dry_run;
+    run.request.workers = form.workers;
+    run.block = showdoc::Document::copy_of(*block);
+    run.source_group = form.source_group;
+    run.target_group = form.target_group;
+    return run;
+}
+
+showdoc::Result<std::vector<showdoc::BackupRun>> PropagationSession::backup_runs() const {
+    if (!folder_)
+        return showdoc::make_failure("no folder was chosen");
+    const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
+        showdoc::list_backups(*folder_);
+    if (!listed)
+        return listed.failure();
+    const showdoc::Result<FolderBackups> sorted = folder_backups(*folder_, *listed);
+    if (!sorted)
+        return sorted.failure();
+    return folder_runs(*sorted);
+}
+
+std::vector<fs::path> run_files(const std::vector<showdoc::TargetFile>& targets,
+                                const fs::path& source, std::vector<fs::path>& left_out) {
+    std::vector<fs::path> files;
+    for (const showdoc::TargetFile& target : targets) {
+        if (!target.folder.empty() && showdoc::same_file(target.path, source))
+            left_out.push_back(target.path);
+        else
+            files.push_back(target.path);
+    }
+    return files;
+}
+
+}  // namespace blockcaster

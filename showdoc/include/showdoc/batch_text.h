@@ -1,0 +1,75 @@
+// The texts of a batch of files in a program's language: those of the restore, as blockcaster's
+// window logs and shows them and showtool restore prints them (each file's line, the line after
+// a stop, the summary box, the summary in one English line for a terminal), and the pieces a run's
+// texts share with them. The texts come from the program's table through a TextSource.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "showdoc/message.h"
+#include "showdoc/restore.h"
+#include "showdoc/text.h"
+
+namespace showdoc {
+
+// A program's texts: the text under key in its table, with the named values filled.
+using TextSource = std::function<std::string(std::string_view key, const Args& values)>;
+
+// What a window shows once a batch (a run, a restore) has ended: the log lines after its files'
+// lines and its summary box.
+struct EndTexts {
+    std::vector<std::string> log_lines;
+    Message summary;
+    // The summary box offers to undo the batch (a run that changed files and backed them up).
+    bool offer_undo = false;
+};
+
+// The log line after a batch that a stop ended early: key's text with {done} and {total}; empty
+// when it was not stopped.
+std::string stopped_line(const TextSource& texts, std::string_view key, bool stopped,
+                         std::size_t done, std::size_t total);
+
+// The end of a summary line for a terminal, in English: ", not started N" after a stop, else
+// nothing.
+std::string not_started_text(bool stopped, std::size_t not_reached);
+
+// A file's name as a log line gives it: its control characters escaped, so that the line stays
+// one.
+std::string logged_name(const std::filesystem::path& file);
+
+// Appends a line feed and line to text.
+void add_line(std::string& text, const std::string& line);
+
+// The log line of one file of a restore, without a time stamp:
+//   Restored        log_restored (log_restored_was_missing when nothing was kept)
+//                   dry run: log_check_would_restore
+//   Unreadable      log_restore_error          dry run: log_check_restore_unreadable
+//   BackupFailed    log_restore_keep_failed    dry run: log_check_restore_keep_blocked
+//   WriteFailed     log_restore_error          dry run: log_check_restore_write_blocked
+//   OutOfFolder     log_restore_out_of_folder
+//   NoBackup        log_restore_no_backup_from with the stamp looked for, log_restore_no_backup
+//                   without one
+//   BackupIsLink    log_restore_backup_is_link
+//   BackupNotAFile  log_restore_backup_not_file
+// Names and failures are given with their control characters escaped.
+std::string restore_line(const TextSource& texts, const RestoreFileOutcome& outcome);
+
+// The log line after a stopped restore (log_restore_stopped); empty when it was not stopped.
+std::string restore_stop_line(const TextSource& texts, const RestoreReport& report);
+
+// What the window shows once a restore has ended: the stop line (when there is one) in the log,
+// and the summary box: title done_title (done_failed_title and a warning when a file failed), text
+// restore_done_text with the files restored, left alone and failed, then restore_not_reached_line
+// after a stop, and restore_undo_line with the restore's own stamp when it put back a file.
+EndTexts restore_end_texts(const TextSource& texts, const RestoreReport& report);
+
+// The summary of a restore in one line for a terminal, in English: "restored N, left alone N,
+// failed N" (a dry run: "would restore N, ..."), then ", not started N" after a stop.
+std::string restore_summary_line(const RestoreReport& report);
+
+}  // namespace showdoc
