@@ -40,6 +40,7 @@
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_binding.h"
 #include "desktop/wheel_guard.h"
+#include "desktop/window_fit.h"
 #include "desktop/window_kit.h"
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
@@ -124,7 +125,8 @@ QString App::t(std::string_view key, const Args& args) const {
 
 // Builds the controls without their texts; _apply_language_to_ui sets every text.
 void App::_build_ui() {
-    setMinimumSize(980, 640);
+    // Small enough for a laptop's screen at 125 % with the window's frame and a panel.
+    setMinimumSize(desktop::kLeastRoom.width, desktop::kLeastRoom.height);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(kOuterSpace, kOuterSpace, kOuterSpace, kOuterSpace);
@@ -327,12 +329,17 @@ QGroupBox* App::_build_target_frame() {
     stack->addWidget(lbl_target_group);
     var_target_group = new QButtonGroup(lf_tgt);
     var_target_group->setObjectName(QStringLiteral("var_target_group"));
+    // The four groups in one row, as the source's are: the column stays low.
+    auto* target_groups = new QHBoxLayout();
+    target_groups->setSpacing(kInnerSpace);
     for (int g = 1; g <= 4; ++g) {
         auto* radio = new QRadioButton(QString::number(g), lf_tgt);
         radio->setObjectName(QStringLiteral("rb_target_group_%1").arg(g));
         var_target_group->addButton(radio, g);
-        stack->addWidget(radio);
+        target_groups->addWidget(radio);
     }
+    target_groups->addStretch(1);
+    stack->addLayout(target_groups);
     var_target_group->button(4)->setChecked(true);
 
     chk_backup = new QCheckBox(lf_tgt);

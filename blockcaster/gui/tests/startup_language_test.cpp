@@ -20,11 +20,15 @@
 #include <iostream>
 
 #include "app_fixture.h"
+#include "desktop/window_fit.h"
 #include "showdoc/json.h"
 #include "showdoc/settings.h"
 
 namespace bctest {
 namespace {
+
+// The window's minimum size: the least room of both programs' windows.
+const QSize kLeast(desktop::kLeastRoom.width, desktop::kLeastRoom.height);
 
 // The text a user reads on a control: buttons and frame titles show "&&" as one '&'.
 QString shown(QWidget* widget) {
@@ -187,8 +191,8 @@ TEST_F(StartupTest, SourceDependentControlsAreDisabledAtStart) {
 
 TEST_F(StartupTest, LayoutSizesAndSpacing) {
     start();
-    EXPECT_EQ(app->minimumSize(), QSize(980, 640));
-    EXPECT_GE(app->width(), 980);
+    EXPECT_EQ(app->minimumSize(), kLeast);
+    EXPECT_GE(app->width(), kLeast.width());
     app->resize(1300, app->height());
     settle();
 
@@ -207,9 +211,9 @@ TEST_F(StartupTest, LayoutSizesAndSpacing) {
 
 TEST_F(StartupTest, ShrinksToItsMinimumSizeWithoutOverlaps) {
     start();
-    app->resize(980, 640);
+    app->resize(kLeast);
     settle();
-    EXPECT_EQ(app->size(), QSize(980, 640));
+    EXPECT_EQ(app->size(), kLeast);
     const char* const stacked[] = {"lf_src", "lf_tgt", "lf_log"};
     for (std::size_t i = 0; i + 1 < std::size(stacked); ++i) {
         auto* upper = w<QWidget>(stacked[i]);
@@ -217,7 +221,7 @@ TEST_F(StartupTest, ShrinksToItsMinimumSizeWithoutOverlaps) {
         EXPECT_LE(upper->y() + upper->height(), lower->y()) << stacked[i];
     }
     auto* footer = w<QWidget>("lbl_footer")->parentWidget();
-    EXPECT_LE(footer->y() + footer->height(), 640);
+    EXPECT_LE(footer->y() + footer->height(), kLeast.height());
 }
 
 TEST_F(StartupTest, ColumnsShareTheWidthEquallyWhateverTheirContents) {
@@ -227,11 +231,12 @@ TEST_F(StartupTest, ColumnsShareTheWidthEquallyWhateverTheirContents) {
     start();
     load_source(work / "wide.json");
     choose_source_group(1);
-    for (int width : {980, 1300, 1700}) {
+    for (int width : {kLeast.width(), 1300, 1700}) {
         app->resize(width, app->height());
         settle();
         EXPECT_NEAR(w<QWidget>("lf_src")->width(), w<QWidget>("lf_prev")->width(), 1) << width;
-        EXPECT_LE(app->width(), std::max(width, 980)) << "the contents widened the window";
+        EXPECT_LE(app->width(), std::max(width, kLeast.width()))
+            << "the contents widened the window";
     }
 }
 
