@@ -548,7 +548,9 @@ void App::_apply_language_to_ui() {
 }
 
 void App::_open_help_link() {
-    desktop::open_help_address(dialogs_, t("help_link_url"), desktop::path_qs(places_.program_dir));
+    desktop::open_help(
+        dialogs_, this, desktop::path_qs(places_.program_dir),
+        [this](std::string_view key, const showdoc::Args& args) { return t(key, args); });
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -457,7 +457,9 @@ void OrvantoCueGUI::_relist_cues() {
 }
 
 void OrvantoCueGUI::on_help_link_clicked() {
-    desktop::open_help_address(dialogs, t("help_link_url"), program_folder);
+    desktop::open_help(
+        dialogs, this, program_folder,
+        [this](std::string_view key, const showdoc::Args& args) { return t(key, args); });
 }
 
 void OrvantoCueGUI::_log(const QString& text, int line_feeds) {

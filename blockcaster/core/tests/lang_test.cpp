@@ -347,6 +347,8 @@ const std::map<std::string, std::vector<std::string>> kRequiredKeys = {
     {"footer_author_duration", {"version"}},
     {"help_link_label", {}},
     {"help_link_url", {}},
+    {"help_no_browser", {"path"}},
+    {"help_not_found", {"path"}},
     // source and preview
     {"load_source_title", {}},
     {"json_files", {}},

@@ -513,13 +513,40 @@ TEST_F(StartupTest, HelpLinkLooksLikeALink) {
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(QStringLiteral("#0000EE")));
 }
 
-TEST_F(StartupTest, FailingBrowserIsIgnored) {
+// A click never fails in silence: without a browser a box names the guide's path (or the web
+// address), and without the guide where the program looks for it.
+TEST_F(StartupTest, WithoutABrowserOrTheGuideABoxSaysWhereTheGuideIs) {
+    fs::create_directories(program_dir / "guide");
+    write_bytes(program_dir / "guide" / "en.html", "<!DOCTYPE html>\n");
+    dialogs.open_url_result = false;
+    start();
+    QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
+    fs::path page = fs::canonical(program_dir / "guide" / "en.html");
+    auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    EXPECT_EQ(box.title, t("help_link_label"));
+    EXPECT_EQ(box.text,
+              t("help_no_browser", {{"path", showdoc::path_to_utf8(page.make_preferred())}}));
+
+    pick_language(QStringLiteral("fr"));
+    QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
+    box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    fs::path missing = (program_dir / "guide" / "fr.html").lexically_normal();
+    EXPECT_EQ(box.text,
+              t("help_not_found", {{"path", showdoc::path_to_utf8(missing.make_preferred())}}));
+    EXPECT_EQ(dialogs.calls_of(QStringLiteral("open_url")).size(), 1);
+}
+
+TEST_F(StartupTest, AFailingBrowserForAWebAddressIsReported) {
     patch_language("en", {{"help_link_url", "https://docs.example.org/"}});
     dialogs.open_url_result = false;
     start();
     QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("open_url")).size(), 1);
-    EXPECT_TRUE(dialogs.calls_of(QStringLiteral("error")).isEmpty());
+    EXPECT_EQ(dialogs.last_box().kind, QStringLiteral("warning"));
+    EXPECT_EQ(dialogs.last_box().text,
+              t("help_no_browser", {{"path", "https://docs.example.org/"}}));
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ const std::map<std::string, std::vector<std::string>> kKeys = {
     {"button_untick_all", {}},
     {"help_link_label", {}},
     {"help_link_url", {}},
+    {"help_no_browser", {"path"}},
+    {"help_not_found", {"path"}},
     {"msg_error_source_load_title", {}},
     {"msg_error_source_structure", {}},
     {"msg_error_target_structure", {}},
