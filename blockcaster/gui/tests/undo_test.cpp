@@ -124,7 +124,8 @@ TEST_F(UndoTest, TheUndosQuestionHasNoAsItsDefaultAndNoChangesNothing) {
     EXPECT_EQ(questions[1].text, t("undo_run_question", {{"n", 2}}));
     EXPECT_EQ(questions[1].default_answer, desktop::Answer::No);
     EXPECT_NE(a_after, kShow);
-    EXPECT_EQ(backups().size(), 6u);  // four shows, the run's two backups
+    // Four shows, the run's two backups and the note that a run made them.
+    EXPECT_EQ(backups().size(), 7u);
     EXPECT_EQ(dialogs.calls_of("progress").size(), 1);
     EXPECT_EQ(summaries().size(), 1);
 }
