@@ -1,5 +1,9 @@
-// showtool backups FOLDER: the runs whose backups lie in a folder, newest first.
+// showtool backups FOLDER: the runs whose backups lie in a folder, newest first; with --delete
+// STAMP, deletes the backups of that one run.
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "args.h"
@@ -13,25 +17,80 @@ namespace showtool {
 
 namespace {
 
+constexpr Option kOptions[] = {
+    {"delete", "STAMP", "delete the backups of this run (never a show), and list nothing",
+     kOptional},
+};
 constexpr Operand kOperands[] = {{"FOLDER", {}, kOnce}};
 
 struct BackupsOptions {
+    std::optional<showdoc::BackupStamp> delete_stamp;
     std::string folder;
 };
 
 showdoc::Result<BackupsOptions> read_options(const Arguments& a) {
-    return BackupsOptions{a.operands[0]};
+    BackupsOptions o;
+    if (const std::string* text = a.value("delete")) {
+        o.delete_stamp = showdoc::parse_backup_stamp(*text);
+        if (!o.delete_stamp)
+            return showdoc::make_failure(
+                "--delete takes the text after \".bak.\" in a backup's name, such as "
+                "20261215-101500 or 20261215-101500.2");
+    }
+    o.folder = a.operands[0];
+    return o;
+}
+
+std::string_view kind_name(showdoc::RunKind kind) {
+    switch (kind) {
+        case showdoc::RunKind::Run:
+            return "run";
+        case showdoc::RunKind::Undo:
+            return "undo";
+        case showdoc::RunKind::Restore:
+            return "restore";
+        case showdoc::RunKind::Save:
+            return "save";
+        case showdoc::RunKind::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
+int delete_run(const std::filesystem::path& folder, const showdoc::BackupStamp& stamp) {
+    const showdoc::Result<showdoc::DeletedBackups> deleted =
+        showdoc::delete_run_backups(folder, stamp);
+    if (!deleted) {
+        error_line("showtool backups: " + showdoc::escape_controls(deleted.error()));
+        return kExitFailed;
+    }
+    for (const auto& [file, failure] : deleted->failed)
+        error_line("showtool backups: " + showdoc::escape_controls(failure.description));
+    if (deleted->deleted == 0 && deleted->failed.empty()) {
+        error_line("showtool backups: no backup from " + stamp.text() + " in " +
+                   showdoc::escape_controls(showdoc::path_to_utf8(folder)));
+        return kExitFailed;
+    }
+    print_line("backups deleted: " + std::to_string(deleted->deleted) +
+               ", bytes: " + std::to_string(deleted->bytes) +
+               ", not deleted: " + std::to_string(deleted->failed.size()));
+    return deleted->failed.empty() ? kExitOk : kExitFailed;
 }
 
 int run(const BackupsOptions& o) {
+    const std::filesystem::path folder = showdoc::path_from_utf8(o.folder);
+    if (o.delete_stamp)
+        return delete_run(folder, *o.delete_stamp);
     const showdoc::Result<std::vector<showdoc::FoundBackup>> backups =
-        showdoc::list_backups(showdoc::path_from_utf8(o.folder));
+        showdoc::list_backups(folder);
     if (!backups) {
         error_line("showtool backups: " + showdoc::escape_controls(backups.error()));
         return kExitFailed;
     }
-    for (const showdoc::BackupRun& found : showdoc::backup_runs(*backups))
-        print_line(found.stamp.text() + '\t' + std::to_string(found.files.size()));
+    for (const showdoc::RunSummary& found : showdoc::run_summaries(folder, *backups)) {
+        print_line(found.stamp.text() + '\t' + std::to_string(found.files) + '\t' +
+                   std::to_string(found.bytes) + '\t' + std::string(kind_name(found.kind)));
+    }
     return kExitOk;
 }
 
@@ -40,13 +99,19 @@ int run(const BackupsOptions& o) {
 const Command kBackupsCommand = {
     "backups",
     "the runs whose backups lie in a folder, newest first",
-    {},
+    kOptions,
     kOperands,
     "Prints the runs found among the backups in FOLDER (files named NAME.bak.STAMP), newest "
     "first,\n"
-    "one line each: STAMP, a tab and the number of files the run backed up. The backups of a run\n"
-    "share the STAMP; 'showtool restore --stamp STAMP FOLDER' puts those files back.",
-    {},
+    "one line each, the fields separated by tabs: STAMP, the number of files the run backed up,\n"
+    "their size in bytes, and what made them: run (a propagation), undo (of a run or a save),\n"
+    "restore (of a chosen run), save (of showsplicer), or unknown (made before runs noted it).\n"
+    "The backups of a run share the STAMP; 'showtool restore --stamp STAMP FOLDER' puts those\n"
+    "files back. With --delete STAMP, deletes the backups of that run directly in FOLDER and\n"
+    "nothing else (no show, no other run's backup, nothing in a subfolder); it can't be undone.",
+    "Exit status: 0 when the runs were listed or every backup of the run was deleted, 1 when the\n"
+    "folder can't be listed, a backup could not be deleted or the folder holds no backup from\n"
+    "STAMP, 2 for a usage error.",
 };
 
 int backups_command(Args args) {
