@@ -262,10 +262,41 @@ Question undo_run_question(const Lang& lang, std::size_t files) {
     return {lang.t("undo_run_title"), lang.t("undo_run_question", {{"n", files}})};
 }
 
-std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
-                           const std::string& when) {
-    return lang.t("backups_row",
-                  {{"when", when}, {"stamp", run.stamp.text()}, {"n", run.files.size()}});
+std::string run_kind_text(const Lang& lang, showdoc::RunKind kind) {
+    switch (kind) {
+        case showdoc::RunKind::Run:
+            return lang.t("run_kind_run");
+        case showdoc::RunKind::Undo:
+            return lang.t("run_kind_undo");
+        case showdoc::RunKind::Restore:
+            return lang.t("run_kind_restore");
+        case showdoc::RunKind::Save:
+            return lang.t("run_kind_save");
+        case showdoc::RunKind::Unknown:
+            break;
+    }
+    return lang.t("run_kind_unknown");
+}
+
+std::string backup_run_row(const Lang& lang, const showdoc::RunSummary& run,
+                           const std::string& when, const std::string& size) {
+    return lang.t("backups_row", {{"kind", run_kind_text(lang, run.kind)},
+                                  {"when", when},
+                                  {"n", run.files},
+                                  {"size", size},
+                                  {"stamp", run.stamp.text()}});
+}
+
+Question delete_runs_question(const Lang& lang, const std::vector<std::string>& rows,
+                              std::size_t files, const std::string& size) {
+    std::string listed;
+    for (const std::string& row : rows) {
+        if (!listed.empty())
+            listed += '\n';
+        listed += row;
+    }
+    return {lang.t("delete_runs_title"),
+            lang.t("delete_runs_question", {{"runs", listed}, {"n", files}, {"size", size}})};
 }
 
 Question restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {

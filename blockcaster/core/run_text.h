@@ -165,10 +165,21 @@ std::string undo_line(const Lang& lang, const RunReport& report,
 // undo_run_question with their number.
 Question undo_run_question(const Lang& lang, std::size_t files);
 
-// A row of the backups dialog: backups_row with the run's date and time (when, as the window
-// shows it), its stamp and the number of files it backed up.
-std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
-                           const std::string& when);
+// What made a run's backups, as the backups dialog names it: run_kind_run, run_kind_undo,
+// run_kind_restore, run_kind_save, or run_kind_unknown where nothing says so.
+std::string run_kind_text(const Lang& lang, showdoc::RunKind kind);
+
+// A row of the backups dialog: backups_row with what the run was (kind), its date and time (when,
+// as the window shows it), the number of files it backed up, their size (as the window writes
+// it) and its stamp.
+std::string backup_run_row(const Lang& lang, const showdoc::RunSummary& run,
+                           const std::string& when, const std::string& size);
+
+// The question before deleting the backups of the runs whose rows are given (backup_run_row):
+// delete_runs_title, and delete_runs_question with the rows, one a line, the number of their
+// files and their size.
+Question delete_runs_question(const Lang& lang, const std::vector<std::string>& rows,
+                              std::size_t files, const std::string& size);
 
 // The question before restoring a run of files files made at when: restore_run_title, and
 // restore_run_question with their number and when.

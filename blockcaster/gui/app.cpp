@@ -88,6 +88,12 @@ QString run_time_text(const showdoc::BackupRun& run) {
     return time ? desktop::date_time_text(*time, QLocale()) : qs(run.stamp.text());
 }
 
+// The size of a run's backups as the user's locale writes sizes ("1.8 GB").
+QString size_text(std::uintmax_t bytes) {
+    return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
+                                       QLocale::DataSizeTraditionalFormat);
+}
+
 QGroupBox* section(QWidget* parent, const char* name) {
     auto* box = new QGroupBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -912,11 +918,14 @@ void App::show_backups() {
         return;
     }
     const std::filesystem::path folder = *target_folder;
-    BackupsDialog dialog(
-        this,
-        {t("backups_title"), t("backups_folder_line", {{"path", showdoc::path_to_utf8(folder)}}),
-         t("no_backups_notice"), t("restore_run_button"), t("close_button")});
+    BackupsDialog dialog(this, {t("backups_title"),
+                                t("backups_folder_line", {{"path", showdoc::path_to_utf8(folder)}}),
+                                t("no_backups_notice"), t("restore_run_button"),
+                                t("delete_runs_button"), t("close_button")});
+    // The folder's runs, what each was and its size, and their rows, in the same order.
     std::vector<showdoc::BackupRun> runs;
+    std::vector<showdoc::RunSummary> summaries;
+    QStringList rows;
     // The folder's runs, newest first, with the date and time of each as the user's locale
     // writes them; an error box when the folder can't be listed.
     const auto list_runs = [&] {
@@ -928,9 +937,11 @@ void App::show_backups() {
             return false;
         }
         runs = showdoc::backup_runs(*listed);
-        QStringList rows;
-        for (const showdoc::BackupRun& run : runs) {
-            rows << qs(backup_run_row(lang, run, desktop::utf8(run_time_text(run))));
+        summaries = showdoc::run_summaries(folder, *listed);
+        rows.clear();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            rows << qs(backup_run_row(lang, summaries.at(i), desktop::utf8(run_time_text(runs[i])),
+                                      desktop::utf8(size_text(summaries.at(i).bytes))));
         }
         dialog.set_rows(rows);
         return true;
@@ -955,6 +966,42 @@ void App::show_backups() {
             return;
         }
         // The restore's own backups are the newest run now.
+        list_runs();
+    });
+    dialog.on_delete([&](const std::vector<int>& chosen) {
+        // What the question names: each run's row, and their files and size together.
+        std::vector<std::string> named;
+        std::size_t files = 0;
+        std::uintmax_t bytes = 0;
+        for (const int row : chosen) {
+            named.push_back(desktop::utf8(rows.at(row)));
+            files += summaries.at(static_cast<std::size_t>(row)).files;
+            bytes += summaries.at(static_cast<std::size_t>(row)).bytes;
+        }
+        const Question question =
+            delete_runs_question(lang, named, files, desktop::utf8(size_text(bytes)));
+        if (!dialogs_.ask_yes_no(&dialog, qs(question.title), qs(question.text),
+                                 desktop::Answer::No)) {
+            return;
+        }
+        QStringList failed;
+        for (const int row : chosen) {
+            const showdoc::Result<showdoc::DeletedBackups> deleted = showdoc::delete_run_backups(
+                folder, summaries.at(static_cast<std::size_t>(row)).stamp);
+            if (!deleted) {
+                failed << qs(showdoc::escape_controls(deleted.error()));
+                continue;
+            }
+            if (deleted->deleted > 0) {
+                log(t("log_backups_deleted", {{"run", desktop::utf8(rows.at(row))}}));
+            }
+            for (const auto& [file, failure] : deleted->failed) {
+                failed << qs(showdoc::escape_controls(failure.description));
+            }
+        }
+        if (!failed.isEmpty()) {
+            _error(lang.t("delete_runs_failed", {{"list", desktop::utf8(failed.join('\n'))}}));
+        }
         list_runs();
     });
     dialogs_.open_dialog(dialog);
