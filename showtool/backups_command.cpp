@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "args.h"
@@ -30,13 +31,10 @@ struct BackupsOptions {
 
 showdoc::Result<BackupsOptions> read_options(const Arguments& a) {
     BackupsOptions o;
-    if (const std::string* text = a.value("delete")) {
-        o.delete_stamp = showdoc::parse_backup_stamp(*text);
-        if (!o.delete_stamp)
-            return showdoc::make_failure(
-                "--delete takes the text after \".bak.\" in a backup's name, such as "
-                "20261215-101500 or 20261215-101500.2");
-    }
+    showdoc::Result<std::optional<showdoc::BackupStamp>> stamp = stamp_option(a, "delete");
+    if (!stamp)
+        return stamp.failure();
+    o.delete_stamp = std::move(*stamp);
     o.folder = a.operands[0];
     return o;
 }
