@@ -39,22 +39,6 @@ showdoc::Result<BackupsOptions> read_options(const Arguments& a) {
     return o;
 }
 
-std::string_view kind_name(showdoc::RunKind kind) {
-    switch (kind) {
-        case showdoc::RunKind::Run:
-            return "run";
-        case showdoc::RunKind::Undo:
-            return "undo";
-        case showdoc::RunKind::Restore:
-            return "restore";
-        case showdoc::RunKind::Save:
-            return "save";
-        case showdoc::RunKind::Unknown:
-            break;
-    }
-    return "unknown";
-}
-
 int delete_run(const std::filesystem::path& folder, const showdoc::BackupStamp& stamp) {
     const showdoc::Result<showdoc::DeletedBackups> deleted =
         showdoc::delete_run_backups(folder, stamp);
@@ -87,7 +71,8 @@ int run(const BackupsOptions& o) {
     }
     for (const showdoc::RunSummary& found : showdoc::run_summaries(folder, *backups)) {
         print_line(found.stamp.text() + '\t' + std::to_string(found.files) + '\t' +
-                   std::to_string(found.bytes) + '\t' + std::string(kind_name(found.kind)));
+                   std::to_string(found.bytes) + '\t' +
+                   std::string(showdoc::run_kind_name(found.kind)));
     }
     return kExitOk;
 }

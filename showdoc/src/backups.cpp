@@ -250,14 +250,6 @@ constexpr KindWord kKindWords[] = {{RunKind::Run, "run"},
                                    {RunKind::Restore, "restore"},
                                    {RunKind::Save, "save"}};
 
-std::string_view kind_word(RunKind kind) {
-    for (const KindWord& known : kKindWords) {
-        if (known.kind == kind)
-            return known.word;
-    }
-    return {};
-}
-
 // A regular file itself at path, not a symbolic link or anything else; nothing there is no error.
 bool plain_file_at(const fs::path& path) {
     std::error_code ec;
@@ -279,14 +271,22 @@ Failure delete_failure(const fs::path& path, const std::error_code& code) {
 
 }  // namespace
 
+std::string_view run_kind_name(RunKind kind) {
+    for (const KindWord& known : kKindWords) {
+        if (known.kind == kind)
+            return known.word;
+    }
+    return "unknown";
+}
+
 fs::path run_kind_path(const fs::path& folder, const BackupStamp& stamp) {
     return folder / path_from_utf8(std::string(kKindNoteStart) + stamp.text());
 }
 
 void note_run_kind(const fs::path& backup, RunKind kind) {
-    const std::string_view word = kind_word(kind);
-    if (word.empty())
+    if (kind == RunKind::Unknown)
         return;
+    const std::string_view word = run_kind_name(kind);
     try {
         // Only beside a backup that is there: a run whose backup was taken back leaves nothing.
         const std::optional<FoundBackup> found = parse_backup_name(backup);

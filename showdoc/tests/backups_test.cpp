@@ -527,6 +527,8 @@ TEST_F(RunKindTest, TheNoteOfEachKindReadsBack) {
         EXPECT_EQ(run_kind(dir_.path(), stamp), RunKind::Unknown) << "no note yet";
         note_run_kind(backup_path(dir_ / "a.json", stamp.time, stamp.number), kind);
         EXPECT_EQ(run_kind(dir_.path(), stamp), kind);
+        EXPECT_EQ(contents(run_kind_path(dir_.path(), stamp)),
+                  std::string(run_kind_name(kind)) + "\n");
         // The run's next backup finds the note there.
         note_run_kind(backup_path(dir_ / "b.json", stamp.time, stamp.number), kind);
         EXPECT_EQ(run_kind(dir_.path(), stamp), kind);
@@ -535,6 +537,10 @@ TEST_F(RunKindTest, TheNoteOfEachKindReadsBack) {
     const fs::path note = run_kind_path(dir_.path(), kRunStamp);
     EXPECT_EQ(path_to_utf8(note.filename()), ".run-kind.20260314-150926");
     EXPECT_EQ(contents(note), "run\n");
+    EXPECT_EQ(run_kind_name(RunKind::Unknown), "unknown");
+    note_run_kind(dir_ / "a.json.bak.20260314-150926.2", RunKind::Unknown);
+    EXPECT_EQ(run_kind(dir_.path(), BackupStamp{kRunStamp.time, 2}), RunKind::Undo)
+        << "an unknown kind is never noted";
     EXPECT_FALSE(parse_backup_name(note).has_value());
     const Result<std::vector<FoundBackup>> listed = list_backups(dir_.path());
     ASSERT_TRUE(listed.ok());

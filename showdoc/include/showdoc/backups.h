@@ -130,6 +130,10 @@ RestoreOutcome restore_backup(
 // Unknown: nothing says so (backups made before runs noted their kind, a note that can't be read).
 enum class RunKind { Unknown, Run, Undo, Restore, Save };
 
+// The kind's word, as a note holds it and showtool backups prints it: "run", "undo", "restore",
+// "save"; "unknown" for Unknown.
+std::string_view run_kind_name(RunKind kind);
+
 // The note beside a run's backups in a folder that says what the run was: ".run-kind.<stamp>",
 // holding one word and a line feed ("run", "undo", "restore", "save"). Its name is neither a
 // backup's (no ".bak.") nor a show's (no ".json" at its end).
