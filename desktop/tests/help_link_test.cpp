@@ -236,6 +236,8 @@ struct HelpBoxCase {
     const char* key;    // the text of the box, nullptr for none
     const char* where;  // relative to the program's folder, or (web) the address; or nullptr
     bool web;
+
+    friend void PrintTo(const HelpBoxCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class OpenHelpTest : public HelpPageTest, public ::testing::WithParamInterface<HelpBoxCase> {};
