@@ -47,8 +47,10 @@ if(UNIX AND NOT APPLE)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     # The dependencies are the libraries the programs link, as dpkg-shlibdeps finds them.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # Qt's own texts for the standard dialogs' buttons in the four languages.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+    # Qt's own texts for the standard dialogs' buttons in the four languages, and xdg-open, through
+    # which the help link opens the guide in the browser (without it the link names the guide's
+    # path in a box).
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
     # Below the summary, which CPack puts first.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

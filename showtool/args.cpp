@@ -219,4 +219,17 @@ showdoc::Result<unsigned long long> parse_count(std::string_view text) {
     return make_failure("'" + std::string(text) + "' is not a whole number");
 }
 
+showdoc::Result<std::optional<showdoc::BackupStamp>> stamp_option(const Arguments& arguments,
+                                                                  std::string_view name) {
+    const std::string* text = arguments.value(name);
+    if (text == nullptr)
+        return std::optional<showdoc::BackupStamp>();
+    std::optional<showdoc::BackupStamp> stamp = showdoc::parse_backup_stamp(*text);
+    if (!stamp)
+        return showdoc::make_failure("--" + std::string(name) +
+                                     " takes the text after \".bak.\" in a backup's name, such as "
+                                     "20261215-101500 or 20261215-101500.2");
+    return stamp;
+}
+
 }  // namespace showtool

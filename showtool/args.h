@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "showdoc/backups.h"
 #include "showdoc/result.h"
 
 namespace showtool {
@@ -87,5 +89,10 @@ showdoc::Result<Arguments> parse_arguments(std::span<const std::string> args,
 // A whole number of the kind a command line gives: decimal digits only, no sign, no spaces, within
 // the type.
 showdoc::Result<unsigned long long> parse_count(std::string_view text);
+
+// The run an option names by its stamp (restore --stamp, backups --delete): nothing when the
+// option wasn't given; a usage error naming the option when its value is no backup stamp.
+showdoc::Result<std::optional<showdoc::BackupStamp>> stamp_option(const Arguments& arguments,
+                                                                  std::string_view name);
 
 }  // namespace showtool

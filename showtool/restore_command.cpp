@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "args.h"
@@ -47,13 +49,10 @@ struct RestoreOptions {
 
 showdoc::Result<RestoreOptions> read_options(const Arguments& a) {
     RestoreOptions o;
-    if (const std::string* text = a.value("stamp")) {
-        o.stamp = showdoc::parse_backup_stamp(*text);
-        if (!o.stamp)
-            return showdoc::make_failure(
-                "--stamp takes the text after \".bak.\" in a backup's name, such as "
-                "20261215-101500 or 20261215-101500.2");
-    }
+    showdoc::Result<std::optional<showdoc::BackupStamp>> stamp = stamp_option(a, "stamp");
+    if (!stamp)
+        return stamp.failure();
+    o.stamp = std::move(*stamp);
     o.dry_run = a.has("dry-run");
     o.targets = a.operands;
     return o;

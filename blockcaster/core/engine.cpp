@@ -95,6 +95,9 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         outcome.result = file_result(replaced.result);
         outcome.failure = std::move(replaced.failure);
         outcome.backup = std::move(replaced.backup);
+        // The backups dialog tells a run's backups from an undo's or a restore's by this note.
+        if (!request.dry_run && !outcome.backup.empty())
+            showdoc::note_run_kind(outcome.backup, showdoc::RunKind::Run);
         outcome.backup_renamed =
             !outcome.backup.empty() &&
             outcome.backup != showdoc::backup_path(file, stamp.time, stamp.number);

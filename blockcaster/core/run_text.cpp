@@ -298,15 +298,46 @@ std::string backups_unreadable_text(const Lang& lang, const std::filesystem::pat
                   {{"path", showdoc::path_to_utf8(folder)}, {"err", failure.description}});
 }
 
+std::string run_kind_text(const Lang& lang, showdoc::RunKind kind) {
+    switch (kind) {
+        case showdoc::RunKind::Run:
+            return lang.t("run_kind_run");
+        case showdoc::RunKind::Undo:
+            return lang.t("run_kind_undo");
+        case showdoc::RunKind::Restore:
+            return lang.t("run_kind_restore");
+        case showdoc::RunKind::Save:
+            return lang.t("run_kind_save");
+        case showdoc::RunKind::Unknown:
+            break;
+    }
+    return lang.t("run_kind_unknown");
+}
+
 std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
-                           const std::string& when) {
-    if (!run.missing.empty())
-        return lang.t("backups_row_missing", {{"when", when},
-                                              {"stamp", run.stamp.text()},
-                                              {"n", run.files.size()},
-                                              {"missing", run.missing.size()}});
-    return lang.t("backups_row",
-                  {{"when", when}, {"stamp", run.stamp.text()}, {"n", run.files.size()}});
+                           const showdoc::RunSummary& summary, const std::string& when,
+                           const std::string& size) {
+    showdoc::Args values = {{"kind", run_kind_text(lang, summary.kind)},
+                            {"when", when},
+                            {"n", run.files.size()},
+                            {"size", size},
+                            {"stamp", run.stamp.text()}};
+    if (run.missing.empty())
+        return lang.t("backups_row", values);
+    values.emplace_back("missing", run.missing.size());
+    return lang.t("backups_row_missing", values);
+}
+
+Message delete_runs_question(const Lang& lang, const std::vector<std::string>& rows,
+                             std::size_t files, const std::string& size) {
+    std::string listed;
+    for (const std::string& row : rows) {
+        if (!listed.empty())
+            listed += '\n';
+        listed += row;
+    }
+    return {Message::Kind::Question, lang.t("delete_runs_title"),
+            lang.t("delete_runs_question", {{"runs", listed}, {"n", files}, {"size", size}})};
 }
 
 Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {

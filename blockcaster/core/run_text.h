@@ -181,11 +181,23 @@ std::string backups_folder_line(const Lang& lang, const std::filesystem::path& f
 std::string backups_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
                                     const showdoc::Failure& failure);
 
-// A row of the backups dialog: backups_row with the run's date and time (when, as the window
-// shows it), its stamp and the number of files it backed up that are there; for a run with
-// missing shows backups_row_missing, with their number as well.
+// What made a run's backups, as the backups dialog names it: run_kind_run, run_kind_undo,
+// run_kind_restore, run_kind_save, or run_kind_unknown where nothing says so.
+std::string run_kind_text(const Lang& lang, showdoc::RunKind kind);
+
+// A row of the backups dialog: backups_row with what the run was (the summary's kind), its date
+// and time (when, as the window shows it), the number of files it backed up that are there, the
+// size of its backups (as the window writes it) and its stamp; for a run with missing shows
+// backups_row_missing, with their number as well.
 std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
-                           const std::string& when);
+                           const showdoc::RunSummary& summary, const std::string& when,
+                           const std::string& size);
+
+// The question before deleting the backups of the runs whose rows are given (backup_run_row):
+// delete_runs_title, and delete_runs_question with the rows, one a line, the number of their
+// files and their size.
+Message delete_runs_question(const Lang& lang, const std::vector<std::string>& rows,
+                             std::size_t files, const std::string& size);
 
 // The question before restoring a run of files files made at when: restore_run_title, and
 // restore_run_question with their number and when.

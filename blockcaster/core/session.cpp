@@ -122,7 +122,7 @@ std::optional<PreparedRun> PropagationSession::prepare_run(std::vector<fs::path>
     return run;
 }
 
-showdoc::Result<std::vector<showdoc::BackupRun>> PropagationSession::backup_runs() const {
+showdoc::Result<FolderRuns> PropagationSession::backup_runs() const {
     if (!folder_)
         return showdoc::make_failure("no folder was chosen");
     const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
@@ -132,7 +132,7 @@ showdoc::Result<std::vector<showdoc::BackupRun>> PropagationSession::backup_runs
     const showdoc::Result<FolderBackups> sorted = folder_backups(*folder_, *listed);
     if (!sorted)
         return sorted.failure();
-    return folder_runs(*sorted);
+    return folder_runs_summed(*folder_, *sorted);
 }
 
 std::vector<fs::path> run_files(const std::vector<showdoc::TargetFile>& targets,

@@ -12,6 +12,7 @@
 
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/source.h"
+#include "blockcaster/core/undo.h"
 #include "showdoc/backups.h"
 #include "showdoc/result.h"
 #include "showdoc/targets.h"
@@ -114,10 +115,10 @@ class PropagationSession {
     // ---------------------------------------------------------------------------------------
     // The folder's runs of backups
 
-    // The target folder's runs, newest first (folder_runs: the backups of its shows, and those of
-    // missing shows apart); the system's reason when the folder can't be listed or none was
-    // chosen.
-    showdoc::Result<std::vector<showdoc::BackupRun>> backup_runs() const;
+    // The target folder's runs, newest first, with what each was and its size (folder_runs_summed:
+    // the backups of its shows, and those of missing shows apart); the system's reason when the
+    // folder can't be listed or none was chosen.
+    showdoc::Result<FolderRuns> backup_runs() const;
 
   private:
     void mark_source();

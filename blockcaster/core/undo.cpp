@@ -9,6 +9,7 @@ namespace blockcaster {
 showdoc::RestoreRequest undo_run_request(const RunReport& report,
                                          const std::filesystem::path& folder) {
     showdoc::RestoreRequest request;
+    request.kind = showdoc::RunKind::Undo;
     request.files.reserve(report.backed_up.size());
     for (const BackedUpFile& changed : report.backed_up)
         request.files.push_back({changed.file, folder, changed.backup});
@@ -38,9 +39,23 @@ showdoc::Result<FolderBackups> folder_backups(const std::filesystem::path& folde
     return sorted;
 }
 
-std::vector<showdoc::BackupRun> folder_runs(const FolderBackups& backups) {
+namespace {
+
+// The backups of a folder's runs: those of its shows, then those of missing shows.
+std::vector<showdoc::FoundBackup> runs_backups(const FolderBackups& backups) {
     std::vector<showdoc::FoundBackup> all = backups.shows;
     all.insert(all.end(), backups.missing.begin(), backups.missing.end());
+    return all;
+}
+
+}  // namespace
+
+FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderBackups& backups) {
+    return {folder_runs(backups), showdoc::run_summaries(folder, runs_backups(backups))};
+}
+
+std::vector<showdoc::BackupRun> folder_runs(const FolderBackups& backups) {
+    const std::vector<showdoc::FoundBackup> all = runs_backups(backups);
     std::set<std::filesystem::path> missing;
     for (const showdoc::FoundBackup& backup : backups.missing)
         missing.insert(backup.original);

@@ -43,6 +43,14 @@ showdoc::Result<FolderBackups> folder_backups(const std::filesystem::path& folde
 // listed too.
 std::vector<showdoc::BackupRun> folder_runs(const FolderBackups& backups);
 
+// A folder's runs (folder_runs) with what each was and the size of its backups
+// (showdoc::run_summaries of the same backups), in the same order.
+struct FolderRuns {
+    std::vector<showdoc::BackupRun> runs;
+    std::vector<showdoc::RunSummary> summaries;
+};
+FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderBackups& backups);
+
 // What restoring one of the runs of folder (folder_runs) puts back: every show it backed up that
 // is there (BackupRun::files), from its backup with the run's stamp, as a file found in folder.
 // Its missing shows are not brought back.

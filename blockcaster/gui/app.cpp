@@ -38,6 +38,7 @@
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_binding.h"
 #include "desktop/wheel_guard.h"
+#include "desktop/window_fit.h"
 #include "desktop/window_kit.h"
 #include "orv_version.h"
 #include "showdoc/backups.h"
@@ -82,6 +83,12 @@ QString run_time_text(const showdoc::BackupRun& run, std::string_view language) 
                 : qs(run.stamp.text());
 }
 
+// The size of a run's backups as the user's locale writes sizes ("1.8 GB").
+QString size_text(std::uintmax_t bytes) {
+    return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
+                                       QLocale::DataSizeTraditionalFormat);
+}
+
 QGroupBox* section(QWidget* parent, const char* name) {
     auto* box = new QGroupBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -119,7 +126,8 @@ QString App::t(std::string_view key, const Args& args) const {
 
 // Builds the controls without their texts; _apply_language_to_ui sets every text.
 void App::_build_ui() {
-    setMinimumSize(980, 640);
+    // Small enough for a laptop's screen at 125 % with the window's frame and a panel.
+    setMinimumSize(desktop::kLeastRoom.width, desktop::kLeastRoom.height);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(kOuterSpace, kOuterSpace, kOuterSpace, kOuterSpace);
@@ -320,12 +328,17 @@ QGroupBox* App::_build_target_frame() {
     stack->addWidget(lbl_target_group);
     var_target_group = new QButtonGroup(lf_tgt);
     var_target_group->setObjectName(QStringLiteral("var_target_group"));
+    // The four groups in one row, as the source's are: the column stays low.
+    auto* target_groups = new QHBoxLayout();
+    target_groups->setSpacing(kInnerSpace);
     for (int g = 1; g <= 4; ++g) {
         auto* radio = new QRadioButton(QString::number(g), lf_tgt);
         radio->setObjectName(QStringLiteral("rb_target_group_%1").arg(g));
         var_target_group->addButton(radio, g);
-        stack->addWidget(radio);
+        target_groups->addWidget(radio);
     }
+    target_groups->addStretch(1);
+    stack->addLayout(target_groups);
     var_target_group->button(4)->setChecked(true);
 
     chk_backup = new QCheckBox(lf_tgt);
@@ -520,7 +533,9 @@ void App::_set_texts() {
 }
 
 void App::_open_help_link() {
-    desktop::open_help_address(dialogs_, t("help_link_url"), desktop::path_qs(places_.program_dir));
+    desktop::open_help(
+        dialogs_, this, desktop::path_qs(places_.program_dir),
+        [this](std::string_view key, const showdoc::Args& args) { return t(key, args); });
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -774,22 +789,29 @@ void App::show_backups() {
     if (session_.folder() == nullptr || run_in_progress()) {
         return;
     }
-    BackupsDialog dialog(this,
-                         {t("backups_title"), qs(backups_folder_line(lang, *session_.folder())),
-                          t("no_backups_notice"), t("restore_run_button"), t("close_button")});
+    const std::filesystem::path folder = *session_.folder();
+    BackupsDialog dialog(
+        this, {t("backups_title"), qs(backups_folder_line(lang, folder)), t("no_backups_notice"),
+               t("restore_run_button"), t("delete_runs_button"), t("close_button")});
+    // The folder's runs, what each was and its size, and their rows, in the same order.
     std::vector<showdoc::BackupRun> runs;
+    std::vector<showdoc::RunSummary> summaries;
+    QStringList rows;
     // The folder's runs, newest first, with the date and time of each in the window's language;
     // an error box when the folder can't be listed.
     const auto list_runs = [&] {
-        showdoc::Result<std::vector<showdoc::BackupRun>> listed = session_.backup_runs();
+        showdoc::Result<FolderRuns> listed = session_.backup_runs();
         if (!listed) {
             _error(backups_unreadable_text(lang, *session_.folder(), listed.failure()));
             return false;
         }
-        runs = std::move(listed).value();
-        QStringList rows;
-        for (const showdoc::BackupRun& run : runs) {
-            rows << qs(backup_run_row(lang, run, desktop::utf8(run_time_text(run, lang.code))));
+        runs = std::move(listed->runs);
+        summaries = std::move(listed->summaries);
+        rows.clear();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            rows << qs(backup_run_row(lang, runs[i], summaries.at(i),
+                                      desktop::utf8(run_time_text(runs[i], lang.code)),
+                                      desktop::utf8(size_text(summaries.at(i).bytes))));
         }
         dialog.set_rows(rows);
         return true;
@@ -813,6 +835,43 @@ void App::show_backups() {
             return;
         }
         // The restore's own backups are the newest run now.
+        list_runs();
+    });
+    dialog.on_delete([&](const std::vector<int>& chosen) {
+        // What the question names: each run's row, and their files and size together.
+        std::vector<std::string> named;
+        std::size_t files = 0;
+        std::uintmax_t bytes = 0;
+        for (const int row : chosen) {
+            named.push_back(desktop::utf8(rows.at(row)));
+            files += summaries.at(static_cast<std::size_t>(row)).files;
+            bytes += summaries.at(static_cast<std::size_t>(row)).bytes;
+        }
+        if (!desktop::show(
+                dialogs_, &dialog,
+                delete_runs_question(lang, named, files, desktop::utf8(size_text(bytes))))) {
+            return;
+        }
+        QStringList failed;
+        for (const int row : chosen) {
+            const showdoc::Result<showdoc::DeletedBackups> deleted = showdoc::delete_run_backups(
+                folder, summaries.at(static_cast<std::size_t>(row)).stamp);
+            if (!deleted) {
+                failed << qs(showdoc::escape_controls(deleted.error()));
+                continue;
+            }
+            if (deleted->deleted > 0) {
+                txt_log->add_line(desktop::utf8(
+                    t("log_backups_deleted", {{"run", desktop::utf8(rows.at(row))}})));
+            }
+            for (const auto& [file, failure] : deleted->failed) {
+                failed << qs(showdoc::escape_controls(failure.description));
+            }
+        }
+        if (!failed.isEmpty()) {
+            _error(desktop::utf8(
+                t("delete_runs_failed", {{"list", desktop::utf8(failed.join('\n'))}})));
+        }
         list_runs();
     });
     dialogs_.open_dialog(dialog);

@@ -1,13 +1,17 @@
 // The backups dialog of blockcaster's window: the runs whose backups lie in the target folder, one
-// row each, newest first, and the buttons to restore the chosen run and to close. The window
-// fills it, decides what its Restore does, and fills it again after a restore.
+// row each, newest first, and the buttons to restore the chosen run, to delete the backups of the
+// chosen runs and to close. It opens as wide as its rows and its heading (within the screen) and
+// can be resized. The window fills it, decides what Restore and Delete do, and fills it again
+// after either.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -22,6 +26,7 @@ class BackupsDialog : public QDialog {
         QString folder_line;  // above the list: which folder, newest first
         QString notice;       // instead of the list when the folder holds no backups
         QString restore;      // the Restore button
+        QString remove;       // the Delete button
         QString close;        // the Close button
     };
 
@@ -32,8 +37,16 @@ class BackupsDialog : public QDialog {
     void set_rows(const QStringList& rows);
 
     // Called with the chosen row when the user asks to restore it: Restore, Enter or a double
-    // click on a row.
+    // click on a row. Restore takes one run: it is off while more are chosen.
     void on_restore(std::function<void(int row)> restore) { restore_ = std::move(restore); }
+    // Called with the chosen rows, ascending, when the user asks to delete their backups: Delete
+    // (or the Delete key on the list).
+    void on_delete(std::function<void(const std::vector<int>& rows)> remove) {
+        remove_ = std::move(remove);
+    }
+
+    // As wide as the widest row and the heading on one line, as tall as its rows.
+    QSize sizeHint() const override;
 
     // While a restore runs, nothing in the dialog can be used, and Escape doesn't close it.
     void set_busy(bool busy);
@@ -41,16 +54,23 @@ class BackupsDialog : public QDialog {
     // Closes the dialog (Close, Escape), except while a restore runs.
     void reject() override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     void ask_restore();
+    void ask_delete();
+    std::vector<int> chosen_rows() const;
     void update_buttons();
 
     QLabel* folder_line_ = nullptr;
     QListWidget* list_ = nullptr;
     QLabel* notice_ = nullptr;
     QPushButton* restore_button_ = nullptr;
+    QPushButton* delete_button_ = nullptr;
     QPushButton* close_button_ = nullptr;
     std::function<void(int row)> restore_;
+    std::function<void(const std::vector<int>& rows)> remove_;
     bool busy_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QAccessible>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -302,6 +304,36 @@ void CheckList::changeEvent(QEvent* event) {
         delegate_->forget_width();
     }
     QListView::changeEvent(event);
+}
+
+void CheckList::focusInEvent(QFocusEvent* event) {
+    // A click makes the clicked row current itself; the keyboard works where the user looks.
+    if (event->reason() != Qt::MouseFocusReason && row_count() > 0) {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) {
+            const QModelIndex top = indexAt(QPoint(0, 0));
+            selectionModel()->setCurrentIndex(top.isValid() ? top : model_->index(0),
+                                              QItemSelectionModel::NoUpdate);
+        } else if (!row_in_view(current.row())) {
+            scrollTo(current);
+        }
+    }
+    QListView::focusInEvent(event);
+}
+
+void CheckList::keyPressEvent(QKeyEvent* event) {
+    const bool toggles = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    if (toggles && currentIndex().isValid() && !row_in_view(currentIndex().row())) {
+        scrollTo(currentIndex());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool CheckList::row_in_view(int row) const {
+    const QRect place = visualRect(model_->index(row));
+    return place.isValid() && place.top() >= 0 && place.bottom() < viewport()->height();
 }
 
 void CheckList::place_notice() {

@@ -1,6 +1,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 
 #include "desktop/dialogs.h"
 #include "desktop/help_link.h"
+#include "showdoc/text.h"
 
 namespace desktop {
 
@@ -211,17 +213,53 @@ bool is_web_address(const QString& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool open_help_address(Dialogs& dialogs, const QString& address, const QString& program_dir) {
-    if (is_web_address(address)) {
-        dialogs.open_url(address.trimmed());
-        return true;
+namespace {
+
+// A text from a language file or a path as it goes into a box: no control character can break
+// its line or hide what follows.
+QString shown(const QString& text) {
+    return QString::fromStdString(showdoc::escape_controls(text.toStdString()));
+}
+
+}  // namespace
+
+HelpOpening open_help_address(Dialogs& dialogs, const QString& address,
+                              const QString& program_dir) {
+    using Outcome = HelpOpening::Outcome;
+    const QString trimmed = address.trimmed();
+    if (is_web_address(trimmed)) {
+        if (dialogs.open_url(trimmed)) {
+            return {};
+        }
+        return {Outcome::NoBrowser, shown(trimmed)};
     }
-    const QString page = help_page_url(program_dir, address);
+    const QString page = help_page_url(program_dir, trimmed);
     if (page.isEmpty()) {
-        return false;
+        // Where a relative path would have led; anything else as it was given.
+        const bool relative = !trimmed.isEmpty() && QDir::isRelativePath(trimmed) &&
+                              !trimmed.contains(QLatin1Char(':')) && !program_dir.isEmpty();
+        const QString named =
+            relative
+                ? QDir::toNativeSeparators(QDir::cleanPath(QDir(program_dir).filePath(trimmed)))
+                : trimmed;
+        return {Outcome::NotFound, shown(named)};
     }
-    dialogs.open_url(page);
-    return true;
+    if (dialogs.open_url(page)) {
+        return {};
+    }
+    return {Outcome::NoBrowser, shown(QDir::toNativeSeparators(QUrl(page).toLocalFile()))};
+}
+
+void open_help(Dialogs& dialogs, QWidget* parent, const QString& program_dir,
+               const WindowText& text) {
+    const HelpOpening opening = open_help_address(dialogs, text("help_link_url", {}), program_dir);
+    if (opening.outcome == HelpOpening::Outcome::Opened) {
+        return;
+    }
+    const char* key =
+        opening.outcome == HelpOpening::Outcome::NoBrowser ? "help_no_browser" : "help_not_found";
+    dialogs.warning(parent, text("help_link_label", {}),
+                    text(key, {{"path", opening.where.toStdString()}}));
 }
 
 }  // namespace desktop

@@ -93,7 +93,7 @@ void tab_to_chosen(QButtonGroup& group) {
 
 namespace {
 
-// Fits its window at the first Show event, then goes.
+// Fits its window at the first Show event, fits it again once its frame is known, then goes.
 class FitOnFirstShow : public QObject {
   public:
     explicit FitOnFirstShow(QWidget& window) : QObject(&window), window_(window) {
@@ -102,16 +102,36 @@ class FitOnFirstShow : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Show) {
-            fit_to_screen(window_);
-            window_.removeEventFilter(this);
-            deleteLater();
+        if (watched != &window_) {
+            return QObject::eventFilter(watched, event);
+        }
+        switch (event->type()) {
+            case QEvent::Show:
+                if (!shown_) {
+                    shown_ = true;
+                    fit_to_screen(window_);
+                }
+                break;
+            // The window manager reports the frame when it frames the window, which moves or
+            // resizes it; on other systems the frame is known at the first show.
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Paint:
+            case QEvent::WindowActivate:
+                if (shown_ && fit_to_known_frame(window_)) {
+                    window_.removeEventFilter(this);
+                    deleteLater();
+                }
+                break;
+            default:
+                break;
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
     QWidget& window_;
+    bool shown_ = false;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -104,6 +105,38 @@ void WindowTest::tick(CheckList& list, int row) {
     const bool before = ticked_of(list).contains(row);
     click_tick_box(list, row);
     ASSERT_NE(ticked_of(list).contains(row), before) << "the click missed row " << row;
+}
+
+void WindowTest::expect_keyboard_on_rows_in_view(CheckList& list) {
+    wait_for_rows(list);
+    ASSERT_TRUE(ticked_of(list).isEmpty());
+    QScrollBar* bar = list.scroll_bar();
+    ASSERT_GT(bar->maximum(), 4 * list.row_step()) << "the list must be scrollable";
+    // The control Tab leaves for the list.
+    QWidget* before = list.previousInFocusChain();
+    while (before != &list && !(before->isVisible() && before->isEnabled() &&
+                                (before->focusPolicy() & Qt::TabFocus))) {
+        before = before->previousInFocusChain();
+    }
+    ASSERT_NE(before, &list);
+    before->setFocus(Qt::OtherFocusReason);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    const int top = list.indexAt(QPoint(0, 0)).row();
+    ASSERT_GT(top, 0);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list.hasFocus()) << "Tab didn't reach the list";
+    EXPECT_EQ(list.currentIndex().row(), top);
+    EXPECT_EQ(bar->value(), scrolled) << "taking the focus scrolled the list";
+
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(ticked_of(list), QList<int>{top});
+    bar->setValue(bar->maximum());
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(ticked_of(list), QList<int>{top}) << "Space toggled a row out of view";
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.currentIndex())));
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(ticked_of(list).isEmpty());
 }
 
 }  // namespace desktop::testing

@@ -75,6 +75,11 @@ class WindowTest : public ::testing::Test {
     static void wait_for_rows(const CheckList& list);
     // Clicks the row's tick box where a user clicks; the test fails when its tick didn't change.
     void tick(CheckList& list, int row);
+    // What both windows' lists do with the keyboard, checked on a list of the active window with
+    // no row ticked and more rows than it shows: Tab from the control before it, with the rows
+    // scrolled halfway, makes the top row in view current without scrolling; Space ticks it;
+    // scrolled out of view, the first Space brings it back and only the second unticks it.
+    void expect_keyboard_on_rows_in_view(CheckList& list);
 
     orvtest::TempDir tmp;
     std::filesystem::path program_dir;  // the program's folder

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -176,6 +177,65 @@ TEST_F(CheckListTest, SpaceTogglesTheCurrentRow) {
     EXPECT_EQ(list.ticked_rows(), (std::vector<int>{2}));
     QTest::keyClick(&list, Qt::Key_Space);
     EXPECT_TRUE(list.ticked_rows().empty());
+}
+
+// The keyboard works on the rows in view: the list takes the focus on the top row in view, and
+// Space on a row scrolled out of view brings it back into view before it ticks it.
+TEST_F(CheckListTest, TheKeyboardWorksOnTheRowsInView) {
+    list.set_rows(numbered(200));
+    show();
+    list.clearFocus();
+    list.setCurrentIndex(QModelIndex());
+    QScrollBar* bar = list.scroll_bar();
+    bar->setValue(100 * list.row_step());
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list.currentIndex().isValid());
+    EXPECT_EQ(list.currentIndex().row(), 100);
+    EXPECT_EQ(bar->value(), 100 * list.row_step()) << "taking the focus scrolled the list";
+
+    // Scrolled away: the first Space only brings the row back, the second ticks it.
+    bar->setValue(0);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(list.ticked_rows().empty());
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.currentIndex())));
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{100}));
+    // Nor with a modifier, which the tick box takes as well.
+    bar->setValue(bar->maximum());
+    QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{100}));
+
+    // Leaving and taking the focus again by the keyboard brings the current row into view.
+    list.clearFocus();
+    bar->setValue(bar->maximum());
+    list.setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(list.currentIndex().row(), 100);
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.currentIndex())));
+}
+
+// A click that gives the list the focus ticks the row clicked, wherever the current row was.
+TEST_F(CheckListTest, AClickThatTakesTheFocusTicksTheRowClicked) {
+    list.set_rows(numbered(200));
+    show();
+    list.setCurrentIndex(list.model()->index(3, 0));
+    list.clearFocus();
+    click_tick_box(list, 150);
+    EXPECT_EQ(list.ticked_rows(), (std::vector<int>{150}));
+}
+
+// The current row is drawn as focused, as the style draws an item view's focus.
+TEST_F(CheckListTest, TheCurrentRowIsDrawnFocused) {
+    list.set_rows(numbered(20));
+    show();
+    list.clearFocus();
+    list.setAttribute(Qt::WA_KeyboardFocusChange);
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(list.currentIndex().row(), 0);
+    const QRect row = list.visualRect(list.currentIndex());
+    const QImage focused = list.viewport()->grab(row).toImage();
+    list.clearFocus();
+    const QImage unfocused = list.viewport()->grab(row).toImage();
+    EXPECT_NE(focused, unfocused);
 }
 
 TEST_F(CheckListTest, AnAssistiveToolsToggleTicksTheRow) {

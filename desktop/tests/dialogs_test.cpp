@@ -60,21 +60,29 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"https://exa mple.org/", false},
         AddressCase{"https://example.org/a b", false}));
 
-TEST(OpenHelpAddress, HandsOnlyWebAddressesToTheBrowser) {
-    FakeDialogs dialogs;
-    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral(" https://example.org/help \n"), {}));
-    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("file:///bin/sh"), {}));
-    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("help_link_url"), {}));
-    const auto opened = dialogs.calls_of(QStringLiteral("open_url"));
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.front().title, QStringLiteral("https://example.org/help"));
+bool opened(const HelpOpening& opening) {
+    return opening.outcome == HelpOpening::Outcome::Opened;
 }
 
-TEST(OpenHelpAddress, ABrowserThatFailsIsIgnored) {
+TEST(OpenHelpAddress, HandsOnlyWebAddressesToTheBrowser) {
+    FakeDialogs dialogs;
+    EXPECT_TRUE(
+        opened(open_help_address(dialogs, QStringLiteral(" https://example.org/help \n"), {})));
+    EXPECT_FALSE(opened(open_help_address(dialogs, QStringLiteral("file:///bin/sh"), {})));
+    EXPECT_FALSE(opened(open_help_address(dialogs, QStringLiteral("help_link_url"), {})));
+    const auto calls = dialogs.calls_of(QStringLiteral("open_url"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.front().title, QStringLiteral("https://example.org/help"));
+}
+
+TEST(OpenHelpAddress, ABrowserThatFailsIsReportedWithTheAddress) {
     FakeDialogs dialogs;
     dialogs.open_url_result = false;
-    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("https://example.org/"), {}));
-    EXPECT_EQ(dialogs.calls.size(), 1);
+    const HelpOpening opening =
+        open_help_address(dialogs, QStringLiteral(" https://example.org/ "), {});
+    EXPECT_EQ(opening.outcome, HelpOpening::Outcome::NoBrowser);
+    EXPECT_EQ(opening.where, QStringLiteral("https://example.org/"));
+    EXPECT_EQ(dialogs.calls.size(), 1) << "it shows no box itself";
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -209,15 +209,86 @@ TEST_F(HelpPageTest, AMissingProgramFolderOpensNothing) {
 
 TEST_F(HelpPageTest, OpenHelpAddressHandsThePageOrAWebAddressToTheBrowser) {
     FakeDialogs dialogs;
-    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("guide/en.html"), program));
-    EXPECT_TRUE(open_help_address(dialogs, QStringLiteral("https://example.org/help"), program));
-    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("../outside/x.html"), program));
-    EXPECT_FALSE(open_help_address(dialogs, QStringLiteral("guide/notes.txt"), program));
+    using Outcome = HelpOpening::Outcome;
+    EXPECT_EQ(open_help_address(dialogs, QStringLiteral("guide/en.html"), program).outcome,
+              Outcome::Opened);
+    EXPECT_EQ(
+        open_help_address(dialogs, QStringLiteral("https://example.org/help"), program).outcome,
+        Outcome::Opened);
+    EXPECT_EQ(open_help_address(dialogs, QStringLiteral("../outside/x.html"), program).outcome,
+              Outcome::NotFound);
+    EXPECT_EQ(open_help_address(dialogs, QStringLiteral("guide/notes.txt"), program).outcome,
+              Outcome::NotFound);
     const auto opened = dialogs.calls_of(QStringLiteral("open_url"));
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].title, url_of(QStringLiteral("guide/en.html")));
     EXPECT_EQ(opened[1].title, QStringLiteral("https://example.org/help"));
 }
+
+// A click never fails in silence: without a browser, or without the guide, a warning box says so
+// and where the guide is, in the window's texts.
+struct HelpBoxCase {
+    const char* what;
+    const char* address;
+    bool browser;       // whether a browser opens what it is handed
+    const char* key;    // the text of the box, nullptr for none
+    const char* where;  // relative to the program's folder, or (web) the address; or nullptr
+    bool web;
+
+    friend void PrintTo(const HelpBoxCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class OpenHelpTest : public HelpPageTest, public ::testing::WithParamInterface<HelpBoxCase> {};
+
+TEST_P(OpenHelpTest, SaysWhereTheGuideIsWhenItCantBeShown) {
+    const HelpBoxCase& c = GetParam();
+    FakeDialogs dialogs;
+    dialogs.open_url_result = c.browser;
+    QWidget window;
+    const auto text = [&](std::string_view key, const showdoc::Args& args) {
+        if (key == "help_link_url") {
+            return QString::fromUtf8(c.address);
+        }
+        QString filled = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+        for (const showdoc::Arg& arg : args) {
+            filled += QStringLiteral(" %1=%2").arg(QString::fromStdString(arg.name),
+                                                   QString::fromStdString(arg.text));
+        }
+        return filled;
+    };
+    open_help(dialogs, &window, program, text);
+    const auto boxes = dialogs.calls_of(QStringLiteral("warning"));
+    if (c.key == nullptr) {
+        EXPECT_TRUE(boxes.isEmpty());
+        return;
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("help_link_label"));
+    const QString where = c.web ? QString::fromUtf8(c.where)
+                                : QDir::toNativeSeparators(QDir::cleanPath(
+                                      program + QLatin1Char('/') + QString::fromUtf8(c.where)));
+    EXPECT_EQ(boxes[0].text, QString::fromLatin1(c.key) + QStringLiteral(" path=") + where);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenHelpTest,
+    ::testing::Values(HelpBoxCase{"the guide in a browser", "guide/en.html", true, nullptr, nullptr,
+                                  false},
+                      HelpBoxCase{"no browser: the guide's path", "guide/en.html", false,
+                                  "help_no_browser", "guide/en.html", false},
+                      HelpBoxCase{"no browser: the web address", " https://example.org/help ",
+                                  false, "help_no_browser", "https://example.org/help", true},
+                      HelpBoxCase{"no guide: where it was looked for", "guide/es.html", true,
+                                  "help_not_found", "guide/es.html", false},
+                      HelpBoxCase{"out of the folder: where it leads", "guide/../../outside/x.html",
+                                  true, "help_not_found", "../outside/x.html", false},
+                      HelpBoxCase{"another scheme: as it was given", "file:///bin/sh", true,
+                                  "help_not_found", "file:///bin/sh", true},
+                      HelpBoxCase{"a control character is shown escaped", "guide/\x1b[2Jes.html",
+                                  true, "help_not_found", "guide/\\x1b[2Jes.html", false}),
+    [](const ::testing::TestParamInfo<HelpBoxCase>& param) {
+        return "case" + std::to_string(param.index);
+    });
 
 }  // namespace
 }  // namespace desktop

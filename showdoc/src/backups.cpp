@@ -233,4 +233,154 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// What a run was, how much its backups hold, and deleting them
+
+namespace {
+
+constexpr std::string_view kKindNoteStart = ".run-kind.";
+
+struct KindWord {
+    RunKind kind;
+    std::string_view word;
+};
+
+constexpr KindWord kKindWords[] = {{RunKind::Run, "run"},
+                                   {RunKind::Undo, "undo"},
+                                   {RunKind::Restore, "restore"},
+                                   {RunKind::Save, "save"}};
+
+// A regular file itself at path, not a symbolic link or anything else; nothing there is no error.
+bool plain_file_at(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
+std::uintmax_t size_of(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+Failure delete_failure(const fs::path& path, const std::error_code& code) {
+    Failure failure;
+    failure.description = "cannot delete '" + path_to_utf8(path) + "': " + platform::reason(code);
+    failure.code = code;
+    return failure;
+}
+
+}  // namespace
+
+std::string_view run_kind_name(RunKind kind) {
+    for (const KindWord& known : kKindWords) {
+        if (known.kind == kind)
+            return known.word;
+    }
+    return "unknown";
+}
+
+fs::path run_kind_path(const fs::path& folder, const BackupStamp& stamp) {
+    return folder / path_from_utf8(std::string(kKindNoteStart) + stamp.text());
+}
+
+void note_run_kind(const fs::path& backup, RunKind kind) {
+    if (kind == RunKind::Unknown)
+        return;
+    const std::string_view word = run_kind_name(kind);
+    try {
+        // Only beside a backup that is there: a run whose backup was taken back leaves nothing.
+        const std::optional<FoundBackup> found = parse_backup_name(backup);
+        if (!found || !plain_file_at(backup))
+            return;
+        const fs::path folder = backup.parent_path().empty() ? fs::path(".") : backup.parent_path();
+        if (run_kind(folder, found->stamp) == kind)
+            return;
+        const fs::path note = run_kind_path(folder, found->stamp);
+        // Left from a run whose backups are gone: anything but a regular file stays as it is.
+        if (plain_file_at(note))
+            platform::remove_file(note);
+        platform::File file;
+        if (file.create_new(note, 0644))
+            return;
+        if (file.write_all(std::string(word) + '\n') || file.close())
+            platform::remove_file(note);
+    } catch (const std::exception&) {
+        // Out of memory for a path: the run's kind stays unknown.
+    }
+}
+
+RunKind run_kind(const fs::path& folder, const BackupStamp& stamp) {
+    try {
+        platform::File file;
+        if (file.open_read(run_kind_path(folder, stamp), false))
+            return RunKind::Unknown;
+        // One word and a line feed; anything longer is no note of ours.
+        char text[16];
+        std::size_t length = 0;
+        for (;;) {
+            std::size_t got = 0;
+            if (file.read_some(text + length, sizeof text - length, got))
+                return RunKind::Unknown;
+            if (got == 0)
+                break;
+            length += got;
+            if (length == sizeof text)
+                return RunKind::Unknown;
+        }
+        const std::string_view read(text, length);
+        for (const KindWord& known : kKindWords) {
+            if (read.size() == known.word.size() + 1 && read.starts_with(known.word) &&
+                read.back() == '\n')
+                return known.kind;
+        }
+    } catch (const std::exception&) {
+    }
+    return RunKind::Unknown;
+}
+
+std::vector<RunSummary> run_summaries(const fs::path& folder,
+                                      const std::vector<FoundBackup>& backups) {
+    std::map<BackupStamp, std::uintmax_t> bytes;
+    for (const FoundBackup& backup : backups) {
+        if (backup.is_file)
+            bytes[backup.stamp] += size_of(backup.path);
+    }
+    std::vector<RunSummary> summaries;
+    for (const BackupRun& run : backup_runs(backups)) {
+        summaries.push_back(
+            {run.stamp, run_kind(folder, run.stamp), run.files.size(), bytes[run.stamp]});
+    }
+    return summaries;
+}
+
+Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupStamp& stamp) {
+    Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return entries.failure();
+    DeletedBackups deleted;
+    for (const FolderEntry& entry : *entries) {
+        const std::optional<FoundBackup> backup = parse_backup_name(entry.path);
+        if (!backup || backup->stamp != stamp || !entry.plain_file)
+            continue;
+        // Still a regular file of its own right before it goes.
+        if (!plain_file_at(entry.path))
+            continue;
+        const std::uintmax_t size = size_of(entry.path);
+        if (const std::error_code ec = platform::remove_file(entry.path)) {
+            deleted.failed.emplace_back(entry.path, delete_failure(entry.path, ec));
+            continue;
+        }
+        ++deleted.deleted;
+        deleted.bytes += size;
+    }
+    const fs::path note = run_kind_path(folder, stamp);
+    if (plain_file_at(note)) {
+        if (const std::error_code ec = platform::remove_file(note))
+            deleted.failed.emplace_back(note, delete_failure(note, ec));
+    }
+    if (deleted.deleted > 0 || !deleted.failed.empty())
+        platform::sync_folder(folder);
+    return deleted;
+}
+
 }  // namespace showdoc

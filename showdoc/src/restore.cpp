@@ -194,6 +194,9 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     outcome.result = file_result(restored.result);
     outcome.failure = std::move(restored.failure);
     outcome.kept = std::move(restored.kept);
+    // The backups dialog tells a restore's backups from a run's by this note.
+    if (!request_.dry_run && !outcome.kept.empty())
+        note_run_kind(outcome.kept, request_.kind);
     return outcome;
 }
 

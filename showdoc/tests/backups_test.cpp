@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,227 @@ TEST_F(Restore, LeavesAFileChangedMeanwhileAsTheOtherProgramLeftIt) {
         EXPECT_EQ(listing(dir.path()),
                   (std::set<std::string>{"show.json", "show.json.bak.20260314-150926"}));
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a run was, how much its backups hold, and deleting them
+
+const BackupStamp kRunStamp{"20260314-150926", 1};
+
+class RunKindTest : public TempFolder {};
+
+TEST_F(RunKindTest, TheNoteOfEachKindReadsBack) {
+    const RunKind kinds[] = {RunKind::Run, RunKind::Undo, RunKind::Restore, RunKind::Save};
+    unsigned number = 1;
+    for (const RunKind kind : kinds) {
+        const BackupStamp stamp{kRunStamp.time, number++};
+        orvtest::write_bytes(backup_path(dir_ / "a.json", stamp.time, stamp.number), "a");
+        orvtest::write_bytes(backup_path(dir_ / "b.json", stamp.time, stamp.number), "b");
+        EXPECT_EQ(run_kind(dir_.path(), stamp), RunKind::Unknown) << "no note yet";
+        note_run_kind(backup_path(dir_ / "a.json", stamp.time, stamp.number), kind);
+        EXPECT_EQ(run_kind(dir_.path(), stamp), kind);
+        EXPECT_EQ(contents(run_kind_path(dir_.path(), stamp)),
+                  std::string(run_kind_name(kind)) + "\n");
+        // The run's next backup finds the note there.
+        note_run_kind(backup_path(dir_ / "b.json", stamp.time, stamp.number), kind);
+        EXPECT_EQ(run_kind(dir_.path(), stamp), kind);
+    }
+    // A note's name is neither a backup's nor a show's.
+    const fs::path note = run_kind_path(dir_.path(), kRunStamp);
+    EXPECT_EQ(path_to_utf8(note.filename()), ".run-kind.20260314-150926");
+    EXPECT_EQ(contents(note), "run\n");
+    EXPECT_EQ(run_kind_name(RunKind::Unknown), "unknown");
+    note_run_kind(dir_ / "a.json.bak.20260314-150926.2", RunKind::Unknown);
+    EXPECT_EQ(run_kind(dir_.path(), BackupStamp{kRunStamp.time, 2}), RunKind::Undo)
+        << "an unknown kind is never noted";
+    EXPECT_FALSE(parse_backup_name(note).has_value());
+    const Result<std::vector<FoundBackup>> listed = list_backups(dir_.path());
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed->size(), 8u) << "only the backups";
+}
+
+TEST_F(RunKindTest, EachFolderOfTheRunGetsItsNote) {
+    fs::create_directories(dir_ / "other");
+    for (const fs::path& backup :
+         {dir_ / "a.json.bak.20260314-150926", dir_ / "other" / "b.json.bak.20260314-150926",
+          dir_ / "c.json.bak.20260314-150926.2"})
+        orvtest::write_bytes(backup, "backup");
+    note_run_kind(dir_ / "a.json.bak.20260314-150926", RunKind::Restore);
+    note_run_kind(dir_ / "other" / "b.json.bak.20260314-150926", RunKind::Restore);
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Restore);
+    EXPECT_EQ(run_kind(dir_ / "other", kRunStamp), RunKind::Restore);
+    EXPECT_EQ(run_kind(dir_.path(), BackupStamp{kRunStamp.time, 2}), RunKind::Unknown);
+    // A backup whose name got the next number: the note of that stamp.
+    note_run_kind(dir_ / "c.json.bak.20260314-150926.2", RunKind::Run);
+    EXPECT_EQ(run_kind(dir_.path(), BackupStamp{kRunStamp.time, 2}), RunKind::Run);
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Restore);
+    // No backup's name, or no backup there: no note.
+    note_run_kind(dir_ / "c.json", RunKind::Run);
+    note_run_kind(dir_ / "c.json.bak.20260314-160000", RunKind::Run);
+    EXPECT_EQ(listing(), (std::set<std::string>{
+                             "other", "a.json.bak.20260314-150926", "c.json.bak.20260314-150926.2",
+                             ".run-kind.20260314-150926", ".run-kind.20260314-150926.2"}));
+}
+
+TEST_F(RunKindTest, ANoteLeftFromDeletedBackupsIsReplaced) {
+    orvtest::write_bytes(dir_ / "a.json.bak.20260314-150926", "backup");
+    orvtest::write_bytes(run_kind_path(dir_.path(), kRunStamp), "save\n");
+    note_run_kind(dir_ / "a.json.bak.20260314-150926", RunKind::Undo);
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Undo);
+}
+
+struct NoteCase {
+    const char* what;
+    const char* contents;  // nullptr: a folder at the note's name
+};
+
+class UnreadableNote : public TempFolder, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(UnreadableNote, GivesAnUnknownKind) {
+    const fs::path note = run_kind_path(dir_.path(), kRunStamp);
+    if (GetParam().contents == nullptr)
+        fs::create_directory(note);
+    else
+        orvtest::write_bytes(note, GetParam().contents);
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, UnreadableNote,
+    ::testing::Values(NoteCase{"Empty", ""}, NoteCase{"NoLineFeed", "run"},
+                      NoteCase{"CrLf", "run\r\n"}, NoteCase{"Capitals", "RUN\n"},
+                      NoteCase{"Longer", "runs\n"}, NoteCase{"TwoWords", "run\nsave\n"},
+                      NoteCase{"Unknown", "unknown\n"},
+                      NoteCase{"Large", "restore\nrestore\nrestore\nrestore\n"},
+                      NoteCase{"Folder", nullptr}),
+    [](const ::testing::TestParamInfo<NoteCase>& param) { return param.param.what; });
+
+#if !defined(_WIN32)
+// A link planted at a note's name is neither read nor written through.
+TEST_F(RunKindTest, ALinkAtTheNotesNameIsLeftAlone) {
+    orvtest::write_bytes(dir_ / "private.txt", "run\n");
+    orvtest::write_bytes(dir_ / "a.json.bak.20260314-150926", "backup");
+    const fs::path note = run_kind_path(dir_.path(), kRunStamp);
+    fs::create_symlink("private.txt", note);
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Unknown);
+    note_run_kind(dir_ / "a.json.bak.20260314-150926", RunKind::Save);
+    EXPECT_EQ(contents(dir_ / "private.txt"), "run\n");
+    EXPECT_TRUE(fs::is_symlink(note));
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Unknown);
+}
+#endif
+
+// A folder after a run (a, b), its undo (a, b) and a save of one show on the same second (c, ".2").
+class RunsOfAFolder : public TempFolder {
+  protected:
+    void SetUp() override {
+        orvtest::write_bytes(dir_ / "a.json", "show a");
+        orvtest::write_bytes(dir_ / "b.json", "show b");
+        orvtest::write_bytes(dir_ / "c.json", "show c");
+        orvtest::write_bytes(dir_ / "a.json.bak.20260314-150926", "12345");
+        orvtest::write_bytes(dir_ / "b.json.bak.20260314-150926", "1234567");
+        note_run_kind(dir_ / "a.json.bak.20260314-150926", RunKind::Run);
+        orvtest::write_bytes(dir_ / "a.json.bak.20260314-151000", "1");
+        orvtest::write_bytes(dir_ / "b.json.bak.20260314-151000", "22");
+        note_run_kind(dir_ / "a.json.bak.20260314-151000", RunKind::Undo);
+        orvtest::write_bytes(dir_ / "c.json.bak.20260314-150926.2", "abc");
+        // Backups from before notes: no kind.
+        orvtest::write_bytes(dir_ / "a.json.bak.20260101-080000", "old");
+        // Not backups of the run, whatever their names.
+        fs::create_directory(dir_ / "d.json.bak.20260314-150926");
+        fs::create_directories(dir_ / "sub");
+        orvtest::write_bytes(dir_ / "sub" / "a.json.bak.20260314-150926", "in a subfolder");
+        orvtest::write_bytes(dir_ / "a.json.bak.20260314-150926.1", "not a stamp");
+#if !defined(_WIN32)
+        fs::create_symlink("a.json", dir_ / "e.json.bak.20260314-150926");
+#endif
+    }
+
+    const BackupStamp run_{"20260314-150926", 1};
+    const BackupStamp undo_{"20260314-151000", 1};
+    const BackupStamp save_{"20260314-150926", 2};
+};
+
+TEST_F(RunsOfAFolder, EachRunWithItsKindFilesAndSizeNewestFirst) {
+    const Result<std::vector<FoundBackup>> listed = list_backups(dir_.path());
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    const std::vector<RunSummary> runs = run_summaries(dir_.path(), *listed);
+    struct Seen {
+        std::string stamp;
+        RunKind kind;
+        std::size_t files;
+        std::uintmax_t bytes;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    for (const RunSummary& run : runs)
+        seen.push_back({run.stamp.text(), run.kind, run.files, run.bytes});
+    const std::vector<Seen> expected = {
+        {"20260314-151000", RunKind::Undo, 2, 3},
+        {"20260314-150926.2", RunKind::Unknown, 1, 3},
+        {"20260314-150926", RunKind::Run, 2, 12},
+        {"20260101-080000", RunKind::Unknown, 1, 3},
+    };
+    EXPECT_TRUE(seen == expected);
+}
+
+struct DeleteCase {
+    const char* what;
+    BackupStamp stamp;
+    std::set<std::string> gone;  // the names deleted from the folder
+    std::size_t deleted;
+    std::uintmax_t bytes;
+};
+
+class DeleteRun : public RunsOfAFolder, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteRun, DeletesOnlyThatRunsBackupsAndNote) {
+    const DeleteCase& c = GetParam();
+    const std::set<std::string> before = listing();
+    const std::string show_a = contents(dir_ / "a.json");
+    const Result<DeletedBackups> result = delete_run_backups(dir_.path(), c.stamp);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->deleted, c.deleted);
+    EXPECT_EQ(result->bytes, c.bytes);
+    EXPECT_TRUE(result->failed.empty());
+    std::set<std::string> expected = before;
+    for (const std::string& name : c.gone)
+        expected.erase(name);
+    EXPECT_EQ(listing(), expected);
+    // The shows, the subfolder's file and whatever a link led to stay as they were.
+    EXPECT_EQ(contents(dir_ / "a.json"), show_a);
+    EXPECT_EQ(contents(dir_ / "sub" / "a.json.bak.20260314-150926"), "in a subfolder");
+    EXPECT_EQ(run_kind(dir_.path(), c.stamp), RunKind::Unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DeleteRun,
+    ::testing::Values(
+        DeleteCase{"TheRun",
+                   {"20260314-150926", 1},
+                   {"a.json.bak.20260314-150926", "b.json.bak.20260314-150926",
+                    ".run-kind.20260314-150926"},
+                   2,
+                   12},
+        DeleteCase{"TheUndo",
+                   {"20260314-151000", 1},
+                   {"a.json.bak.20260314-151000", "b.json.bak.20260314-151000",
+                    ".run-kind.20260314-151000"},
+                   2,
+                   3},
+        DeleteCase{"ASecondRunOfTheSameSecond",
+                   {"20260314-150926", 2},
+                   {"c.json.bak.20260314-150926.2"},
+                   1,
+                   3},
+        DeleteCase{"ARunWithoutNote", {"20260101-080000", 1}, {"a.json.bak.20260101-080000"}, 1, 3},
+        DeleteCase{"NoSuchRun", {"20250101-000000", 1}, {}, 0, 0}),
+    [](const ::testing::TestParamInfo<DeleteCase>& param) { return param.param.what; });
+
+TEST_F(RunsOfAFolder, AFolderThatCantBeListedFails) {
+    const Result<DeletedBackups> result = delete_run_backups(dir_ / "missing", run_);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("missing"), std::string::npos) << result.error();
 }
 
 }  // namespace

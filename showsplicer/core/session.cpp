@@ -202,6 +202,8 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
     showdoc::ReplaceOutcome replaced = showdoc::replace_with_backup(
         request.output, staged.root(), showdoc::FinalLineEnd::No, options);
     if (!replaced.backup.empty()) {
+        // The backups dialog tells a save's backup from an undo's by this note.
+        showdoc::note_run_kind(replaced.backup, showdoc::RunKind::Save);
         outcome.backup = std::move(replaced.backup);
     }
     if (replaced.result != showdoc::ReplaceResult::Replaced) {
@@ -255,6 +257,7 @@ showdoc::RestoreFileOutcome TransferSession::undo_last_save() {
         return nothing;
     }
     showdoc::RestoreRequest request;
+    request.kind = showdoc::RunKind::Undo;
     request.files = {{last_save_->file, {}, last_save_->backup}};
     request.before_replace = before_replace_;
     const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock_.now()));

@@ -78,6 +78,8 @@ inline constexpr TextKey kTextKeys[] = {
     {"msg_ask_unsaved_title", {}},
     {"label_language", {}},
     {"thousands_separator", {}},
+    {"help_no_browser", {"path"}},
+    {"help_not_found", {"path"}},
     {"filter_json_files", {}, "JSON-Dateien"},
     {"filter_all_files", {}, "Alle Dateien"},
     {"dialog_open_source_title", {}},

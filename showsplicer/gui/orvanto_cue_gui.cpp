@@ -416,7 +416,9 @@ void OrvantoCueGUI::_relist_cues() {
 }
 
 void OrvantoCueGUI::_open_help_link() {
-    desktop::open_help_address(dialogs, t("help_link_url"), program_folder);
+    desktop::open_help(
+        dialogs, this, program_folder,
+        [this](std::string_view key, const showdoc::Args& args) { return t(key, args); });
 }
 
 void OrvantoCueGUI::browse_source() {

@@ -212,7 +212,10 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
 
     const RunResult listed = run({"backups", utf8(shows)});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;
-    EXPECT_EQ(lines_of(listed.out), std::vector<std::string>{stamp + "\t2"});
+    // The run's two files, their size, and what made them.
+    const std::string run_line =
+        stamp + "\t2\t" + std::to_string(2 * std::string_view(kGood).size()) + "\trun";
+    EXPECT_EQ(lines_of(listed.out), std::vector<std::string>{run_line});
 
     // The dry run names what it would do and changes nothing.
     const auto before = snapshot(shows);
@@ -255,7 +258,46 @@ TEST_F(ShowtoolTest, RestoreUndoesARunAndCanItselfBeUndone) {
     // Every earlier state is still there.
     const RunResult runs = run({"backups", utf8(shows)});
     EXPECT_EQ(lines_of(runs.out).size(), 3u) << runs.out;
-    EXPECT_EQ(lines_of(runs.out).back(), stamp + "\t2");
+    EXPECT_EQ(lines_of(runs.out).back(), run_line);
+    EXPECT_EQ(lines_of(runs.out)[1].substr(lines_of(runs.out)[1].rfind('\t')), "\trestore");
+}
+
+// --delete takes away the backups of the one run named, and its note; the shows, the other
+// runs' backups and everything else stay.
+TEST_F(ShowtoolTest, BackupsDeleteRemovesOnlyThatRunsBackups) {
+    write_bytes(shows / "a.json", kGood);
+    write_bytes(shows / "b.json", kGood);
+    ASSERT_EQ(propagate({utf8(shows / "a.json"), utf8(shows / "b.json")}).exit_code, 0);
+    const std::string stamp = backup_names()[0].substr(std::string("a.json.bak.").size());
+    ASSERT_EQ(run({"restore", "--stamp", stamp, utf8(shows)}).exit_code, 0);
+    const auto before = snapshot(shows);
+    ASSERT_EQ(backup_names().size(), 4u);
+
+    const RunResult deleted = run({"backups", "--delete", stamp, utf8(shows)});
+    EXPECT_EQ(deleted.exit_code, 0) << deleted.err;
+    EXPECT_EQ(lines_of(deleted.out),
+              std::vector<std::string>{"backups deleted: 2, bytes: " +
+                                       std::to_string(2 * std::string_view(kGood).size()) +
+                                       ", not deleted: 0"});
+    auto expected = before;
+    for (const std::string& name :
+         {"a.json.bak." + stamp, "b.json.bak." + stamp, ".run-kind." + stamp})
+        EXPECT_EQ(expected.erase(name), 1u) << name;
+    EXPECT_EQ(snapshot(shows), expected);
+    const RunResult runs = run({"backups", utf8(shows)});
+    ASSERT_EQ(lines_of(runs.out).size(), 1u) << runs.out;
+    EXPECT_EQ(lines_of(runs.out)[0].substr(lines_of(runs.out)[0].rfind('\t')), "\trestore")
+        << "the restore's backups stay";
+
+    // Nothing left of that run: it says so and fails.
+    const RunResult again = run({"backups", "--delete", stamp, utf8(shows)});
+    EXPECT_EQ(again.exit_code, 1);
+    EXPECT_NE(again.err.find("no backup from " + stamp), std::string::npos) << again.err;
+    EXPECT_EQ(snapshot(shows), expected);
+    // Not a stamp: a usage error, nothing deleted.
+    const RunResult wrong = run({"backups", "--delete", "a.json", utf8(shows)});
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_EQ(snapshot(shows), expected);
 }
 
 // Undoing a restore without --stamp takes the restore's own backups only: a file the restore left
@@ -438,8 +480,13 @@ TEST_F(ShowtoolTest, RestoreCountsTheBackupsOfMissingShows) {
     // backup of a file that is no show is no part of a run.
     const RunResult runs = run({"backups", utf8(shows)});
     EXPECT_EQ(runs.exit_code, 0) << runs.err;
-    EXPECT_EQ(lines_of(runs.out), (std::vector<std::string>{"20261214-100000\t1\t1 missing",
-                                                            "20261213-100000\t0\t1 missing"}));
+    // Their sizes are those of the shows' backups alone, the missing show's included.
+    const std::string newest =
+        std::to_string(std::string_view(kNoCues).size() + std::string_view(kGood).size());
+    const std::string oldest = std::to_string(std::string_view(kGood).size());
+    EXPECT_EQ(lines_of(runs.out),
+              (std::vector<std::string>{"20261214-100000\t1\t" + newest + "\tunknown\t1 missing",
+                                        "20261213-100000\t0\t" + oldest + "\tunknown\t1 missing"}));
 
     const RunResult listed = run({"restore", "--dry-run", utf8(shows)});
     EXPECT_EQ(listed.exit_code, 0) << listed.err;

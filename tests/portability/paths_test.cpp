@@ -122,8 +122,9 @@ TEST(NonAsciiShowFiles, AreListedReadBackedUpAndWritten) {
         EXPECT_EQ(read_bytes(second), between);
         EXPECT_NE(read_bytes(file), between);
     }
-    // The backups sit beside the files but are not listed as targets.
-    EXPECT_EQ(entry_names(folder).size(), 6u);
+    // The backups, and the notes of the four runs that made them, sit beside the files but are
+    // not listed as targets.
+    EXPECT_EQ(entry_names(folder).size(), 10u);
     const auto again = showdoc::list_target_files(folder);
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_EQ(*again, listed);

@@ -86,9 +86,10 @@ TEST(ShowsplicerShows, LoadAndSaveInFoldersNamedOutsideAscii) {
     EXPECT_EQ(read_bytes(folder / u8path(u8"東京.json")),
               with_line_ends(showdoc::pretty_json(session.target_document()), kLineEnd));
     EXPECT_FALSE(session.save_questions(target, {}).target_changed_on_disk);
-    EXPECT_EQ(entry_names(folder),
-              (std::vector<std::string>{utf8(u8"Überraschung.json"), utf8(u8"東京.json"),
-                                        utf8(u8"東京.json.bak.20261215-101500")}));
+    EXPECT_EQ(
+        entry_names(folder),
+        (std::vector<std::string>{".run-kind.20261215-101500", utf8(u8"Überraschung.json"),
+                                  utf8(u8"東京.json"), utf8(u8"東京.json.bak.20261215-101500")}));
 }
 
 }  // namespace

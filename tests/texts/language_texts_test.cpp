@@ -797,6 +797,8 @@ struct SharedText {
 
 const SharedText kSharedTexts[] = {
     {"help_link_label", "help_link_label"},
+    {"help_no_browser", "help_no_browser"},
+    {"help_not_found", "help_not_found"},
     {"select_all", "button_tick_all"},
     {"select_none", "button_untick_all"},
     {"log_frame", "frame_log_title"},

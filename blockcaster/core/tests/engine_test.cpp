@@ -417,8 +417,11 @@ TEST(RunBackup, IsAByteCopyOfTheOriginalNamedAfterTheFile) {
     EXPECT_NE(identity_of(backup), identity_of(file));
     EXPECT_EQ(fs::hard_link_count(backup), 1u);
     EXPECT_EQ(fs::hard_link_count(file), 1u);
+    // Beside it the note that a run made it.
     EXPECT_EQ(names_in(dir.path()),
-              (std::vector<std::string>{"show.json", "show.json.bak.20260101-120000"}));
+              (std::vector<std::string>{".run-kind.20260101-120000", "show.json",
+                                        "show.json.bak.20260101-120000"}));
+    EXPECT_EQ(showdoc::run_kind(dir.path(), {std::string(kStamp), 1}), showdoc::RunKind::Run);
     // Backups never appear among the targets.
     const showdoc::Result<std::vector<fs::path>> targets = showdoc::list_target_files(dir.path());
     ASSERT_TRUE(targets.ok()) << targets.error();
@@ -523,6 +526,8 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
     EXPECT_EQ(ran.outcomes[1].backup, showdoc::backup_path(other, stamp->time, stamp->number));
     EXPECT_EQ(take(after, "zz_other.json"), with_platform_line_ends(kShowWithBlockInGroup1));
     EXPECT_EQ(take(after, showdoc::path_to_utf8(ran.outcomes[1].backup.filename())), kShow);
+    // The note of the run's kind beside its backups.
+    EXPECT_EQ(take(after, showdoc::path_to_utf8(showdoc::run_kind_path({}, *stamp))), "run\n");
     // One stamp: one command undoes the run.
     EXPECT_EQ(ran.report.backup_stamps, std::vector<std::string>{c.stamp});
     EXPECT_NE(undo_line(load_lang(kLangProgramDir, "en"), ran.report, dir.path()), "");
@@ -652,6 +657,7 @@ TEST(RunUndo, PutsBackExactlyTheRunsFilesAndIsItselfUndone) {
     EXPECT_EQ(read_bytes(dir / "b.json"), kShow);
     EXPECT_EQ(read_bytes(dir / "c.json"), c_second);
     EXPECT_FALSE(fs::exists(dir / "c.json.bak.20260101-120000.3"));
+    EXPECT_EQ(showdoc::run_kind(dir.path(), *restore.keep_as()), showdoc::RunKind::Undo);
 
     // The folder's runs, newest first: the undo, the second run, the first run.
     const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
@@ -669,7 +675,9 @@ TEST(RunUndo, PutsBackExactlyTheRunsFilesAndIsItselfUndone) {
     EXPECT_EQ(read_bytes(dir / "a.json"), a_first);
     EXPECT_EQ(read_bytes(dir / "b.json"), b_first);
     EXPECT_EQ(read_bytes(dir / "c.json"), c_second);
-    EXPECT_EQ(folder_now().size(), before_redo.size() + 2);  // the redo's own two backups
+    // The redo's own two backups and the note that a restore made them.
+    EXPECT_EQ(folder_now().size(), before_redo.size() + 3);
+    EXPECT_EQ(showdoc::run_kind(dir.path(), redone.keep_as), showdoc::RunKind::Restore);
 }
 
 // Another program changes a file between its read and its replace: the file keeps what that
@@ -748,6 +756,8 @@ TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
                 if (backup) {
                     EXPECT_EQ(take(after, "b.json.bak.20260101-120000"), kShow);
                     take(theirs, "b.json.bak.20260101-120000");
+                    EXPECT_EQ(take(after, ".run-kind.20260101-120000"), "run\n");
+                    theirs.erase(".run-kind.20260101-120000");
                 }
             }
             theirs.erase("a.json.bak.20260101-120000");  // made before the change
@@ -794,7 +804,8 @@ TEST(RunBackup, EveryBackupOfARunCarriesTheStampOfItsStart) {
     EXPECT_EQ(ran.report.stamp, kStamp);
     for (const fs::path& file : files)
         EXPECT_EQ(read_bytes(showdoc::backup_path(file, kStamp)), kShow);
-    EXPECT_EQ(names_in(dir.path()).size(), 8u);
+    EXPECT_EQ(names_in(dir.path()).size(), 9u);  // with the note of the run
+    EXPECT_EQ(showdoc::run_kind(dir.path(), {std::string(kStamp), 1}), showdoc::RunKind::Run);
 }
 
 // ---------------------------------------------------------------------------------------------

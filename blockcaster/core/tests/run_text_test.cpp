@@ -78,8 +78,15 @@ Lang marked_lang() {
         {"undo_impossible_line", "no undo"},
         {"undo_run_title", "undo?"},
         {"undo_run_question", "put back {n}?"},
-        {"backups_row", "{when} | {stamp} | {n}"},
-        {"backups_row_missing", "{when} | {stamp} | {n} | gone {missing}"},
+        {"backups_row", "{kind} | {when} | {n} | {size} | {stamp}"},
+        {"backups_row_missing", "{kind} | {when} | {n} | gone {missing} | {size} | {stamp}"},
+        {"run_kind_run", "run"},
+        {"run_kind_undo", "undo"},
+        {"run_kind_restore", "restore"},
+        {"run_kind_save", "save"},
+        {"run_kind_unknown", "unknown"},
+        {"delete_runs_title", "delete?"},
+        {"delete_runs_question", "delete {runs} / {n} / {size}?"},
         {"restore_run_title", "restore?"},
         {"restore_run_question", "put back {n} of {when}?"},
     };
@@ -570,12 +577,31 @@ TEST(UndoAndRestoreQuestions, NameTheFilesAndTheRun) {
     EXPECT_EQ(restore.text, "put back 2 of 14.03.26 15:09:26?");
     const showdoc::BackupRun run{
         {"20260314-150926", 2}, {kFolder / "a.json", kFolder / "b.json"}, {}};
-    EXPECT_EQ(backup_run_row(lang, run, "14.03.26 15:09:26"),
-              "14.03.26 15:09:26 | 20260314-150926.2 | 2");
+    const showdoc::RunSummary summary{{"20260314-150926", 2}, showdoc::RunKind::Undo, 2, 2048};
+    EXPECT_EQ(backup_run_row(lang, run, summary, "14.03.26 15:09:26", "2 KiB"),
+              "undo | 14.03.26 15:09:26 | 2 | 2 KiB | 20260314-150926.2");
     const showdoc::BackupRun with_missing{
         {"20260314-150926", 1}, {kFolder / "a.json"}, {kFolder / "b.json", kFolder / "c.json"}};
-    EXPECT_EQ(backup_run_row(lang, with_missing, "14.03.26 15:09:26"),
-              "14.03.26 15:09:26 | 20260314-150926 | 1 | gone 2");
+    const showdoc::RunSummary missing_summary{{"20260314-150926", 1}, showdoc::RunKind::Run, 3, 30};
+    EXPECT_EQ(backup_run_row(lang, with_missing, missing_summary, "14.03.26 15:09:26", "30 bytes"),
+              "run | 14.03.26 15:09:26 | 1 | gone 2 | 30 bytes | 20260314-150926");
+}
+
+TEST(BackupsDialogTexts, NameEachKindAndWhatADeleteTakes) {
+    const Lang lang = marked_lang();
+    const std::pair<showdoc::RunKind, const char*> kinds[] = {
+        {showdoc::RunKind::Run, "run"},         {showdoc::RunKind::Undo, "undo"},
+        {showdoc::RunKind::Restore, "restore"}, {showdoc::RunKind::Save, "save"},
+        {showdoc::RunKind::Unknown, "unknown"},
+    };
+    for (const auto& [kind, text] : kinds)
+        EXPECT_EQ(run_kind_text(lang, kind), text);
+    const Message one = delete_runs_question(lang, {"row a"}, 2, "3 KiB");
+    EXPECT_EQ(one.title, "delete?");
+    EXPECT_EQ(one.text, "delete row a / 2 / 3 KiB?");
+    const Message two = delete_runs_question(lang, {"row a", "row b"}, 5, "1 MiB");
+    EXPECT_EQ(two.text, "delete row a\nrow b / 5 / 1 MiB?");
+    EXPECT_EQ(two.kind, Message::Kind::Question);
 }
 
 TEST(RunFailureText, OutOfMemoryInTheTablesWordsElseTheFailuresOwn) {

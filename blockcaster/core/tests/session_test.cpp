@@ -157,17 +157,24 @@ TEST_F(SessionTest, TheFolderBackupRunsNewestFirst) {
     EXPECT_FALSE(session.backup_runs());
     ASSERT_TRUE(session.open_folder(dir / "shows").ok());
     ASSERT_TRUE(session.backup_runs());
-    EXPECT_TRUE(session.backup_runs()->empty());
+    EXPECT_TRUE(session.backup_runs()->runs.empty());
     write_bytes(dir / "shows" / "a.json.bak.20260314-150926", "{}");
     write_bytes(dir / "shows" / "b.json.bak.20260314-150926", "{}");
     write_bytes(dir / "shows" / "a.json.bak.20260315-090000", "{}");
-    const showdoc::Result<std::vector<showdoc::BackupRun>> runs = session.backup_runs();
-    ASSERT_TRUE(runs);
-    ASSERT_EQ(runs->size(), 2u);
-    EXPECT_EQ((*runs)[0].stamp.text(), "20260315-090000");
-    EXPECT_EQ((*runs)[0].files.size(), 1u);
-    EXPECT_EQ((*runs)[1].stamp.text(), "20260314-150926");
-    EXPECT_EQ((*runs)[1].files.size(), 2u);
+    const showdoc::Result<FolderRuns> listed = session.backup_runs();
+    ASSERT_TRUE(listed);
+    const std::vector<showdoc::BackupRun>& runs = listed->runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].stamp.text(), "20260315-090000");
+    EXPECT_EQ(runs[0].files.size(), 1u);
+    EXPECT_EQ(runs[1].stamp.text(), "20260314-150926");
+    EXPECT_EQ(runs[1].files.size(), 2u);
+    // Each run's summary stands beside it: its stamp, its backups and their size.
+    ASSERT_EQ(listed->summaries.size(), 2u);
+    EXPECT_EQ(listed->summaries[0].stamp, runs[0].stamp);
+    EXPECT_EQ(listed->summaries[1].stamp, runs[1].stamp);
+    EXPECT_EQ(listed->summaries[1].files, 2u);
+    EXPECT_EQ(listed->summaries[1].bytes, 4u);
 }
 
 TEST(RunFiles, TheSourceIsATargetOnlyWhenNamedAsAFile) {

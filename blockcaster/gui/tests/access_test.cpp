@@ -216,6 +216,19 @@ TEST_F(AccessTest, TabGoesThroughTheControlsInReadingOrder) {
     EXPECT_EQ(visited, expected) << visited.join(" ").toStdString();
 }
 
+// The file list takes the keyboard where the user looks, as showsplicer's cue list does.
+TEST_F(AccessTest, TheFileListsKeyboardWorksOnTheRowsInView) {
+    fs::create_directories(work / "many");
+    for (int i = 0; i < 60; ++i) {
+        write_bytes(work / "many" / ("show_" + std::to_string(100 + i) + ".json"), kSourceShow);
+    }
+    start();
+    load_source(work / "source.json");
+    choose_folder(work / "many");
+    activate();
+    expect_keyboard_on_rows_in_view(*file_list());
+}
+
 TEST_F(AccessTest, CtrlOLoadsTheSourceShow) {
     start();
     activate();

@@ -1,6 +1,6 @@
 // The window on a laptop's screen of 1366×768 pixels and on a smaller one of 1024×600: it opens
-// within the screen, the preview and the lists give up height before the log does, and it never
-// gets smaller than its minimum size.
+// within the screen, the preview and the lists give up height before the log does, and nothing
+// is cut off at its minimum size.
 #include <QApplication>
 #include <QGroupBox>
 #include <QListWidget>
@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "app_fixture.h"
+#include "desktop/window_fit.h"
 
 namespace bctest {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ScreenTest, OpensWithinALaptopScreenInEveryLanguage) {
             << app->frameGeometry().width() << "x" << app->frameGeometry().height() << " on "
             << area.width() << "x" << area.height();
         EXPECT_LT(app->height(), app->sizeHint().height()) << "the window had room to spare";
-        EXPECT_EQ(app->minimumSize(), QSize(980, 640));
+        EXPECT_EQ(app->minimumSize(), QSize(desktop::kLeastRoom.width, desktop::kLeastRoom.height));
         expect_nothing_cut_off();
 
         // The preview and the lists gave up the height; the log kept what it wants.
@@ -82,20 +83,33 @@ TEST_F(ScreenTest, OpensWithinALaptopScreenInEveryLanguage) {
     }
 }
 
-// A screen lower than the minimum size: the window opens at its minimum size from the screen's
-// top, so its title bar and the controls at the top stay on the screen.
-TEST_F(ScreenTest, OpensAtItsMinimumSizeAtTheTopLeftOfASmallerScreen) {
+// A netbook's screen of 1024×600: the window fits whole with its frame, the log gives up height
+// too but still shows three lines.
+TEST_F(ScreenTest, FitsWholeOnASmallerScreen) {
     open_on(QStringLiteral("small"), "de");
     const QRect area = screen_->availableGeometry();
-    EXPECT_EQ(app->size(), QSize(980, 640));
-    // Too tall for the screen: it starts at the top; wide enough: it stays within the width.
-    EXPECT_EQ(app->frameGeometry().top(), area.top());
-    EXPECT_GE(app->frameGeometry().left(), area.left());
-    EXPECT_LE(app->frameGeometry().right(), area.right());
+    EXPECT_TRUE(area.contains(app->frameGeometry()))
+        << app->frameGeometry().width() << "x" << app->frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+    EXPECT_GE(app->width(), desktop::kLeastRoom.width);
+    EXPECT_GE(app->height(), desktop::kLeastRoom.height);
     expect_nothing_cut_off();
-    // The log gave up height too, but still shows three lines.
     EXPECT_GE(visible_lines(w<QPlainTextEdit>("txt_log")), 3);
     EXPECT_GE(visible_lines(w<QPlainTextEdit>("txt_preview")), 4);
+}
+
+// At its minimum size, the least room of both windows, nothing is cut off.
+TEST_F(ScreenTest, NothingIsCutOffAtItsMinimumSize) {
+    for (const std::string code : {"de", "en", "fr", "es"}) {
+        SCOPED_TRACE(code);
+        open_on(QStringLiteral("laptop"), code);
+        app->resize(app->minimumSize());
+        settle();
+        EXPECT_EQ(app->size(), QSize(desktop::kLeastRoom.width, desktop::kLeastRoom.height));
+        expect_nothing_cut_off();
+        EXPECT_GE(visible_lines(w<QPlainTextEdit>("txt_log")), 3);
+        EXPECT_TRUE(w<QWidget>("lbl_help")->isVisible());
+    }
 }
 
 // Made taller by the user, the window gives the room back to the preview up to its natural

@@ -20,12 +20,16 @@
 #include <iostream>
 
 #include "app_fixture.h"
+#include "desktop/window_fit.h"
 #include "orv_version.h"
 #include "showdoc/json.h"
 #include "showdoc/settings.h"
 
 namespace bctest {
 namespace {
+
+// The window's minimum size: the least room of both programs' windows.
+const QSize kLeast(desktop::kLeastRoom.width, desktop::kLeastRoom.height);
 
 // The text a user reads on a control: buttons and frame titles show "&&" as one '&'.
 QString shown(QWidget* widget) {
@@ -188,8 +192,8 @@ TEST_F(StartupTest, SourceDependentControlsAreDisabledAtStart) {
 
 TEST_F(StartupTest, LayoutSizesAndSpacing) {
     start();
-    EXPECT_EQ(app->minimumSize(), QSize(980, 640));
-    EXPECT_GE(app->width(), 980);
+    EXPECT_EQ(app->minimumSize(), kLeast);
+    EXPECT_GE(app->width(), kLeast.width());
     app->resize(1300, app->height());
     settle();
 
@@ -208,9 +212,9 @@ TEST_F(StartupTest, LayoutSizesAndSpacing) {
 
 TEST_F(StartupTest, ShrinksToItsMinimumSizeWithoutOverlaps) {
     start();
-    app->resize(980, 640);
+    app->resize(kLeast);
     settle();
-    EXPECT_EQ(app->size(), QSize(980, 640));
+    EXPECT_EQ(app->size(), kLeast);
     const char* const stacked[] = {"lf_src", "lf_tgt", "lf_log"};
     for (std::size_t i = 0; i + 1 < std::size(stacked); ++i) {
         auto* upper = w<QWidget>(stacked[i]);
@@ -218,7 +222,7 @@ TEST_F(StartupTest, ShrinksToItsMinimumSizeWithoutOverlaps) {
         EXPECT_LE(upper->y() + upper->height(), lower->y()) << stacked[i];
     }
     auto* footer = w<QWidget>("lbl_footer")->parentWidget();
-    EXPECT_LE(footer->y() + footer->height(), 640);
+    EXPECT_LE(footer->y() + footer->height(), kLeast.height());
 }
 
 TEST_F(StartupTest, ColumnsShareTheWidthEquallyWhateverTheirContents) {
@@ -228,11 +232,12 @@ TEST_F(StartupTest, ColumnsShareTheWidthEquallyWhateverTheirContents) {
     start();
     load_source(work / "wide.json");
     choose_source_group(1);
-    for (int width : {980, 1300, 1700}) {
+    for (int width : {kLeast.width(), 1300, 1700}) {
         app->resize(width, app->height());
         settle();
         EXPECT_NEAR(w<QWidget>("lf_src")->width(), w<QWidget>("lf_prev")->width(), 1) << width;
-        EXPECT_LE(app->width(), std::max(width, 980)) << "the contents widened the window";
+        EXPECT_LE(app->width(), std::max(width, kLeast.width()))
+            << "the contents widened the window";
     }
 }
 
@@ -509,13 +514,40 @@ TEST_F(StartupTest, HelpLinkLooksLikeALink) {
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(QStringLiteral("#0000EE")));
 }
 
-TEST_F(StartupTest, FailingBrowserIsIgnored) {
+// A click never fails in silence: without a browser a box names the guide's path (or the web
+// address), and without the guide where the program looks for it.
+TEST_F(StartupTest, WithoutABrowserOrTheGuideABoxSaysWhereTheGuideIs) {
+    fs::create_directories(program_dir / "guide");
+    write_bytes(program_dir / "guide" / "en.html", "<!DOCTYPE html>\n");
+    dialogs.open_url_result = false;
+    start();
+    QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
+    fs::path page = fs::canonical(program_dir / "guide" / "en.html");
+    auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    EXPECT_EQ(box.title, t("help_link_label"));
+    EXPECT_EQ(box.text,
+              t("help_no_browser", {{"path", showdoc::path_to_utf8(page.make_preferred())}}));
+
+    pick_language(QStringLiteral("fr"));
+    QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
+    box = dialogs.last_box();
+    EXPECT_EQ(box.kind, QStringLiteral("warning"));
+    fs::path missing = (program_dir / "guide" / "fr.html").lexically_normal();
+    EXPECT_EQ(box.text,
+              t("help_not_found", {{"path", showdoc::path_to_utf8(missing.make_preferred())}}));
+    EXPECT_EQ(dialogs.calls_of(QStringLiteral("open_url")).size(), 1);
+}
+
+TEST_F(StartupTest, AFailingBrowserForAWebAddressIsReported) {
     patch_language("en", {{"help_link_url", "https://docs.example.org/"}});
     dialogs.open_url_result = false;
     start();
     QTest::mouseClick(w<QLabel>("lbl_help"), Qt::LeftButton);
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("open_url")).size(), 1);
-    EXPECT_TRUE(dialogs.calls_of(QStringLiteral("error")).isEmpty());
+    EXPECT_EQ(dialogs.last_box().kind, QStringLiteral("warning"));
+    EXPECT_EQ(dialogs.last_box().text,
+              t("help_no_browser", {{"path", "https://docs.example.org/"}}));
 }
 
 // ----------------------------------------------------------------------------------------------

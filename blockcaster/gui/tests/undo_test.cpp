@@ -124,7 +124,8 @@ TEST_F(UndoTest, TheUndosQuestionHasNoAsItsDefaultAndNoChangesNothing) {
     EXPECT_EQ(questions[1].text, t("undo_run_question", {{"n", 2}}));
     EXPECT_EQ(questions[1].default_answer, desktop::Answer::No);
     EXPECT_NE(a_after, kShow);
-    EXPECT_EQ(backups().size(), 6u);  // four shows, the run's two backups
+    // Four shows, the run's two backups and the note that a run made them.
+    EXPECT_EQ(backups().size(), 7u);
     EXPECT_EQ(dialogs.calls_of("progress").size(), 1);
     EXPECT_EQ(summaries().size(), 1);
 }
@@ -242,11 +243,22 @@ class BackupsDialogTest : public UndoTest {
         write_bytes(shows / "a.json.bak.20260102-090000", "a on 2 January");
     }
 
-    // The row of a run as the dialog should show it.
-    QString row(const char* stamp, int files) const {
-        return t("backups_row",
-                 {{"when", desktop::utf8(when(stamp))}, {"stamp", stamp}, {"n", files}});
+    // The row of a run as the dialog should show it: what it was (run_kind_...), when, its files
+    // and their size.
+    QString row(const char* stamp, const char* kind, int files, std::uintmax_t bytes) const {
+        return t("backups_row", {{"kind", desktop::utf8(t(kind))},
+                                 {"when", desktop::utf8(when(stamp))},
+                                 {"n", files},
+                                 {"size", desktop::utf8(size(bytes))},
+                                 {"stamp", stamp}});
     }
+    static QString size(std::uintmax_t bytes) {
+        return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
+                                           QLocale::DataSizeTraditionalFormat);
+    }
+    // The runs the fixture leaves, made before runs noted their kind.
+    QString second_january() const { return row("20260102-090000", "run_kind_unknown", 1, 14); }
+    QString first_january() const { return row("20260101-090000", "run_kind_unknown", 2, 28); }
     // In the window's language, whatever the system's.
     QString when(const char* stamp) const {
         const std::string code = blockcaster::read_config_lang(places());
@@ -299,12 +311,11 @@ TEST_F(BackupsDialogTest, ListsTheRunsNewestFirstAndRestoresTheChosenOne) {
         EXPECT_EQ(dialog.windowTitle(), t("backups_title"));
         EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbl_backups_folder"))->text(),
                   t("backups_folder_line", {{"path", showdoc::path_to_utf8(shows)}}));
-        EXPECT_EQ(rows_of(dialog),
-                  (QStringList{row("20260102-090000", 1), row("20260101-090000", 2)}));
+        EXPECT_EQ(rows_of(dialog), (QStringList{second_january(), first_january()}));
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list_of(dialog));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->childCount(), 2);
-        EXPECT_EQ(list->child(1)->text(QAccessible::Name), row("20260101-090000", 2));
+        EXPECT_EQ(list->child(1)->text(QAccessible::Name), first_january());
         EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("lbl_no_backups"))->isVisible());
 
         choose_row(dialog, 1);
@@ -327,8 +338,10 @@ TEST_F(BackupsDialogTest, ListsTheRunsNewestFirstAndRestoresTheChosenOne) {
         EXPECT_EQ(bytes("a.json"), "a on 1 January");
         EXPECT_EQ(bytes("b.json"), "b on 1 January");
         EXPECT_EQ(bytes("c.json"), kShow);
-        EXPECT_EQ(rows_of(dialog), (QStringList{row(kStamp, 2), row("20260102-090000", 1),
-                                                row("20260101-090000", 2)}));
+        // The restore's own backups hold the shows as they were.
+        const QString restore =
+            row(kStamp, "run_kind_restore", 2, 2 * std::string_view(kShow).size());
+        EXPECT_EQ(rows_of(dialog), (QStringList{restore, second_january(), first_january()}));
         EXPECT_TRUE(dialog.isVisible());
         click(button(dialog, "close_button"));
     };
@@ -387,12 +400,15 @@ TEST_F(BackupsDialogTest, ARunIsTheBackupsOfTheFoldersShowsAlone) {
     write_bytes(shows / "evil.json.bak.20260101-090000", "planted");
     prepare();
     dialogs.on_dialog = [&](QDialog& dialog) {
+        // The run's size is that of its shows' backups, the missing show's included.
         const QString with_missing =
-            t("backups_row_missing", {{"when", desktop::utf8(when("20260101-090000"))},
-                                      {"stamp", "20260101-090000"},
+            t("backups_row_missing", {{"kind", desktop::utf8(t("run_kind_unknown"))},
+                                      {"when", desktop::utf8(when("20260101-090000"))},
                                       {"n", 2},
-                                      {"missing", 1}});
-        EXPECT_EQ(rows_of(dialog), (QStringList{row("20260102-090000", 1), with_missing}));
+                                      {"missing", 1},
+                                      {"size", desktop::utf8(size(28 + 7))},
+                                      {"stamp", "20260101-090000"}});
+        EXPECT_EQ(rows_of(dialog), (QStringList{second_january(), with_missing}));
         choose_row(dialog, 1);
         dialogs.yes_no_answers.push_back(true);
         click(button(dialog, "restore_run_button"));
@@ -412,6 +428,95 @@ TEST_F(BackupsDialogTest, ARunIsTheBackupsOfTheFoldersShowsAlone) {
                   t("restore_undo_line", {{"stamp", kStamp}}));
 }
 
+// Delete asks, naming each chosen run and what the backups hold together (No by default, and No
+// deletes nothing); yes deletes only those runs' backups, logs each run, and lists what is left.
+// A run of this window shows as such; Restore takes one run only.
+TEST_F(BackupsDialogTest, DeleteAsksNamingTheRunsAndDeletesOnlyTheirBackups) {
+    prepare();
+    run_rows({0}, false);  // a.json, backed up under the clock's stamp
+    const std::string a_after = bytes("a.json");
+    const std::vector<fs::path> before = backups();
+    dialogs.on_dialog = [&](QDialog& dialog) {
+        const QString run = row(kStamp, "run_kind_run", 1, std::string_view(kShow).size());
+        ASSERT_EQ(rows_of(dialog), (QStringList{run, second_january(), first_january()}));
+        QListWidget* list = list_of(dialog);
+        // The run of this window and the one of 1 January.
+        choose_row(dialog, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(2)).center());
+        ASSERT_EQ(list->selectedItems().size(), 2);
+        EXPECT_FALSE(button(dialog, "restore_run_button")->isEnabled());
+        EXPECT_TRUE(button(dialog, "delete_runs_button")->isEnabled());
+        EXPECT_EQ(button(dialog, "delete_runs_button")->text(), t("delete_runs_button"));
+
+        dialogs.yes_no_answers.push_back(false);
+        click(button(dialog, "delete_runs_button"));
+        const auto asked = dialogs.calls_of("ask_yes_no");
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.back().title, t("delete_runs_title"));
+        EXPECT_EQ(asked.back().text,
+                  t("delete_runs_question",
+                    {{"runs", desktop::utf8(run + "\n" + first_january())},
+                     {"n", 3},
+                     {"size", desktop::utf8(size(std::string_view(kShow).size() + 28))}}));
+        EXPECT_EQ(asked.back().default_answer, desktop::Answer::No);
+        EXPECT_EQ(backups(), before);
+
+        dialogs.yes_no_answers.push_back(true);
+        click(button(dialog, "delete_runs_button"));
+        EXPECT_EQ(rows_of(dialog), (QStringList{second_january()}));
+        click(button(dialog, "close_button"));
+    };
+    click(w<QPushButton>("backups_button"));
+    EXPECT_EQ(dialogs.calls_of("dialog").size(), 1);
+    // Only the two runs' backups, and the run's note, are gone; the shows are as they were.
+    std::vector<fs::path> expected = before;
+    std::erase_if(expected, [&](const fs::path& p) {
+        const std::string name = showdoc::path_to_utf8(p.filename());
+        return name == std::string("a.json.bak.") + kStamp ||
+               name == std::string(".run-kind.") + kStamp || name.ends_with(".bak.20260101-090000");
+    });
+    EXPECT_EQ(before.size() - expected.size(), 4u);
+    EXPECT_EQ(backups(), expected);
+    EXPECT_EQ(bytes("a.json"), a_after);
+    EXPECT_EQ(bytes("b.json"), kShow);
+    EXPECT_TRUE(dialogs.calls_of("error").isEmpty());
+    const QStringList lines = log_lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2],
+              t("log_backups_deleted",
+                {{"run",
+                  desktop::utf8(row(kStamp, "run_kind_run", 1, std::string_view(kShow).size()))}}));
+    EXPECT_EQ(lines.back(), t("log_backups_deleted", {{"run", desktop::utf8(first_january())}}));
+}
+
+// The dialog opens as wide as its rows and its heading on one line, and can be resized.
+TEST_F(BackupsDialogTest, OpensAsWideAsItsRowsAndCanBeResized) {
+    prepare();
+    dialogs.on_dialog = [&](QDialog& dialog) {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        settle();
+        QListWidget* list = list_of(dialog);
+        const QFontMetrics metrics = list->fontMetrics();
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect place = list->visualItemRect(list->item(i));
+            EXPECT_GE(list->viewport()->width(),
+                      place.left() + metrics.horizontalAdvance(list->item(i)->text()))
+                << "row " << i << " is cut";
+        }
+        auto* heading = dialog.findChild<QLabel*>(QStringLiteral("lbl_backups_folder"));
+        EXPECT_EQ(heading->height(), heading->fontMetrics().lineSpacing() +
+                                         heading->contentsMargins().top() +
+                                         heading->contentsMargins().bottom())
+            << "the heading wraps";
+        EXPECT_TRUE(dialog.isSizeGripEnabled());
+        EXPECT_LT(dialog.minimumSize().width(), dialog.width());
+        click(button(dialog, "close_button"));
+    };
+    click(w<QPushButton>("backups_button"));
+}
+
 TEST_F(BackupsDialogTest, AFolderWithoutBackupsShowsTheNotice) {
     const fs::path empty = work / "empty";
     fs::create_directories(empty);
@@ -425,6 +530,7 @@ TEST_F(BackupsDialogTest, AFolderWithoutBackupsShowsTheNotice) {
         EXPECT_EQ(notice->text(), t("no_backups_notice"));
         EXPECT_FALSE(list_of(dialog)->isVisible());
         EXPECT_FALSE(button(dialog, "restore_run_button")->isEnabled());
+        EXPECT_FALSE(button(dialog, "delete_runs_button")->isEnabled());
         EXPECT_EQ(button(dialog, "close_button")->text(), t("close_button"));
     };
     click(w<QPushButton>("backups_button"));

@@ -21,6 +21,12 @@ class CheckListDelegate;
 // front. Clicking the box, pressing Space on the current row, or an assistive tool's toggle
 // action ticks or unticks the row. Rows start unticked. Instead of rows the list can show one
 // plain-text notice ("no files in this folder").
+//
+// The keyboard works on the rows in view: taking the focus by the keyboard, the list makes the
+// top row in view its current row when it has none, and scrolls its current row into view when
+// it is out of view; the style draws the current row as focused. Space on a current row scrolled
+// out of view (by the wheel or the scroll bar) only scrolls it back into view, so that Space
+// never ticks a row the user can't see.
 class CheckList : public QListView {
     Q_OBJECT
 
@@ -62,11 +68,15 @@ class CheckList : public QListView {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     friend class CheckListModel;
 
     void place_notice();
+    // Whether the row lies whole inside the visible part of the list.
+    bool row_in_view(int row) const;
     void tick_changed(int row, bool on);
 
     CheckListModel* model_ = nullptr;

@@ -7,6 +7,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string_view>
+
+#include "showdoc/text.h"
 
 class QDialog;
 class QPushButton;
@@ -135,11 +138,35 @@ std::unique_ptr<QMessageBox> make_close_question_box(QWidget* parent, const QStr
 // programs hand to the browser.
 bool is_web_address(const QString& url);
 
+// What became of a help address handed on by open_help_address.
+struct HelpOpening {
+    enum class Outcome {
+        Opened,     // handed to the browser, which took it
+        NoBrowser,  // the page or the web address is there, but no browser could be started
+        NotFound,   // no help page in the program's folder, or an address that is none
+    };
+    Outcome outcome = Outcome::Opened;
+    // Where the help is, as the user reads it: the page's path in the system's form, or the web
+    // address, or (not found) the path the address names; control characters escaped. Empty
+    // when opened.
+    QString where;
+};
+
 // Hands a help address (surrounding spaces dropped) to the browser through dialogs: a web address
 // that is_web_address accepts as it is, a relative path to a help page inside program_dir (such
 // as "guide/en.html") as that page's file URL (help_page_url). Anything else, such as an absolute
-// path, a path out of program_dir or another scheme that could start a program, is ignored.
-// Returns whether an address was handed on; a browser that fails to open it is ignored.
-bool open_help_address(Dialogs& dialogs, const QString& address, const QString& program_dir);
+// path, a path out of program_dir or another scheme that could start a program, is handed on to
+// nothing and is NotFound.
+HelpOpening open_help_address(Dialogs& dialogs, const QString& address, const QString& program_dir);
+
+// A window's texts: the text under key of its language table with the named fields filled.
+using WindowText = std::function<QString(std::string_view key, const showdoc::Args& args)>;
+
+// The help link of both windows: opens the address under "help_link_url" (open_help_address),
+// and where the help couldn't be shown, a warning box through dialogs, titled "help_link_label",
+// that says so and where the help is ("help_no_browser" or "help_not_found", with `path`), so
+// that a click never fails in silence.
+void open_help(Dialogs& dialogs, QWidget* parent, const QString& program_dir,
+               const WindowText& text);
 
 }  // namespace desktop

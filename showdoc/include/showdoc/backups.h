@@ -4,12 +4,14 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "showdoc/result.h"
@@ -122,5 +124,65 @@ RestoreOutcome restore_backup(
     const std::filesystem::path& file, const std::filesystem::path& backup,
     const BackupStamp& keep_as, bool dry_run,
     const std::function<void(const std::filesystem::path&)>& before_replace = {});
+
+// ---------------------------------------------------------------------------------------------
+// What a run was, how much its backups hold, and deleting them
+
+// What made a run's backups: a propagation run of blockcaster, the undo of a run or of a save, a
+// restore of a chosen run (blockcaster's backups dialog, showtool restore), a save of showsplicer.
+// Unknown: nothing says so (backups made before runs noted their kind, a note that can't be read).
+enum class RunKind { Unknown, Run, Undo, Restore, Save };
+
+// The kind's word, as a note holds it and showtool backups prints it: "run", "undo", "restore",
+// "save"; "unknown" for Unknown.
+std::string_view run_kind_name(RunKind kind);
+
+// The note beside a run's backups in a folder that says what the run was: ".run-kind.<stamp>",
+// holding one word and a line feed ("run", "undo", "restore", "save"). Its name is neither a
+// backup's (no ".bak.") nor a show's (no ".json" at its end).
+std::filesystem::path run_kind_path(const std::filesystem::path& folder, const BackupStamp& stamp);
+
+// Notes, once a backup was made, the kind of the run that made it: beside it, for its stamp (the
+// run's, or the number its name got where the run's was taken). Called after each backup a run
+// makes, so that a run whose backup failed leaves nothing behind; a note of that kind already
+// there is left as it is, one of another kind (left from a run whose backups are gone) is
+// replaced, and anything but a regular file at the note's name is never written through. A note
+// that can't be written leaves the run's kind Unknown; the run itself goes on, so the failure is
+// not returned. Nothing for a path that is no backup's, or where no backup is (a backup taken back
+// when another program changed the file meanwhile).
+void note_run_kind(const std::filesystem::path& backup, RunKind kind);
+
+// The kind the note of stamp in folder gives: Unknown without a note, for a symbolic link or
+// anything else that is no regular file, and for any other contents.
+RunKind run_kind(const std::filesystem::path& folder, const BackupStamp& stamp);
+
+// One run of a folder as its backups dialog and showtool backups show it.
+struct RunSummary {
+    BackupStamp stamp;
+    RunKind kind = RunKind::Unknown;
+    std::size_t files = 0;     // its backups that are files
+    std::uintmax_t bytes = 0;  // their sizes added up (a backup that can't be looked at: 0)
+};
+
+// The runs among the backups of folder (list_backups) that are files, newest first, as
+// backup_runs finds them, with their kinds and sizes.
+std::vector<RunSummary> run_summaries(const std::filesystem::path& folder,
+                                      const std::vector<FoundBackup>& backups);
+
+// What deleting a run's backups did.
+struct DeletedBackups {
+    std::size_t deleted = 0;   // backup files removed
+    std::uintmax_t bytes = 0;  // their sizes added up
+    // Backups of the run that could not be removed, each with the reason.
+    std::vector<std::pair<std::filesystem::path, Failure>> failed;
+};
+
+// Deletes the backups of the run of stamp in folder, and its note: the regular files directly in
+// folder whose names are "<name>.bak.<stamp>" with exactly that stamp, each looked at again
+// right before it goes. Nothing else is ever removed: no show, no backup of another run (".2" is
+// another run than the plain stamp), nothing of another kind at a backup's name (a symbolic link,
+// a folder), nothing in a subfolder. Fails when the folder can't be listed.
+Result<DeletedBackups> delete_run_backups(const std::filesystem::path& folder,
+                                          const BackupStamp& stamp);
 
 }  // namespace showdoc

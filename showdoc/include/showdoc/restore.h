@@ -44,6 +44,9 @@ struct RestoreRequest {
     // whose shows are gone, for instance.
     std::vector<std::filesystem::path> folders;
     bool dry_run = false;  // the same reads and checks; nothing created or changed
+    // What the restore is, noted beside its own backups (note_run_kind): the undo of a run or a
+    // save, or a restore of a chosen run.
+    RunKind kind = RunKind::Restore;
     // Called with a file right before it is replaced (dry run: before its checks); tests change
     // the file there, as another program would.
     std::function<void(const std::filesystem::path&)> before_replace;

@@ -16,7 +16,7 @@ namespace showdoc {
 
 struct TextKey {
     std::string_view key;
-    std::array<std::string_view, 5> fields = {};  // the names of its values; the rest are empty
+    std::array<std::string_view, 6> fields = {};  // the names of its values; the rest are empty
     std::string_view fallback = {};               // the text without the key; most have none
 };
 

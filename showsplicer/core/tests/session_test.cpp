@@ -355,6 +355,10 @@ TEST_F(SplicerSession, BackupHoldsTheReplacedBytes) {
             EXPECT_EQ(saved.backup, backup);
             EXPECT_EQ(orvtest::read_bytes(backup), *c.backup_bytes);
             expected.insert(showdoc::path_to_utf8(backup.filename()));
+            // Beside it the note that a save made it.
+            expected.insert(".run-kind." + std::string(kStamp));
+            EXPECT_EQ(showdoc::run_kind(dir.path(), {std::string(kStamp), 1}),
+                      showdoc::RunKind::Save);
         } else {
             EXPECT_FALSE(saved.backup.has_value());
         }
@@ -694,9 +698,12 @@ TEST_F(SplicerSession, UndoPutsTheFileBackAndKeepsWhatItHeld) {
     EXPECT_EQ(session_.undo_last_save().result, showdoc::RestoreFileResult::NoBackup);
     EXPECT_EQ(orvtest::read_bytes(target_), kTarget);
     EXPECT_EQ(listing(dir_.path()),
-              (std::set<std::string>{"source.json", "target.json",
-                                     "target.json.bak." + std::string(kStamp),
-                                     "target.json.bak." + std::string(kStamp) + ".2"}));
+              (std::set<std::string>{
+                  "source.json", "target.json", "target.json.bak." + std::string(kStamp),
+                  "target.json.bak." + std::string(kStamp) + ".2",
+                  ".run-kind." + std::string(kStamp), ".run-kind." + std::string(kStamp) + ".2"}));
+    EXPECT_EQ(showdoc::run_kind(dir_.path(), {std::string(kStamp), 1}), showdoc::RunKind::Save);
+    EXPECT_EQ(showdoc::run_kind(dir_.path(), {std::string(kStamp), 2}), showdoc::RunKind::Undo);
 }
 
 // An undo that can't put the file back leaves it as it is; one that failed may be tried again

@@ -129,6 +129,19 @@ TEST_F(SplicerAccessTest, TabFollowsTheReadingOrder) {
     EXPECT_EQ(tab_through(reading_order.size() - 1), reading_order);
 }
 
+// The cue list takes the keyboard where the user looks, as blockcaster's file list does.
+TEST_F(SplicerAccessTest, TheCueListsKeyboardWorksOnTheRowsInView) {
+    start_in("en");
+    std::string text = R"({"show": {"patternCue": [)";
+    for (int i = 0; i < 60; ++i) {
+        text += (i ? "," : "") + std::string(R"({"name": "Cue )") + std::to_string(i) + "\"}";
+    }
+    text += "]}}";
+    load_source(text);
+    activate();
+    expect_keyboard_on_rows_in_view(*cue_list());
+}
+
 TEST_F(SplicerAccessTest, CtrlOLoadsTheSourceShow) {
     start_in("en");
     activate();

@@ -1,9 +1,11 @@
 // The window on a laptop's screen of 1366×768 pixels and on a smaller one: it opens within the
 // screen, and only the cue list and the log give up height.
 #include <QGroupBox>
+#include <QLayout>
 #include <QScreen>
 #include <QWindow>
 
+#include "desktop/window_fit.h"
 #include "gui_fixture.h"
 
 namespace showsplicer::gui_test {
@@ -93,6 +95,18 @@ TEST_F(SplicerScreenTest, FitsALaptopScreen) {
 
 TEST_F(SplicerScreenTest, FitsASmallerScreen) {
     expect_fit(QStringLiteral("small"), /*must_shrink=*/true);
+}
+
+// The contents fit the least room of both programs' windows in every language, so that the window
+// fits a laptop's screen at 125 % with nothing cut off.
+TEST_F(SplicerScreenTest, ItsContentsFitTheLeastRoom) {
+    for (const std::string code : {"de", "en", "fr", "es"}) {
+        SCOPED_TRACE(code);
+        start_in(code);
+        const QSize least = window_->layout()->totalMinimumSize();
+        EXPECT_LE(least.width(), desktop::kLeastRoom.width);
+        EXPECT_LE(least.height(), desktop::kLeastRoom.height);
+    }
 }
 
 TEST_F(SplicerScreenTest, AWindowMadeTallerGivesTheCueListTheRoom) {

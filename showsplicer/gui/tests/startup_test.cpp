@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QScreen>
@@ -351,6 +352,30 @@ TEST_F(SplicerStartupTest, HelpLinkOpensTheGuideOfTheCurrentLanguage) {
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].title, page_url("de"));
     EXPECT_EQ(opened[1].title, page_url("es"));
+}
+
+// A click never fails in silence: without a browser a box names the guide's path, and without
+// the guide where the program looks for it.
+TEST_F(SplicerStartupTest, WithoutABrowserOrTheGuideABoxSaysWhereTheGuideIs) {
+    ASSERT_TRUE(fs::create_directories(program_dir / "guide"));
+    write_program_file(QStringLiteral("guide/de.html"), "<!DOCTYPE html>\n");
+    dialogs.open_url_result = false;
+    start_in("de");
+    QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
+    const QString page = QDir::toNativeSeparators(
+        QFileInfo(path_qs(program_dir / "guide" / "de.html")).canonicalFilePath());
+    auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, "warning");
+    EXPECT_EQ(box.title, shipped("de", "help_link_label"));
+    EXPECT_EQ(box.text, shipped("de", "help_no_browser", {{"path", page.toStdString()}}));
+
+    choose_language("en");
+    QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
+    box = dialogs.last_box();
+    EXPECT_EQ(box.kind, "warning");
+    const QString missing =
+        QDir::toNativeSeparators(QDir::cleanPath(path_qs(program_dir / "guide" / "en.html")));
+    EXPECT_EQ(box.text, shipped("en", "help_not_found", {{"path", missing.toStdString()}}));
 }
 
 TEST_F(SplicerStartupTest, QuitClosesTheWindow) {
