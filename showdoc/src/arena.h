@@ -4,6 +4,7 @@
 // after another touches the same pages again instead of faulting in fresh ones.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -150,6 +151,17 @@ struct Access {
         object.capacity_ = n;
     }
 
+    // An array's elements as they are: nullptr for a packed array, whose packed() they are.
+    static const Value* elements(const Array& array) { return array.data_; }
+    static const std::int32_t* packed(const Array& array) { return array.packed_; }
+    // Gives an array n packed elements (PackedElement), which stay where they are.
+    static void adopt_packed(Array& array, const std::int32_t* packed, std::size_t n) {
+        array.data_ = nullptr;
+        array.packed_ = packed;
+        array.size_ = n;
+        array.capacity_ = 0;
+    }
+
     static Arena& arena_of(Document& document) { return *document.arena_; }
     static const Arena& arena_of(const Document& document) { return *document.arena_; }
 };
@@ -169,6 +181,38 @@ inline std::uint64_t value_bits(Value::Type t, std::uint32_t arena, std::size_t 
 inline std::uint32_t arena_number(const ValueData& v) {
     return static_cast<std::uint32_t>((v.bits >> kArenaShift) & kArenaMask);
 }
+
+// A packed element of an array (Array): a whole number of at most nine digits as itself, null,
+// false and true as three numbers below those.
+struct PackedElement {
+    static constexpr std::int32_t kNull = INT32_MIN;
+    static constexpr std::int32_t kFalse = INT32_MIN + 1;
+    static constexpr std::int32_t kTrue = INT32_MIN + 2;
+    static constexpr std::int32_t kLimit = 999'999'999;  // the biggest magnitude packed
+
+    // The canonical digits of a packed whole number e (at most 10 bytes) at out; returns their
+    // end.
+    static char* put_digits(char* out, std::int32_t e) {
+        std::uint32_t magnitude = static_cast<std::uint32_t>(e);
+        if (e < 0) {
+            *out++ = '-';
+            magnitude = 0u - magnitude;
+        }
+        char digits[10];
+        char* p = digits + sizeof digits;
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        const std::size_t n = static_cast<std::size_t>(digits + sizeof digits - p);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = p[i];
+        return out + n;
+    }
+};
+
+// The value a packed element stands for, in arena (a whole number's digits go into it).
+ValueData unpacked(std::int32_t element, Arena& arena);
 
 // The arena of the document a value belongs to.
 Arena& arena_of(const ValueData& v);

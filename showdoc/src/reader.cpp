@@ -150,6 +150,15 @@ class Parser {
         bool is_object;
         std::size_t start;  // first element or member of this level on the scratch stack
         std::size_t slot;   // where the container goes: its place on the enclosing level's stack
+        // An array whose elements so far all have a packed form keeps them packed, from
+        // packed_start on the packed scratch stack (and none on the other).
+        bool packing = false;
+        std::size_t packed_start = 0;
+    };
+    // A whole number small enough to be packed, as parse_number found it.
+    struct Small {
+        bool taken = false;
+        std::int32_t value = 0;
     };
     struct PendingMember {
         std::string_view key;
@@ -220,10 +229,13 @@ class Parser {
     bool parse_string(std::string_view& out);
     bool parse_string_rest(std::string_view& out, const char* q);
     bool parse_escape(char*& out);
-    bool parse_number(ValueData& out);
+    bool parse_number(ValueData& out, Small* small = nullptr);
     bool parse_key();
     bool parse_scalar(ValueData& out);
+    bool parse_packed_element(Level& level);
+    void unpack_level(Level& level);
     void close_array(std::size_t start, ValueData& out);
+    void close_packed_array(std::size_t start, ValueData& out);
     void close_object(std::size_t start, ValueData& out);
     std::size_t drop_repeated_keys(PendingMember* members, std::size_t n);
 
@@ -238,6 +250,7 @@ class Parser {
 
     std::vector<Level> levels_;
     std::vector<ValueData> elements_;     // elements of the open arrays
+    std::vector<std::int32_t> packed_;    // packed elements of the open arrays that are packing
     std::vector<PendingMember> members_;  // members of the open objects
     std::vector<std::uint32_t> seen_;     // hash table of the keys of a big object being closed
 };
@@ -411,7 +424,8 @@ bool Parser::parse_escape(char*& out) {
     return true;
 }
 
-bool Parser::parse_number(ValueData& out) {
+// With small, a whole number of at most nine digits goes there instead of into out.
+bool Parser::parse_number(ValueData& out, Small* small) {
     const char* start = p_;
     const bool negative = *p_ == '-';
     if (negative) {
@@ -464,6 +478,12 @@ bool Parser::parse_number(ValueData& out) {
         has_exponent = true;
     }
     if (!is_double) {
+        if (small != nullptr && count <= 9) {
+            const auto magnitude = static_cast<std::int32_t>(digits);
+            small->taken = true;
+            small->value = negative ? -magnitude : magnitude;
+            return true;
+        }
         if (static_cast<std::size_t>(p_ - start) > detail::kMaxTextSize)
             return fail(start, "whole number of 64 GiB or more");
         if (p_ - start == 2 && negative && start[1] == '0')
@@ -570,6 +590,60 @@ bool Parser::parse_scalar(ValueData& out) {
     return fail_unexpected(at, "expected a value");
 }
 
+// The next element of an array that is packing, which is not an array, object or string: packed
+// when it has a packed form, else the array's elements so far are unpacked and it is added to
+// them.
+bool Parser::parse_packed_element(Level& level) {
+    using detail::PackedElement;
+    ValueData value;
+    const char c = *p_;
+    if (c == '-' || is_digit(c)) {
+        Small small;
+        if (!parse_number(value, &small))
+            return false;
+        if (small.taken) {
+            packed_.push_back(small.value);
+            return true;
+        }
+    } else if (c == 'n' && literal("null")) {
+        packed_.push_back(PackedElement::kNull);
+        return true;
+    } else if (c == 't' && literal("true")) {
+        packed_.push_back(PackedElement::kTrue);
+        return true;
+    } else if (c == 'f' && literal("false")) {
+        packed_.push_back(PackedElement::kFalse);
+        return true;
+    } else if (!parse_scalar(value)) {
+        return false;
+    }
+    unpack_level(level);
+    elements_.push_back(value);
+    return true;
+}
+
+// The level's packed elements as values on the scratch stack, where its next ones go.
+void Parser::unpack_level(Level& level) {
+    for (std::size_t i = level.packed_start; i < packed_.size(); ++i)
+        elements_.push_back(detail::unpacked(packed_[i], arena_));
+    packed_.resize(level.packed_start);
+    level.packing = false;
+}
+
+// Makes out the array of the packed elements from start on, which leave the packed scratch
+// stack. The array and its elements take one piece of the arena.
+void Parser::close_packed_array(std::size_t start, ValueData& out) {
+    const std::size_t n = packed_.size() - start;
+    void* memory = arena_.allocate(sizeof(Array) + n * sizeof(std::int32_t));
+    Array* array = Access::construct_array(memory, &arena_);
+    auto* data = reinterpret_cast<std::int32_t*>(array + 1);
+    std::memcpy(data, packed_.data() + start, n * sizeof(std::int32_t));
+    Access::adopt_packed(*array, data, n);
+    packed_.resize(start);
+    set(out, Value::Type::Array);
+    out.array = array;
+}
+
 // Makes out the array of the elements from start on, which leave the scratch stack. The array
 // and its elements take one piece of the arena.
 void Parser::close_array(std::size_t start, ValueData& out) {
@@ -655,17 +729,27 @@ bool Parser::run(ValueData& out) {
             return fail(p_, "expected a value, found the end of the text");
         ValueData* place = &out;
         std::size_t slot = kTop;
+        const char c = *p_;
+        bool packed = false;
         if (!levels_.empty()) {
-            if (levels_.back().is_object) {
+            Level& top = levels_.back();
+            if (top.is_object) {
                 slot = members_.size() - 1;
                 place = &members_.back().value;
+            } else if (top.packing && c != '[' && c != '{' && c != '"') {
+                if (!parse_packed_element(top))
+                    return false;
+                packed = true;
             } else {
+                if (top.packing)
+                    unpack_level(top);
                 slot = elements_.size();
                 place = &elements_.emplace_back();
             }
         }
-        const char c = *p_;
-        if (c == '[' || c == '{') {
+        if (packed) {
+            // In its place already.
+        } else if (c == '[' || c == '{') {
             if (levels_.size() >= kMaxDepth)
                 return fail(p_, "arrays and objects nested deeper than " +
                                     std::to_string(kMaxDepth) + " levels");
@@ -676,7 +760,7 @@ bool Parser::run(ValueData& out) {
                     ++p_;
                     close_array(elements_.size(), *place);
                 } else {
-                    levels_.push_back({false, elements_.size(), slot});
+                    levels_.push_back({false, elements_.size(), slot, true, packed_.size()});
                     continue;
                 }
             } else {
@@ -684,7 +768,7 @@ bool Parser::run(ValueData& out) {
                     ++p_;
                     close_object(members_.size(), *place);
                 } else {
-                    levels_.push_back({true, members_.size(), slot});
+                    levels_.push_back({true, members_.size(), slot, false, 0});
                     if (!parse_key())
                         return false;
                     continue;
@@ -716,6 +800,8 @@ bool Parser::run(ValueData& out) {
                                                                   : elements_[top.slot];
                 if (top.is_object)
                     close_object(top.start, container);
+                else if (top.packing)
+                    close_packed_array(top.packed_start, container);
                 else
                     close_array(top.start, container);
                 continue;

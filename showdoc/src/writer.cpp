@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "files_internal.h"
 #include "showdoc/json.h"
 
@@ -261,9 +262,21 @@ class Writer {
                 stack_.pop_back();
                 continue;
             }
+            const bool first = f.next == 0;
+            if (f.packed != nullptr) {
+                if (!room(2 + break_room(depth) + kPackedRoom))
+                    return false;
+                if (!first) {
+                    *pos_++ = ',';
+                    if (layout_.line_end.empty())
+                        *pos_++ = ' ';
+                }
+                put_break(depth);
+                put_packed(f.packed[f.next++]);
+                continue;
+            }
             const Member* member = f.members != nullptr ? f.members + f.next : nullptr;
             const Value& element = member != nullptr ? member->value : f.elements[f.next];
-            const bool first = f.next == 0;
             ++f.next;
             const bool long_key = member != nullptr && member->key().size() > kPiece;
             std::size_t needed = 2 + break_room(depth) + value_room(element);
@@ -307,11 +320,35 @@ class Writer {
     static constexpr std::size_t kSlack = 16;
 
     struct Frame {
-        const Value* elements;  // of an array, else nullptr
-        const Member* members;  // of an object, else nullptr
+        const Value* elements;       // of an array, else nullptr
+        const Member* members;       // of an object, else nullptr
+        const std::int32_t* packed;  // of a packed array, else nullptr
         std::size_t next;
         std::size_t size;
     };
+
+    // The most bytes a packed element takes: "false", or a sign and nine digits.
+    static constexpr std::size_t kPackedRoom = 10;
+
+    // A packed element (detail::PackedElement) as its value would be written; room() made room
+    // for kPackedRoom bytes before.
+    void put_packed(std::int32_t e) {
+        using detail::PackedElement;
+        switch (e) {
+            case PackedElement::kNull:
+                pos_ = put(pos_, "null");
+                break;
+            case PackedElement::kFalse:
+                pos_ = put(pos_, "false");
+                break;
+            case PackedElement::kTrue:
+                pos_ = put(pos_, "true");
+                break;
+            default:
+                pos_ = PackedElement::put_digits(pos_, e);
+                break;
+        }
+    }
 
     // The most bytes a value's own text may take (an array or object: its opening bracket); for a
     // text written in pieces, the room it makes for itself, nothing.
@@ -404,12 +441,14 @@ class Writer {
                 pos_ = put_string(pos_, v.as_string());
                 break;
             case Value::Type::Array: {
+                // Read as they are: a packed array stays packed.
                 const Array& a = v.as_array();
                 if (a.empty()) {
                     pos_ = put(pos_, "[]");
                 } else {
                     *pos_++ = '[';
-                    stack_.push_back({a.begin(), nullptr, 0, a.size()});
+                    stack_.push_back({detail::Access::elements(a), nullptr,
+                                      detail::Access::packed(a), 0, a.size()});
                 }
                 break;
             }
@@ -419,7 +458,7 @@ class Writer {
                     pos_ = put(pos_, "{}");
                 } else {
                     *pos_++ = '{';
-                    stack_.push_back({nullptr, o.begin(), 0, o.size()});
+                    stack_.push_back({nullptr, o.begin(), nullptr, 0, o.size()});
                 }
                 break;
             }
