@@ -20,6 +20,7 @@
 
 #include "arena.h"
 #include "files_internal.h"
+#include "scan.h"
 #include "showdoc/json.h"
 #include "utf8.h"
 
@@ -45,27 +46,10 @@ bool same_key(std::string_view a, std::string_view b) {
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
-// Eight bytes of text as one word, the first byte in the lowest bits where the machine allows.
-std::uint64_t load8(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-// How many of the bytes in a word (see load8) come before the first marked one, where marks
-// holds a set high bit in each marked byte; 8 when none is. A set bit above the first marked byte
-// doesn't matter.
-std::size_t before_first_mark(std::uint64_t marks) {
-    if (marks == 0)
-        return 8;
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-    else
-        return 0;  // the caller looks at the bytes one by one
-}
+using detail::before_first_mark;
+using detail::kHighs;
+using detail::kOnes;
+using detail::load8;
 
 // The bytes before the first one that isn't a space.
 std::size_t leading_spaces(std::uint64_t w) {
@@ -73,13 +57,42 @@ std::size_t leading_spaces(std::uint64_t w) {
     return before_first_mark(((other | ((other & ~kHighs) + ~kHighs)) & kHighs));
 }
 
-// The bytes before the first one that ends the plain run of a string: a quote, a backslash, a
-// control character or a byte of a multi-byte character.
-std::size_t plain_bytes(std::uint64_t w) {
-    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
-    return before_first_mark((w & kHighs) | below_space | has_zero(w ^ ('"' * kOnes)) |
-                             has_zero(w ^ ('\\' * kOnes)));
+// The plain run of a string from q on: the first byte at or after q, before limit, that is a
+// quote, a backslash, a control character or a byte of a multi-byte character (limit if none).
+// Eight bytes at a time, then one by one.
+const char* plain_run_end(const char* q, const char* limit) {
+    while (limit - q >= 8) {
+        const std::uint64_t w = load8(q);
+        const std::size_t plain =
+            before_first_mark((w & kHighs) | detail::bytes_below_space(w) |
+                              detail::bytes_equal(w, '"') | detail::bytes_equal(w, '\\'));
+        q += plain;
+        if (plain < 8)
+            break;
+    }
+    while (q < limit && !kStringStop[static_cast<unsigned char>(*q)])
+        ++q;
+    return q;
+}
+
+// The closing quote of a string whose text goes on from q, where an escape may begin (a
+// backslash and the byte after it are skipped): the first quote that isn't escaped, or limit.
+const char* closing_quote(const char* q, const char* limit) {
+    for (;;) {
+        while (limit - q >= 8) {
+            const std::uint64_t w = load8(q);
+            const std::size_t plain =
+                before_first_mark(detail::bytes_equal(w, '"') | detail::bytes_equal(w, '\\'));
+            q += plain;
+            if (plain < 8)
+                break;
+        }
+        if (q >= limit)
+            return limit;
+        if (*q == '"')
+            return q;
+        q += *q == '\\' ? 2 : 1;
+    }
 }
 
 bool is_digit(char c) {
@@ -257,16 +270,7 @@ class Parser {
 
 bool Parser::parse_string(std::string_view& out) {
     const char* start = p_ + 1;
-    const char* q = start;
-    // The plain run: eight bytes at a time, then one by one.
-    while (end_ - q >= 8) {
-        const std::size_t plain = plain_bytes(load8(q));
-        q += plain;
-        if (plain < 8)
-            break;
-    }
-    while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
-        ++q;
+    const char* q = plain_run_end(start, end_);
     if (q < end_ && *q == '"' && static_cast<std::size_t>(q - start) <= detail::kMaxTextSize) {
         p_ = q + 1;
         out = keep(start, q);
@@ -281,8 +285,7 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
     const char* start = p_ + 1;
     // As long as there is no escape, the string is the text between the quotes.
     for (;;) {
-        while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
-            ++q;
+        q = plain_run_end(q, end_);
         if (q >= end_)
             return fail(open, "string not closed before the end of the text");
         const unsigned char c = static_cast<unsigned char>(*q);
@@ -305,13 +308,9 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
     // An escape: the string is decoded straight into the arena. An escape is never shorter than
     // what it stands for, so the string's length in the text is room enough; the end of that
     // room goes back once the string is decoded.
-    const char* close = q;
-    while (close < end_ && *close != '"')
-        close += *close == '\\' ? 2 : 1;
+    const char* close = closing_quote(q, end_);
     // Without a closing quote the decoding finds the first fault, as it would with one.
     const bool closed = close < end_;
-    if (!closed)
-        close = end_;
     const std::size_t room = static_cast<std::size_t>(close - start);
     char* const text = arena_.allocate_text(room);
     char* out_end = text;
@@ -338,8 +337,7 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
             return fail(p_, "control character in a string (it must be written as an escape)");
         } else if (c < 0x80) {
             const char* run = p_;
-            while (p_ < close && !kStringStop[static_cast<unsigned char>(*p_)])
-                ++p_;
+            p_ = plain_run_end(p_, close);
             std::memcpy(out_end, run, static_cast<std::size_t>(p_ - run));
             out_end += p_ - run;
         } else {

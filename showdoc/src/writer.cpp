@@ -12,6 +12,7 @@
 
 #include "arena.h"
 #include "files_internal.h"
+#include "scan.h"
 #include "showdoc/json.h"
 
 namespace showdoc {
@@ -37,30 +38,23 @@ constexpr auto kNeedsEscape = [] {
     return t;
 }();
 
-// Whether any of the eight bytes in w needs an escape (it may say so of a word that doesn't:
-// the caller then looks at the bytes one by one).
-bool any_needs_escape(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
-    return (below_space | has_zero(w ^ ('"' * kOnes)) | has_zero(w ^ ('\\' * kOnes))) != 0;
-}
-
 // Writes the characters of s as a string literal holds them, escaped where needed, at out, which
 // has room for 6 * s.size() bytes; returns the end of what was written.
 char* put_escaped(char* out, std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
     while (p < end) {
+        // Eight bytes at a time, copied whole: those before the first that needs an escape count.
         while (end - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            if (any_needs_escape(w))
-                break;
+            const std::uint64_t w = detail::load8(p);
+            const std::size_t plain = detail::before_first_mark(detail::bytes_below_space(w) |
+                                                                detail::bytes_equal(w, '"') |
+                                                                detail::bytes_equal(w, '\\'));
             std::memcpy(out, p, 8);
-            p += 8;
-            out += 8;
+            p += plain;
+            out += plain;
+            if (plain < 8)
+                break;
         }
         while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)])
             *out++ = *p++;
@@ -143,24 +137,32 @@ char* put_decimal(char* out, std::uint64_t n, std::size_t fraction) {
 // nullptr otherwise. Two different decimals of 15 significant digits or fewer never read as the
 // same double, so such a decimal is the shortest text that reads back as d: the same text the
 // general way below finds. Only for fixed notation: 1e-4 <= |d| < 1e15.
+//
+// One division tells: with the most decimals k that keep the scaled number below 1e15. A decimal
+// of fewer decimals that is d is one of k decimals too (its digits followed by zeros, still an
+// exact double), and scaling d rounds to exactly those digits, as they are far below 2^51. So
+// when k decimals are not d, fewer aren't either; when they are, the fewest are those without
+// the trailing zeros.
 char* put_short_decimal(char* out, double d) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     const double magnitude = std::fabs(d);
     if (!(magnitude >= 1e-4 && magnitude < 1e15))
         return nullptr;
-    for (std::size_t k = 0; k < std::size(kPowersOfTen); ++k) {
-        const double scaled = magnitude * kPowersOfTen[k];
-        if (scaled >= 1e15)
-            return nullptr;
-        const auto n = static_cast<std::uint64_t>(scaled + 0.5);
-        // Both are exact, so the division rounds as reading the decimal's text would.
-        if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
-            continue;
-        if (d < 0)
-            *out++ = '-';
-        return put_decimal(out, n, k);
+    std::size_t k = std::size(kPowersOfTen) - 1;
+    while (k > 0 && magnitude * kPowersOfTen[k] >= 1e15)
+        --k;
+    const double scaled = magnitude * kPowersOfTen[k];
+    auto n = static_cast<std::uint64_t>(scaled + 0.5);
+    // Both are exact, so the division rounds as reading the decimal's text would.
+    if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
+        return nullptr;
+    while (k > 0 && n % 10 == 0) {
+        n /= 10;
+        --k;
     }
-    return nullptr;
+    if (d < 0)
+        *out++ = '-';
+    return put_decimal(out, n, k);
 }
 
 // Writes the shortest text that reads back as d: fixed notation for decimal exponents -4 to 15,

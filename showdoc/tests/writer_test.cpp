@@ -163,7 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"4.9406564584124654e-324", "5e-324"},
         NumberCase{"2.2250738585072014e-308", "2.2250738585072014e-308"},
         NumberCase{"1e-310", "1e-310"}, NumberCase{"NaN", "NaN"},
-        NumberCase{"Infinity", "Infinity"}, NumberCase{"-Infinity", "-Infinity"}));
+        NumberCase{"Infinity", "Infinity"}, NumberCase{"-Infinity", "-Infinity"},
+        // Decimals around the six decimals and 15 digits of the quick way to a double's text.
+        NumberCase{"120.50", "120.5"}, NumberCase{"1234.000001", "1234.000001"},
+        NumberCase{"-0.1234567", "-0.1234567"}, NumberCase{"999999999.5", "999999999.5"},
+        NumberCase{"99999999999999.5", "99999999999999.5"},
+        NumberCase{"999999999999999.0", "999999999999999.0"}, NumberCase{"25000.000", "25000.0"}));
 
 // Numbers beyond the range of a double would become infinity, which isn't JSON, or zero: each is
 // kept as it was written, as whole numbers too big for 64 bits are, and written back unchanged,
