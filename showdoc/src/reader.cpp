@@ -46,6 +46,15 @@ bool same_key(std::string_view a, std::string_view b) {
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
+// One of 64 bits for a key, from its length and its first and last bytes: keys with different
+// bits differ.
+std::uint64_t key_bit(std::string_view key) {
+    const auto byte = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)); };
+    const std::size_t mix =
+        key.size() * 7 + (key.empty() ? 0 : byte(key.front()) + 3 * byte(key.back()));
+    return std::uint64_t{1} << (mix & 63);
+}
+
 using detail::before_first_mark;
 using detail::kHighs;
 using detail::kOnes;
@@ -680,14 +689,22 @@ std::size_t Parser::drop_repeated_keys(PendingMember* members, std::size_t n) {
         return n;
     std::size_t kept = 0;
     if (n <= 16) {
+        // A bit per key from its length and ends: a key whose bit no key before it had set is
+        // new without a search.
+        std::uint64_t seen = 0;
         for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view key = members[i].key;
+            const std::uint64_t bit = key_bit(key);
             std::size_t found = kept;
-            for (std::size_t j = 0; j < kept; ++j) {
-                if (same_key(members[j].key, members[i].key)) {
-                    found = j;
-                    break;
+            if ((seen & bit) != 0) {
+                for (std::size_t j = 0; j < kept; ++j) {
+                    if (same_key(members[j].key, key)) {
+                        found = j;
+                        break;
+                    }
                 }
             }
+            seen |= bit;
             if (found < kept)
                 members[found].value = members[i].value;
             else
