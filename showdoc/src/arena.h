@@ -133,9 +133,14 @@ struct Access {
     static Value* construct_value(void* place, const ValueData& data) {
         return new (place) Value(data);
     }
-    static Member* construct_member(void* place, std::string_view key, const ValueData& data) {
-        return new (place) Member(key, data);
+    // plain_key: the key needs no escape in a string literal (see plain_key()).
+    static Member* construct_member(void* place, std::string_view key, const ValueData& data,
+                                    bool plain_key = false) {
+        return new (place) Member(key, data, plain_key);
     }
+    // Whether a member's key is known to need no escape in a string literal: the writer then
+    // writes it as it is. Unknown (false) for keys not read from a text.
+    static bool plain_key(const Member& m) { return (m.key_size_ & Member::kPlainKey) != 0; }
     static Array* construct_array(void* place, Arena* arena) { return new (place) Array(arena); }
     static Object* construct_object(void* place, Arena* arena) { return new (place) Object(arena); }
     // Gives an array or object its elements or members, constructed by the caller, with no room

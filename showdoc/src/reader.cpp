@@ -185,6 +185,7 @@ class Parser {
     struct PendingMember {
         std::string_view key;
         ValueData value;
+        bool plain_key = false;  // needs no escape in a string literal
     };
 
     void skip_space() {
@@ -248,8 +249,8 @@ class Parser {
         v.number = d;
     }
 
-    bool parse_string(std::string_view& out);
-    bool parse_string_rest(std::string_view& out, const char* q);
+    bool parse_string(std::string_view& out, bool* plain = nullptr);
+    bool parse_string_rest(std::string_view& out, const char* q, bool* plain);
     bool parse_escape(char*& out);
     bool parse_number(ValueData& out, Small* small = nullptr);
     bool parse_key();
@@ -277,19 +278,23 @@ class Parser {
     std::vector<std::uint32_t> seen_;     // hash table of the keys of a big object being closed
 };
 
-bool Parser::parse_string(std::string_view& out) {
+// With plain, whether the string needs no escape in a string literal (it had no escape, so it
+// holds no quote, backslash or control character) goes there.
+bool Parser::parse_string(std::string_view& out, bool* plain) {
     const char* start = p_ + 1;
     const char* q = plain_run_end(start, end_);
     if (q < end_ && *q == '"' && static_cast<std::size_t>(q - start) <= detail::kMaxTextSize) {
         p_ = q + 1;
         out = keep(start, q);
+        if (plain != nullptr)
+            *plain = true;
         return true;
     }
-    return parse_string_rest(out, q);
+    return parse_string_rest(out, q, plain);
 }
 
 // The rest of a string whose plain run ends at q with something other than its closing quote.
-bool Parser::parse_string_rest(std::string_view& out, const char* q) {
+bool Parser::parse_string_rest(std::string_view& out, const char* q, bool* plain) {
     const char* open = p_;
     const char* start = p_ + 1;
     // As long as there is no escape, the string is the text between the quotes.
@@ -303,6 +308,8 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
                 return fail(open, "string of 64 GiB or more");
             p_ = q + 1;
             out = keep(start, q);
+            if (plain != nullptr)
+                *plain = true;
             return true;
         }
         if (c == '\\')
@@ -535,7 +542,7 @@ bool Parser::parse_key() {
     if (*p_ != '"')
         return fail_unexpected(p_, "expected a member key in double quotes");
     PendingMember& m = members_.emplace_back();
-    if (!parse_string(m.key))
+    if (!parse_string(m.key, &m.plain_key))
         return false;
     set(m.value, Value::Type::Null);
     skip_space();
@@ -674,7 +681,7 @@ void Parser::close_object(std::size_t start, ValueData& out) {
     auto* data = reinterpret_cast<Member*>(object + 1);
     for (std::size_t i = 0; i < n; ++i) {
         const PendingMember& m = members_[start + i];
-        Access::construct_member(data + i, m.key, m.value);
+        Access::construct_member(data + i, m.key, m.value, m.plain_key);
     }
     Access::adopt_members(*object, data, n);
     members_.resize(start);

@@ -297,7 +297,8 @@ void Object::reserve(std::size_t n) {
         return;
     Member* bigger = arena_->allocate_array<Member>(n);
     for (std::size_t i = 0; i < size_; ++i)
-        Access::construct_member(bigger + i, data_[i].key(), Access::data(data_[i].value));
+        Access::construct_member(bigger + i, data_[i].key(), Access::data(data_[i].value),
+                                 Access::plain_key(data_[i]));
     data_ = bigger;
     capacity_ = n;
 }
@@ -451,8 +452,8 @@ struct Copier {
             } else {
                 Member* out = p.target->object->begin();
                 for (const Member& m : p.source->as_object()) {
-                    const Member* made =
-                        Access::construct_member(out++, text(m.key()), shell(m.value));
+                    const Member* made = Access::construct_member(
+                        out++, text(m.key()), shell(m.value), Access::plain_key(m));
                     if (has_pending(m.value))
                         pending.push_back({&m.value, &Access::data(made->value)});
                 }

@@ -296,6 +296,10 @@ class Writer {
                 if (!put_long_string(member->key()) || !room(2 + value_room(element)))
                     return false;
                 pos_ = put(pos_, ": ");
+            } else if (member != nullptr && detail::Access::plain_key(*member)) {
+                *pos_++ = '"';
+                pos_ = put(pos_, member->key());
+                pos_ = put(pos_, "\": ");
             } else if (member != nullptr) {
                 pos_ = put_string(pos_, member->key());
                 pos_ = put(pos_, ": ");

@@ -198,13 +198,16 @@ class Value {
 // An object's member: its key and its value.
 class Member {
   public:
-    std::string_view key() const { return {key_, key_size_}; }
+    std::string_view key() const { return {key_, key_size_ & ~kPlainKey}; }
     Value value;
 
   private:
     friend struct detail::Access;
-    Member(std::string_view key, const detail::ValueData& data)
-        : value(data), key_(key.data()), key_size_(key.size()) {}
+    // Marks, in key_size_, a key that the reader found to need no escape in a string literal.
+    static constexpr std::size_t kPlainKey = ~(~std::size_t{0} >> 1);
+
+    Member(std::string_view key, const detail::ValueData& data, bool plain_key)
+        : value(data), key_(key.data()), key_size_(key.size() | (plain_key ? kPlainKey : 0)) {}
 
     const char* key_;
     std::size_t key_size_;
