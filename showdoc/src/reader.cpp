@@ -190,15 +190,20 @@ class Parser {
 
     void skip_space() {
         while (p_ < end_) {
-            const char c = *p_;
-            if (c == ' ') {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c > ' ') {
+                return;  // mostly: nothing to skip
+            } else if (c == ' ') {
                 ++p_;
-                // Indentation: the spaces after the first, eight at a time.
-                while (end_ - p_ >= 8) {
-                    const std::size_t spaces = leading_spaces(load8(p_));
-                    p_ += spaces;
-                    if (spaces < 8)
-                        break;
+                // Indentation: the spaces after the first, eight at a time (a single space, as
+                // after a colon, needs no look at eight bytes).
+                if (p_ < end_ && *p_ == ' ') {
+                    while (end_ - p_ >= 8) {
+                        const std::size_t spaces = leading_spaces(load8(p_));
+                        p_ += spaces;
+                        if (spaces < 8)
+                            break;
+                    }
                 }
             } else if (c == '\n' || c == '\r' || c == '\t') {
                 ++p_;

@@ -105,9 +105,24 @@ char* put_string(char* out, std::string_view s) {
     return out;
 }
 
+// Writes text at out. Keys and numbers are mostly short: up to 16 bytes are copied in two
+// pieces of a fixed size that may overlap, which the compiler copies without a call.
 char* put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, p, 8);
+        std::memcpy(out + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, p, 4);
+        std::memcpy(out + n - 4, p + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = p[i];
+    } else {
+        std::memcpy(out, p, n);
+    }
+    return out + n;
 }
 
 // Room a double's text may take.
@@ -156,6 +171,10 @@ char* put_short_decimal(char* out, double d) {
     // Both are exact, so the division rounds as reading the decimal's text would.
     if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
         return nullptr;
+    if (k >= 4 && n % 10000 == 0) {
+        n /= 10000;
+        k -= 4;
+    }
     while (k > 0 && n % 10 == 0) {
         n /= 10;
         --k;
