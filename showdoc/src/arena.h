@@ -203,6 +203,10 @@ struct PackedElement {
             *out++ = '-';
             magnitude = 0u - magnitude;
         }
+        if (magnitude < 10) {
+            *out++ = static_cast<char>('0' + magnitude);
+            return out;
+        }
         char digits[10];
         char* p = digits + sizeof digits;
         do {

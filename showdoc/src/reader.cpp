@@ -260,6 +260,9 @@ class Parser {
     bool parse_number(ValueData& out, Small* small = nullptr);
     bool parse_key();
     bool parse_scalar(ValueData& out);
+    // Where parse_packed_elements left off.
+    enum class Step { Failed, AtValue, AfterValue };
+    Step parse_packed_elements(Level& level);
     bool parse_packed_element(Level& level);
     void unpack_level(Level& level);
     void close_array(std::size_t start, ValueData& out);
@@ -617,6 +620,23 @@ bool Parser::parse_packed_element(Level& level) {
     ValueData value;
     const char c = *p_;
     if (c == '-' || is_digit(c)) {
+        // Quickly: a whole number of one to nine digits without a leading zero, which nothing
+        // that makes a number follows. Anything else takes the general way, which also names
+        // the faults.
+        const char* digits = p_ + (c == '-' ? 1 : 0);
+        const char* q = digits;
+        std::int32_t n = 0;
+        while (q < end_ && q - digits < 10 && is_digit(*q)) {
+            n = n * 10 + (*q - '0');
+            ++q;
+        }
+        const std::ptrdiff_t count = q - digits;
+        if (count >= 1 && count <= 9 && (count == 1 || *digits != '0') &&
+            (q == end_ || (*q != '.' && *q != 'e' && *q != 'E' && !is_digit(*q)))) {
+            p_ = q;
+            packed_.push_back(c == '-' ? -n : n);
+            return true;
+        }
         Small small;
         if (!parse_number(value, &small))
             return false;
@@ -639,6 +659,29 @@ bool Parser::parse_packed_element(Level& level) {
     unpack_level(level);
     elements_.push_back(value);
     return true;
+}
+
+// The elements of an array that is packing, one after the other with the commas between them,
+// from the one at p_ (not an array, object or string) on. Stops after a comma where the next
+// value starts (AtValue), or after an element that no comma follows or that unpacked the array
+// (AfterValue).
+Parser::Step Parser::parse_packed_elements(Level& level) {
+    for (;;) {
+        if (!parse_packed_element(level))
+            return Step::Failed;
+        if (!level.packing)
+            return Step::AfterValue;
+        skip_space();
+        if (p_ >= end_ || *p_ != ',')
+            return Step::AfterValue;
+        ++p_;
+        skip_space();
+        if (p_ >= end_)
+            return Step::AtValue;
+        const char c = *p_;
+        if (c == '[' || c == '{' || c == '"')
+            return Step::AtValue;
+    }
 }
 
 // The level's packed elements as values on the scratch stack, where its next ones go.
@@ -764,8 +807,11 @@ bool Parser::run(ValueData& out) {
                 slot = members_.size() - 1;
                 place = &members_.back().value;
             } else if (top.packing && c != '[' && c != '{' && c != '"') {
-                if (!parse_packed_element(top))
+                const Step step = parse_packed_elements(top);
+                if (step == Step::Failed)
                     return false;
+                if (step == Step::AtValue)
+                    continue;
                 packed = true;
             } else {
                 if (top.packing)

@@ -285,15 +285,8 @@ class Writer {
             }
             const bool first = f.next == 0;
             if (f.packed != nullptr) {
-                if (!room(2 + break_room(depth) + kPackedRoom))
+                if (!put_packed_elements(f, depth))
                     return false;
-                if (!first) {
-                    *pos_++ = ',';
-                    if (layout_.line_end.empty())
-                        *pos_++ = ' ';
-                }
-                put_break(depth);
-                put_packed(f.packed[f.next++]);
                 continue;
             }
             const Member* member = f.members != nullptr ? f.members + f.next : nullptr;
@@ -427,14 +420,48 @@ class Writer {
     void put_break(std::size_t depth) {
         if (layout_.line_end.empty())
             return;
+        put_prepared_break(prepare_break(depth));
+    }
+
+    // Makes break_ hold the line end and indentation of depth; returns their size.
+    std::size_t prepare_break(std::size_t depth) {
         const std::size_t n = layout_.line_end.size() + 2 * depth;
         if (break_.size() < n + kSlack)
             break_.resize(n + kSlack, ' ');
-        // In pieces of a fixed size, which the compiler copies without a call; room() leaves
-        // kSlack bytes beyond what it was asked for.
+        return n;
+    }
+
+    // The first n bytes of break_, in pieces of a fixed size, which the compiler copies without
+    // a call; room() leaves kSlack bytes beyond what it was asked for.
+    void put_prepared_break(std::size_t n) {
         for (std::size_t i = 0; i < n; i += 16)
             std::memcpy(pos_ + i, break_.data() + i, 16);
         pos_ += n;
+    }
+
+    // The elements of a packed array from f.next on, each with the comma and line break before
+    // it, as many at a time as the buffer has room for. Returns false once the sink failed.
+    bool put_packed_elements(Frame& f, std::size_t depth) {
+        const bool lines = !layout_.line_end.empty();
+        const std::size_t line = lines ? prepare_break(depth) : 0;
+        const std::size_t each = 2 + line + kPackedRoom;
+        while (f.next < f.size) {
+            if (!room(each))
+                return false;
+            const std::size_t fit = (buffer_.size() - used() - kSlack) / each;
+            const std::size_t last = std::min(f.size, f.next + fit);
+            for (; f.next < last; ++f.next) {
+                if (f.next != 0) {
+                    *pos_++ = ',';
+                    if (!lines)
+                        *pos_++ = ' ';
+                }
+                if (lines)
+                    put_prepared_break(line);
+                put_packed(f.packed[f.next]);
+            }
+        }
+        return true;
     }
 
     // Writes a scalar or an empty container whole, or opens a non-empty container; room() made

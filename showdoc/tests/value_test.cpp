@@ -480,7 +480,11 @@ INSTANTIATE_TEST_SUITE_P(
         PackedCase{"then_object", "[false, {\"a\": 1}]", false, "[false, {\"a\": 1}]"},
         PackedCase{"then_literals", "[1, NaN, -Infinity, Infinity]", false,
                    "[1, NaN, -Infinity, Infinity]"},
-        PackedCase{"nested_packed", "[[1], [true, 2]]", false, "[[1], [true, 2]]"}),
+        PackedCase{"nested_packed", "[[1], [true, 2]]", false, "[[1], [true, 2]]"},
+        PackedCase{"white_space", "[ 1 ,\n  2\t,\r\n3 ]", true, "[1, 2, 3]"},
+        PackedCase{"first_exponent", "[2E0, 1]", false, "[2.0, 1]"},
+        PackedCase{"then_exponent", "[1, 5e1]", false, "[1, 50.0]"},
+        PackedCase{"then_fraction", "[-7, -0.5]", false, "[-7, -0.5]"}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(PackedArrayTest, NestedArraysOfSmallValuesArePackedInAnyContainer) {
@@ -493,6 +497,25 @@ TEST(PackedArrayTest, NestedArraysOfSmallValuesArePackedInAnyContainer) {
               "{\n  \"a\": [\n    1,\n    2\n  ],\n  \"b\": [\n    [\n      3\n    ],\n    [\n"
               "      4,\n      null\n    ]\n  ],\n  \"c\": [\n    [],\n    [\n      5.5\n    ]\n"
               "  ]\n}");
+}
+
+TEST(PackedArrayTest, LongArraysAreWrittenWholeAcrossTheWritersBuffer) {
+    std::string text = "[";
+    std::string lines = "[";
+    std::string line = "[";
+    for (int i = 0; i < 50000; ++i) {
+        const std::string n = std::to_string(i % 3 == 0 ? -123456789 + i : i);
+        text += (i == 0 ? "" : ",") + n;
+        lines += (i == 0 ? "\n    " : ",\n    ") + n;
+        line += (i == 0 ? "" : ", ") + n;
+    }
+    text += "]";
+    lines += "\n  ]";
+    line += "]";
+    const Document doc = parse("{\"a\": " + text + "}");
+    ASSERT_TRUE(is_packed(doc.root().as_object().at(0).value.as_array()));
+    EXPECT_EQ(pretty_json(doc.root()), "{\n  \"a\": " + lines + "\n}");
+    EXPECT_EQ(display_text(doc.root().as_object().at(0).value), line);
 }
 
 TEST(PackedArrayTest, ChangesUnpackFirst) {
