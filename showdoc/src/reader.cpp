@@ -625,7 +625,7 @@ bool Parser::parse_packed_element(Level& level) {
         // the faults.
         const char* digits = p_ + (c == '-' ? 1 : 0);
         const char* q = digits;
-        std::int32_t n = 0;
+        std::int64_t n = 0;  // ten digits at the most
         while (q < end_ && q - digits < 10 && is_digit(*q)) {
             n = n * 10 + (*q - '0');
             ++q;
@@ -634,7 +634,7 @@ bool Parser::parse_packed_element(Level& level) {
         if (count >= 1 && count <= 9 && (count == 1 || *digits != '0') &&
             (q == end_ || (*q != '.' && *q != 'e' && *q != 'E' && !is_digit(*q)))) {
             p_ = q;
-            packed_.push_back(c == '-' ? -n : n);
+            packed_.push_back(static_cast<std::int32_t>(c == '-' ? -n : n));
             return true;
         }
         Small small;
@@ -762,8 +762,8 @@ std::size_t Parser::drop_repeated_keys(PendingMember* members, std::size_t n) {
             seen |= bit;
             if (found < kept)
                 members[found].value = members[i].value;
-            else
-                members[kept++] = members[i];
+            else if (kept++ != i)
+                members[kept - 1] = members[i];
         }
         return kept;
     }
