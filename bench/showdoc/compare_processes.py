@@ -34,6 +34,7 @@ Usage: compare_processes.py BIN_DIR [--megabytes N] [--shape NAME...] [--runs N]
 """
 
 import argparse
+import filecmp
 import os
 import shutil
 import statistics
@@ -148,10 +149,13 @@ def main():
                 wall, cpu, peak_kib = figures[name]
                 print("  %-20s %10.3f %10.3f %12.1f %10.2f" %
                       (name, wall, cpu, peak_kib / 1024.0, peak_kib * 1024.0 / size))
-            if "showdoc-format" in figures and "rapidjson" in figures:
-                with open(out("showdoc"), "rb") as ours, open(out("rapidjson"), "rb") as theirs:
-                    if shape in SHOW_SHAPES and ours.read() != theirs.read():
-                        print("  NOTE: showdoc-format and rapidjson wrote different texts")
+            # A show is generated in the writer's layout: written back, it stays as it was. The
+            # files are compared piece by piece, as a parent process that reads them whole would
+            # lend its own resident memory to the peaks of the children it starts afterwards.
+            for name, file_name in (("showdoc-format", "showdoc"), ("python json", "python")):
+                if shape in SHOW_SHAPES and name in figures and not filecmp.cmp(
+                        show, out(file_name), shallow=False):
+                    print("  NOTE: the output of %s differs from the generated file" % name)
             # The outputs of the deep shape take hundreds of megabytes each.
             for name in os.listdir(folder):
                 if name.startswith("out-" + shape + "-"):
