@@ -215,9 +215,10 @@ class Member {
 
 // The reader keeps an array whose elements are all small whole numbers (at most nine digits),
 // booleans or null packed, in four bytes per element; the first look at its elements (and any
-// change) unpacks it into values, so that the array behaves as any other. The size needs no
-// unpacking, nor do the writer and the deep copies, which read a packed array as it is (a copy of
-// it is packed too).
+// change) unpacks it into values, so that the array behaves as any other. Unpacking takes the
+// memory of the values (and so may throw std::bad_alloc, as a change may). The size needs no
+// unpacking, nor do the writer, the comparison and the deep copies, which read a packed array as
+// it is (a copy of it is packed too).
 class Array {
   public:
     Array(const Array&) = delete;
