@@ -195,4 +195,93 @@ inline std::string make_nested_show_text(std::size_t approx_bytes) {
     return text;
 }
 
+// Documents of other shapes than a show, each about approx_bytes of compact text (no spaces or
+// line breaks) with a final line feed, put together as text: the shapes where a reader or writer
+// pays per value, per escape or per level of nesting rather than per byte.
+
+// An array of small objects: {"id":1,"name":"item 1","on":true,"v":[1,2,3]}.
+inline std::string make_small_objects_text(std::size_t approx_bytes) {
+    std::string text = "[";
+    text.reserve(approx_bytes + 128);
+    for (std::size_t i = 1; text.size() < approx_bytes; ++i) {
+        if (i > 1)
+            text += ',';
+        const std::string n = std::to_string(i);
+        text += "{\"id\":" + n + ",\"name\":\"item " + n +
+                "\",\"on\":" + (i % 3 == 0 ? "false" : "true") + ",\"v\":[1,2,3]}";
+    }
+    return text + "]\n";
+}
+
+// An array of doubles with all their 17 significant digits.
+inline std::string make_doubles_text(std::size_t approx_bytes, std::uint64_t seed = 1) {
+    Lcg rng(seed);
+    std::string text = "[";
+    text.reserve(approx_bytes + 128);
+    char number[40];
+    while (text.size() < approx_bytes) {
+        if (text.size() > 1)
+            text += ',';
+        const double d = (rng.unit() - 0.5) * 2000.0 + rng.unit() * 1e-9;
+        text.append(number,
+                    static_cast<std::size_t>(std::snprintf(number, sizeof number, "%.17g", d)));
+    }
+    return text + "]\n";
+}
+
+// An array of zeros: [0,0,0,...].
+inline std::string make_zeros_text(std::size_t approx_bytes) {
+    const std::size_t count = std::max<std::size_t>(1, approx_bytes / 2);
+    std::string text;
+    text.reserve(count * 2 + 2);
+    text += '[';
+    for (std::size_t i = 0; i < count; ++i)
+        text += i == 0 ? "0" : ",0";
+    return text + "]\n";
+}
+
+// An array of strings of about a thousand bytes, with escapes (quotes, backslashes, line
+// breaks, tabs, \u escapes) and text outside ASCII.
+inline std::string make_long_strings_text(std::size_t approx_bytes, std::uint64_t seed = 1) {
+    static const char* const kPieces[] = {"Szene 1: Licht langsam auf, B\u00fchne links in Blau. ",
+                                          "\\n",
+                                          "Sagt \\\"Stopp\\\" und wartet. ",
+                                          "C:\\\\Shows\\\\Gala\\\\cue.json ",
+                                          "\\t",
+                                          "\\u00e9t\\u00e9 \\u2013 ",
+                                          "Fa\u00e7ade dunkel, D\u00e9cor arri\u00e8re auf 30 %. "};
+    Lcg rng(seed);
+    std::string text = "[";
+    text.reserve(approx_bytes + 2048);
+    while (text.size() < approx_bytes) {
+        if (text.size() > 1)
+            text += ',';
+        text += '"';
+        const std::size_t start = text.size();
+        while (text.size() - start < 1000)
+            text += rng.pick(kPieces);
+        text += '"';
+    }
+    return text + "]\n";
+}
+
+// Chains of nested arrays 900 levels deep, each level a short string and the next level:
+// [["level 1 of chain 1 ...",["level 2 ...",[...]]],...].
+inline std::string make_deep_text(std::size_t approx_bytes) {
+    constexpr std::size_t kDepth = 900;
+    std::string text = "[";
+    text.reserve(approx_bytes + kDepth * 128);
+    for (std::size_t chain = 1; text.size() < approx_bytes; ++chain) {
+        if (chain > 1)
+            text += ',';
+        for (std::size_t level = 1; level <= kDepth; ++level) {
+            text += "[\"level " + std::to_string(level) + " of chain " + std::to_string(chain) +
+                    ": a short text to carry at this depth of the chain, and not more than that\"";
+            text += level < kDepth ? "," : "";
+        }
+        text.append(kDepth, ']');
+    }
+    return text + "]\n";
+}
+
 }  // namespace showdoc::bench

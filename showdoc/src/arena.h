@@ -4,6 +4,7 @@
 // after another touches the same pages again instead of faulting in fresh ones.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -132,9 +133,14 @@ struct Access {
     static Value* construct_value(void* place, const ValueData& data) {
         return new (place) Value(data);
     }
-    static Member* construct_member(void* place, std::string_view key, const ValueData& data) {
-        return new (place) Member(key, data);
+    // plain_key: the key needs no escape in a string literal (see plain_key()).
+    static Member* construct_member(void* place, std::string_view key, const ValueData& data,
+                                    bool plain_key = false) {
+        return new (place) Member(key, data, plain_key);
     }
+    // Whether a member's key is known to need no escape in a string literal: the writer then
+    // writes it as it is. Unknown (false) for keys not read from a text.
+    static bool plain_key(const Member& m) { return (m.key_size_ & Member::kPlainKey) != 0; }
     static Array* construct_array(void* place, Arena* arena) { return new (place) Array(arena); }
     static Object* construct_object(void* place, Arena* arena) { return new (place) Object(arena); }
     // Gives an array or object its elements or members, constructed by the caller, with no room
@@ -148,6 +154,17 @@ struct Access {
         object.data_ = data;
         object.size_ = n;
         object.capacity_ = n;
+    }
+
+    // An array's elements as they are: nullptr for a packed array, whose packed() they are.
+    static const Value* elements(const Array& array) { return array.data_; }
+    static const std::int32_t* packed(const Array& array) { return array.packed_; }
+    // Gives an array n packed elements (PackedElement), which stay where they are.
+    static void adopt_packed(Array& array, const std::int32_t* packed, std::size_t n) {
+        array.data_ = nullptr;
+        array.packed_ = packed;
+        array.size_ = n;
+        array.capacity_ = 0;
     }
 
     static Arena& arena_of(Document& document) { return *document.arena_; }
@@ -169,6 +186,42 @@ inline std::uint64_t value_bits(Value::Type t, std::uint32_t arena, std::size_t 
 inline std::uint32_t arena_number(const ValueData& v) {
     return static_cast<std::uint32_t>((v.bits >> kArenaShift) & kArenaMask);
 }
+
+// A packed element of an array (Array): a whole number of at most nine digits as itself, null,
+// false and true as three numbers below those.
+struct PackedElement {
+    static constexpr std::int32_t kNull = INT32_MIN;
+    static constexpr std::int32_t kFalse = INT32_MIN + 1;
+    static constexpr std::int32_t kTrue = INT32_MIN + 2;
+    static constexpr std::int32_t kLimit = 999'999'999;  // the biggest magnitude packed
+
+    // The canonical digits of a packed whole number e (at most 10 bytes) at out; returns their
+    // end.
+    static char* put_digits(char* out, std::int32_t e) {
+        std::uint32_t magnitude = static_cast<std::uint32_t>(e);
+        if (e < 0) {
+            *out++ = '-';
+            magnitude = 0u - magnitude;
+        }
+        if (magnitude < 10) {
+            *out++ = static_cast<char>('0' + magnitude);
+            return out;
+        }
+        char digits[10];
+        char* p = digits + sizeof digits;
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        const std::size_t n = static_cast<std::size_t>(digits + sizeof digits - p);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = p[i];
+        return out + n;
+    }
+};
+
+// The value a packed element stands for, in arena (a whole number's digits go into it).
+ValueData unpacked(std::int32_t element, Arena& arena);
 
 // The arena of the document a value belongs to.
 Arena& arena_of(const ValueData& v);

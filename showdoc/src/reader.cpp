@@ -20,6 +20,7 @@
 
 #include "arena.h"
 #include "files_internal.h"
+#include "scan.h"
 #include "showdoc/json.h"
 #include "utf8.h"
 
@@ -45,27 +46,19 @@ bool same_key(std::string_view a, std::string_view b) {
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
-// Eight bytes of text as one word, the first byte in the lowest bits where the machine allows.
-std::uint64_t load8(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
+// One of 64 bits for a key, from its length and its first and last bytes: keys with different
+// bits differ.
+std::uint64_t key_bit(std::string_view key) {
+    const auto byte = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)); };
+    const std::size_t mix =
+        key.size() * 7 + (key.empty() ? 0 : byte(key.front()) + 3 * byte(key.back()));
+    return std::uint64_t{1} << (mix & 63);
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-// How many of the bytes in a word (see load8) come before the first marked one, where marks
-// holds a set high bit in each marked byte; 8 when none is. A set bit above the first marked byte
-// doesn't matter.
-std::size_t before_first_mark(std::uint64_t marks) {
-    if (marks == 0)
-        return 8;
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-    else
-        return 0;  // the caller looks at the bytes one by one
-}
+using detail::before_first_mark;
+using detail::kHighs;
+using detail::kOnes;
+using detail::load8;
 
 // The bytes before the first one that isn't a space.
 std::size_t leading_spaces(std::uint64_t w) {
@@ -73,13 +66,42 @@ std::size_t leading_spaces(std::uint64_t w) {
     return before_first_mark(((other | ((other & ~kHighs) + ~kHighs)) & kHighs));
 }
 
-// The bytes before the first one that ends the plain run of a string: a quote, a backslash, a
-// control character or a byte of a multi-byte character.
-std::size_t plain_bytes(std::uint64_t w) {
-    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
-    return before_first_mark((w & kHighs) | below_space | has_zero(w ^ ('"' * kOnes)) |
-                             has_zero(w ^ ('\\' * kOnes)));
+// The plain run of a string from q on: the first byte at or after q, before limit, that is a
+// quote, a backslash, a control character or a byte of a multi-byte character (limit if none).
+// Eight bytes at a time, then one by one.
+const char* plain_run_end(const char* q, const char* limit) {
+    while (limit - q >= 8) {
+        const std::uint64_t w = load8(q);
+        const std::size_t plain =
+            before_first_mark((w & kHighs) | detail::bytes_below_space(w) |
+                              detail::bytes_equal(w, '"') | detail::bytes_equal(w, '\\'));
+        q += plain;
+        if (plain < 8)
+            break;
+    }
+    while (q < limit && !kStringStop[static_cast<unsigned char>(*q)])
+        ++q;
+    return q;
+}
+
+// The closing quote of a string whose text goes on from q, where an escape may begin (a
+// backslash and the byte after it are skipped): the first quote that isn't escaped, or limit.
+const char* closing_quote(const char* q, const char* limit) {
+    for (;;) {
+        while (limit - q >= 8) {
+            const std::uint64_t w = load8(q);
+            const std::size_t plain =
+                before_first_mark(detail::bytes_equal(w, '"') | detail::bytes_equal(w, '\\'));
+            q += plain;
+            if (plain < 8)
+                break;
+        }
+        if (q >= limit)
+            return limit;
+        if (*q == '"')
+            return q;
+        q += *q == '\\' ? 2 : 1;
+    }
 }
 
 bool is_digit(char c) {
@@ -150,23 +172,38 @@ class Parser {
         bool is_object;
         std::size_t start;  // first element or member of this level on the scratch stack
         std::size_t slot;   // where the container goes: its place on the enclosing level's stack
+        // An array whose elements so far all have a packed form keeps them packed, from
+        // packed_start on the packed scratch stack (and none on the other).
+        bool packing = false;
+        std::size_t packed_start = 0;
+    };
+    // A whole number small enough to be packed, as parse_number found it.
+    struct Small {
+        bool taken = false;
+        std::int32_t value = 0;
     };
     struct PendingMember {
         std::string_view key;
         ValueData value;
+        bool plain_key = false;  // needs no escape in a string literal
     };
 
     void skip_space() {
         while (p_ < end_) {
-            const char c = *p_;
-            if (c == ' ') {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c > ' ') {
+                return;  // mostly: nothing to skip
+            } else if (c == ' ') {
                 ++p_;
-                // Indentation: the spaces after the first, eight at a time.
-                while (end_ - p_ >= 8) {
-                    const std::size_t spaces = leading_spaces(load8(p_));
-                    p_ += spaces;
-                    if (spaces < 8)
-                        break;
+                // Indentation: the spaces after the first, eight at a time (a single space, as
+                // after a colon, needs no look at eight bytes).
+                if (p_ < end_ && *p_ == ' ') {
+                    while (end_ - p_ >= 8) {
+                        const std::size_t spaces = leading_spaces(load8(p_));
+                        p_ += spaces;
+                        if (spaces < 8)
+                            break;
+                    }
                 }
             } else if (c == '\n' || c == '\r' || c == '\t') {
                 ++p_;
@@ -217,13 +254,19 @@ class Parser {
         v.number = d;
     }
 
-    bool parse_string(std::string_view& out);
-    bool parse_string_rest(std::string_view& out, const char* q);
+    bool parse_string(std::string_view& out, bool* plain = nullptr);
+    bool parse_string_rest(std::string_view& out, const char* q, bool* plain);
     bool parse_escape(char*& out);
-    bool parse_number(ValueData& out);
+    bool parse_number(ValueData& out, Small* small = nullptr);
     bool parse_key();
     bool parse_scalar(ValueData& out);
+    // Where parse_packed_elements left off.
+    enum class Step { Failed, AtValue, AfterValue };
+    Step parse_packed_elements(Level& level);
+    bool parse_packed_element(Level& level);
+    void unpack_level(Level& level);
     void close_array(std::size_t start, ValueData& out);
+    void close_packed_array(std::size_t start, ValueData& out);
     void close_object(std::size_t start, ValueData& out);
     std::size_t drop_repeated_keys(PendingMember* members, std::size_t n);
 
@@ -238,38 +281,33 @@ class Parser {
 
     std::vector<Level> levels_;
     std::vector<ValueData> elements_;     // elements of the open arrays
+    std::vector<std::int32_t> packed_;    // packed elements of the open arrays that are packing
     std::vector<PendingMember> members_;  // members of the open objects
     std::vector<std::uint32_t> seen_;     // hash table of the keys of a big object being closed
 };
 
-bool Parser::parse_string(std::string_view& out) {
+// With plain, whether the string needs no escape in a string literal (it had no escape, so it
+// holds no quote, backslash or control character) goes there.
+bool Parser::parse_string(std::string_view& out, bool* plain) {
     const char* start = p_ + 1;
-    const char* q = start;
-    // The plain run: eight bytes at a time, then one by one.
-    while (end_ - q >= 8) {
-        const std::size_t plain = plain_bytes(load8(q));
-        q += plain;
-        if (plain < 8)
-            break;
-    }
-    while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
-        ++q;
+    const char* q = plain_run_end(start, end_);
     if (q < end_ && *q == '"' && static_cast<std::size_t>(q - start) <= detail::kMaxTextSize) {
         p_ = q + 1;
         out = keep(start, q);
+        if (plain != nullptr)
+            *plain = true;
         return true;
     }
-    return parse_string_rest(out, q);
+    return parse_string_rest(out, q, plain);
 }
 
 // The rest of a string whose plain run ends at q with something other than its closing quote.
-bool Parser::parse_string_rest(std::string_view& out, const char* q) {
+bool Parser::parse_string_rest(std::string_view& out, const char* q, bool* plain) {
     const char* open = p_;
     const char* start = p_ + 1;
     // As long as there is no escape, the string is the text between the quotes.
     for (;;) {
-        while (q < end_ && !kStringStop[static_cast<unsigned char>(*q)])
-            ++q;
+        q = plain_run_end(q, end_);
         if (q >= end_)
             return fail(open, "string not closed before the end of the text");
         const unsigned char c = static_cast<unsigned char>(*q);
@@ -278,6 +316,8 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
                 return fail(open, "string of 64 GiB or more");
             p_ = q + 1;
             out = keep(start, q);
+            if (plain != nullptr)
+                *plain = true;
             return true;
         }
         if (c == '\\')
@@ -292,13 +332,9 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
     // An escape: the string is decoded straight into the arena. An escape is never shorter than
     // what it stands for, so the string's length in the text is room enough; the end of that
     // room goes back once the string is decoded.
-    const char* close = q;
-    while (close < end_ && *close != '"')
-        close += *close == '\\' ? 2 : 1;
+    const char* close = closing_quote(q, end_);
     // Without a closing quote the decoding finds the first fault, as it would with one.
     const bool closed = close < end_;
-    if (!closed)
-        close = end_;
     const std::size_t room = static_cast<std::size_t>(close - start);
     char* const text = arena_.allocate_text(room);
     char* out_end = text;
@@ -325,8 +361,7 @@ bool Parser::parse_string_rest(std::string_view& out, const char* q) {
             return fail(p_, "control character in a string (it must be written as an escape)");
         } else if (c < 0x80) {
             const char* run = p_;
-            while (p_ < close && !kStringStop[static_cast<unsigned char>(*p_)])
-                ++p_;
+            p_ = plain_run_end(p_, close);
             std::memcpy(out_end, run, static_cast<std::size_t>(p_ - run));
             out_end += p_ - run;
         } else {
@@ -411,7 +446,8 @@ bool Parser::parse_escape(char*& out) {
     return true;
 }
 
-bool Parser::parse_number(ValueData& out) {
+// With small, a whole number of at most nine digits goes there instead of into out.
+bool Parser::parse_number(ValueData& out, Small* small) {
     const char* start = p_;
     const bool negative = *p_ == '-';
     if (negative) {
@@ -464,6 +500,12 @@ bool Parser::parse_number(ValueData& out) {
         has_exponent = true;
     }
     if (!is_double) {
+        if (small != nullptr && count <= 9) {
+            const auto magnitude = static_cast<std::int32_t>(digits);
+            small->taken = true;
+            small->value = negative ? -magnitude : magnitude;
+            return true;
+        }
         if (static_cast<std::size_t>(p_ - start) > detail::kMaxTextSize)
             return fail(start, "whole number of 64 GiB or more");
         if (p_ - start == 2 && negative && start[1] == '0')
@@ -508,7 +550,7 @@ bool Parser::parse_key() {
     if (*p_ != '"')
         return fail_unexpected(p_, "expected a member key in double quotes");
     PendingMember& m = members_.emplace_back();
-    if (!parse_string(m.key))
+    if (!parse_string(m.key, &m.plain_key))
         return false;
     set(m.value, Value::Type::Null);
     skip_space();
@@ -570,6 +612,100 @@ bool Parser::parse_scalar(ValueData& out) {
     return fail_unexpected(at, "expected a value");
 }
 
+// The next element of an array that is packing, which is not an array, object or string: packed
+// when it has a packed form, else the array's elements so far are unpacked and it is added to
+// them.
+bool Parser::parse_packed_element(Level& level) {
+    using detail::PackedElement;
+    ValueData value;
+    const char c = *p_;
+    if (c == '-' || is_digit(c)) {
+        // Quickly: a whole number of one to nine digits without a leading zero, which nothing
+        // that makes a number follows. Anything else takes the general way, which also names
+        // the faults.
+        const char* digits = p_ + (c == '-' ? 1 : 0);
+        const char* q = digits;
+        std::int64_t n = 0;  // ten digits at the most
+        while (q < end_ && q - digits < 10 && is_digit(*q)) {
+            n = n * 10 + (*q - '0');
+            ++q;
+        }
+        const std::ptrdiff_t count = q - digits;
+        if (count >= 1 && count <= 9 && (count == 1 || *digits != '0') &&
+            (q == end_ || (*q != '.' && *q != 'e' && *q != 'E' && !is_digit(*q)))) {
+            p_ = q;
+            packed_.push_back(static_cast<std::int32_t>(c == '-' ? -n : n));
+            return true;
+        }
+        Small small;
+        if (!parse_number(value, &small))
+            return false;
+        if (small.taken) {
+            packed_.push_back(small.value);
+            return true;
+        }
+    } else if (c == 'n' && literal("null")) {
+        packed_.push_back(PackedElement::kNull);
+        return true;
+    } else if (c == 't' && literal("true")) {
+        packed_.push_back(PackedElement::kTrue);
+        return true;
+    } else if (c == 'f' && literal("false")) {
+        packed_.push_back(PackedElement::kFalse);
+        return true;
+    } else if (!parse_scalar(value)) {
+        return false;
+    }
+    unpack_level(level);
+    elements_.push_back(value);
+    return true;
+}
+
+// The elements of an array that is packing, one after the other with the commas between them,
+// from the one at p_ (not an array, object or string) on. Stops after a comma where the next
+// value starts (AtValue), or after an element that no comma follows or that unpacked the array
+// (AfterValue).
+Parser::Step Parser::parse_packed_elements(Level& level) {
+    for (;;) {
+        if (!parse_packed_element(level))
+            return Step::Failed;
+        if (!level.packing)
+            return Step::AfterValue;
+        skip_space();
+        if (p_ >= end_ || *p_ != ',')
+            return Step::AfterValue;
+        ++p_;
+        skip_space();
+        if (p_ >= end_)
+            return Step::AtValue;
+        const char c = *p_;
+        if (c == '[' || c == '{' || c == '"')
+            return Step::AtValue;
+    }
+}
+
+// The level's packed elements as values on the scratch stack, where its next ones go.
+void Parser::unpack_level(Level& level) {
+    for (std::size_t i = level.packed_start; i < packed_.size(); ++i)
+        elements_.push_back(detail::unpacked(packed_[i], arena_));
+    packed_.resize(level.packed_start);
+    level.packing = false;
+}
+
+// Makes out the array of the packed elements from start on, which leave the packed scratch
+// stack. The array and its elements take one piece of the arena.
+void Parser::close_packed_array(std::size_t start, ValueData& out) {
+    const std::size_t n = packed_.size() - start;
+    void* memory = arena_.allocate(sizeof(Array) + n * sizeof(std::int32_t));
+    Array* array = Access::construct_array(memory, &arena_);
+    auto* data = reinterpret_cast<std::int32_t*>(array + 1);
+    std::memcpy(data, packed_.data() + start, n * sizeof(std::int32_t));
+    Access::adopt_packed(*array, data, n);
+    packed_.resize(start);
+    set(out, Value::Type::Array);
+    out.array = array;
+}
+
 // Makes out the array of the elements from start on, which leave the scratch stack. The array
 // and its elements take one piece of the arena.
 void Parser::close_array(std::size_t start, ValueData& out) {
@@ -593,7 +729,7 @@ void Parser::close_object(std::size_t start, ValueData& out) {
     auto* data = reinterpret_cast<Member*>(object + 1);
     for (std::size_t i = 0; i < n; ++i) {
         const PendingMember& m = members_[start + i];
-        Access::construct_member(data + i, m.key, m.value);
+        Access::construct_member(data + i, m.key, m.value, m.plain_key);
     }
     Access::adopt_members(*object, data, n);
     members_.resize(start);
@@ -608,18 +744,26 @@ std::size_t Parser::drop_repeated_keys(PendingMember* members, std::size_t n) {
         return n;
     std::size_t kept = 0;
     if (n <= 16) {
+        // A bit per key from its length and ends: a key whose bit no key before it had set is
+        // new without a search.
+        std::uint64_t seen = 0;
         for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view key = members[i].key;
+            const std::uint64_t bit = key_bit(key);
             std::size_t found = kept;
-            for (std::size_t j = 0; j < kept; ++j) {
-                if (same_key(members[j].key, members[i].key)) {
-                    found = j;
-                    break;
+            if ((seen & bit) != 0) {
+                for (std::size_t j = 0; j < kept; ++j) {
+                    if (same_key(members[j].key, key)) {
+                        found = j;
+                        break;
+                    }
                 }
             }
+            seen |= bit;
             if (found < kept)
                 members[found].value = members[i].value;
-            else
-                members[kept++] = members[i];
+            else if (kept++ != i)
+                members[kept - 1] = members[i];
         }
         return kept;
     }
@@ -655,17 +799,30 @@ bool Parser::run(ValueData& out) {
             return fail(p_, "expected a value, found the end of the text");
         ValueData* place = &out;
         std::size_t slot = kTop;
+        const char c = *p_;
+        bool packed = false;
         if (!levels_.empty()) {
-            if (levels_.back().is_object) {
+            Level& top = levels_.back();
+            if (top.is_object) {
                 slot = members_.size() - 1;
                 place = &members_.back().value;
+            } else if (top.packing && c != '[' && c != '{' && c != '"') {
+                const Step step = parse_packed_elements(top);
+                if (step == Step::Failed)
+                    return false;
+                if (step == Step::AtValue)
+                    continue;
+                packed = true;
             } else {
+                if (top.packing)
+                    unpack_level(top);
                 slot = elements_.size();
                 place = &elements_.emplace_back();
             }
         }
-        const char c = *p_;
-        if (c == '[' || c == '{') {
+        if (packed) {
+            // In its place already.
+        } else if (c == '[' || c == '{') {
             if (levels_.size() >= kMaxDepth)
                 return fail(p_, "arrays and objects nested deeper than " +
                                     std::to_string(kMaxDepth) + " levels");
@@ -676,7 +833,7 @@ bool Parser::run(ValueData& out) {
                     ++p_;
                     close_array(elements_.size(), *place);
                 } else {
-                    levels_.push_back({false, elements_.size(), slot});
+                    levels_.push_back({false, elements_.size(), slot, true, packed_.size()});
                     continue;
                 }
             } else {
@@ -684,7 +841,7 @@ bool Parser::run(ValueData& out) {
                     ++p_;
                     close_object(members_.size(), *place);
                 } else {
-                    levels_.push_back({true, members_.size(), slot});
+                    levels_.push_back({true, members_.size(), slot, false, 0});
                     if (!parse_key())
                         return false;
                     continue;
@@ -716,6 +873,8 @@ bool Parser::run(ValueData& out) {
                                                                   : elements_[top.slot];
                 if (top.is_object)
                     close_object(top.start, container);
+                else if (top.packing)
+                    close_packed_array(top.packed_start, container);
                 else
                     close_array(top.start, container);
                 continue;

@@ -155,7 +155,66 @@ std::size_t grown(std::size_t capacity) {
 
 }  // namespace
 
+namespace detail {
+
+ValueData unpacked(std::int32_t e, Arena& arena) {
+    ValueData v;
+    switch (e) {
+        case PackedElement::kNull:
+            v.bits = value_bits(Value::Type::Null, arena.number());
+            break;
+        case PackedElement::kFalse:
+        case PackedElement::kTrue:
+            v.bits = value_bits(Value::Type::Bool, arena.number());
+            v.flag = e == PackedElement::kTrue;
+            break;
+        default: {
+            char digits[12];
+            const std::size_t n =
+                static_cast<std::size_t>(PackedElement::put_digits(digits, e) - digits);
+            v.bits = value_bits(Value::Type::Integer, arena.number(), n);
+            v.text = e == 0 ? "0" : arena.copy_text({digits, n});
+            break;
+        }
+    }
+    return v;
+}
+
+namespace {
+
+// Whether value v is what the packed element e stands for.
+bool same_as_packed(std::int32_t e, const Value& v) {
+    switch (e) {
+        case PackedElement::kNull:
+            return v.is_null();
+        case PackedElement::kFalse:
+        case PackedElement::kTrue:
+            return v.is_bool() && v.as_bool() == (e == PackedElement::kTrue);
+        default: {
+            char digits[12];
+            const std::size_t n =
+                static_cast<std::size_t>(PackedElement::put_digits(digits, e) - digits);
+            return v.is_integer() && v.as_integer() == std::string_view(digits, n);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace detail
+
+void Array::unpack() const {
+    const std::int32_t* packed = packed_;
+    Value* values = arena_->allocate_array<Value>(size_);
+    for (std::size_t i = 0; i < size_; ++i)
+        Access::construct_value(values + i, detail::unpacked(packed[i], *arena_));
+    data_ = values;
+    capacity_ = size_;
+    packed_ = nullptr;
+}
+
 void Array::reserve(std::size_t n) {
+    if (packed_ != nullptr)
+        unpack();
     if (n <= capacity_)
         return;
     Value* bigger = arena_->allocate_array<Value>(n);
@@ -166,6 +225,8 @@ void Array::reserve(std::size_t n) {
 }
 
 Value& Array::push_back() {
+    if (packed_ != nullptr)
+        unpack();
     if (size_ == capacity_)
         reserve(grown(capacity_));
     ValueData null;
@@ -176,6 +237,8 @@ Value& Array::push_back() {
 Value& Array::push_back_copy(const Value& value) {
     // Copied before the array may grow: value may be one of its elements.
     const ValueData copy = detail::copy_value(value, *arena_);
+    if (packed_ != nullptr)
+        unpack();
     if (size_ == capacity_)
         reserve(grown(capacity_));
     return *Access::construct_value(data_ + size_++, copy);
@@ -234,7 +297,8 @@ void Object::reserve(std::size_t n) {
         return;
     Member* bigger = arena_->allocate_array<Member>(n);
     for (std::size_t i = 0; i < size_; ++i)
-        Access::construct_member(bigger + i, data_[i].key(), Access::data(data_[i].value));
+        Access::construct_member(bigger + i, data_[i].key(), Access::data(data_[i].value),
+                                 Access::plain_key(data_[i]));
     data_ = bigger;
     capacity_ = n;
 }
@@ -332,6 +396,16 @@ struct Copier {
                 break;
             case Value::Type::Array: {
                 const std::size_t n = v.as_array().size();
+                if (const std::int32_t* packed = Access::packed(v.as_array())) {
+                    // Packed, so copied whole here.
+                    void* memory = arena.allocate(sizeof(Array) + n * sizeof(std::int32_t));
+                    Array* a = Access::construct_array(memory, &arena);
+                    auto* copy = reinterpret_cast<std::int32_t*>(a + 1);
+                    std::memcpy(copy, packed, n * sizeof(std::int32_t));
+                    Access::adopt_packed(*a, copy, n);
+                    out.array = a;
+                    break;
+                }
                 void* memory = arena.allocate(sizeof(Array) + n * sizeof(Value));
                 Array* a = Access::construct_array(memory, &arena);
                 Access::adopt_elements(*a, reinterpret_cast<Value*>(a + 1), n);
@@ -352,26 +426,35 @@ struct Copier {
         return out;
     }
 
+    // Whether the copy of v, made by shell(), still needs its elements or members.
+    static bool has_pending(const Value& v) {
+        return (v.is_array() && Access::packed(v.as_array()) == nullptr) || v.is_object();
+    }
+
     ValueData run(const Value& source) {
         const ValueData top = shell(source);
-        if (source.is_array() || source.is_object())
+        if (has_pending(source))
             pending.push_back({&source, &top});
         while (!pending.empty()) {
             const Pending p = pending.back();
             pending.pop_back();
             if (p.source->is_array()) {
-                Value* out = p.target->array->begin();
-                for (const Value& element : p.source->as_array()) {
+                // Not packed (has_pending): the elements are read as they are.
+                auto* out = const_cast<Value*>(Access::elements(*p.target->array));
+                const Array& elements = p.source->as_array();
+                const Value* in = Access::elements(elements);
+                for (std::size_t i = 0; i < elements.size(); ++i) {
+                    const Value& element = in[i];
                     const Value* made = Access::construct_value(out++, shell(element));
-                    if (element.is_array() || element.is_object())
+                    if (has_pending(element))
                         pending.push_back({&element, &Access::data(*made)});
                 }
             } else {
                 Member* out = p.target->object->begin();
                 for (const Member& m : p.source->as_object()) {
-                    const Member* made =
-                        Access::construct_member(out++, text(m.key()), shell(m.value));
-                    if (m.value.is_array() || m.value.is_object())
+                    const Member* made = Access::construct_member(
+                        out++, text(m.key()), shell(m.value), Access::plain_key(m));
+                    if (has_pending(m.value))
                         pending.push_back({&m.value, &Access::data(made->value)});
                 }
             }
@@ -469,12 +552,29 @@ bool operator==(const Value& a, const Value& b) {
                     return false;
                 break;
             case Value::Type::Array: {
+                // Packed arrays are compared as they are, without unpacking them.
                 const Array& xa = x->as_array();
                 const Array& ya = y->as_array();
                 if (xa.size() != ya.size())
                     return false;
-                for (std::size_t i = 0; i < xa.size(); ++i)
-                    stack.emplace_back(&xa[i], &ya[i]);
+                const std::int32_t* xp = Access::packed(xa);
+                const std::int32_t* yp = Access::packed(ya);
+                if (xp != nullptr && yp != nullptr) {
+                    if (!std::equal(xp, xp + xa.size(), yp))
+                        return false;
+                } else if (xp != nullptr || yp != nullptr) {
+                    const std::int32_t* packed = xp != nullptr ? xp : yp;
+                    const Value* values = Access::elements(xp != nullptr ? ya : xa);
+                    for (std::size_t i = 0; i < xa.size(); ++i) {
+                        if (!detail::same_as_packed(packed[i], values[i]))
+                            return false;
+                    }
+                } else {
+                    const Value* xv = Access::elements(xa);
+                    const Value* yv = Access::elements(ya);
+                    for (std::size_t i = 0; i < xa.size(); ++i)
+                        stack.emplace_back(&xv[i], &yv[i]);
+                }
                 break;
             }
             case Value::Type::Object: {

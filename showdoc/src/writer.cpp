@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "files_internal.h"
+#include "scan.h"
 #include "showdoc/json.h"
 
 namespace showdoc {
@@ -36,30 +38,23 @@ constexpr auto kNeedsEscape = [] {
     return t;
 }();
 
-// Whether any of the eight bytes in w needs an escape (it may say so of a word that doesn't:
-// the caller then looks at the bytes one by one).
-bool any_needs_escape(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const std::uint64_t below_space = (w - 0x20 * kOnes) & ~w & kHighs;
-    return (below_space | has_zero(w ^ ('"' * kOnes)) | has_zero(w ^ ('\\' * kOnes))) != 0;
-}
-
 // Writes the characters of s as a string literal holds them, escaped where needed, at out, which
 // has room for 6 * s.size() bytes; returns the end of what was written.
 char* put_escaped(char* out, std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
     while (p < end) {
+        // Eight bytes at a time, copied whole: those before the first that needs an escape count.
         while (end - p >= 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            if (any_needs_escape(w))
-                break;
+            const std::uint64_t w = detail::load8(p);
+            const std::size_t plain = detail::before_first_mark(detail::bytes_below_space(w) |
+                                                                detail::bytes_equal(w, '"') |
+                                                                detail::bytes_equal(w, '\\'));
             std::memcpy(out, p, 8);
-            p += 8;
-            out += 8;
+            p += plain;
+            out += plain;
+            if (plain < 8)
+                break;
         }
         while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)])
             *out++ = *p++;
@@ -110,9 +105,24 @@ char* put_string(char* out, std::string_view s) {
     return out;
 }
 
+// Writes text at out. Keys and numbers are mostly short: up to 16 bytes are copied in two
+// pieces of a fixed size that may overlap, which the compiler copies without a call.
 char* put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(out, p, 8);
+        std::memcpy(out + n - 8, p + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, p, 4);
+        std::memcpy(out + n - 4, p + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = p[i];
+    } else {
+        std::memcpy(out, p, n);
+    }
+    return out + n;
 }
 
 // Room a double's text may take.
@@ -142,24 +152,36 @@ char* put_decimal(char* out, std::uint64_t n, std::size_t fraction) {
 // nullptr otherwise. Two different decimals of 15 significant digits or fewer never read as the
 // same double, so such a decimal is the shortest text that reads back as d: the same text the
 // general way below finds. Only for fixed notation: 1e-4 <= |d| < 1e15.
+//
+// One division tells: with the most decimals k that keep the scaled number below 1e15. A decimal
+// of fewer decimals that is d is one of k decimals too (its digits followed by zeros, still an
+// exact double), and scaling d rounds to exactly those digits, as they are far below 2^51. So
+// when k decimals are not d, fewer aren't either; when they are, the fewest are those without
+// the trailing zeros.
 char* put_short_decimal(char* out, double d) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     const double magnitude = std::fabs(d);
     if (!(magnitude >= 1e-4 && magnitude < 1e15))
         return nullptr;
-    for (std::size_t k = 0; k < std::size(kPowersOfTen); ++k) {
-        const double scaled = magnitude * kPowersOfTen[k];
-        if (scaled >= 1e15)
-            return nullptr;
-        const auto n = static_cast<std::uint64_t>(scaled + 0.5);
-        // Both are exact, so the division rounds as reading the decimal's text would.
-        if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
-            continue;
-        if (d < 0)
-            *out++ = '-';
-        return put_decimal(out, n, k);
+    std::size_t k = std::size(kPowersOfTen) - 1;
+    while (k > 0 && magnitude * kPowersOfTen[k] >= 1e15)
+        --k;
+    const double scaled = magnitude * kPowersOfTen[k];
+    auto n = static_cast<std::uint64_t>(scaled + 0.5);
+    // Both are exact, so the division rounds as reading the decimal's text would.
+    if (static_cast<double>(n) / kPowersOfTen[k] != magnitude)
+        return nullptr;
+    if (k >= 4 && n % 10000 == 0) {
+        n /= 10000;
+        k -= 4;
     }
-    return nullptr;
+    while (k > 0 && n % 10 == 0) {
+        n /= 10;
+        --k;
+    }
+    if (d < 0)
+        *out++ = '-';
+    return put_decimal(out, n, k);
 }
 
 // Writes the shortest text that reads back as d: fixed notation for decimal exponents -4 to 15,
@@ -261,9 +283,14 @@ class Writer {
                 stack_.pop_back();
                 continue;
             }
+            const bool first = f.next == 0;
+            if (f.packed != nullptr) {
+                if (!put_packed_elements(f, depth))
+                    return false;
+                continue;
+            }
             const Member* member = f.members != nullptr ? f.members + f.next : nullptr;
             const Value& element = member != nullptr ? member->value : f.elements[f.next];
-            const bool first = f.next == 0;
             ++f.next;
             const bool long_key = member != nullptr && member->key().size() > kPiece;
             std::size_t needed = 2 + break_room(depth) + value_room(element);
@@ -281,6 +308,10 @@ class Writer {
                 if (!put_long_string(member->key()) || !room(2 + value_room(element)))
                     return false;
                 pos_ = put(pos_, ": ");
+            } else if (member != nullptr && detail::Access::plain_key(*member)) {
+                *pos_++ = '"';
+                pos_ = put(pos_, member->key());
+                pos_ = put(pos_, "\": ");
             } else if (member != nullptr) {
                 pos_ = put_string(pos_, member->key());
                 pos_ = put(pos_, ": ");
@@ -307,11 +338,35 @@ class Writer {
     static constexpr std::size_t kSlack = 16;
 
     struct Frame {
-        const Value* elements;  // of an array, else nullptr
-        const Member* members;  // of an object, else nullptr
+        const Value* elements;       // of an array, else nullptr
+        const Member* members;       // of an object, else nullptr
+        const std::int32_t* packed;  // of a packed array, else nullptr
         std::size_t next;
         std::size_t size;
     };
+
+    // The most bytes a packed element takes: "false", or a sign and nine digits.
+    static constexpr std::size_t kPackedRoom = 10;
+
+    // A packed element (detail::PackedElement) as its value would be written; room() made room
+    // for kPackedRoom bytes before.
+    void put_packed(std::int32_t e) {
+        using detail::PackedElement;
+        switch (e) {
+            case PackedElement::kNull:
+                pos_ = put(pos_, "null");
+                break;
+            case PackedElement::kFalse:
+                pos_ = put(pos_, "false");
+                break;
+            case PackedElement::kTrue:
+                pos_ = put(pos_, "true");
+                break;
+            default:
+                pos_ = PackedElement::put_digits(pos_, e);
+                break;
+        }
+    }
 
     // The most bytes a value's own text may take (an array or object: its opening bracket); for a
     // text written in pieces, the room it makes for itself, nothing.
@@ -365,14 +420,48 @@ class Writer {
     void put_break(std::size_t depth) {
         if (layout_.line_end.empty())
             return;
+        put_prepared_break(prepare_break(depth));
+    }
+
+    // Makes break_ hold the line end and indentation of depth; returns their size.
+    std::size_t prepare_break(std::size_t depth) {
         const std::size_t n = layout_.line_end.size() + 2 * depth;
         if (break_.size() < n + kSlack)
             break_.resize(n + kSlack, ' ');
-        // In pieces of a fixed size, which the compiler copies without a call; room() leaves
-        // kSlack bytes beyond what it was asked for.
+        return n;
+    }
+
+    // The first n bytes of break_, in pieces of a fixed size, which the compiler copies without
+    // a call; room() leaves kSlack bytes beyond what it was asked for.
+    void put_prepared_break(std::size_t n) {
         for (std::size_t i = 0; i < n; i += 16)
             std::memcpy(pos_ + i, break_.data() + i, 16);
         pos_ += n;
+    }
+
+    // The elements of a packed array from f.next on, each with the comma and line break before
+    // it, as many at a time as the buffer has room for. Returns false once the sink failed.
+    bool put_packed_elements(Frame& f, std::size_t depth) {
+        const bool lines = !layout_.line_end.empty();
+        const std::size_t line = lines ? prepare_break(depth) : 0;
+        const std::size_t each = 2 + line + kPackedRoom;
+        while (f.next < f.size) {
+            if (!room(each))
+                return false;
+            const std::size_t fit = (buffer_.size() - used() - kSlack) / each;
+            const std::size_t last = std::min(f.size, f.next + fit);
+            for (; f.next < last; ++f.next) {
+                if (f.next != 0) {
+                    *pos_++ = ',';
+                    if (!lines)
+                        *pos_++ = ' ';
+                }
+                if (lines)
+                    put_prepared_break(line);
+                put_packed(f.packed[f.next]);
+            }
+        }
+        return true;
     }
 
     // Writes a scalar or an empty container whole, or opens a non-empty container; room() made
@@ -404,12 +493,14 @@ class Writer {
                 pos_ = put_string(pos_, v.as_string());
                 break;
             case Value::Type::Array: {
+                // Read as they are: a packed array stays packed.
                 const Array& a = v.as_array();
                 if (a.empty()) {
                     pos_ = put(pos_, "[]");
                 } else {
                     *pos_++ = '[';
-                    stack_.push_back({a.begin(), nullptr, 0, a.size()});
+                    stack_.push_back({detail::Access::elements(a), nullptr,
+                                      detail::Access::packed(a), 0, a.size()});
                 }
                 break;
             }
@@ -419,7 +510,7 @@ class Writer {
                     pos_ = put(pos_, "{}");
                 } else {
                     *pos_++ = '{';
-                    stack_.push_back({nullptr, o.begin(), 0, o.size()});
+                    stack_.push_back({nullptr, o.begin(), nullptr, 0, o.size()});
                 }
                 break;
             }

@@ -153,6 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"cr_counts_one_line", "[\r1\r,\r]", "expected a value", 4, 1}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+// Faults inside an array of small values, which the reader keeps packed, are named as anywhere.
+INSTANTIATE_TEST_SUITE_P(
+    InPackedArrays, ReaderRejects,
+    ::testing::Values(RejectCase{"missing_comma", "[0, 1 2]",
+                                 "expected ',' or ']' after an array element", 1, 7},
+                      RejectCase{"truncated_literal", "[1, nul]", "expected a value", 1, 5},
+                      RejectCase{"bare_minus", "[true, -]", "invalid number", 1, 8},
+                      RejectCase{"leading_zero", "[1, 01]", "leading zero", 1, 5},
+                      RejectCase{"plus_sign", "[1, +1]", "expected a value", 1, 5},
+                      RejectCase{"trailing_comma", "[null, 1,]", "expected a value", 1, 10},
+                      RejectCase{"unclosed", "[1, 2", "found the end of the text", 1, 6},
+                      RejectCase{"latin1", "[1, \xE9]", "invalid UTF-8", 1, 5},
+                      RejectCase{"closed_as_object", "[1, 2}", "expected ',' or ']'", 1, 6}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
 // --- Numbers -----------------------------------------------------------------------------------
 
 TEST(ReaderNumbers, WholeNumbersAndDoublesStayApart) {

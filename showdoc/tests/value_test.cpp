@@ -422,5 +422,149 @@ INSTANTIATE_TEST_SUITE_P(
                       TruthCase{"\" \"", true}, TruthCase{"[]", false}, TruthCase{"[0]", true},
                       TruthCase{"{}", false}, TruthCase{"{\"a\":null}", true}));
 
+// --- Packed arrays -----------------------------------------------------------------------------
+
+bool is_packed(const Array& a) {
+    return detail::Access::packed(a) != nullptr;
+}
+
+struct PackedCase {
+    const char* name;
+    const char* json;
+    bool packed;          // whether the reader keeps the array packed
+    const char* written;  // display_text of it
+};
+
+class PackedArrays : public ::testing::TestWithParam<PackedCase> {};
+
+// A packed array is written, copied and compared as it is, and unpacked into the same values on
+// the first look at its elements.
+TEST_P(PackedArrays, BehaveAsTheirValues) {
+    const PackedCase& c = GetParam();
+    const Document read = parse(c.json);
+    ASSERT_TRUE(read.root().is_array());
+    EXPECT_EQ(is_packed(read.root().as_array()), c.packed);
+    EXPECT_EQ(display_text(read.root()), c.written);
+
+    const Document copy = Document::copy_of(read.root());
+    EXPECT_EQ(is_packed(copy.root().as_array()), c.packed);
+    EXPECT_EQ(display_text(copy.root()), c.written);
+    EXPECT_TRUE(copy == read);
+
+    Document unpacked = parse(c.json);
+    Array& elements = unpacked.root().as_array();
+    const Value* first = elements.begin();
+    EXPECT_FALSE(is_packed(elements));
+    EXPECT_EQ(first, &elements[0]);  // unpacked once: references stay
+    EXPECT_EQ(display_text(unpacked.root()), c.written);
+    EXPECT_TRUE(unpacked == read);
+    EXPECT_TRUE(read == unpacked);
+    EXPECT_TRUE(is_packed(read.root().as_array()) == c.packed);  // comparing unpacked nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackedArrays,
+    ::testing::Values(
+        PackedCase{"zeros", "[0,0,0]", true, "[0, 0, 0]"},
+        PackedCase{"negative_zero", "[-0, 0]", true, "[0, 0]"},
+        PackedCase{"nine_digits", "[999999999, -999999999, 100000000]", true,
+                   "[999999999, -999999999, 100000000]"},
+        PackedCase{"literals", "[true, false, null, 7, -7]", true, "[true, false, null, 7, -7]"},
+        PackedCase{"ten_digits_first", "[1000000000, 1]", false, "[1000000000, 1]"},
+        PackedCase{"ten_digits_later", "[1, -2147483648, 2]", false, "[1, -2147483648, 2]"},
+        PackedCase{"then_big_number", "[1, 12345678901234567890]", false,
+                   "[1, 12345678901234567890]"},
+        PackedCase{"then_double", "[1, 2.5, 0]", false, "[1, 2.5, 0]"},
+        PackedCase{"then_string", "[null, \"a\"]", false, "[null, \"a\"]"},
+        PackedCase{"then_array", "[1, [2, 3], 4]", false, "[1, [2, 3], 4]"},
+        PackedCase{"then_object", "[false, {\"a\": 1}]", false, "[false, {\"a\": 1}]"},
+        PackedCase{"then_literals", "[1, NaN, -Infinity, Infinity]", false,
+                   "[1, NaN, -Infinity, Infinity]"},
+        PackedCase{"nested_packed", "[[1], [true, 2]]", false, "[[1], [true, 2]]"},
+        PackedCase{"white_space", "[ 1 ,\n  2\t,\r\n3 ]", true, "[1, 2, 3]"},
+        PackedCase{"first_exponent", "[2E0, 1]", false, "[2.0, 1]"},
+        PackedCase{"then_exponent", "[1, 5e1]", false, "[1, 50.0]"},
+        PackedCase{"then_fraction", "[-7, -0.5]", false, "[-7, -0.5]"}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(PackedArrayTest, NestedArraysOfSmallValuesArePackedInAnyContainer) {
+    const Document doc = parse(R"({"a": [1, 2], "b": [[3], [4, null]], "c": [[], [5.5]]})");
+    const Object& o = doc.root().as_object();
+    EXPECT_TRUE(is_packed(o.at(0).value.as_array()));
+    EXPECT_TRUE(is_packed(o.at(1).value.as_array()[0].as_array()));
+    EXPECT_FALSE(is_packed(o.at(2).value.as_array()[1].as_array()));
+    EXPECT_EQ(pretty_json(doc.root()),
+              "{\n  \"a\": [\n    1,\n    2\n  ],\n  \"b\": [\n    [\n      3\n    ],\n    [\n"
+              "      4,\n      null\n    ]\n  ],\n  \"c\": [\n    [],\n    [\n      5.5\n    ]\n"
+              "  ]\n}");
+}
+
+TEST(PackedArrayTest, LongArraysAreWrittenWholeAcrossTheWritersBuffer) {
+    std::string text = "[";
+    std::string lines = "[";
+    std::string line = "[";
+    for (int i = 0; i < 50000; ++i) {
+        const std::string n = std::to_string(i % 3 == 0 ? -123456789 + i : i);
+        text += (i == 0 ? "" : ",") + n;
+        lines += (i == 0 ? "\n    " : ",\n    ") + n;
+        line += (i == 0 ? "" : ", ") + n;
+    }
+    text += "]";
+    lines += "\n  ]";
+    line += "]";
+    const Document doc = parse("{\"a\": " + text + "}");
+    ASSERT_TRUE(is_packed(doc.root().as_object().at(0).value.as_array()));
+    EXPECT_EQ(pretty_json(doc.root()), "{\n  \"a\": " + lines + "\n}");
+    EXPECT_EQ(display_text(doc.root().as_object().at(0).value), line);
+}
+
+TEST(PackedArrayTest, ChangesUnpackFirst) {
+    Document doc = parse("[1, 2, 3]");
+    Array& a = doc.root().as_array();
+    ASSERT_TRUE(is_packed(a));
+    a.push_back().set_string("four");
+    EXPECT_EQ(display_text(doc.root()), "[1, 2, 3, \"four\"]");
+
+    Document other = parse("[true, 20]");
+    Array& b = other.root().as_array();
+    b.push_back_copy(b[1]);
+    b[0].set_integer(-5);
+    b.reserve(10);
+    EXPECT_EQ(display_text(other.root()), "[-5, 20, 20]");
+    EXPECT_EQ(b[1].as_integer(), "20");
+
+    // A packed array copied into an array of another document, then changed there only.
+    Document target;
+    Array& list = target.root().set_array();
+    const Document source = parse("[7, null]");
+    Value& copy = list.push_back_copy(source.root());
+    copy.as_array()[0].set_bool(false);
+    EXPECT_EQ(display_text(target.root()), "[[false, null]]");
+    EXPECT_EQ(display_text(source.root()), "[7, null]");
+    EXPECT_TRUE(is_packed(source.root().as_array()));
+}
+
+TEST(PackedArrayTest, EqualityComparesElementByElement) {
+    const char* const kDiffering[][2] = {{"[1, 2, 3]", "[1, 2, 4]"},
+                                         {"[1, 2, 3]", "[1, 2]"},
+                                         {"[1, 2, 3]", "[1, 2, \"3\"]"},
+                                         {"[true]", "[1]"},
+                                         {"[null]", "[false]"},
+                                         {"[0]", "[0.0]"},
+                                         {"[true]", "[false]"},
+                                         {"[-1]", "[1]"},
+                                         {"[5]", "[[5]]"},
+                                         {"[999999999]", "[99999999]"}};
+    for (const auto& pair : kDiffering) {
+        const Document a = parse(pair[0]);
+        const Document b = parse(pair[1]);
+        Document b_unpacked = parse(pair[1]);
+        static_cast<void>(b_unpacked.root().as_array().begin());
+        EXPECT_FALSE(a == b) << pair[0] << " " << pair[1];
+        EXPECT_FALSE(a == b_unpacked) << pair[0] << " " << pair[1];
+        EXPECT_FALSE(b_unpacked == a) << pair[0] << " " << pair[1];
+    }
+}
+
 }  // namespace
 }  // namespace showdoc

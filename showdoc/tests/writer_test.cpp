@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "  \"a\\\"b\\\\c\\nd\": 1,\n"
                    "  \"\\u0001\": 2\n"
                    "}"},
+        LayoutCase{"keys_as_read", R"({"caf\u00e9":1,"é€":2,"a\/b":3,"":4,"\"":5})",
+                   "{\n"
+                   "  \"café\": 1,\n"
+                   "  \"é€\": 2,\n"
+                   "  \"a/b\": 3,\n"
+                   "  \"\": 4,\n"
+                   "  \"\\\"\": 5\n"
+                   "}"},
         LayoutCase{"string_escapes",
                    R"(["tab\there","\"q\"","back\\slash","\b\f\n\r","\u0000\u001f\u001b",)"
                    R"("a/b","\u007f","é€😀"])",
@@ -91,6 +99,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "  \"é€😀\"\n"
                    "]"}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// The writer writes keys the reader found plain as they are: a key must come out the same
+// whether it was read, copied, moved by its object's growth or set in code.
+TEST(WriterLayout, KeysAreWrittenAlikeHoweverTheyCame) {
+    const std::string text = R"({"plain": 1, "é": 2, "a\"b": 3, "tab\t": 4, "\u0001": 5})";
+    const std::string expected =
+        "{\"plain\": 1, \"é\": 2, \"a\\\"b\": 3, \"tab\\t\": 4, "
+        "\"\\u0001\": 5}";
+    Document read_doc = read(text);
+    EXPECT_EQ(display_text(read_doc.root()), expected);
+    const Document copy = Document::copy_of(read_doc.root());
+    EXPECT_EQ(display_text(copy.root()), expected);
+    Document set;
+    Object& o = set.root().set_object();
+    for (const Member& m : read_doc.root().as_object())
+        o.set(m.key()).assign_copy(m.value);
+    EXPECT_EQ(display_text(set.root()), expected);
+    // The read object grows: its members move.
+    Object& grown = read_doc.root().as_object();
+    for (int i = 0; i < 20; ++i)
+        grown.set("k" + std::to_string(i)).set_integer(i);
+    EXPECT_EQ(display_text(read_doc.root()).substr(0, expected.size() - 1),
+              expected.substr(0, expected.size() - 1));
+}
 
 TEST(WriterLayout, LineEndIsAParameter) {
     const Document doc = read(R"({"a":[1,{}],"b":"x"})");
@@ -163,7 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"4.9406564584124654e-324", "5e-324"},
         NumberCase{"2.2250738585072014e-308", "2.2250738585072014e-308"},
         NumberCase{"1e-310", "1e-310"}, NumberCase{"NaN", "NaN"},
-        NumberCase{"Infinity", "Infinity"}, NumberCase{"-Infinity", "-Infinity"}));
+        NumberCase{"Infinity", "Infinity"}, NumberCase{"-Infinity", "-Infinity"},
+        // Decimals around the six decimals and 15 digits of the quick way to a double's text.
+        NumberCase{"120.50", "120.5"}, NumberCase{"1234.000001", "1234.000001"},
+        NumberCase{"-0.1234567", "-0.1234567"}, NumberCase{"999999999.5", "999999999.5"},
+        NumberCase{"99999999999999.5", "99999999999999.5"},
+        NumberCase{"999999999999999.0", "999999999999999.0"}, NumberCase{"25000.000", "25000.0"}));
 
 // Numbers beyond the range of a double would become infinity, which isn't JSON, or zero: each is
 // kept as it was written, as whole numbers too big for 64 bits are, and written back unchanged,

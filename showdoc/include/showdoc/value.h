@@ -14,7 +14,8 @@
 // move that container's own elements or members (like std::vector).
 //
 // Threads: one thread at a time may use a document, even for reading, because the first lookup
-// in a big object builds that object's index. The deep copies are the exception: they only read
+// in a big object builds that object's index, and the first look at the elements of an array
+// read packed (see Array) unpacks it. The deep copies are the exception: they only read
 // their source (they build no index and allocate nothing in the source's document), so several
 // threads may copy from one document that no thread changes meanwhile, each into a document of
 // its own, at the same time.
@@ -197,18 +198,27 @@ class Value {
 // An object's member: its key and its value.
 class Member {
   public:
-    std::string_view key() const { return {key_, key_size_}; }
+    std::string_view key() const { return {key_, key_size_ & ~kPlainKey}; }
     Value value;
 
   private:
     friend struct detail::Access;
-    Member(std::string_view key, const detail::ValueData& data)
-        : value(data), key_(key.data()), key_size_(key.size()) {}
+    // Marks, in key_size_, a key that the reader found to need no escape in a string literal.
+    static constexpr std::size_t kPlainKey = ~(~std::size_t{0} >> 1);
+
+    Member(std::string_view key, const detail::ValueData& data, bool plain_key)
+        : value(data), key_(key.data()), key_size_(key.size() | (plain_key ? kPlainKey : 0)) {}
 
     const char* key_;
     std::size_t key_size_;
 };
 
+// The reader keeps an array whose elements are all small whole numbers (at most nine digits),
+// booleans or null packed, in four bytes per element; the first look at its elements (and any
+// change) unpacks it into values, so that the array behaves as any other. Unpacking takes the
+// memory of the values (and so may throw std::bad_alloc, as a change may). The size needs no
+// unpacking, nor do the writer, the comparison and the deep copies, which read a packed array as
+// it is (a copy of it is packed too).
 class Array {
   public:
     Array(const Array&) = delete;
@@ -216,12 +226,12 @@ class Array {
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    Value& operator[](std::size_t i) { return data_[i]; }
-    const Value& operator[](std::size_t i) const { return data_[i]; }
-    Value* begin() { return data_; }
-    Value* end() { return data_ + size_; }
-    const Value* begin() const { return data_; }
-    const Value* end() const { return data_ + size_; }
+    Value& operator[](std::size_t i) { return values()[i]; }
+    const Value& operator[](std::size_t i) const { return values()[i]; }
+    Value* begin() { return values(); }
+    Value* end() { return values() + size_; }
+    const Value* begin() const { return values(); }
+    const Value* end() const { return values() + size_; }
 
     // Room for n elements without moving the ones there.
     void reserve(std::size_t n);
@@ -234,10 +244,19 @@ class Array {
     friend struct detail::Access;
     explicit Array(detail::Arena* arena) : arena_(arena) {}
 
+    Value* values() const {
+        if (packed_ != nullptr)
+            unpack();
+        return data_;
+    }
+    void unpack() const;
+
     detail::Arena* arena_;
-    Value* data_ = nullptr;
+    mutable Value* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    mutable std::size_t capacity_ = 0;
+    // The packed elements (see detail::PackedElement), or nullptr.
+    mutable const std::int32_t* packed_ = nullptr;
 };
 
 // Ordered members with unique keys. Setting an existing key keeps the member's place; a new key
