@@ -422,7 +422,21 @@ Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigne
                   std::make_error_code(std::errc::file_exists));
 }
 
+StepHook& step_hook() {
+    static StepHook hook;
+    return hook;
+}
+
+void step_reached(std::string_view step, const fs::path& path) {
+    if (const StepHook& hook = step_hook())
+        hook(step, path);
+}
+
 }  // namespace
+
+void set_step_hook(StepHook hook) {
+    step_hook() = std::move(hook);
+}
 
 namespace platform {
 
@@ -675,20 +689,36 @@ Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsign
         mode = facts.mode & 0666;
     const unsigned first = std::max(first_number, 1u);
     const unsigned last = last_backup_number(first);
+
+    // The copy is made whole under a temporary name of ours, flushed, and only then given a
+    // backup's name: a crash, a full disk or a size limit part-way leaves no backup, only a
+    // temporary file that no listing of backups takes for one.
+    fs::path temp;
+    std::error_code ec;
+    bool reading = false;
+    for (unsigned attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        temp = temporary_name(folder_of(file), ".orvtmp-");
+        ec = platform::copy_to_new(file, temp, mode, reading);
+        if (!ec || reading || !platform::name_taken(ec))
+            break;
+    }
+    if (ec && reading)
+        return read_failure(file, ec);
+    if (ec)
+        return backup_failure(backup_path(file, stamp, first), ec);
+    step_reached("backup copied", temp);
     for (unsigned number = first;; ++number) {
         const fs::path name = backup_path(file, stamp, number);
-        bool reading = false;
-        // On disk before the caller replaces the original. The folder's entry is made durable by
-        // the replace, which syncs the same folder.
-        const std::error_code ec = platform::copy_to_new(file, name, mode, reading);
+        // The folder's entry is made durable by the replace, which syncs the same folder.
+        ec = platform::publish_new(temp, name);
         if (!ec)
             return Backup{name};
-        if (reading)
-            return read_failure(file, ec);
-        if (!platform::name_taken(ec))
-            return backup_failure(name, ec);
-        if (number == last)
+        if (!platform::name_taken(ec) || number == last) {
+            static_cast<void>(platform::remove_file(temp));
+            if (!platform::name_taken(ec))
+                return backup_failure(name, ec);
             return backup_names_taken(file, stamp, first, last);
+        }
     }
 }
 

@@ -33,4 +33,12 @@ struct FileBuffer {
 // only a regular file that the path names itself is read (File::open_read).
 Result<FileBuffer> read_file_buffer(const std::filesystem::path& path, bool follow_links = true);
 
+// A seam for tests: called at the named steps of the file helpers with the file the step made,
+// so that a test can look at the folder there, or end the process there as a crash would.
+// - "backup copied": a backup's contents are flushed under a temporary name (path), before the
+//   backup takes its own name.
+// Nothing but tests sets it; set it while no file helper runs.
+using StepHook = std::function<void(std::string_view step, const std::filesystem::path& path)>;
+void set_step_hook(StepHook hook);
+
 }  // namespace showdoc

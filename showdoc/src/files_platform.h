@@ -133,6 +133,12 @@ std::error_code remove_file(const std::filesystem::path& path);
 std::error_code copy_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
                             unsigned mode, bool& reading);
 
+// Gives the file from the name to in one step that never replaces anything at to: an existing
+// name, a dangling link included, fails with an error name_taken() tells, and from stays as it
+// was. Linux: renameat2 with RENAME_NOREPLACE, else a hard link and the removal of from; Windows:
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING.
+std::error_code publish_new(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Random bytes from the system's source for keys; false when it fails.
 bool random_bytes(unsigned char* data, std::size_t size);
 std::uint32_t process_id();

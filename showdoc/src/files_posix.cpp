@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -353,6 +354,21 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned m
     if (ec)
         static_cast<void>(::unlink(to.c_str()));
     return ec;
+}
+
+std::error_code publish_new(const fs::path& from, const fs::path& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    // Only a system or file system without it goes on to the link.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
+        return last_error();
+#endif
+    // link() never replaces: an existing name, a dangling link included, fails with EEXIST.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return last_error();
+    static_cast<void>(::unlink(from.c_str()));
+    return {};
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {

@@ -403,6 +403,18 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, 
     return ec;
 }
 
+std::error_code publish_new(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move never replaces what is at to.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const std::error_code ec = last_error();
+    // A folder at the name is refused as "access denied": the name is taken all the same.
+    if (ec.value() == ERROR_ACCESS_DENIED &&
+        GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return system_code(ERROR_FILE_EXISTS);
+    return ec;
+}
+
 bool random_bytes(unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ULONG chunk = static_cast<ULONG>(std::min<std::size_t>(size, 1u << 20));

@@ -109,14 +109,17 @@ struct Backup {
 };
 
 // Makes a backup of a file, holding its contents as they are on disk now, as a file of its own
-// that nothing but a restore reads or changes: creates backup_path(file, stamp, first_number) as
-// a new file, never through an existing file or symbolic link; when that name is taken, the next
-// free one of the 100 numbers from first_number on. The contents are copied by the file system
-// where it offers a copy of its own (a clone on file systems that share blocks, a copy inside the
-// system elsewhere; CopyFile2 on Windows), else byte by byte, and flushed to disk before the call
-// returns. The backup gets the file's permission bits less execution (the process's umask
-// applies). A stamp that holds a path separator or would make the name end in ".json" is refused.
-// Nothing that exists is opened for writing; a failure leaves no file.
+// that nothing but a restore reads or changes. The copy is made whole under a temporary name
+// beside the file (as the safe replace names its temporary files, never taken for a backup),
+// flushed to disk, and then given the name backup_path(file, stamp, first_number) in one step
+// that never replaces anything (an existing file, folder or symbolic link); when that name is
+// taken, the next free one of the 100 numbers from first_number on. So a backup's name never
+// holds a part of a copy, whenever the process is stopped. The contents are copied by the file
+// system where it offers a copy of its own (a clone on file systems that share blocks, a copy
+// inside the system elsewhere; CopyFile2 on Windows), else byte by byte. The backup gets the file's
+// permission bits less execution (the process's umask applies). A stamp that holds a path separator
+// or would make the name end in ".json" is refused. Nothing that exists is opened for writing; a
+// failure leaves no file.
 Result<Backup> write_backup(const std::filesystem::path& file, std::string_view stamp,
                             unsigned first_number = 1);
 
