@@ -123,6 +123,7 @@ FileVersion version_of(const platform::FileFacts& facts) {
     version.file = facts.file_id;
     version.size = facts.size;
     version.modified = facts.modified;
+    version.changed = facts.changed;
     return version;
 }
 

@@ -85,16 +85,18 @@ struct FileFacts {
     // Windows file attributes.
     std::uint32_t attributes = 0;
     // Filled by identify only (inspect fills them where the system tells them at no cost): the
-    // volume, the file on it, the size and the modification time in the system's units.
+    // volume, the file on it, the size, the modification and the change time in the system's
+    // units.
     std::uint64_t device = 0;
     std::uint64_t file_id = 0;
     std::uint64_t size = 0;
     std::int64_t modified = 0;
+    std::int64_t changed = 0;
 };
 
 // Facts about the file a path names, symbolic links followed. A missing file is no error.
 std::error_code inspect(const std::filesystem::path& path, FileFacts& facts);
-// The same, with the file's identity, size and modification time.
+// The same, with the file's identity, size, modification and change time.
 std::error_code identify(const std::filesystem::path& path, FileFacts& facts);
 
 // Whether the running process may open the file for reading or for writing, judged as the system

@@ -205,10 +205,13 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     facts.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 #if defined(__APPLE__)
     const struct timespec modified = st.st_mtimespec;
+    const struct timespec changed = st.st_ctimespec;
 #else
     const struct timespec modified = st.st_mtim;
+    const struct timespec changed = st.st_ctim;
 #endif
     facts.modified = static_cast<std::int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+    facts.changed = static_cast<std::int64_t>(changed.tv_sec) * 1'000'000'000 + changed.tv_nsec;
     return {};
 }
 

@@ -243,11 +243,14 @@ std::error_code identify(const fs::path& path, FileFacts& facts) {
     if (h == INVALID_HANDLE_VALUE)
         return last_error();
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool got = GetFileInformationByHandle(h, &info) != 0;
+    FILE_BASIC_INFO basic{};
+    const bool got = GetFileInformationByHandle(h, &info) != 0 &&
+                     GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) != 0;
     const std::error_code ec = got ? std::error_code() : last_error();
     CloseHandle(h);
     if (ec)
         return ec;
+    facts.changed = static_cast<std::int64_t>(basic.ChangeTime.QuadPart);
     facts.device = info.dwVolumeSerialNumber;
     facts.file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;

@@ -390,6 +390,20 @@ INSTANTIATE_TEST_SUITE_P(Files, ReplaceAndCheck, ::testing::ValuesIn(kReplaceCas
 // file's state as read puts the new contents in only while the file is still in that state,
 // checked at the last moment before the rename; otherwise the file keeps what the other program
 // left, and the check before a write finds the same.
+// The file system's clock moves in ticks: changes within one tick get the same change time. So
+// that a change made next is told by its change time, a scratch file beside the file is changed
+// until the clock has moved past the file's change time.
+void wait_for_the_next_change_time(const fs::path& file) {
+    const fs::path scratch = file.parent_path() / "clock.tick";
+    const std::int64_t changed = file_version(file)->changed;
+    for (int tries = 0; tries < 100'000; ++tries) {
+        orvtest::write_bytes(scratch, "tick");
+        if (file_version(scratch)->changed > changed)
+            break;
+    }
+    fs::remove(scratch);
+}
+
 struct MeanwhileCase {
     const char* name;
     bool exists;  // whether the file exists when its state is taken
@@ -413,6 +427,15 @@ const MeanwhileCase kMeanwhileCases[] = {
     {"TouchedOnly", true,
      [](const fs::path& file) {
          fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+     },
+     true},
+    // As cp -p would: the same size, the modification time set back to what it was.
+    {"RewrittenWithTheSameSizeAndTime", true,
+     [](const fs::path& file) {
+         const fs::file_time_type modified = fs::last_write_time(file);
+         wait_for_the_next_change_time(file);
+         orvtest::write_bytes(file, "OLD");
+         fs::last_write_time(file, modified);
      },
      true},
     {"Removed", true, [](const fs::path& file) { fs::remove(file); }, true},

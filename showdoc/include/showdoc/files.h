@@ -47,14 +47,17 @@ Result<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder
 Result<std::vector<std::filesystem::path>> list_regular_files(const std::filesystem::path& folder);
 
 // What tells one state of a file from another without reading it: which file it is (its identity
-// on its volume), its size and its modification time. A missing file has its own state, exists
-// false; the other members are then 0.
+// on its volume), its size, its modification time and its change time. The change time is set by
+// the system on every change of the file's contents or facts and can't be set back by a program,
+// so that a change that keeps the size and sets the modification time back (cp -p) is seen too.
+// A missing file has its own state, exists false; the other members are then 0.
 struct FileVersion {
     bool exists = false;
     std::uint64_t device = 0;  // the volume
     std::uint64_t file = 0;    // the file on the volume (inode, file index)
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // in the system's own units
+    std::int64_t changed = 0;   // the same (POSIX st_ctim, Windows FILE_BASIC_INFO.ChangeTime)
 
     friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
