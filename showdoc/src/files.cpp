@@ -550,6 +550,48 @@ Result<FileVersion> file_version(const fs::path& path) {
     return version_of(facts);
 }
 
+struct FileLock::Open {
+    platform::File file;
+};
+
+FileLock::FileLock() = default;
+FileLock::~FileLock() = default;
+FileLock::FileLock(FileLock&&) noexcept = default;
+FileLock& FileLock::operator=(FileLock&&) noexcept = default;
+
+bool FileLock::held() const {
+    return open_ != nullptr;
+}
+
+FileLock lock_file(const fs::path& path) {
+    // A file put in the path's place while the lock was awaited is locked in its turn; a path
+    // that changes that often gets no lock, and the replace's state check stays.
+    constexpr int kTries = 16;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        auto open = std::make_unique<FileLock::Open>();
+        if (open->file.open_to_lock(path))
+            return {};
+        std::error_code ec = open->file.lock(false);
+        if (ec == platform::lock_busy()) {
+            step_reached("waiting for the lock", path);
+            ec = open->file.lock(true);
+        }
+        if (ec)
+            return {};
+        platform::FileFacts locked;
+        platform::FileFacts named;
+        if (open->file.identify(locked) || platform::identify(path, named))
+            return {};
+        if (named.exists && named.device == locked.device && named.file_id == locked.file_id) {
+            FileLock lock;
+            lock.open_ = std::move(open);
+            lock.version_ = version_of(locked);
+            return lock;
+        }
+    }
+    return {};
+}
+
 bool changed_meanwhile(const Failure& failure) {
     return failure.code == changed_code();
 }

@@ -37,6 +37,8 @@ Result<FileBuffer> read_file_buffer(const std::filesystem::path& path, bool foll
 // so that a test can look at the folder there, or end the process there as a crash would.
 // - "backup copied": a backup's contents are flushed under a temporary name (path), before the
 //   backup takes its own name.
+// - "waiting for the lock": lock_file found the file's lock held by another of our programs and
+//   waits for it (path: the file).
 // Nothing but tests sets it; set it while no file helper runs.
 using StepHook = std::function<void(std::string_view step, const std::filesystem::path& path)>;
 void set_step_hook(StepHook hook);

@@ -29,6 +29,11 @@ bool refused(const std::error_code& code);
 // pipe, a device, a socket.
 std::error_code not_a_regular_file();
 
+struct FileFacts;
+
+// The error of File::lock without waiting when another open of the file holds the lock.
+std::error_code lock_busy();
+
 // An open file, closed when the object goes. The calls return the system's error, or nothing.
 class File {
   public:
@@ -54,6 +59,18 @@ class File {
     std::error_code create_new(const std::filesystem::path& path, unsigned mode);
     // Opens an existing file for writing, without changing it yet.
     std::error_code open_write(const std::filesystem::path& path);
+    // Opens an existing regular file (links followed) to hold a lock on it: for reading, without
+    // waiting, sharing it with every other open, its removal and replace included. Anything else
+    // fails as open_read does.
+    std::error_code open_to_lock(const std::filesystem::path& path);
+
+    // Takes the exclusive lock our programs take on a file they replace (flock; LockFileEx on a
+    // byte far beyond any file's end, so that nothing is kept from reading or writing it). It
+    // holds until the file is closed. Without wait, a lock held by another open of the file gives
+    // lock_busy() at once; with wait, the call waits until it is free.
+    std::error_code lock(bool wait);
+    // The facts of the open file, as identify tells them of a path.
+    std::error_code identify(FileFacts& facts) const;
 
     // The file's size where the system knows it up front, else 0.
     std::uint64_t size_hint() const;

@@ -1,5 +1,6 @@
 // The POSIX side of the file helpers (Linux, macOS and the other Unix systems).
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -55,6 +56,29 @@ std::error_code access(const fs::path& path, int how) {
     if (::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) != 0)
         return last_error();
     return {};
+}
+
+void facts_of(const struct stat& st, FileFacts& facts) {
+    facts = FileFacts();
+    facts.exists = true;
+    facts.directory = S_ISDIR(st.st_mode);
+    facts.regular = S_ISREG(st.st_mode);
+    facts.read_only = (st.st_mode & S_IWUSR) == 0;
+    facts.owner = st.st_uid;
+    facts.group = st.st_gid;
+    facts.mode = st.st_mode & 07777;
+    facts.device = static_cast<std::uint64_t>(st.st_dev);
+    facts.file_id = static_cast<std::uint64_t>(st.st_ino);
+    facts.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+#if defined(__APPLE__)
+    const struct timespec modified = st.st_mtimespec;
+    const struct timespec changed = st.st_ctimespec;
+#else
+    const struct timespec modified = st.st_mtim;
+    const struct timespec changed = st.st_ctim;
+#endif
+    facts.modified = static_cast<std::int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+    facts.changed = static_cast<std::int64_t>(changed.tv_sec) * 1'000'000'000 + changed.tv_nsec;
 }
 
 }  // namespace
@@ -132,6 +156,36 @@ std::error_code File::open_write(const fs::path& path) {
     return {};
 }
 
+std::error_code File::open_to_lock(const fs::path& path) {
+    return open_read(path);
+}
+
+std::error_code lock_busy() {
+    return std::make_error_code(std::errc::resource_unavailable_try_again);
+}
+
+std::error_code File::lock(bool wait) {
+    // flock: the lock belongs to this open of the file, so that two opens in one process (two
+    // threads) keep each other out as two processes do.
+    for (;;) {
+        if (::flock(fd_of(native_), LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK)
+            return lock_busy();
+        return last_error();
+    }
+}
+
+std::error_code File::identify(FileFacts& facts) const {
+    struct stat st {};
+    if (::fstat(fd_of(native_), &st) != 0)
+        return last_error();
+    facts_of(st, facts);
+    return {};
+}
+
 std::uint64_t File::size_hint() const {
     struct stat st {};
     if (::fstat(fd_of(native_), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
@@ -193,25 +247,7 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
             return {};
         return last_error();
     }
-    facts.exists = true;
-    facts.directory = S_ISDIR(st.st_mode);
-    facts.regular = S_ISREG(st.st_mode);
-    facts.read_only = (st.st_mode & S_IWUSR) == 0;
-    facts.owner = st.st_uid;
-    facts.group = st.st_gid;
-    facts.mode = st.st_mode & 07777;
-    facts.device = static_cast<std::uint64_t>(st.st_dev);
-    facts.file_id = static_cast<std::uint64_t>(st.st_ino);
-    facts.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-#if defined(__APPLE__)
-    const struct timespec modified = st.st_mtimespec;
-    const struct timespec changed = st.st_ctimespec;
-#else
-    const struct timespec modified = st.st_mtim;
-    const struct timespec changed = st.st_ctim;
-#endif
-    facts.modified = static_cast<std::int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
-    facts.changed = static_cast<std::int64_t>(changed.tv_sec) * 1'000'000'000 + changed.tv_nsec;
+    facts_of(st, facts);
     return {};
 }
 

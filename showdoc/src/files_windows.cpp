@@ -78,6 +78,23 @@ std::error_code may_open(const fs::path& path, DWORD access, DWORD flags = FILE_
     return {};
 }
 
+// The identity, size, modification and change time of an open file, into facts.
+std::error_code identify_handle(HANDLE h, FileFacts& facts) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(h, &info) ||
+        !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        return last_error();
+    facts.device = info.dwVolumeSerialNumber;
+    facts.file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    facts.modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    facts.changed = static_cast<std::int64_t>(basic.ChangeTime.QuadPart);
+    return {};
+}
+
 }  // namespace
 
 std::error_code last_error() {
@@ -167,6 +184,52 @@ std::error_code File::open_write(const fs::path& path) {
     return {};
 }
 
+std::error_code File::open_to_lock(const fs::path& path) {
+    // Shared with every other open, its removal and replace included, so that the lock keeps out
+    // only our programs' other locks.
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const std::error_code ec = last_error();
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return std::make_error_code(std::errc::is_a_directory);
+        return ec;
+    }
+    native_ = reinterpret_cast<std::intptr_t>(h);
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        static_cast<void>(close());
+        return not_a_regular_file();
+    }
+    return {};
+}
+
+std::error_code lock_busy() {
+    return system_code(ERROR_LOCK_VIOLATION);
+}
+
+std::error_code File::lock(bool wait) {
+    // One byte far beyond the end of any file: a lock on it keeps no one from reading or writing
+    // the file, only other locks on that byte out.
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    if (LockFileEx(handle_of(native_), flags, 0, 1, 0, &at))
+        return {};
+    const DWORD code = GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+        return lock_busy();
+    return system_code(code);
+}
+
+std::error_code File::identify(FileFacts& facts) const {
+    facts = FileFacts();
+    facts.exists = true;
+    facts.regular = true;
+    return identify_handle(handle_of(native_), facts);
+}
+
 std::uint64_t File::size_hint() const {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle_of(native_), &size) || size.QuadPart < 0)
@@ -242,22 +305,9 @@ std::error_code identify(const fs::path& path, FileFacts& facts) {
                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return last_error();
-    BY_HANDLE_FILE_INFORMATION info{};
-    FILE_BASIC_INFO basic{};
-    const bool got = GetFileInformationByHandle(h, &info) != 0 &&
-                     GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) != 0;
-    const std::error_code ec = got ? std::error_code() : last_error();
+    const std::error_code ec = identify_handle(h, facts);
     CloseHandle(h);
-    if (ec)
-        return ec;
-    facts.changed = static_cast<std::int64_t>(basic.ChangeTime.QuadPart);
-    facts.device = info.dwVolumeSerialNumber;
-    facts.file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    facts.modified =
-        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                  info.ftLastWriteTime.dwLowDateTime);
-    return {};
+    return ec;
 }
 
 std::error_code may_read(const fs::path& file) {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "file_test_support.h"
-#include "files_internal.h"
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/restore.h"
+#include "step_hook_scope.h"
 #include "testsupport/file_bytes.h"
 
 #if !defined(_WIN32)
@@ -30,24 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::StepHookScope;
+using testing::Stopped;
 using testing::TempFolder;
 
 constexpr std::string_view kStamp = "20260101-120000";
 constexpr std::string_view kTemporaryPrefix = ".orvtmp-";
-
-// Thrown by a step hook: the write goes no further, as if the process had stopped there.
-struct Stopped : std::runtime_error {
-    Stopped() : std::runtime_error("stopped at the step") {}
-};
-
-// Sets the step hook for as long as it lives.
-class StepHookScope {
-  public:
-    explicit StepHookScope(StepHook hook) { set_step_hook(std::move(hook)); }
-    ~StepHookScope() { set_step_hook({}); }
-    StepHookScope(const StepHookScope&) = delete;
-    StepHookScope& operator=(const StepHookScope&) = delete;
-};
 
 #if !defined(_WIN32)
 // Runs body in a child process and returns how the child ended (as waitpid tells it).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,37 @@ struct FileVersion {
 // ("cannot read '<path>': ..."), for a folder, for anything else that is not a regular file, and
 // when the system can't tell.
 Result<FileVersion> file_version(const std::filesystem::path& path);
+
+// The lock our programs take on a file from the check of its state until after it was replaced
+// (replace_with_backup takes it for the replace of a run, a save, an undo and a restore), so that
+// two of our programs never both find a file unchanged and both replace it: the second one waits
+// for the first and then finds the first one's version. An advisory lock on the file itself
+// (flock; LockFileEx on Windows, on a byte beyond any file's end): it keeps out only our
+// programs' locks, never another program's reads or writes. Held until the object goes.
+class FileLock {
+  public:
+    FileLock();
+    ~FileLock();
+    FileLock(FileLock&&) noexcept;
+    FileLock& operator=(FileLock&&) noexcept;
+
+    // Whether a file was locked. Nothing is held for a file that isn't there, isn't a regular
+    // file, can't be opened for reading, or on a system that takes no locks.
+    bool held() const;
+    // The state of the locked file, taken from the open file: the file the path names now.
+    const FileVersion& version() const { return version_; }
+
+  private:
+    friend FileLock lock_file(const std::filesystem::path& path);
+    struct Open;
+    std::unique_ptr<Open> open_;
+    FileVersion version_;
+};
+
+// Locks the file a path names (symbolic links followed), waiting while another of our programs
+// holds its lock. Once the lock is taken, the path must still name the locked file; where another
+// program has put a new file there meanwhile, that one is locked instead.
+FileLock lock_file(const std::filesystem::path& path);
 
 // Whether a failure of replace_file_safely (or check_replace) says that the file was no longer
 // the version it was given: another program changed, replaced or removed it meanwhile.
