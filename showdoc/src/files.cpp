@@ -578,11 +578,13 @@ FileLock lock_file(const fs::path& path) {
         }
         if (ec)
             return {};
-        platform::FileFacts locked;
         platform::FileFacts named;
-        if (open->file.identify(locked) || platform::identify(path, named))
+        if (platform::identify(path, named) || !named.exists || !named.regular)
             return {};
-        if (named.exists && named.device == locked.device && named.file_id == locked.file_id) {
+        platform::FileFacts locked = named;  // a lock on the name: whatever file it names now
+        if (platform::lock_is_on_the_file() && open->file.identify(locked))
+            return {};
+        if (named.device == locked.device && named.file_id == locked.file_id) {
             FileLock lock;
             lock.open_ = std::move(open);
             lock.version_ = version_of(locked);

@@ -34,6 +34,10 @@ struct FileFacts;
 // The error of File::lock without waiting when another open of the file holds the lock.
 std::error_code lock_busy();
 
+// Whether File::open_to_lock opens the file itself (POSIX), so that its facts tell which file is
+// locked; else the lock is one of the name (Windows).
+bool lock_is_on_the_file();
+
 // An open file, closed when the object goes. The calls return the system's error, or nothing.
 class File {
   public:
@@ -59,15 +63,16 @@ class File {
     std::error_code create_new(const std::filesystem::path& path, unsigned mode);
     // Opens an existing file for writing, without changing it yet.
     std::error_code open_write(const std::filesystem::path& path);
-    // Opens an existing regular file (links followed) to hold a lock on it: for reading, without
-    // waiting, sharing it with every other open, its removal and replace included. Anything else
-    // fails as open_read does.
+    // Opens what holds the lock our programs take on the file at path before they replace it.
+    // POSIX: the file itself (links followed), for reading, without waiting; anything but a
+    // regular file fails as open_read does. Windows, where any open of a file keeps other
+    // programs from renaming over it or removing it: a named mutex of the file's whole path
+    // (without regard to case), which the system lets go when its holder ends.
     std::error_code open_to_lock(const std::filesystem::path& path);
 
-    // Takes the exclusive lock our programs take on a file they replace (flock; LockFileEx on a
-    // byte far beyond any file's end, so that nothing is kept from reading or writing it). It
-    // holds until the file is closed. Without wait, a lock held by another open of the file gives
-    // lock_busy() at once; with wait, the call waits until it is free.
+    // Takes that exclusive lock (flock on the file; the mutex on Windows, to be let go by the
+    // thread that took it). It holds until the file is closed. Without wait, a lock held by
+    // another open gives lock_busy() at once; with wait, the call waits until it is free.
     std::error_code lock(bool wait);
     // The facts of the open file, as identify tells them of a path.
     std::error_code identify(FileFacts& facts) const;
@@ -86,6 +91,8 @@ class File {
   private:
     // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
     std::intptr_t native_ = -1;
+    // Windows: the mutex of open_to_lock is this thread's, to be let go on close.
+    bool owns_mutex_ = false;
 };
 
 // What the replace of an existing file must know about it and keep.

@@ -160,6 +160,10 @@ std::error_code File::open_to_lock(const fs::path& path) {
     return open_read(path);
 }
 
+bool lock_is_on_the_file() {
+    return true;
+}
+
 std::error_code lock_busy() {
     return std::make_error_code(std::errc::resource_unavailable_try_again);
 }

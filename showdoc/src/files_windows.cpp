@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 
 #include "files_platform.h"
 #include "showdoc/files.h"
@@ -185,23 +186,32 @@ std::error_code File::open_write(const fs::path& path) {
 }
 
 std::error_code File::open_to_lock(const fs::path& path) {
-    // Shared with every other open, its removal and replace included, so that the lock keeps out
-    // only our programs' other locks.
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const std::error_code ec = last_error();
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return std::make_error_code(std::errc::is_a_directory);
+    // An open of the show would keep other programs from saving it by a rename while the lock is
+    // held: the lock is a mutex named after the file's path instead.
+    std::error_code ec;
+    std::wstring name = fs::absolute(path, ec).lexically_normal().wstring();
+    if (ec)
         return ec;
+    if (!name.empty())
+        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    // FNV-1a, 64 bits: a mutex's name is short, and holds no backslash.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const wchar_t c : name) {
+        hash ^= static_cast<std::uint64_t>(c);
+        hash *= 0x100000001b3ULL;
     }
+    wchar_t mutex_name[64];
+    swprintf(mutex_name, 64, L"Global\\orvanto-show-%016llx",
+             static_cast<unsigned long long>(hash));
+    const HANDLE h = CreateMutexW(nullptr, FALSE, mutex_name);
+    if (h == nullptr)
+        return last_error();
     native_ = reinterpret_cast<std::intptr_t>(h);
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        static_cast<void>(close());
-        return not_a_regular_file();
-    }
     return {};
+}
+
+bool lock_is_on_the_file() {
+    return false;
 }
 
 std::error_code lock_busy() {
@@ -209,18 +219,15 @@ std::error_code lock_busy() {
 }
 
 std::error_code File::lock(bool wait) {
-    // One byte far beyond the end of any file: a lock on it keeps no one from reading or writing
-    // the file, only other locks on that byte out.
-    OVERLAPPED at{};
-    at.Offset = 0xFFFFFFFEu;
-    at.OffsetHigh = 0x7FFFFFFFu;
-    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
-    if (LockFileEx(handle_of(native_), flags, 0, 1, 0, &at))
+    // A mutex its holder left when it ended (WAIT_ABANDONED) is taken all the same.
+    const DWORD got = WaitForSingleObject(handle_of(native_), wait ? INFINITE : 0);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+        owns_mutex_ = true;
         return {};
-    const DWORD code = GetLastError();
-    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+    }
+    if (got == WAIT_TIMEOUT)
         return lock_busy();
-    return system_code(code);
+    return last_error();
 }
 
 std::error_code File::identify(FileFacts& facts) const {
@@ -275,6 +282,10 @@ std::error_code File::flush() {
 std::error_code File::close() {
     if (native_ == -1)
         return {};
+    if (owns_mutex_) {
+        ReleaseMutex(handle_of(native_));
+        owns_mutex_ = false;
+    }
     const BOOL closed = CloseHandle(handle_of(native_));
     native_ = -1;
     return closed ? std::error_code() : last_error();
