@@ -87,6 +87,8 @@ LoadOutcome TransferSession::load_source(const fs::path& path) {
 
 LoadOutcome TransferSession::load_target(const fs::path& path) {
     last_save_.reset();
+    // The state before the read: a change after it is seen by the save.
+    const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(path);
     Read read = read_show(path, prepare_target_show);
     if (read.outcome.ok()) {
         try {
@@ -104,6 +106,7 @@ LoadOutcome TransferSession::load_target(const fs::path& path) {
     }
     target_ = std::move(read.document);
     target_fingerprint_ = fingerprint_of(target_.source_text());
+    target_version_ = version ? std::optional(*version) : std::nullopt;
     return read.outcome;
 }
 
@@ -118,6 +121,7 @@ void TransferSession::forget_target() {
     target_ = showdoc::Document();
     target_path_.clear();
     target_fingerprint_ = {};
+    target_version_.reset();
     entry_texts_ = {};
 }
 
@@ -147,6 +151,11 @@ SaveQuestions TransferSession::save_questions(const fs::path& output) const {
     SaveQuestions questions;
     if (!target_valid_) {
         return questions;
+    }
+    // Taken before the file is looked at: a change after it is seen by the save, one before it
+    // by the questions.
+    if (const showdoc::Result<showdoc::FileVersion> state = showdoc::file_version(output)) {
+        questions.output_state = *state;
     }
     if (same_file(output, target_path_)) {
         questions.target_changed_on_disk = !file_matches(output, target_fingerprint_);
@@ -197,6 +206,11 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
             showdoc::new_run_stamp({request.output}, showdoc::backup_stamp(clock_.now()));
     }
     options.before_replace = before_replace_;
+    if (request.expected) {
+        options.expected = request.expected;
+    } else if (target_version_ && same_file(request.output, target_path_)) {
+        options.expected = target_version_;
+    }
     showdoc::ReplaceOutcome replaced = showdoc::replace_with_backup(
         request.output, staged.root(), showdoc::FinalLineEnd::No, options);
     if (!replaced.backup.empty()) {
@@ -226,7 +240,13 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
     // The file as written is what the next save compares with. Should it not be readable, no
     // fingerprint matches it, and the next save asks first.
     target_fingerprint_ = {};
+    target_version_.reset();
     try {
+        // The state first: a change after it is seen by the next save.
+        if (const showdoc::Result<showdoc::FileVersion> state =
+                showdoc::file_version(request.output)) {
+            target_version_ = *state;
+        }
         if (const showdoc::Result<Fingerprint> saved = fingerprint_file(request.output)) {
             target_fingerprint_ = *saved;
         }

@@ -618,14 +618,17 @@ void OrvantoCueGUI::update_save_button_state() {
     btn_save->setEnabled(session.source_valid() && session.target_valid());
 }
 
-// Asks the questions a save to output needs (No by default); true when each was answered yes.
-bool OrvantoCueGUI::_confirm_save(const std::filesystem::path& output, const std::string& shown) {
+// Asks the questions a save of request needs (No by default); true when each was answered yes,
+// and the request then replaces the output only in the state the questions were about.
+bool OrvantoCueGUI::_confirm_save(showsplicer::SaveRequest& request, const std::string& shown) {
+    const showsplicer::SaveQuestions questions = session.save_questions(request.output);
     for (const showsplicer::Question& question :
-         showsplicer::save_questions_text(tr, session.save_questions(output), shown)) {
+         showsplicer::save_questions_text(tr, questions, shown)) {
         if (!dialogs.ask_yes_no(this, qs(question.title), qs(question.text), desktop::Answer::No)) {
             return false;
         }
     }
+    request.expected = questions.output_state;
     return true;
 }
 
@@ -650,8 +653,8 @@ void OrvantoCueGUI::_save() {
         show_box(dialogs, this, showsplicer::save_missing_box(tr, missing));
         return;
     }
-    const showsplicer::SaveRequest request = showsplicer::save_request(session, form);
-    if (!_confirm_save(request.output, showsplicer::output_text(form))) {
+    showsplicer::SaveRequest request = showsplicer::save_request(session, form);
+    if (!_confirm_save(request, showsplicer::output_text(form))) {
         return;
     }
     const showsplicer::SaveOutcome outcome = session.save(request);

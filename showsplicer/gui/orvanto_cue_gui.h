@@ -92,7 +92,7 @@ class OrvantoCueGUI : public QWidget {
     void _reset_target();
     void _set_source_labels();
     void _set_accessible_names();
-    bool _confirm_save(const std::filesystem::path& output, const std::string& shown);
+    bool _confirm_save(showsplicer::SaveRequest& request, const std::string& shown);
 
     desktop::Dialogs& dialogs;
     QString program_folder;  // where a help page named by a relative path is looked for

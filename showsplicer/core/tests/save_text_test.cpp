@@ -162,10 +162,10 @@ TEST(SaveTexts, WhatStandsInTheWayAndTheQuestionsBeforeASave) {
         std::vector<Question> asked;
     };
     const Case cases[] = {
-        {{false, false}, {}},
-        {{true, false}, {other}},
-        {{false, true}, {changed}},
-        {{true, true}, {other, changed}},
+        {{false, false, {}}, {}},
+        {{true, false, {}}, {other}},
+        {{false, true, {}}, {changed}},
+        {{true, true, {}}, {other, changed}},
     };
     for (const Case& c : cases) {
         const std::vector<Question> asked = save_questions_text(en, c.questions, path);
