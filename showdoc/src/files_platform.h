@@ -89,6 +89,9 @@ class File {
     std::error_code close();
 
   private:
+    friend std::error_code reserve(const std::filesystem::path& folder, std::string_view key,
+                                   File& holder);
+
     // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
     std::intptr_t native_ = -1;
     // Windows: the mutex of open_to_lock is this thread's, to be let go on close.
@@ -164,6 +167,20 @@ std::error_code copy_to_new(const std::filesystem::path& from, const std::filesy
 // was. Linux: renameat2 with RENAME_NOREPLACE, else a hard link and the removal of from; Windows:
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING.
 std::error_code publish_new(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Reserves key (a backup stamp) in folder among our programs, until release_reservation or the
+// holder's end (a crash included): lock_busy() while another of our programs, or another
+// reservation of this one, holds it. POSIX: the file ".orvstamp-<key>" in the folder, created
+// when missing, locked with flock and checked to be still at its name once locked; a file left
+// by a crash holds nothing and is taken over. Windows: a named semaphore of the folder and key,
+// which the system removes with its last holder. Another failure (a folder that takes no new
+// file) reserves nothing.
+std::error_code reserve(const std::filesystem::path& folder, std::string_view key, File& holder);
+// Lets go of a reservation: its file is removed (while still locked, so that no one who waits
+// for it takes it for held), then closed.
+void release_reservation(const std::filesystem::path& folder, std::string_view key, File& holder);
+// The prefix of a reservation file's name (POSIX; Windows keeps none in the folder).
+inline constexpr std::string_view kReservationPrefix = ".orvstamp-";
 
 // Random bytes from the system's source for keys; false when it fails.
 bool random_bytes(unsigned char* data, std::size_t size);

@@ -414,6 +414,50 @@ std::error_code publish_new(const fs::path& from, const fs::path& to) {
     return {};
 }
 
+namespace {
+
+fs::path reservation_path(const fs::path& folder, std::string_view key) {
+    std::string name(kReservationPrefix);
+    name += key;
+    return folder / path_from_utf8(name);
+}
+
+}  // namespace
+
+std::error_code reserve(const fs::path& folder, std::string_view key, File& holder) {
+    static_cast<void>(holder.close());
+    const fs::path path = reservation_path(folder, key);
+    // A holder that lets go removes the file: whoever got its lock then finds another file, or
+    // none, at the name, and tries again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd =
+            open_retrying(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0)
+            return last_error();
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const std::error_code ec = errno == EWOULDBLOCK ? lock_busy() : last_error();
+            static_cast<void>(::close(fd));
+            return ec;
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            holder.native_ = fd;
+            return {};
+        }
+        static_cast<void>(::close(fd));
+    }
+    return lock_busy();
+}
+
+void release_reservation(const fs::path& folder, std::string_view key, File& holder) {
+    if (!holder.is_open())
+        return;
+    static_cast<void>(::unlink(reservation_path(folder, key).c_str()));
+    static_cast<void>(holder.close());
+}
+
 bool random_bytes(unsigned char* data, std::size_t size) {
     while (size > 0) {
         const std::size_t chunk = std::min<std::size_t>(size, 256);

@@ -96,6 +96,21 @@ std::error_code identify_handle(HANDLE h, FileFacts& facts) {
     return {};
 }
 
+// FNV-1a, 64 bits, of a path as the system compares paths, without regard to case.
+std::uint64_t path_hash(const fs::path& path) {
+    std::error_code ec;
+    fs::path whole = fs::absolute(path, ec);
+    std::wstring name = (ec ? path : whole).lexically_normal().wstring();
+    if (!name.empty())
+        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const wchar_t c : name) {
+        hash ^= static_cast<std::uint64_t>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
 }  // namespace
 
 std::error_code last_error() {
@@ -188,18 +203,7 @@ std::error_code File::open_write(const fs::path& path) {
 std::error_code File::open_to_lock(const fs::path& path) {
     // An open of the show would keep other programs from saving it by a rename while the lock is
     // held: the lock is a mutex named after the file's path instead.
-    std::error_code ec;
-    std::wstring name = fs::absolute(path, ec).lexically_normal().wstring();
-    if (ec)
-        return ec;
-    if (!name.empty())
-        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-    // FNV-1a, 64 bits: a mutex's name is short, and holds no backslash.
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const wchar_t c : name) {
-        hash ^= static_cast<std::uint64_t>(c);
-        hash *= 0x100000001b3ULL;
-    }
+    const std::uint64_t hash = path_hash(path);
     wchar_t mutex_name[64];
     swprintf(mutex_name, 64, L"Global\\orvanto-show-%016llx",
              static_cast<unsigned long long>(hash));
@@ -477,6 +481,34 @@ std::error_code publish_new(const fs::path& from, const fs::path& to) {
         GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
         return system_code(ERROR_FILE_EXISTS);
     return ec;
+}
+
+std::error_code reserve(const fs::path& folder, std::string_view key, File& holder) {
+    static_cast<void>(holder.close());
+    // A semaphore of one, not a mutex: a mutex is taken again by the thread that holds it.
+    wchar_t folder_hash[32];
+    swprintf(folder_hash, 32, L"%016llx", static_cast<unsigned long long>(path_hash(folder)));
+    std::wstring name = L"Global\\orvanto-stamp-";
+    name += folder_hash;
+    name += L'-';
+    for (const char c : key.substr(0, 40))
+        name += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    const HANDLE h = CreateSemaphoreW(nullptr, 1, 1, name.c_str());
+    if (h == nullptr)
+        return last_error();
+    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) {
+        CloseHandle(h);
+        return lock_busy();
+    }
+    holder.native_ = reinterpret_cast<std::intptr_t>(h);
+    return {};
+}
+
+void release_reservation(const fs::path&, std::string_view, File& holder) {
+    if (!holder.is_open())
+        return;
+    ReleaseSemaphore(handle_of(holder.native()), 1, nullptr);
+    static_cast<void>(holder.close());
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {

@@ -93,11 +93,19 @@ Restore::Restore(RestoreRequest request, std::string_view now) : request_(std::m
     // that a restore of the files' newest backups undoes this one. Each listing is oldest first:
     // its last backup is its newest.
     std::vector<FoundBackup> newest;
+    std::vector<fs::path> folders;
     for (const auto& [folder, listed] : folders_) {
+        folders.push_back(folder.empty() ? fs::path(".") : folder);
         if (!listed.all.empty())
             newest.push_back(listed.all.back());
     }
-    keep_as_ = next_backup_stamp(newest, now);
+    std::optional<BackupStamp> first = next_backup_stamp(newest, now);
+    if (!first)
+        first = BackupStamp{std::string(now), 1};
+    StampReservation reservation =
+        request_.dry_run ? StampReservation(*first) : reserve_stamp(folders, *first);
+    keep_as_ = reservation.stamp();
+    reservation_ = std::make_shared<const StampReservation>(std::move(reservation));
 }
 
 void Restore::list(const fs::path& folder) {

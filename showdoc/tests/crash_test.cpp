@@ -135,11 +135,13 @@ TEST(BackupStopped, LeavesNoBackupForAListingOrARestoreToTake) {
         const Result<std::vector<FoundBackup>> listed = list_backups(dir.path());
         ASSERT_TRUE(listed.ok()) << listed.error();
         EXPECT_TRUE(listed->empty());
-        RestoreRequest request;
-        request.files = {{file, dir.path(), {}}};
-        request.stamp = parse_backup_stamp(kStamp);
-        const Restore restore(std::move(request), "20260101-130000");
-        EXPECT_EQ(restore.restore_file(0).result, RestoreFileResult::NoBackup);
+        {
+            RestoreRequest request;
+            request.files = {{file, dir.path(), {}}};
+            request.stamp = parse_backup_stamp(kStamp);
+            const Restore restore(std::move(request), "20260101-130000");
+            EXPECT_EQ(restore.restore_file(0).result, RestoreFileResult::NoBackup);
+        }
         EXPECT_EQ(orvtest::read_bytes(file), original);
         expect_only_temporary_files_besides(dir.path(), {"show.json"});
 

@@ -157,8 +157,9 @@ TEST(RestoreChoice, EachFileGetsItsBackupOrIsLeftAlone) {
 }
 
 // The restore's own backups must be the newest, so that restoring the newest undoes it: a clock
-// behind the backups gives the next number of the newest one's time; nothing sorts after the
-// largest stamp, and then every file fails before anything is written.
+// behind the backups gives the next number of the newest one's time. Nothing sorts after the
+// largest stamp (a name anyone can plant): the restore then takes now, or the next stamp no
+// backup carries, and goes on.
 TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
     struct Case {
         const char* now;
@@ -169,7 +170,9 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
     const Case cases[] = {
         {"20260301-000000", nullptr, false, "20260301-000000"},
         {"20251231-235959", nullptr, false, "20260102-090000.2"},
-        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", false, std::nullopt},
+        // Nothing sorts after the largest stamp: a planted one never stops the restore, which
+        // takes a stamp of its own.
+        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", false, "20260301-000000"},
         {"20260301-000000", "x.json.bak.20260401-000000", true, "20260401-000000.2"},
     };
     for (const Case& c : cases) {

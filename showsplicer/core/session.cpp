@@ -201,9 +201,12 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
     // The order of the steps, and a refused write leaving no backup behind, are
     // replace_with_backup's.
     showdoc::ReplaceOptions options;
+    // Reserved until the save is done: no other run, save or restore of ours takes the stamp.
+    showdoc::StampReservation reservation;
     if (request.make_backup) {
-        options.backup =
-            showdoc::new_run_stamp({request.output}, showdoc::backup_stamp(clock_.now()));
+        reservation =
+            showdoc::reserve_run_stamp({request.output}, showdoc::backup_stamp(clock_.now()));
+        options.backup = reservation.stamp();
     }
     options.before_replace = before_replace_;
     if (request.expected) {

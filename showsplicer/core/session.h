@@ -142,15 +142,15 @@ class TransferSession {
     // showdoc::replace_with_backup (no final line end), whose order and answer to a refused write
     // hold: a write that can't succeed is found first and leaves no backup; when asked and the
     // output exists, it is copied to a backup of its own first (with a stamp of the clock's time
-    // that no backup in the output's folder carries yet: showdoc::new_run_stamp), and a failed
-    // backup stops the save; the output is replaced only while it is still in the state
-    // request.expected names, else the state the target was read in where the output is the
-    // target's file (another program's change since, a save of another session included, is
-    // kept, the backup removed and the save failed). Only when the write succeeded does the copy
-    // become the target in memory, the output its path, the file written its fingerprint and the
-    // given entries' texts the entry_texts(). On any failure, running out of memory included, the
-    // target in memory and on disk is as it was. The questions of save_questions are the caller's
-    // to ask first.
+    // that no backup in the output's folder carries yet and no other run of ours holds:
+    // showdoc::reserve_run_stamp), and a failed backup stops the save; the output is replaced only
+    // while it is still in the state request.expected names, else the state the target was read in
+    // where the output is the target's file (another program's change since, a save of another
+    // session included, is kept, the backup removed and the save failed). Only when the write
+    // succeeded does the copy become the target in memory, the output its path, the file written
+    // its fingerprint and the given entries' texts the entry_texts(). On any failure, running out
+    // of memory included, the target in memory and on disk is as it was. The questions of
+    // save_questions are the caller's to ask first.
     SaveOutcome save(const SaveRequest& request);
 
     // The last successful save, when it made a backup and nothing was loaded as the target since
