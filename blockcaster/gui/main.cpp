@@ -10,6 +10,8 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    // A write past ulimit -f fails its file, never the window.
+    showdoc::fail_writes_past_the_size_limit();
     QApplication application(argc, argv);
     desktop::use_fusion_style();
 

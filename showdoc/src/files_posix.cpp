@@ -1,5 +1,6 @@
 // The POSIX side of the file helpers (Linux, macOS and the other Unix systems).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -492,6 +493,13 @@ void prefer_huge_pages(char* data, std::size_t size) {
 }  // namespace showdoc::platform
 
 namespace showdoc {
+
+void fail_writes_past_the_size_limit() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    static_cast<void>(::sigaction(SIGXFSZ, &ignore, nullptr));
+}
 
 fs::path executable_dir(bool resolve_links) {
     std::error_code ec;

@@ -532,6 +532,8 @@ void prefer_huge_pages(char*, std::size_t) {}
 
 namespace showdoc {
 
+void fail_writes_past_the_size_limit() {}
+
 fs::path executable_dir(bool resolve_links) {
     std::error_code ec;
     std::wstring buffer(MAX_PATH, L'\0');

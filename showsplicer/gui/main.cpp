@@ -9,6 +9,8 @@
 #include "startup.h"
 
 int main(int argc, char** argv) {
+    // A write past ulimit -f fails the save, never the window.
+    showdoc::fail_writes_past_the_size_limit();
     QApplication app(argc, argv);
     desktop::use_fusion_style();
 

@@ -170,6 +170,11 @@ Status check_backup(const std::filesystem::path& file, std::string_view stamp,
 // can't tell (an administrator, access lists, a read-only mount).
 bool can_create_files_in(const std::filesystem::path& folder);
 
+// Makes a write past the process's file size limit (ulimit -f) fail with the system's error
+// ("File too large"), as any failed write, instead of ending the process (SIGXFSZ ignored).
+// Programs call it first thing; nothing to do on Windows.
+void fail_writes_past_the_size_limit();
+
 // The absolute path of the running executable's folder. With resolve_links the path of the
 // executable has its symbolic links resolved; without, it is the path the program was started by
 // made absolute (where the platform tells it), else the resolved one.
