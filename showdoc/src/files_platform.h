@@ -61,7 +61,8 @@ class File {
     // (O_CREAT | O_EXCL, CREATE_NEW). mode: the POSIX permission bits asked for (the process's
     // umask applies); ignored on Windows.
     std::error_code create_new(const std::filesystem::path& path, unsigned mode);
-    // Opens an existing file for writing, without changing it yet.
+    // Opens an existing regular file for writing, without changing it yet, and without waiting
+    // for anything (a pipe put in the file's place fails at once with not_a_regular_file()).
     std::error_code open_write(const std::filesystem::path& path);
     // Opens what holds the lock our programs take on the file at path before they replace it.
     // POSIX: the file itself (links followed), for reading, without waiting; anything but a

@@ -150,10 +150,27 @@ std::error_code File::create_new(const fs::path& path, unsigned mode) {
 }
 
 std::error_code File::open_write(const fs::path& path) {
-    const int fd = open_retrying(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return last_error();
+    // O_NONBLOCK: opening a pipe put in the file's place would otherwise wait for a reader, for
+    // ever (with none it fails at once: ENXIO). Only a regular file is written.
+    const int fd = open_retrying(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const std::error_code ec = last_error();
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return not_a_regular_file();
+        return ec;
+    }
     native_ = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::error_code ec = S_ISDIR(st.st_mode)
+                                       ? std::make_error_code(std::errc::is_a_directory)
+                                       : not_a_regular_file();
+        static_cast<void>(close());
+        return ec;
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        static_cast<void>(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
     return {};
 }
 

@@ -197,6 +197,11 @@ std::error_code File::open_write(const fs::path& path) {
     if (h == INVALID_HANDLE_VALUE)
         return last_error();
     native_ = reinterpret_cast<std::intptr_t>(h);
+    // A device or a pipe opens like a file: only a file on a disk is written.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        static_cast<void>(close());
+        return not_a_regular_file();
+    }
     return {};
 }
 

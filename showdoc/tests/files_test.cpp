@@ -27,7 +27,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -773,6 +775,61 @@ TEST_F(BackupFiles, HaveThePermissionsOfTheirOriginal) {
     const Result<Backup> backup = write_backup(file, kStamp);
     ASSERT_TRUE(backup.ok()) << backup.error();
     EXPECT_EQ(fs::status(backup->path).permissions(), perms & ~static_cast<fs::perms>(mask));
+}
+#endif
+
+#if !defined(_WIN32)
+// Opening a file to write it in place never waits, and opens nothing but a regular file: a pipe
+// put in a show's place, with or without a reader, is refused at once. Each open runs in a child
+// that an alarm ends should the open wait.
+struct OpenWriteCase {
+    const char* name;
+    // Arranges dir/show.json; returns a descriptor to close afterwards, or -1.
+    std::function<int(const fs::path& file)> arrange;
+    bool opens;
+};
+
+const OpenWriteCase kOpenWriteCases[] = {
+    {"ARegularFile",
+     [](const fs::path& file) {
+         orvtest::write_bytes(file, "show");
+         return -1;
+     },
+     true},
+    {"APipeWithoutAReader",
+     [](const fs::path& file) {
+         EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         return -1;
+     },
+     false},
+    {"APipeWithAReader",
+     [](const fs::path& file) {
+         EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         return ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+     },
+     false},
+};
+
+TEST(OpenWrite, NeverWaitsAndOpensOnlyARegularFile) {
+    for (const OpenWriteCase& c : kOpenWriteCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path file = dir / "show.json";
+        const int reader = c.arrange(file);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(20);
+            platform::File out;
+            const std::error_code ec = out.open_write(file);
+            ::_exit(!ec ? 0 : ec == platform::not_a_regular_file() ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the open waited";
+        EXPECT_EQ(WEXITSTATUS(status), c.opens ? 0 : 3);
+        if (reader >= 0)
+            ::close(reader);
+    }
 }
 #endif
 
