@@ -316,7 +316,8 @@ std::optional<BackupStamp> next_backup_stamp(const std::vector<FoundBackup>& bac
 
 RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
                               const BackupStamp& keep_as, bool dry_run,
-                              const std::function<void(const fs::path&)>& before_replace) {
+                              const std::function<void(const fs::path&)>& before_replace,
+                              bool follow_links) {
     try {
         // Only a regular file at the backup's own name is read: never what a link leads to.
         Result<FileBuffer> bytes = read_file_buffer(backup, false);
@@ -327,7 +328,7 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
                                   "': it is a symbolic link, not a backup file";
             return failed(RestoreResult::Unreadable, std::move(why));
         }
-        const Result<FileVersion> version = file_version(file);
+        const Result<FileVersion> version = file_version(file, follow_links);
         if (!version)
             return failed(RestoreResult::Unreadable, version.failure());
         ReplaceOptions options;

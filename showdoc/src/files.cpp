@@ -203,6 +203,7 @@ struct Target {
     fs::path file;    // symbolic links followed
     fs::path folder;  // the folder that holds it
     platform::FileFacts facts;
+    bool through_link = false;  // the path was a symbolic link when it was followed
 };
 
 Result<Target> inspect_target(const fs::path& path) {
@@ -211,6 +212,7 @@ Result<Target> inspect_target(const fs::path& path) {
         return followed.failure();
     Target target;
     target.file = std::move(followed).value();
+    target.through_link = target.file != path;
     target.folder = folder_of(target.file);
     if (const std::error_code ec = platform::inspect(target.file, target.facts))
         return write_failure(path, ec);
@@ -322,7 +324,8 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
         return copy.failure();
 
     platform::File file;
-    if (const std::error_code ec = file.open_write(target.file)) {
+    // A path that named the file itself is opened so: never through a link put there since.
+    if (const std::error_code ec = file.open_write(target.file, target.through_link)) {
         static_cast<void>(platform::remove_file(*copy));
         return write_failure(path, ec);
     }
@@ -352,7 +355,7 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
     }
 
     // Put the old contents back; the copy stays for the user either way.
-    bool restored = file.is_open() || !file.open_write(target.file);
+    bool restored = file.is_open() || !file.open_write(target.file, target.through_link);
     restored = restored && !file.truncate_to_start();
     restored = restored && !file.write_all(old->view());
     restored = restored && !file.flush();
@@ -428,15 +431,15 @@ StepHook& step_hook() {
     return hook;
 }
 
-void step_reached(std::string_view step, const fs::path& path) {
-    if (const StepHook& hook = step_hook())
-        hook(step, path);
-}
-
 }  // namespace
 
 void set_step_hook(StepHook hook) {
     step_hook() = std::move(hook);
+}
+
+void step_reached(std::string_view step, const fs::path& path) {
+    if (const StepHook& hook = step_hook())
+        hook(step, path);
 }
 
 namespace platform {
@@ -540,9 +543,9 @@ Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
     return files;
 }
 
-Result<FileVersion> file_version(const fs::path& path) {
+Result<FileVersion> file_version(const fs::path& path, bool follow_links) {
     platform::FileFacts facts;
-    std::error_code ec = platform::identify(path, facts);
+    std::error_code ec = platform::identify(path, facts, follow_links);
     if (!ec)
         ec = unreadable_kind(facts);
     if (ec)

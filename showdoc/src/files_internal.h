@@ -39,8 +39,12 @@ Result<FileBuffer> read_file_buffer(const std::filesystem::path& path, bool foll
 //   backup takes its own name.
 // - "waiting for the lock": lock_file found the file's lock held by another of our programs and
 //   waits for it (path: the file).
+// - "restore target checked": a restore found the file to put back in its folder, before it
+//   takes the file's state (path: the file).
 // Nothing but tests sets it; set it while no file helper runs.
 using StepHook = std::function<void(std::string_view step, const std::filesystem::path& path)>;
 void set_step_hook(StepHook hook);
+// Calls the step hook, where one is set.
+void step_reached(std::string_view step, const std::filesystem::path& path);
 
 }  // namespace showdoc

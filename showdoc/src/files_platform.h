@@ -63,7 +63,9 @@ class File {
     std::error_code create_new(const std::filesystem::path& path, unsigned mode);
     // Opens an existing regular file for writing, without changing it yet, and without waiting
     // for anything (a pipe put in the file's place fails at once with not_a_regular_file()).
-    std::error_code open_write(const std::filesystem::path& path);
+    // Without follow_links only a file that the path names itself is opened: a symbolic link at
+    // the path gives std::errc::too_many_symbolic_link_levels.
+    std::error_code open_write(const std::filesystem::path& path, bool follow_links = true);
     // Opens what holds the lock our programs take on the file at path before they replace it.
     // POSIX: the file itself (links followed), for reading, without waiting; anything but a
     // regular file fails as open_read does. Windows, where any open of a file keeps other
@@ -124,8 +126,10 @@ struct FileFacts {
 
 // Facts about the file a path names, symbolic links followed. A missing file is no error.
 std::error_code inspect(const std::filesystem::path& path, FileFacts& facts);
-// The same, with the file's identity, size, modification and change time.
-std::error_code identify(const std::filesystem::path& path, FileFacts& facts);
+// The same, with the file's identity, size, modification and change time. Without
+// follow_links, the facts of what is at the path itself: a symbolic link is no regular file.
+std::error_code identify(const std::filesystem::path& path, FileFacts& facts,
+                         bool follow_links = true);
 
 // Whether the running process may open the file for reading or for writing, judged as the system
 // would (effective ids and groups, access lists), without opening it for writing.

@@ -149,14 +149,16 @@ std::error_code File::create_new(const fs::path& path, unsigned mode) {
     return {};
 }
 
-std::error_code File::open_write(const fs::path& path) {
+std::error_code File::open_write(const fs::path& path, bool follow_links) {
     // O_NONBLOCK: opening a pipe put in the file's place would otherwise wait for a reader, for
     // ever (with none it fails at once: ENXIO). Only a regular file is written.
-    const int fd = open_retrying(path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = open_retrying(
+        path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         const std::error_code ec = last_error();
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+        if (looked == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
             return not_a_regular_file();
         return ec;
     }
@@ -273,8 +275,18 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     return {};
 }
 
-std::error_code identify(const fs::path& path, FileFacts& facts) {
-    return inspect(path, facts);  // stat tells it all
+std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_links) {
+    if (follow_links)
+        return inspect(path, facts);  // stat tells it all
+    facts = FileFacts();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return last_error();
+    }
+    facts_of(st, facts);
+    return {};
 }
 
 std::error_code may_read(const fs::path& file) {

@@ -191,12 +191,22 @@ std::error_code File::create_new(const fs::path& path, unsigned) {
     return {};
 }
 
-std::error_code File::open_write(const fs::path& path) {
+std::error_code File::open_write(const fs::path& path, bool follow_links) {
+    const DWORD flags =
+        follow_links ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return last_error();
     native_ = reinterpret_cast<std::intptr_t>(h);
+    if (!follow_links) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(h, &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            static_cast<void>(close());
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        }
+    }
     // A device or a pipe opens like a file: only a file on a disk is written.
     if (GetFileType(h) != FILE_TYPE_DISK) {
         static_cast<void>(close());
@@ -317,12 +327,19 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     return {};
 }
 
-std::error_code identify(const fs::path& path, FileFacts& facts) {
+std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_links) {
     if (const std::error_code ec = inspect(path, facts); ec || !facts.exists)
         return ec;
+    // GetFileAttributesW tells of the link itself.
+    if (!follow_links && (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        facts.regular = false;
+        return {};
+    }
     // No access asked for: the file's facts only, whoever has it open.
-    const HANDLE h = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE h =
+        CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return last_error();
     const std::error_code ec = identify_handle(h, facts);

@@ -156,9 +156,14 @@ struct RestoreOutcome {
 // or changing anything.
 // before_replace: called with file right before it is replaced (dry run: before the checks);
 // tests change the file there, as another program would.
+// Without follow_links the file's state is that of what is at its path itself (file_version
+// without following links): a symbolic link there is refused (Unreadable), and one put there
+// later, wherever it leads, makes the replace refuse it as a change, so that nothing is ever
+// written through it.
 RestoreOutcome restore_backup(
     const std::filesystem::path& file, const std::filesystem::path& backup,
     const BackupStamp& keep_as, bool dry_run,
-    const std::function<void(const std::filesystem::path&)>& before_replace = {});
+    const std::function<void(const std::filesystem::path&)>& before_replace = {},
+    bool follow_links = true);
 
 }  // namespace showdoc

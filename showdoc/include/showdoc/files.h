@@ -65,8 +65,11 @@ struct FileVersion {
 
 // The state of the file a path names now, symbolic links followed. Fails, as reading it would
 // ("cannot read '<path>': ..."), for a folder, for anything else that is not a regular file, and
-// when the system can't tell.
-Result<FileVersion> file_version(const std::filesystem::path& path);
+// when the system can't tell. Without follow_links, the state of what is at the path itself: a
+// symbolic link there fails as no regular file. Given to a replace (which follows links), such a
+// state holds only while the path names that file itself: a link put at the path meanwhile,
+// wherever it leads, is a change.
+Result<FileVersion> file_version(const std::filesystem::path& path, bool follow_links = true);
 
 // The lock our programs take on a file from the check of its state until after it was replaced
 // (replace_with_backup takes it for the replace of a run, a save, an undo and a restore), so that
