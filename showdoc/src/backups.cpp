@@ -237,10 +237,15 @@ StampReservation::~StampReservation() {
 }
 
 StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp first) {
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     const std::set<fs::path> unique(folders.begin(), folders.end());
     const std::vector<fs::path> each(unique.begin(), unique.end());
-    for (const fs::path& folder : each)
+    // What crashed programs of ours left in these folders: reservations and temporary files
+    // older than this one that no program holds.
+    for (const fs::path& folder : each) {
         remove_stale_reservations(folder);
+        remove_stray_temporary_files(folder, started);
+    }
     // Enough for every program of ours that can run at once, and never an endless search.
     constexpr int kTries = 1000;
     BackupStamp last = first;

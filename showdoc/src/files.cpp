@@ -172,6 +172,9 @@ std::error_code create_temporary(platform::File& file, const fs::path& folder,
         if (!ec || !platform::name_taken(ec))
             break;
     }
+    // Held while open: no later run's clean-up takes it for one a crash left.
+    if (!ec)
+        platform::hold(file);
     return ec;
 }
 
@@ -642,8 +645,11 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
         if (const std::error_code ec = out.flush())
             failure = write_failure(path, ec);
     }
-    if (const std::error_code ec = out.close(); ec && !failure)
-        failure = write_failure(path, ec);
+    // Held until it has its name, where the system renames an open file.
+    if (!platform::renames_open_files()) {
+        if (const std::error_code ec = out.close(); ec && !failure)
+            failure = write_failure(path, ec);
+    }
     // The last moment before the new file takes the old one's place.
     if (!failure && expected != nullptr) {
         if (Status same = still_the_version(path, *expected); !same)
@@ -655,7 +661,11 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     }
 
     bool old_removed = false;
-    const std::error_code moved = platform::move_over(temp, target.file, target.facts, old_removed);
+    std::error_code moved = platform::move_over(temp, target.file, target.facts, old_removed);
+    if (const std::error_code closed = out.close(); closed && !moved) {
+        // Flushed before the rename: the file holds the new contents whatever close says.
+        static_cast<void>(closed);
+    }
     if (!moved) {
         platform::sync_folder(target.folder);
         return {};
@@ -704,6 +714,31 @@ Status check_replace(const fs::path& path, const FileVersion* expected) {
     return check_in_place(path, target);
 }
 
+bool is_temporary_name(std::string_view name) {
+    constexpr std::string_view kPrefix = ".orvtmp-";
+    // The prefix, the process id in 8 and 64 random bits in 16 hex digits (temporary_name).
+    if (name.size() != kPrefix.size() + 24 || name.substr(0, kPrefix.size()) != kPrefix)
+        return false;
+    const std::string_view digits = name.substr(kPrefix.size());
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+void remove_stray_temporary_files(const fs::path& folder, fs::file_time_type started) {
+    const Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return;
+    for (const FolderEntry& entry : *entries) {
+        if (!entry.plain_file || !is_temporary_name(path_to_utf8(entry.path.filename())))
+            continue;
+        std::error_code ec;
+        const fs::file_time_type modified = fs::last_write_time(entry.path, ec);
+        if (ec || modified >= started)
+            continue;
+        static_cast<void>(platform::remove_if_unheld(entry.path));
+    }
+}
+
 bool can_create_files_in(const fs::path& folder) {
     platform::File probe;
     fs::path name;
@@ -744,9 +779,11 @@ Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsign
     fs::path temp;
     std::error_code ec;
     bool reading = false;
+    // Held until it has its name (where the system renames open files).
+    platform::File held;
     for (unsigned attempt = 0; attempt < kTemporaryTries; ++attempt) {
         temp = temporary_name(folder_of(file), ".orvtmp-");
-        ec = platform::copy_to_new(file, temp, mode, reading);
+        ec = platform::copy_to_new(file, temp, mode, reading, &held);
         if (!ec || reading || !platform::name_taken(ec))
             break;
     }

@@ -33,6 +33,16 @@ struct FileBuffer {
 // only a regular file that the path names itself is read (File::open_read).
 Result<FileBuffer> read_file_buffer(const std::filesystem::path& path, bool follow_links = true);
 
+// Whether a file's name is one temporary_name gives (".orvtmp-" and 24 hex digits): a temporary
+// file of ours, of a replace or a backup.
+bool is_temporary_name(std::string_view name);
+
+// Removes the temporary files of ours (is_temporary_name) directly in folder that were last
+// written before started and that no program holds (platform::remove_if_unheld): those a crash
+// left. Nothing else is touched; a folder that can't be listed is left as it is.
+void remove_stray_temporary_files(const std::filesystem::path& folder,
+                                  std::filesystem::file_time_type started);
+
 // A seam for tests: called at the named steps of the file helpers with the file the step made,
 // so that a test can look at the folder there, or end the process there as a crash would.
 // - "backup copied": a backup's contents are flushed under a temporary name (path), before the

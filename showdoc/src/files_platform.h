@@ -94,6 +94,9 @@ class File {
   private:
     friend std::error_code reserve(const std::filesystem::path& folder, std::string_view key,
                                    File& holder);
+    friend std::error_code copy_to_new(const std::filesystem::path& from,
+                                       const std::filesystem::path& to, unsigned mode,
+                                       bool& reading, File* held);
 
     // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
     std::intptr_t native_ = -1;
@@ -158,14 +161,26 @@ void sync_folder(const std::filesystem::path& folder);
 
 std::error_code remove_file(const std::filesystem::path& path);
 
+// Marks a temporary file of ours as held while it is open, so that a later run's clean-up
+// (remove_if_unheld) leaves it: POSIX flock; nothing to do on Windows, where a file open without
+// sharing can't be removed.
+void hold(File& file);
+// Removes the regular file at path (never through a symbolic link) unless a program holds it
+// (hold, or on Windows any open): lock_busy() then, and the file stays.
+std::error_code remove_if_unheld(const std::filesystem::path& path);
+// Whether the platform's rename takes a file that is still open (POSIX), so that a temporary
+// file stays held until it has its name.
+bool renames_open_files();
+
 // Creates to as a new file, never through an existing name or symbolic link, holding a copy of
 // the contents of the regular file from (links followed), flushed to disk. The file system's own
 // copy where it has one (Linux: a clone, else copy_file_range; Windows: CopyFile2), else a copy
 // of the bytes. mode: the POSIX permission bits asked for (the umask applies); ignored on
 // Windows. On a failure no file is left at to, and reading tells whether from could not be read
 // (opened, or found to be no regular file) rather than to written.
+// With held, the new file stays open in it, held (hold), where the platform renames open files.
 std::error_code copy_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
-                            unsigned mode, bool& reading);
+                            unsigned mode, bool& reading, File* held = nullptr);
 
 // Gives the file from the name to in one step that never replaces anything at to: an existing
 // name, a dangling link included, fails with an error name_taken() tells, and from stays as it

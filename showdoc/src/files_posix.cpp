@@ -349,6 +349,34 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
+void hold(File& file) {
+    static_cast<void>(::flock(fd_of(file.native()), LOCK_EX | LOCK_NB));
+}
+
+std::error_code remove_if_unheld(const fs::path& path) {
+    const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return last_error();
+    std::error_code ec;
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        ec = errno == EWOULDBLOCK ? lock_busy() : last_error();
+    else if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0)
+        ec = last_error();
+    else if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+             opened.st_ino != named.st_ino)
+        ec = lock_busy();  // another file at the name by now: not the one looked at
+    else if (::unlink(path.c_str()) != 0)
+        ec = last_error();
+    static_cast<void>(::close(fd));
+    return ec;
+}
+
+bool renames_open_files() {
+    return true;
+}
+
 namespace {
 
 // Copies what is left of in (from its offset on) to out, a byte at a time through a buffer.
@@ -407,8 +435,8 @@ std::error_code copy_contents(int in, int out, bool& reading) {
 
 }  // namespace
 
-std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned mode,
-                            bool& reading) {
+std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned mode, bool& reading,
+                            File* held) {
     reading = true;
     // Opened as every file is read: never waiting on a pipe or a device put in the file's place,
     // and only a regular file.
@@ -416,17 +444,27 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned m
     if (const std::error_code ec = in.open_read(from))
         return ec;
     reading = false;
-    const int out = open_retrying(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out < 0)
-        return last_error();
+    File made;
+    if (const std::error_code ec = made.create_new(to, mode))
+        return ec;
+    hold(made);
+    const int out = static_cast<int>(made.native());
     std::error_code ec = copy_contents(static_cast<int>(in.native()), out, reading);
     if (!ec && ::fsync(out) != 0)
         ec = last_error();
-    if (::close(out) != 0 && !ec)
-        ec = last_error();
-    if (ec)
+    if (ec) {
         static_cast<void>(::unlink(to.c_str()));
-    return ec;
+        return ec;
+    }
+    if (held != nullptr) {
+        std::swap(held->native_, made.native_);
+        return {};
+    }
+    if (const std::error_code closed = made.close()) {
+        static_cast<void>(::unlink(to.c_str()));
+        return closed;
+    }
+    return {};
 }
 
 std::error_code publish_new(const fs::path& from, const fs::path& to) {

@@ -422,7 +422,29 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
-std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading) {
+void hold(File&) {}
+
+std::error_code remove_if_unheld(const fs::path& path) {
+    // Only a plain file, never a link; one that is open (shared without deletion, as ours are)
+    // can't be removed.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return last_error();
+    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return not_a_regular_file();
+    if (!DeleteFileW(path.c_str())) {
+        const DWORD code = GetLastError();
+        return code == ERROR_SHARING_VIOLATION ? lock_busy() : system_code(code);
+    }
+    return {};
+}
+
+bool renames_open_files() {
+    return false;
+}
+
+std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading,
+                            File*) {
     // Only a regular file is copied: found out on a handle before the copy opens it again.
     reading = true;
     const HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,

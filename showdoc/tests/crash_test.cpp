@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "files_platform.h"
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/restore.h"
@@ -171,6 +172,112 @@ TEST(BackupStopped, TheCopyIsWholeBeforeItTakesItsName) {
     EXPECT_EQ(seen, std::vector<std::string>{"backup copied"});
     EXPECT_EQ(TempFolder::listing(dir.path()),
               (std::set<std::string>{"show.json", "show.json.bak.20260101-120000"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Temporary files a crash left are removed by the next run or restore in the folder
+
+constexpr const char* kOurs = ".orvtmp-0000abcd0123456789abcdef";
+
+struct StrayCase {
+    const char* name;
+    // Puts a file at dir; returns its name. held: kept open (as a running program of ours
+    // would) until the clean-up is done.
+    std::function<std::string(const fs::path& dir, platform::File& held)> arrange;
+    bool removed;
+};
+
+const StrayCase kStrayCases[] = {
+    {"LeftByABackupStoppedPartWay",
+     [](const fs::path& dir, platform::File&) {
+         const StepHookScope hook([](std::string_view step, const fs::path&) {
+             if (step == "backup copied")
+                 throw Stopped();
+         });
+         try {
+             static_cast<void>(write_backup(dir / "show.json", kStamp));
+         } catch (const Stopped&) {
+         }
+         for (const std::string& name : TempFolder::listing(dir)) {
+             if (name.rfind(kTemporaryPrefix, 0) == 0)
+                 return name;
+         }
+         return std::string("<none>");
+     },
+     true},
+    {"OursAndHeldByNoOne",
+     [](const fs::path& dir, platform::File&) {
+         orvtest::write_bytes(dir / kOurs, "left");
+         return std::string(kOurs);
+     },
+     true},
+    {"OursAndHeldByARunningProgram",
+     [](const fs::path& dir, platform::File& held) {
+         EXPECT_FALSE(held.create_new(dir / kOurs, 0600));
+         platform::hold(held);
+         return std::string(kOurs);
+     },
+     false},
+    {"ANameLikeOursButShorter",
+     [](const fs::path& dir, platform::File&) {
+         orvtest::write_bytes(dir / ".orvtmp-0000abcd", "someone's");
+         return std::string(".orvtmp-0000abcd");
+     },
+     false},
+    {"ANameLikeOursInCapitals",
+     [](const fs::path& dir, platform::File&) {
+         orvtest::write_bytes(dir / ".orvtmp-0000ABCD0123456789ABCDEF", "someone's");
+         return std::string(".orvtmp-0000ABCD0123456789ABCDEF");
+     },
+     false},
+#if !defined(_WIN32)
+    {"KilledOnceCopied",
+     [](const fs::path& dir, platform::File&) {
+         EXPECT_TRUE(killed(in_child([&] {
+             set_step_hook([](std::string_view step, const fs::path&) {
+                 if (step == "backup copied")
+                     ::raise(SIGKILL);
+             });
+             static_cast<void>(write_backup(dir / "show.json", kStamp));
+         })));
+         for (const std::string& name : TempFolder::listing(dir)) {
+             if (name.rfind(kTemporaryPrefix, 0) == 0)
+                 return name;
+         }
+         return std::string("<none>");
+     },
+     true},
+    {"ALinkWithOurName",
+     [](const fs::path& dir, platform::File&) {
+         fs::create_symlink("show.json", dir / kOurs);
+         return std::string(kOurs);
+     },
+     false},
+#endif
+};
+
+TEST(StrayTemporaryFiles, OfOursThatNoOneHoldsAreRemovedByTheNextRun) {
+    for (const StrayCase& c : kStrayCases) {
+        for (const bool restore : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (restore ? ", a restore" : ", a run"));
+            orvtest::TempDir dir;
+            orvtest::write_bytes(dir / "show.json", "show");
+            platform::File held;
+            const std::string name = c.arrange(dir.path(), held);
+            ASSERT_TRUE(TempFolder::listing(dir.path()).contains(name)) << name;
+
+            if (restore) {
+                RestoreRequest request;
+                request.files = {{dir / "show.json", dir.path(), {}}};
+                const Restore restoring(std::move(request), "20260101-130000");
+            } else {
+                static_cast<void>(reserve_run_stamp({dir / "show.json"}, kStamp));
+            }
+
+            EXPECT_EQ(TempFolder::listing(dir.path()).contains(name), !c.removed);
+            EXPECT_EQ(orvtest::read_bytes(dir / "show.json"), "show");
+        }
+    }
 }
 
 }  // namespace
