@@ -340,6 +340,8 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
         options.backup = keep_as;
         options.expected = *version;
         options.before_replace = before_replace;
+        // A show that is gone comes back with the access its backup kept.
+        options.access_like = backup;
         ReplaceOutcome replaced = dry_run ? check_replace_with_backup(file, options)
                                           : replace_with_backup(file, bytes->view(), options);
         RestoreOutcome outcome;

@@ -616,7 +616,7 @@ Status replace_file_safely(const fs::path& path, std::string_view bytes,
 }
 
 Status replace_file_streaming(const fs::path& path, const Producer& produce,
-                              const FileVersion* expected) {
+                              const FileVersion* expected, const fs::path& access_like) {
     Result<Target> inspected = inspect_target(path);
     if (!inspected)
         return inspected.failure();
@@ -638,7 +638,14 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     }
     std::optional<Failure> failure = produce_into(out, path, produce);
     if (!failure && exists) {
-        if (const std::error_code ec = platform::keep_owner_and_mode(out, target.facts))
+        if (const std::error_code ec =
+                platform::keep_owner_and_mode(out, target.facts, target.file))
+            failure = write_failure(path, ec);
+    }
+    platform::FileFacts like;
+    if (!failure && !exists && !access_like.empty() && !platform::inspect(access_like, like) &&
+        like.exists && like.regular) {
+        if (const std::error_code ec = platform::keep_owner_and_mode(out, like, access_like))
             failure = write_failure(path, ec);
     }
     if (!failure) {

@@ -18,9 +18,13 @@ using ChunkSink = std::function<bool(std::string_view)>;
 // Like replace_file_safely, with the contents produced by produce, which passes them to the sink
 // in chunks and returns success, or its own failure (which then leaves the target as it was and
 // is the failure reported). A failure of the sink is reported by the replace itself.
+// access_like: for a file that doesn't exist yet, the file whose owner (where allowed), group,
+// permission bits and access list the new one gets (a restore: the backup); empty: the bits
+// asked for any new file (0666 less the umask).
 Status replace_file_streaming(const std::filesystem::path& path,
                               const std::function<Status(const ChunkSink&)>& produce,
-                              const FileVersion* expected = nullptr);
+                              const FileVersion* expected = nullptr,
+                              const std::filesystem::path& access_like = {});
 
 // A whole file's bytes in one buffer that was never filled with zeros first.
 struct FileBuffer {

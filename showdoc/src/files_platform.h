@@ -147,7 +147,11 @@ std::error_code may_replace(const std::filesystem::path& file, const FileFacts& 
 
 // Gives a new file the owner (where allowed, else at least the group) and the permission bits of
 // the file it will replace. Nothing to do on Windows, where the replace keeps them.
-std::error_code keep_owner_and_mode(File& file, const FileFacts& old);
+// from: the file it will replace (or another whose access it takes), whose extended attributes
+// and access list it gets as well; where its group or access list can't be kept, the new file's
+// access is narrowed, never wider than the old one's.
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old,
+                                    const std::filesystem::path& from);
 
 // Puts the file from in the place of to in one step. An existing to (old.exists) is replaced
 // keeping what the user set on it where the system offers that (access list, attributes and

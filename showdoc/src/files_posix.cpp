@@ -7,6 +7,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "files_platform.h"
@@ -313,18 +315,84 @@ std::error_code may_replace(const fs::path&, const FileFacts& facts, const fs::p
     return {};
 }
 
-std::error_code keep_owner_and_mode(File& file, const FileFacts& old) {
-    const int fd = fd_of(file.native());
-    if (::fchown(fd, old.owner, old.group) != 0) {
-        // Only the administrator may give a file away; a member of the file's group may still
-        // give it that group, so that the team keeps its access. Neither is a failure.
-        const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), old.group);
-        static_cast<void>(group_kept);
+namespace {
+
+// The extended attributes of the file from (an open descriptor, or else a path, links followed)
+// onto the file fd: the access list among them (system.posix_acl_access). True unless the access
+// list could not be kept; other attributes the process may not set (security.*, trusted.*) are
+// left out.
+bool copy_attributes(int from_fd, const fs::path& from, int fd) {
+#if defined(__linux__)
+    const auto list = [&](char* names, std::size_t size) {
+        return from_fd >= 0 ? ::flistxattr(from_fd, names, size)
+                            : ::listxattr(from.c_str(), names, size);
+    };
+    const auto get = [&](const char* name, void* value, std::size_t size) {
+        return from_fd >= 0 ? ::fgetxattr(from_fd, name, value, size)
+                            : ::getxattr(from.c_str(), name, value, size);
+    };
+    const ssize_t size = list(nullptr, 0);
+    if (size <= 0)
+        return true;  // none, or a file system without them
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = list(names.data(), names.size());
+    if (got <= 0)
+        return true;
+    names.resize(static_cast<std::size_t>(got));
+    bool acl_kept = true;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        const bool acl = std::strcmp(name, "system.posix_acl_access") == 0;
+        const ssize_t length = get(name, nullptr, 0);
+        bool kept = length >= 0;
+        if (kept) {
+            std::string value(static_cast<std::size_t>(length), '\0');
+            const ssize_t read = get(name, value.data(), value.size());
+            kept = read >= 0 &&
+                   ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0) == 0;
+        }
+        if (acl && !kept)
+            acl_kept = false;
     }
-    // After the owner: a change of owner clears the set-id bits.
-    if (::fchmod(fd, old.mode & 07777) != 0)
+    return acl_kept;
+#else
+    static_cast<void>(from_fd);
+    static_cast<void>(from);
+    static_cast<void>(fd);
+    return true;
+#endif
+}
+
+// Gives fd the group (where the process may) and the permission bits of a file: mode, group and
+// the file's extended attributes, access list included (copy_attributes). Where the group or the
+// access list can't be kept, access is never wider than the file's: the group's bits beyond
+// everyone's (a group not kept) or all but the owner's (an access list not kept) are taken away.
+std::error_code keep_access(int fd, std::uint32_t group, std::uint32_t mode, int from_fd,
+                            const fs::path& from) {
+    std::uint32_t bits = mode & 07777;
+    struct stat st {};
+    // Another group gets no more than everyone else has.
+    if (::fstat(fd, &st) == 0 && st.st_gid != group &&
+        ::fchown(fd, static_cast<uid_t>(-1), group) != 0)
+        bits &= ~std::uint32_t{070} | ((bits & 07) << 3);
+    // After the owner and group: a change of owner clears the set-id bits.
+    if (::fchmod(fd, bits) != 0)
+        return last_error();
+    // The access list sets the group's bits from its mask.
+    if (!copy_attributes(from_fd, from, fd) && ::fchmod(fd, bits & 0700) != 0)
         return last_error();
     return {};
+}
+
+}  // namespace
+
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old, const fs::path& from) {
+    const int fd = fd_of(file.native());
+    // Only the administrator may give a file away; a member of the file's group may still give
+    // it that group, so that the team keeps its access (keep_access).
+    static_cast<void>(::fchown(fd, old.owner, old.group));
+    return keep_access(fd, old.group, old.mode, -1, from);
 }
 
 std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts&,
@@ -450,6 +518,12 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned m
     hold(made);
     const int out = static_cast<int>(made.native());
     std::error_code ec = copy_contents(static_cast<int>(in.native()), out, reading);
+    // The file's group and access, never wider (mode: its bits as asked, the umask applied).
+    struct stat source {};
+    struct stat made_now {};
+    if (!ec && ::fstat(static_cast<int>(in.native()), &source) == 0 && ::fstat(out, &made_now) == 0)
+        ec = keep_access(out, source.st_gid, made_now.st_mode & 07777,
+                         static_cast<int>(in.native()), from);
     if (!ec && ::fsync(out) != 0)
         ec = last_error();
     if (ec) {

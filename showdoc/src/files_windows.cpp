@@ -368,7 +368,7 @@ std::error_code may_replace(const fs::path& file, const FileFacts&, const fs::pa
     return may_open(file, DELETE);
 }
 
-std::error_code keep_owner_and_mode(File&, const FileFacts&) {
+std::error_code keep_owner_and_mode(File&, const FileFacts&, const fs::path&) {
     return {};  // ReplaceFileW keeps the access list and the attributes
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "files_internal.h"
+
 namespace showdoc {
 
 namespace {
@@ -105,7 +107,13 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
 ReplaceOutcome replace_with_backup(const fs::path& file, std::string_view bytes,
                                    const ReplaceOptions& options) {
     return replace_in_order(file, options, [&](const FileVersion& expected) {
-        return replace_file_safely(file, bytes, &expected);
+        return replace_file_streaming(
+            file,
+            [bytes](const ChunkSink& sink) -> Status {
+                sink(bytes);
+                return {};
+            },
+            &expected, options.access_like);
     });
 }
 

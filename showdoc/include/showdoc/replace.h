@@ -48,6 +48,10 @@ struct ReplaceOptions {
     // state is taken after the write's checks, and the file is replaced only while it is still
     // in it.
     std::optional<FileVersion> expected;
+    // For a file that doesn't exist yet: the file whose owner (where allowed), group, permission
+    // bits and access list the new one gets (a restore: the backup, which has the show's).
+    // Empty: those of any new file (0666 less the umask).
+    std::filesystem::path access_like;
     // Called with the file after the backup, right before the replace (in a check: before the
     // checks). Tests change the file there, as another program would.
     std::function<void(const std::filesystem::path&)> before_replace;
