@@ -106,40 +106,50 @@ File::~File() {
     static_cast<void>(close());
 }
 
-std::error_code File::open_read(const fs::path& path, bool follow_links) {
-    // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer, for ever.
-    // O_NOFOLLOW refuses a symbolic link at the path itself (ELOOP).
+namespace {
+
+// Opens an existing regular file with flags (O_RDONLY or O_WRONLY), without waiting for anything
+// (O_NONBLOCK: opening a pipe would otherwise wait for the other end, for ever); without
+// follow_links a symbolic link at the path itself is refused (ELOOP). A folder gives
+// is_a_directory, any other kind of file not_a_regular_file(); only a regular file is opened for
+// more than a look. The descriptor, or -1 and the error in ec.
+int open_regular(const fs::path& path, int flags, bool follow_links, std::error_code& ec) {
     const int fd = open_retrying(
-        path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
+        path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        const std::error_code ec = last_error();
-        // A socket can't be opened at all (ENXIO): say what it is instead.
+        ec = last_error();
+        // A socket can't be opened at all (ENXIO), nor a pipe for writing without a reader:
+        // say what it is instead.
         struct stat st {};
         const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
         if (looked == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
-            return not_a_regular_file();
-        return ec;
+            ec = not_a_regular_file();
+        return -1;
     }
-    native_ = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const std::error_code ec = last_error();
-        static_cast<void>(close());
-        return ec;
+    if (::fstat(fd, &st) != 0)
+        ec = last_error();
+    else if (S_ISDIR(st.st_mode))
+        ec = std::make_error_code(std::errc::is_a_directory);
+    else if (!S_ISREG(st.st_mode))
+        ec = not_a_regular_file();
+    if (ec) {
+        static_cast<void>(::close(fd));
+        return -1;
     }
-    if (S_ISDIR(st.st_mode)) {
-        static_cast<void>(close());
-        return std::make_error_code(std::errc::is_a_directory);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        static_cast<void>(close());
-        return not_a_regular_file();
-    }
-    // Reading a regular file never waits; the flag goes all the same, so that the file reads as
-    // any other.
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
-        static_cast<void>(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
-    return {};
+    // A regular file never waits; the flag goes all the same, so that the file reads and writes
+    // as any other.
+    if (const int now = ::fcntl(fd, F_GETFL); now >= 0)
+        static_cast<void>(::fcntl(fd, F_SETFL, now & ~O_NONBLOCK));
+    return fd;
+}
+
+}  // namespace
+
+std::error_code File::open_read(const fs::path& path, bool follow_links) {
+    std::error_code ec;
+    native_ = open_regular(path, O_RDONLY, follow_links, ec);
+    return ec;
 }
 
 std::error_code File::create_new(const fs::path& path, unsigned mode) {
@@ -152,30 +162,9 @@ std::error_code File::create_new(const fs::path& path, unsigned mode) {
 }
 
 std::error_code File::open_write(const fs::path& path, bool follow_links) {
-    // O_NONBLOCK: opening a pipe put in the file's place would otherwise wait for a reader, for
-    // ever (with none it fails at once: ENXIO). Only a regular file is written.
-    const int fd = open_retrying(
-        path, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
-        const std::error_code ec = last_error();
-        struct stat st {};
-        const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-        if (looked == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
-            return not_a_regular_file();
-        return ec;
-    }
-    native_ = fd;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const std::error_code ec = S_ISDIR(st.st_mode)
-                                       ? std::make_error_code(std::errc::is_a_directory)
-                                       : not_a_regular_file();
-        static_cast<void>(close());
-        return ec;
-    }
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
-        static_cast<void>(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
-    return {};
+    std::error_code ec;
+    native_ = open_regular(path, O_WRONLY, follow_links, ec);
+    return ec;
 }
 
 std::error_code File::open_to_lock(const fs::path& path) {
@@ -265,10 +254,14 @@ std::error_code File::close() {
     return result == 0 ? std::error_code() : last_error();
 }
 
-std::error_code inspect(const fs::path& path, FileFacts& facts) {
+namespace {
+
+// The facts of what a path names (links followed) or of the path's own entry; a missing file is
+// no error.
+std::error_code facts_at(const fs::path& path, FileFacts& facts, bool follow_links) {
     facts = FileFacts();
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if ((follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return {};
         return last_error();
@@ -277,18 +270,14 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     return {};
 }
 
+}  // namespace
+
+std::error_code inspect(const fs::path& path, FileFacts& facts) {
+    return facts_at(path, facts, true);
+}
+
 std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_links) {
-    if (follow_links)
-        return inspect(path, facts);  // stat tells it all
-    facts = FileFacts();
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {};
-        return last_error();
-    }
-    facts_of(st, facts);
-    return {};
+    return facts_at(path, facts, follow_links);  // stat tells it all
 }
 
 std::error_code may_read(const fs::path& file) {

@@ -179,6 +179,15 @@ TEST(BackupStopped, TheCopyIsWholeBeforeItTakesItsName) {
 
 constexpr const char* kOurs = ".orvtmp-0000abcd0123456789abcdef";
 
+// The name of the temporary file of ours in dir; "<none>" without one.
+std::string temporary_file_in(const fs::path& dir) {
+    for (const std::string& name : TempFolder::listing(dir)) {
+        if (name.rfind(kTemporaryPrefix, 0) == 0)
+            return name;
+    }
+    return "<none>";
+}
+
 struct StrayCase {
     const char* name;
     // Puts a file at dir; returns its name. held: kept open (as a running program of ours
@@ -198,11 +207,7 @@ const StrayCase kStrayCases[] = {
              static_cast<void>(write_backup(dir / "show.json", kStamp));
          } catch (const Stopped&) {
          }
-         for (const std::string& name : TempFolder::listing(dir)) {
-             if (name.rfind(kTemporaryPrefix, 0) == 0)
-                 return name;
-         }
-         return std::string("<none>");
+         return temporary_file_in(dir);
      },
      true},
     {"OursAndHeldByNoOne",
@@ -240,11 +245,7 @@ const StrayCase kStrayCases[] = {
              });
              static_cast<void>(write_backup(dir / "show.json", kStamp));
          })));
-         for (const std::string& name : TempFolder::listing(dir)) {
-             if (name.rfind(kTemporaryPrefix, 0) == 0)
-                 return name;
-         }
-         return std::string("<none>");
+         return temporary_file_in(dir);
      },
      true},
     {"ALinkWithOurName",
