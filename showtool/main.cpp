@@ -41,6 +41,8 @@ std::string program_help() {
 }
 
 int run(const std::vector<std::string>& args) {
+    // A write past ulimit -f fails its file; the others are done and the summary printed.
+    showdoc::fail_writes_past_the_size_limit();
     const showtool::Utf8Console console;
     if (args.empty())
         return showtool::usage_error("", "no subcommand given");

@@ -22,6 +22,7 @@ int usage() {
 #if defined(_WIN32)
 // Wide arguments: file names outside the system code page arrive intact.
 int wmain(int argc, wchar_t** argv) {
+    showdoc::fail_writes_past_the_size_limit();
     if (argc != 3)
         return usage();
     return orvtools::format_show_file("showdoc-format", std::filesystem::path(argv[1]),
@@ -29,6 +30,8 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+    // A write past ulimit -f fails with a message, leaving OUT as it was.
+    showdoc::fail_writes_past_the_size_limit();
     if (argc != 3)
         return usage();
     return orvtools::format_show_file("showdoc-format", showdoc::path_from_utf8(argv[1]),

@@ -144,6 +144,8 @@ int run(const SpliceOptions& o) {
     request.entries = o.entries;
     request.output = output;
     request.make_backup = o.make_backup;
+    // Replaced only in the state the questions were about: a change since is never overwritten.
+    request.expected = questions.output_state;
     const showsplicer::SaveOutcome outcome = session.save(request);
     for (const std::string& line : showsplicer::save_log_lines(english, o.ticked, outcome))
         print_line(line);

@@ -131,7 +131,7 @@ void BM_SaveAllCues(benchmark::State& state) {
         shows().tidy();
         const bool loaded = session.load_target(shows().target).ok();
         state.ResumeTiming();
-        if (!loaded || !session.save({all, {}, shows().target, true}).saved()) {
+        if (!loaded || !session.save({all, {}, shows().target, true, {}}).saved()) {
             state.SkipWithError("the save failed");
             return;
         }

@@ -258,10 +258,15 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
     report.dry_run = request.dry_run;
     report.make_backup = request.make_backup;
     const std::string now = showdoc::backup_stamp(clock.now());
-    // Taken once, before the first backup: never one that an earlier run left in these folders.
-    const showdoc::BackupStamp stamp = request.make_backup && !request.files.empty()
-                                           ? showdoc::new_run_stamp(request.files, now)
-                                           : showdoc::BackupStamp{now, 1};
+    // Taken once, before the first backup: never one that an earlier run left in these folders,
+    // and reserved there until the run is done, so that no other run, save or restore of ours
+    // takes it meanwhile. A dry run creates nothing, a reservation neither.
+    const showdoc::StampReservation reservation =
+        !request.make_backup || request.files.empty()
+            ? showdoc::StampReservation(showdoc::BackupStamp{now, 1})
+        : request.dry_run ? showdoc::StampReservation(showdoc::new_run_stamp(request.files, now))
+                          : showdoc::reserve_run_stamp(request.files, now);
+    const showdoc::BackupStamp& stamp = reservation.stamp();
     report.stamp = stamp.text();
     report.total = request.files.size();
 

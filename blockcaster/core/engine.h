@@ -74,7 +74,7 @@ struct RunReport {
     bool make_backup = false;  // backups were asked for
     // The run's one stamp, in every backup's name: the time the run started, "YYYYMMDD-HHMMSS",
     // with ".N" when an earlier run of that second left backups in the files' folders
-    // (showdoc::new_run_stamp).
+    // (showdoc::reserve_run_stamp: reserved in those folders while the run goes on).
     std::string stamp;
     unsigned workers = 0;
     std::size_t total = 0;

@@ -169,6 +169,124 @@ BackupStamp new_run_stamp(const std::vector<fs::path>& files, std::string_view n
 
 namespace {
 
+// The folder a file lies in, "." for a name without one.
+fs::path folder_of(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+std::optional<std::string> next_time_text(std::string time);
+
+// The stamp that sorts right after stamp; nothing after "99999999-999999.4294967295".
+std::optional<BackupStamp> next_stamp(const BackupStamp& stamp) {
+    if (stamp.number < std::numeric_limits<std::uint32_t>::max())
+        return BackupStamp{stamp.time, stamp.number == 1 ? 2 : stamp.number + 1};
+    std::optional<std::string> later = next_time_text(stamp.time);
+    if (!later)
+        return std::nullopt;
+    return BackupStamp{std::move(*later), 1};
+}
+
+// Whether a backup in one of the folders carries stamp (a folder that can't be listed carries
+// none).
+bool carried(const std::vector<fs::path>& folders, const BackupStamp& stamp) {
+    for (const fs::path& folder : folders) {
+        const Result<std::vector<FoundBackup>> listed = list_backups(folder);
+        if (!listed)
+            continue;
+        for (const FoundBackup& backup : *listed) {
+            if (backup.stamp == stamp)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Removes the reservations in folder that no program holds: a crashed one's.
+void remove_stale_reservations(const fs::path& folder) {
+    const Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return;
+    for (const FolderEntry& entry : *entries) {
+        const std::string name = path_to_utf8(entry.path.filename());
+        if (!entry.plain_file || name.rfind(platform::kReservationPrefix, 0) != 0)
+            continue;
+        const std::string key = name.substr(platform::kReservationPrefix.size());
+        platform::File holder;
+        if (!platform::reserve(folder, key, holder))
+            platform::release_reservation(folder, key, holder);
+    }
+}
+
+}  // namespace
+
+struct StampReservation::Held {
+    fs::path folder;
+    std::string key;
+    platform::File holder;
+};
+
+StampReservation::StampReservation() = default;
+StampReservation::StampReservation(BackupStamp stamp) : stamp_(std::move(stamp)) {}
+StampReservation::StampReservation(StampReservation&&) noexcept = default;
+StampReservation& StampReservation::operator=(StampReservation&&) noexcept = default;
+
+StampReservation::~StampReservation() {
+    for (const std::unique_ptr<Held>& held : held_)
+        platform::release_reservation(held->folder, held->key, held->holder);
+}
+
+StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp first) {
+    const fs::file_time_type started = fs::file_time_type::clock::now();
+    const std::set<fs::path> unique(folders.begin(), folders.end());
+    const std::vector<fs::path> each(unique.begin(), unique.end());
+    // What crashed programs of ours left in these folders: reservations and temporary files
+    // older than this one that no program holds.
+    for (const fs::path& folder : each) {
+        remove_stale_reservations(folder);
+        remove_stray_temporary_files(folder, started);
+    }
+    // Enough for every program of ours that can run at once, and never an endless search.
+    constexpr int kTries = 1000;
+    BackupStamp last = first;
+    std::optional<BackupStamp> candidate = std::move(first);
+    for (int attempt = 0; attempt < kTries && candidate; ++attempt) {
+        last = *candidate;
+        StampReservation reservation(*candidate);
+        bool busy = false;
+        const std::string key = candidate->text();
+        for (const fs::path& folder : each) {
+            auto held = std::make_unique<StampReservation::Held>();
+            held->folder = folder;
+            held->key = key;
+            const std::error_code ec = platform::reserve(folder, key, held->holder);
+            if (ec == platform::lock_busy()) {
+                busy = true;
+                break;
+            }
+            if (!ec)
+                reservation.held_.push_back(std::move(held));
+        }
+        // Held now: a backup with the stamp was made before, by a run that has let it go.
+        if (!busy && !carried(each, *candidate)) {
+            reservation.reserved_ = true;
+            return reservation;
+        }
+        candidate = next_stamp(*candidate);
+    }
+    return StampReservation(std::move(last));
+}
+
+StampReservation reserve_run_stamp(const std::vector<fs::path>& files, std::string_view now) {
+    std::vector<fs::path> folders;
+    folders.reserve(files.size());
+    for (const fs::path& file : files)
+        folders.push_back(folder_of(file));
+    return reserve_stamp(folders, new_run_stamp(files, now));
+}
+
+namespace {
+
 // The time text that sorts right after time ("YYYYMMDD-HHMMSS" read as a number of 14 digits),
 // nothing after "99999999-999999".
 std::optional<std::string> next_time_text(std::string time) {
@@ -203,7 +321,8 @@ std::optional<BackupStamp> next_backup_stamp(const std::vector<FoundBackup>& bac
 
 RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
                               const BackupStamp& keep_as, bool dry_run,
-                              const std::function<void(const fs::path&)>& before_replace) {
+                              const std::function<void(const fs::path&)>& before_replace,
+                              bool follow_links) {
     try {
         // Only a regular file at the backup's own name is read: never what a link leads to.
         Result<FileBuffer> bytes = read_file_buffer(backup, false);
@@ -214,13 +333,15 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
                                   "': it is a symbolic link, not a backup file";
             return failed(RestoreResult::Unreadable, std::move(why));
         }
-        const Result<FileVersion> version = file_version(file);
+        const Result<FileVersion> version = file_version(file, follow_links);
         if (!version)
             return failed(RestoreResult::Unreadable, version.failure());
         ReplaceOptions options;
         options.backup = keep_as;
         options.expected = *version;
         options.before_replace = before_replace;
+        // A show that is gone comes back with the access its backup kept.
+        options.access_like = backup;
         ReplaceOutcome replaced = dry_run ? check_replace_with_backup(file, options)
                                           : replace_with_backup(file, bytes->view(), options);
         RestoreOutcome outcome;

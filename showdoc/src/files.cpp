@@ -123,6 +123,7 @@ FileVersion version_of(const platform::FileFacts& facts) {
     version.file = facts.file_id;
     version.size = facts.size;
     version.modified = facts.modified;
+    version.changed = facts.changed;
     return version;
 }
 
@@ -171,6 +172,9 @@ std::error_code create_temporary(platform::File& file, const fs::path& folder,
         if (!ec || !platform::name_taken(ec))
             break;
     }
+    // Held while open: no later run's clean-up takes it for one a crash left.
+    if (!ec)
+        platform::hold(file);
     return ec;
 }
 
@@ -202,6 +206,7 @@ struct Target {
     fs::path file;    // symbolic links followed
     fs::path folder;  // the folder that holds it
     platform::FileFacts facts;
+    bool through_link = false;  // the path was a symbolic link when it was followed
 };
 
 Result<Target> inspect_target(const fs::path& path) {
@@ -210,6 +215,7 @@ Result<Target> inspect_target(const fs::path& path) {
         return followed.failure();
     Target target;
     target.file = std::move(followed).value();
+    target.through_link = target.file != path;
     target.folder = folder_of(target.file);
     if (const std::error_code ec = platform::inspect(target.file, target.facts))
         return write_failure(path, ec);
@@ -321,7 +327,8 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
         return copy.failure();
 
     platform::File file;
-    if (const std::error_code ec = file.open_write(target.file)) {
+    // A path that named the file itself is opened so: never through a link put there since.
+    if (const std::error_code ec = file.open_write(target.file, target.through_link)) {
         static_cast<void>(platform::remove_file(*copy));
         return write_failure(path, ec);
     }
@@ -351,7 +358,7 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
     }
 
     // Put the old contents back; the copy stays for the user either way.
-    bool restored = file.is_open() || !file.open_write(target.file);
+    bool restored = file.is_open() || !file.open_write(target.file, target.through_link);
     restored = restored && !file.truncate_to_start();
     restored = restored && !file.write_all(old->view());
     restored = restored && !file.flush();
@@ -422,7 +429,21 @@ Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigne
                   std::make_error_code(std::errc::file_exists));
 }
 
+StepHook& step_hook() {
+    static StepHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void set_step_hook(StepHook hook) {
+    step_hook() = std::move(hook);
+}
+
+void step_reached(std::string_view step, const fs::path& path) {
+    if (const StepHook& hook = step_hook())
+        hook(step, path);
+}
 
 namespace platform {
 
@@ -525,14 +546,58 @@ Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
     return files;
 }
 
-Result<FileVersion> file_version(const fs::path& path) {
+Result<FileVersion> file_version(const fs::path& path, bool follow_links) {
     platform::FileFacts facts;
-    std::error_code ec = platform::identify(path, facts);
+    std::error_code ec = platform::identify(path, facts, follow_links);
     if (!ec)
         ec = unreadable_kind(facts);
     if (ec)
         return read_failure(path, ec);
     return version_of(facts);
+}
+
+struct FileLock::Open {
+    platform::File file;
+};
+
+FileLock::FileLock() = default;
+FileLock::~FileLock() = default;
+FileLock::FileLock(FileLock&&) noexcept = default;
+FileLock& FileLock::operator=(FileLock&&) noexcept = default;
+
+bool FileLock::held() const {
+    return open_ != nullptr;
+}
+
+FileLock lock_file(const fs::path& path) {
+    // A file put in the path's place while the lock was awaited is locked in its turn; a path
+    // that changes that often gets no lock, and the replace's state check stays.
+    constexpr int kTries = 16;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        auto open = std::make_unique<FileLock::Open>();
+        if (open->file.open_to_lock(path))
+            return {};
+        std::error_code ec = open->file.lock(false);
+        if (ec == platform::lock_busy()) {
+            step_reached("waiting for the lock", path);
+            ec = open->file.lock(true);
+        }
+        if (ec)
+            return {};
+        platform::FileFacts named;
+        if (platform::identify(path, named) || !named.exists || !named.regular)
+            return {};
+        platform::FileFacts locked = named;  // a lock on the name: whatever file it names now
+        if (platform::lock_is_on_the_file() && open->file.identify(locked))
+            return {};
+        if (named.device == locked.device && named.file_id == locked.file_id) {
+            FileLock lock;
+            lock.open_ = std::move(open);
+            lock.version_ = version_of(locked);
+            return lock;
+        }
+    }
+    return {};
 }
 
 bool changed_meanwhile(const Failure& failure) {
@@ -551,7 +616,7 @@ Status replace_file_safely(const fs::path& path, std::string_view bytes,
 }
 
 Status replace_file_streaming(const fs::path& path, const Producer& produce,
-                              const FileVersion* expected) {
+                              const FileVersion* expected, const fs::path& access_like) {
     Result<Target> inspected = inspect_target(path);
     if (!inspected)
         return inspected.failure();
@@ -573,15 +638,25 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     }
     std::optional<Failure> failure = produce_into(out, path, produce);
     if (!failure && exists) {
-        if (const std::error_code ec = platform::keep_owner_and_mode(out, target.facts))
+        if (const std::error_code ec =
+                platform::keep_owner_and_mode(out, target.facts, target.file))
+            failure = write_failure(path, ec);
+    }
+    platform::FileFacts like;
+    if (!failure && !exists && !access_like.empty() && !platform::inspect(access_like, like) &&
+        like.exists && like.regular) {
+        if (const std::error_code ec = platform::keep_owner_and_mode(out, like, access_like))
             failure = write_failure(path, ec);
     }
     if (!failure) {
         if (const std::error_code ec = out.flush())
             failure = write_failure(path, ec);
     }
-    if (const std::error_code ec = out.close(); ec && !failure)
-        failure = write_failure(path, ec);
+    // Held until it has its name, where the system renames an open file.
+    if (!platform::renames_open_files()) {
+        if (const std::error_code ec = out.close(); ec && !failure)
+            failure = write_failure(path, ec);
+    }
     // The last moment before the new file takes the old one's place.
     if (!failure && expected != nullptr) {
         if (Status same = still_the_version(path, *expected); !same)
@@ -593,7 +668,11 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     }
 
     bool old_removed = false;
-    const std::error_code moved = platform::move_over(temp, target.file, target.facts, old_removed);
+    std::error_code moved = platform::move_over(temp, target.file, target.facts, old_removed);
+    if (const std::error_code closed = out.close(); closed && !moved) {
+        // Flushed before the rename: the file holds the new contents whatever close says.
+        static_cast<void>(closed);
+    }
     if (!moved) {
         platform::sync_folder(target.folder);
         return {};
@@ -642,6 +721,31 @@ Status check_replace(const fs::path& path, const FileVersion* expected) {
     return check_in_place(path, target);
 }
 
+bool is_temporary_name(std::string_view name) {
+    constexpr std::string_view kPrefix = ".orvtmp-";
+    // The prefix, the process id in 8 and 64 random bits in 16 hex digits (temporary_name).
+    if (name.size() != kPrefix.size() + 24 || name.substr(0, kPrefix.size()) != kPrefix)
+        return false;
+    const std::string_view digits = name.substr(kPrefix.size());
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+void remove_stray_temporary_files(const fs::path& folder, fs::file_time_type started) {
+    const Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return;
+    for (const FolderEntry& entry : *entries) {
+        if (!entry.plain_file || !is_temporary_name(path_to_utf8(entry.path.filename())))
+            continue;
+        std::error_code ec;
+        const fs::file_time_type modified = fs::last_write_time(entry.path, ec);
+        if (ec || modified >= started)
+            continue;
+        static_cast<void>(platform::remove_if_unheld(entry.path));
+    }
+}
+
 bool can_create_files_in(const fs::path& folder) {
     platform::File probe;
     fs::path name;
@@ -675,20 +779,38 @@ Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsign
         mode = facts.mode & 0666;
     const unsigned first = std::max(first_number, 1u);
     const unsigned last = last_backup_number(first);
+
+    // The copy is made whole under a temporary name of ours, flushed, and only then given a
+    // backup's name: a crash, a full disk or a size limit part-way leaves no backup, only a
+    // temporary file that no listing of backups takes for one.
+    fs::path temp;
+    std::error_code ec;
+    bool reading = false;
+    // Held until it has its name (where the system renames open files).
+    platform::File held;
+    for (unsigned attempt = 0; attempt < kTemporaryTries; ++attempt) {
+        temp = temporary_name(folder_of(file), ".orvtmp-");
+        ec = platform::copy_to_new(file, temp, mode, reading, &held);
+        if (!ec || reading || !platform::name_taken(ec))
+            break;
+    }
+    if (ec && reading)
+        return read_failure(file, ec);
+    if (ec)
+        return backup_failure(backup_path(file, stamp, first), ec);
+    step_reached("backup copied", temp);
     for (unsigned number = first;; ++number) {
         const fs::path name = backup_path(file, stamp, number);
-        bool reading = false;
-        // On disk before the caller replaces the original. The folder's entry is made durable by
-        // the replace, which syncs the same folder.
-        const std::error_code ec = platform::copy_to_new(file, name, mode, reading);
+        // The folder's entry is made durable by the replace, which syncs the same folder.
+        ec = platform::publish_new(temp, name);
         if (!ec)
             return Backup{name};
-        if (reading)
-            return read_failure(file, ec);
-        if (!platform::name_taken(ec))
-            return backup_failure(name, ec);
-        if (number == last)
+        if (!platform::name_taken(ec) || number == last) {
+            static_cast<void>(platform::remove_file(temp));
+            if (!platform::name_taken(ec))
+                return backup_failure(name, ec);
             return backup_names_taken(file, stamp, first, last);
+        }
     }
 }
 

@@ -18,9 +18,13 @@ using ChunkSink = std::function<bool(std::string_view)>;
 // Like replace_file_safely, with the contents produced by produce, which passes them to the sink
 // in chunks and returns success, or its own failure (which then leaves the target as it was and
 // is the failure reported). A failure of the sink is reported by the replace itself.
+// access_like: for a file that doesn't exist yet, the file whose owner (where allowed), group,
+// permission bits and access list the new one gets (a restore: the backup); empty: the bits
+// asked for any new file (0666 less the umask).
 Status replace_file_streaming(const std::filesystem::path& path,
                               const std::function<Status(const ChunkSink&)>& produce,
-                              const FileVersion* expected = nullptr);
+                              const FileVersion* expected = nullptr,
+                              const std::filesystem::path& access_like = {});
 
 // A whole file's bytes in one buffer that was never filled with zeros first.
 struct FileBuffer {
@@ -32,5 +36,29 @@ struct FileBuffer {
 // Reads a whole file; a failure names the path and the system's reason. Without follow_links
 // only a regular file that the path names itself is read (File::open_read).
 Result<FileBuffer> read_file_buffer(const std::filesystem::path& path, bool follow_links = true);
+
+// Whether a file's name is one temporary_name gives (".orvtmp-" and 24 hex digits): a temporary
+// file of ours, of a replace or a backup.
+bool is_temporary_name(std::string_view name);
+
+// Removes the temporary files of ours (is_temporary_name) directly in folder that were last
+// written before started and that no program holds (platform::remove_if_unheld): those a crash
+// left. Nothing else is touched; a folder that can't be listed is left as it is.
+void remove_stray_temporary_files(const std::filesystem::path& folder,
+                                  std::filesystem::file_time_type started);
+
+// A seam for tests: called at the named steps of the file helpers with the file the step made,
+// so that a test can look at the folder there, or end the process there as a crash would.
+// - "backup copied": a backup's contents are flushed under a temporary name (path), before the
+//   backup takes its own name.
+// - "waiting for the lock": lock_file found the file's lock held by another of our programs and
+//   waits for it (path: the file).
+// - "restore target checked": a restore found the file to put back in its folder, before it
+//   takes the file's state (path: the file).
+// Nothing but tests sets it; set it while no file helper runs.
+using StepHook = std::function<void(std::string_view step, const std::filesystem::path& path)>;
+void set_step_hook(StepHook hook);
+// Calls the step hook, where one is set.
+void step_reached(std::string_view step, const std::filesystem::path& path);
 
 }  // namespace showdoc

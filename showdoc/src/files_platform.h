@@ -29,6 +29,15 @@ bool refused(const std::error_code& code);
 // pipe, a device, a socket.
 std::error_code not_a_regular_file();
 
+struct FileFacts;
+
+// The error of File::lock without waiting when another open of the file holds the lock.
+std::error_code lock_busy();
+
+// Whether File::open_to_lock opens the file itself (POSIX), so that its facts tell which file is
+// locked; else the lock is one of the name (Windows).
+bool lock_is_on_the_file();
+
 // An open file, closed when the object goes. The calls return the system's error, or nothing.
 class File {
   public:
@@ -52,8 +61,24 @@ class File {
     // (O_CREAT | O_EXCL, CREATE_NEW). mode: the POSIX permission bits asked for (the process's
     // umask applies); ignored on Windows.
     std::error_code create_new(const std::filesystem::path& path, unsigned mode);
-    // Opens an existing file for writing, without changing it yet.
-    std::error_code open_write(const std::filesystem::path& path);
+    // Opens an existing regular file for writing, without changing it yet, and without waiting
+    // for anything (a pipe put in the file's place fails at once with not_a_regular_file()).
+    // Without follow_links only a file that the path names itself is opened: a symbolic link at
+    // the path gives std::errc::too_many_symbolic_link_levels.
+    std::error_code open_write(const std::filesystem::path& path, bool follow_links = true);
+    // Opens what holds the lock our programs take on the file at path before they replace it.
+    // POSIX: the file itself (links followed), for reading, without waiting; anything but a
+    // regular file fails as open_read does. Windows, where any open of a file keeps other
+    // programs from renaming over it or removing it: a named mutex of the file's whole path
+    // (without regard to case), which the system lets go when its holder ends.
+    std::error_code open_to_lock(const std::filesystem::path& path);
+
+    // Takes that exclusive lock (flock on the file; the mutex on Windows, to be let go by the
+    // thread that took it). It holds until the file is closed. Without wait, a lock held by
+    // another open gives lock_busy() at once; with wait, the call waits until it is free.
+    std::error_code lock(bool wait);
+    // The facts of the open file, as identify tells them of a path.
+    std::error_code identify(FileFacts& facts) const;
 
     // The file's size where the system knows it up front, else 0.
     std::uint64_t size_hint() const;
@@ -67,8 +92,16 @@ class File {
     std::error_code close();
 
   private:
+    friend std::error_code reserve(const std::filesystem::path& folder, std::string_view key,
+                                   File& holder);
+    friend std::error_code copy_to_new(const std::filesystem::path& from,
+                                       const std::filesystem::path& to, unsigned mode,
+                                       bool& reading, File* held);
+
     // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
     std::intptr_t native_ = -1;
+    // Windows: the mutex of open_to_lock is this thread's, to be let go on close.
+    bool owns_mutex_ = false;
 };
 
 // What the replace of an existing file must know about it and keep.
@@ -85,17 +118,21 @@ struct FileFacts {
     // Windows file attributes.
     std::uint32_t attributes = 0;
     // Filled by identify only (inspect fills them where the system tells them at no cost): the
-    // volume, the file on it, the size and the modification time in the system's units.
+    // volume, the file on it, the size, the modification and the change time in the system's
+    // units.
     std::uint64_t device = 0;
     std::uint64_t file_id = 0;
     std::uint64_t size = 0;
     std::int64_t modified = 0;
+    std::int64_t changed = 0;
 };
 
 // Facts about the file a path names, symbolic links followed. A missing file is no error.
 std::error_code inspect(const std::filesystem::path& path, FileFacts& facts);
-// The same, with the file's identity, size and modification time.
-std::error_code identify(const std::filesystem::path& path, FileFacts& facts);
+// The same, with the file's identity, size, modification and change time. Without
+// follow_links, the facts of what is at the path itself: a symbolic link is no regular file.
+std::error_code identify(const std::filesystem::path& path, FileFacts& facts,
+                         bool follow_links = true);
 
 // Whether the running process may open the file for reading or for writing, judged as the system
 // would (effective ids and groups, access lists), without opening it for writing.
@@ -110,7 +147,11 @@ std::error_code may_replace(const std::filesystem::path& file, const FileFacts& 
 
 // Gives a new file the owner (where allowed, else at least the group) and the permission bits of
 // the file it will replace. Nothing to do on Windows, where the replace keeps them.
-std::error_code keep_owner_and_mode(File& file, const FileFacts& old);
+// from: the file it will replace (or another whose access it takes), whose extended attributes
+// and access list it gets as well; where its group or access list can't be kept, the new file's
+// access is narrowed, never wider than the old one's.
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old,
+                                    const std::filesystem::path& from);
 
 // Puts the file from in the place of to in one step. An existing to (old.exists) is replaced
 // keeping what the user set on it where the system offers that (access list, attributes and
@@ -124,14 +165,46 @@ void sync_folder(const std::filesystem::path& folder);
 
 std::error_code remove_file(const std::filesystem::path& path);
 
+// Marks a temporary file of ours as held while it is open, so that a later run's clean-up
+// (remove_if_unheld) leaves it: POSIX flock; nothing to do on Windows, where a file open without
+// sharing can't be removed.
+void hold(File& file);
+// Removes the regular file at path (never through a symbolic link) unless a program holds it
+// (hold, or on Windows any open): lock_busy() then, and the file stays.
+std::error_code remove_if_unheld(const std::filesystem::path& path);
+// Whether the platform's rename takes a file that is still open (POSIX), so that a temporary
+// file stays held until it has its name.
+bool renames_open_files();
+
 // Creates to as a new file, never through an existing name or symbolic link, holding a copy of
 // the contents of the regular file from (links followed), flushed to disk. The file system's own
 // copy where it has one (Linux: a clone, else copy_file_range; Windows: CopyFile2), else a copy
 // of the bytes. mode: the POSIX permission bits asked for (the umask applies); ignored on
 // Windows. On a failure no file is left at to, and reading tells whether from could not be read
 // (opened, or found to be no regular file) rather than to written.
+// With held, the new file stays open in it, held (hold), where the platform renames open files.
 std::error_code copy_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
-                            unsigned mode, bool& reading);
+                            unsigned mode, bool& reading, File* held = nullptr);
+
+// Gives the file from the name to in one step that never replaces anything at to: an existing
+// name, a dangling link included, fails with an error name_taken() tells, and from stays as it
+// was. Linux: renameat2 with RENAME_NOREPLACE, else a hard link and the removal of from; Windows:
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING.
+std::error_code publish_new(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Reserves key (a backup stamp) in folder among our programs, until release_reservation or the
+// holder's end (a crash included): lock_busy() while another of our programs, or another
+// reservation of this one, holds it. POSIX: the file ".orvstamp-<key>" in the folder, created
+// when missing, locked with flock and checked to be still at its name once locked; a file left
+// by a crash holds nothing and is taken over. Windows: a named semaphore of the folder and key,
+// which the system removes with its last holder. Another failure (a folder that takes no new
+// file) reserves nothing.
+std::error_code reserve(const std::filesystem::path& folder, std::string_view key, File& holder);
+// Lets go of a reservation: its file is removed (while still locked, so that no one who waits
+// for it takes it for held), then closed.
+void release_reservation(const std::filesystem::path& folder, std::string_view key, File& holder);
+// The prefix of a reservation file's name (POSIX; Windows keeps none in the folder).
+inline constexpr std::string_view kReservationPrefix = ".orvstamp-";
 
 // Random bytes from the system's source for keys; false when it fails.
 bool random_bytes(unsigned char* data, std::size_t size);

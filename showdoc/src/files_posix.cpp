@@ -1,17 +1,22 @@
 // The POSIX side of the file helpers (Linux, macOS and the other Unix systems).
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "files_platform.h"
@@ -56,6 +61,29 @@ std::error_code access(const fs::path& path, int how) {
     return {};
 }
 
+void facts_of(const struct stat& st, FileFacts& facts) {
+    facts = FileFacts();
+    facts.exists = true;
+    facts.directory = S_ISDIR(st.st_mode);
+    facts.regular = S_ISREG(st.st_mode);
+    facts.read_only = (st.st_mode & S_IWUSR) == 0;
+    facts.owner = st.st_uid;
+    facts.group = st.st_gid;
+    facts.mode = st.st_mode & 07777;
+    facts.device = static_cast<std::uint64_t>(st.st_dev);
+    facts.file_id = static_cast<std::uint64_t>(st.st_ino);
+    facts.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+#if defined(__APPLE__)
+    const struct timespec modified = st.st_mtimespec;
+    const struct timespec changed = st.st_ctimespec;
+#else
+    const struct timespec modified = st.st_mtim;
+    const struct timespec changed = st.st_ctim;
+#endif
+    facts.modified = static_cast<std::int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+    facts.changed = static_cast<std::int64_t>(changed.tv_sec) * 1'000'000'000 + changed.tv_nsec;
+}
+
 }  // namespace
 
 std::error_code last_error() {
@@ -78,40 +106,50 @@ File::~File() {
     static_cast<void>(close());
 }
 
-std::error_code File::open_read(const fs::path& path, bool follow_links) {
-    // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer, for ever.
-    // O_NOFOLLOW refuses a symbolic link at the path itself (ELOOP).
+namespace {
+
+// Opens an existing regular file with flags (O_RDONLY or O_WRONLY), without waiting for anything
+// (O_NONBLOCK: opening a pipe would otherwise wait for the other end, for ever); without
+// follow_links a symbolic link at the path itself is refused (ELOOP). A folder gives
+// is_a_directory, any other kind of file not_a_regular_file(); only a regular file is opened for
+// more than a look. The descriptor, or -1 and the error in ec.
+int open_regular(const fs::path& path, int flags, bool follow_links, std::error_code& ec) {
     const int fd = open_retrying(
-        path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
+        path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        const std::error_code ec = last_error();
-        // A socket can't be opened at all (ENXIO): say what it is instead.
+        ec = last_error();
+        // A socket can't be opened at all (ENXIO), nor a pipe for writing without a reader:
+        // say what it is instead.
         struct stat st {};
         const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
         if (looked == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
-            return not_a_regular_file();
-        return ec;
+            ec = not_a_regular_file();
+        return -1;
     }
-    native_ = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const std::error_code ec = last_error();
-        static_cast<void>(close());
-        return ec;
+    if (::fstat(fd, &st) != 0)
+        ec = last_error();
+    else if (S_ISDIR(st.st_mode))
+        ec = std::make_error_code(std::errc::is_a_directory);
+    else if (!S_ISREG(st.st_mode))
+        ec = not_a_regular_file();
+    if (ec) {
+        static_cast<void>(::close(fd));
+        return -1;
     }
-    if (S_ISDIR(st.st_mode)) {
-        static_cast<void>(close());
-        return std::make_error_code(std::errc::is_a_directory);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        static_cast<void>(close());
-        return not_a_regular_file();
-    }
-    // Reading a regular file never waits; the flag goes all the same, so that the file reads as
-    // any other.
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
-        static_cast<void>(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
-    return {};
+    // A regular file never waits; the flag goes all the same, so that the file reads and writes
+    // as any other.
+    if (const int now = ::fcntl(fd, F_GETFL); now >= 0)
+        static_cast<void>(::fcntl(fd, F_SETFL, now & ~O_NONBLOCK));
+    return fd;
+}
+
+}  // namespace
+
+std::error_code File::open_read(const fs::path& path, bool follow_links) {
+    std::error_code ec;
+    native_ = open_regular(path, O_RDONLY, follow_links, ec);
+    return ec;
 }
 
 std::error_code File::create_new(const fs::path& path, unsigned mode) {
@@ -123,11 +161,43 @@ std::error_code File::create_new(const fs::path& path, unsigned mode) {
     return {};
 }
 
-std::error_code File::open_write(const fs::path& path) {
-    const int fd = open_retrying(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+std::error_code File::open_write(const fs::path& path, bool follow_links) {
+    std::error_code ec;
+    native_ = open_regular(path, O_WRONLY, follow_links, ec);
+    return ec;
+}
+
+std::error_code File::open_to_lock(const fs::path& path) {
+    return open_read(path);
+}
+
+bool lock_is_on_the_file() {
+    return true;
+}
+
+std::error_code lock_busy() {
+    return std::make_error_code(std::errc::resource_unavailable_try_again);
+}
+
+std::error_code File::lock(bool wait) {
+    // flock: the lock belongs to this open of the file, so that two opens in one process (two
+    // threads) keep each other out as two processes do.
+    for (;;) {
+        if (::flock(fd_of(native_), LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK)
+            return lock_busy();
         return last_error();
-    native_ = fd;
+    }
+}
+
+std::error_code File::identify(FileFacts& facts) const {
+    struct stat st {};
+    if (::fstat(fd_of(native_), &st) != 0)
+        return last_error();
+    facts_of(st, facts);
     return {};
 }
 
@@ -184,35 +254,30 @@ std::error_code File::close() {
     return result == 0 ? std::error_code() : last_error();
 }
 
-std::error_code inspect(const fs::path& path, FileFacts& facts) {
+namespace {
+
+// The facts of what a path names (links followed) or of the path's own entry; a missing file is
+// no error.
+std::error_code facts_at(const fs::path& path, FileFacts& facts, bool follow_links) {
     facts = FileFacts();
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if ((follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return {};
         return last_error();
     }
-    facts.exists = true;
-    facts.directory = S_ISDIR(st.st_mode);
-    facts.regular = S_ISREG(st.st_mode);
-    facts.read_only = (st.st_mode & S_IWUSR) == 0;
-    facts.owner = st.st_uid;
-    facts.group = st.st_gid;
-    facts.mode = st.st_mode & 07777;
-    facts.device = static_cast<std::uint64_t>(st.st_dev);
-    facts.file_id = static_cast<std::uint64_t>(st.st_ino);
-    facts.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-#if defined(__APPLE__)
-    const struct timespec modified = st.st_mtimespec;
-#else
-    const struct timespec modified = st.st_mtim;
-#endif
-    facts.modified = static_cast<std::int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+    facts_of(st, facts);
     return {};
 }
 
-std::error_code identify(const fs::path& path, FileFacts& facts) {
-    return inspect(path, facts);  // stat tells it all
+}  // namespace
+
+std::error_code inspect(const fs::path& path, FileFacts& facts) {
+    return facts_at(path, facts, true);
+}
+
+std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_links) {
+    return facts_at(path, facts, follow_links);  // stat tells it all
 }
 
 std::error_code may_read(const fs::path& file) {
@@ -239,18 +304,84 @@ std::error_code may_replace(const fs::path&, const FileFacts& facts, const fs::p
     return {};
 }
 
-std::error_code keep_owner_and_mode(File& file, const FileFacts& old) {
-    const int fd = fd_of(file.native());
-    if (::fchown(fd, old.owner, old.group) != 0) {
-        // Only the administrator may give a file away; a member of the file's group may still
-        // give it that group, so that the team keeps its access. Neither is a failure.
-        const int group_kept = ::fchown(fd, static_cast<uid_t>(-1), old.group);
-        static_cast<void>(group_kept);
+namespace {
+
+// The extended attributes of the file from (an open descriptor, or else a path, links followed)
+// onto the file fd: the access list among them (system.posix_acl_access). True unless the access
+// list could not be kept; other attributes the process may not set (security.*, trusted.*) are
+// left out.
+bool copy_attributes(int from_fd, const fs::path& from, int fd) {
+#if defined(__linux__)
+    const auto list = [&](char* names, std::size_t size) {
+        return from_fd >= 0 ? ::flistxattr(from_fd, names, size)
+                            : ::listxattr(from.c_str(), names, size);
+    };
+    const auto get = [&](const char* name, void* value, std::size_t size) {
+        return from_fd >= 0 ? ::fgetxattr(from_fd, name, value, size)
+                            : ::getxattr(from.c_str(), name, value, size);
+    };
+    const ssize_t size = list(nullptr, 0);
+    if (size <= 0)
+        return true;  // none, or a file system without them
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = list(names.data(), names.size());
+    if (got <= 0)
+        return true;
+    names.resize(static_cast<std::size_t>(got));
+    bool acl_kept = true;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        const bool acl = std::strcmp(name, "system.posix_acl_access") == 0;
+        const ssize_t length = get(name, nullptr, 0);
+        bool kept = length >= 0;
+        if (kept) {
+            std::string value(static_cast<std::size_t>(length), '\0');
+            const ssize_t read = get(name, value.data(), value.size());
+            kept = read >= 0 &&
+                   ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(read), 0) == 0;
+        }
+        if (acl && !kept)
+            acl_kept = false;
     }
-    // After the owner: a change of owner clears the set-id bits.
-    if (::fchmod(fd, old.mode & 07777) != 0)
+    return acl_kept;
+#else
+    static_cast<void>(from_fd);
+    static_cast<void>(from);
+    static_cast<void>(fd);
+    return true;
+#endif
+}
+
+// Gives fd the group (where the process may) and the permission bits of a file: mode, group and
+// the file's extended attributes, access list included (copy_attributes). Where the group or the
+// access list can't be kept, access is never wider than the file's: the group's bits beyond
+// everyone's (a group not kept) or all but the owner's (an access list not kept) are taken away.
+std::error_code keep_access(int fd, std::uint32_t group, std::uint32_t mode, int from_fd,
+                            const fs::path& from) {
+    std::uint32_t bits = mode & 07777;
+    struct stat st {};
+    // Another group gets no more than everyone else has.
+    if (::fstat(fd, &st) == 0 && st.st_gid != group &&
+        ::fchown(fd, static_cast<uid_t>(-1), group) != 0)
+        bits &= ~std::uint32_t{070} | ((bits & 07) << 3);
+    // After the owner and group: a change of owner clears the set-id bits.
+    if (::fchmod(fd, bits) != 0)
+        return last_error();
+    // The access list sets the group's bits from its mask.
+    if (!copy_attributes(from_fd, from, fd) && ::fchmod(fd, bits & 0700) != 0)
         return last_error();
     return {};
+}
+
+}  // namespace
+
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old, const fs::path& from) {
+    const int fd = fd_of(file.native());
+    // Only the administrator may give a file away; a member of the file's group may still give
+    // it that group, so that the team keeps its access (keep_access).
+    static_cast<void>(::fchown(fd, old.owner, old.group));
+    return keep_access(fd, old.group, old.mode, -1, from);
 }
 
 std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts&,
@@ -273,6 +404,34 @@ std::error_code remove_file(const fs::path& path) {
     if (::unlink(path.c_str()) != 0)
         return last_error();
     return {};
+}
+
+void hold(File& file) {
+    static_cast<void>(::flock(fd_of(file.native()), LOCK_EX | LOCK_NB));
+}
+
+std::error_code remove_if_unheld(const fs::path& path) {
+    const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return last_error();
+    std::error_code ec;
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        ec = errno == EWOULDBLOCK ? lock_busy() : last_error();
+    else if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0)
+        ec = last_error();
+    else if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+             opened.st_ino != named.st_ino)
+        ec = lock_busy();  // another file at the name by now: not the one looked at
+    else if (::unlink(path.c_str()) != 0)
+        ec = last_error();
+    static_cast<void>(::close(fd));
+    return ec;
+}
+
+bool renames_open_files() {
+    return true;
 }
 
 namespace {
@@ -333,8 +492,8 @@ std::error_code copy_contents(int in, int out, bool& reading) {
 
 }  // namespace
 
-std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned mode,
-                            bool& reading) {
+std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned mode, bool& reading,
+                            File* held) {
     reading = true;
     // Opened as every file is read: never waiting on a pipe or a device put in the file's place,
     // and only a regular file.
@@ -342,17 +501,92 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned m
     if (const std::error_code ec = in.open_read(from))
         return ec;
     reading = false;
-    const int out = open_retrying(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (out < 0)
-        return last_error();
+    File made;
+    if (const std::error_code ec = made.create_new(to, mode))
+        return ec;
+    hold(made);
+    const int out = static_cast<int>(made.native());
     std::error_code ec = copy_contents(static_cast<int>(in.native()), out, reading);
+    // The file's group and access, never wider (mode: its bits as asked, the umask applied).
+    struct stat source {};
+    struct stat made_now {};
+    if (!ec && ::fstat(static_cast<int>(in.native()), &source) == 0 && ::fstat(out, &made_now) == 0)
+        ec = keep_access(out, source.st_gid, made_now.st_mode & 07777,
+                         static_cast<int>(in.native()), from);
     if (!ec && ::fsync(out) != 0)
         ec = last_error();
-    if (::close(out) != 0 && !ec)
-        ec = last_error();
-    if (ec)
+    if (ec) {
         static_cast<void>(::unlink(to.c_str()));
-    return ec;
+        return ec;
+    }
+    if (held != nullptr) {
+        std::swap(held->native_, made.native_);
+        return {};
+    }
+    if (const std::error_code closed = made.close()) {
+        static_cast<void>(::unlink(to.c_str()));
+        return closed;
+    }
+    return {};
+}
+
+std::error_code publish_new(const fs::path& from, const fs::path& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    // Only a system or file system without it goes on to the link.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
+        return last_error();
+#endif
+    // link() never replaces: an existing name, a dangling link included, fails with EEXIST.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return last_error();
+    static_cast<void>(::unlink(from.c_str()));
+    return {};
+}
+
+namespace {
+
+fs::path reservation_path(const fs::path& folder, std::string_view key) {
+    std::string name(kReservationPrefix);
+    name += key;
+    return folder / path_from_utf8(name);
+}
+
+}  // namespace
+
+std::error_code reserve(const fs::path& folder, std::string_view key, File& holder) {
+    static_cast<void>(holder.close());
+    const fs::path path = reservation_path(folder, key);
+    // A holder that lets go removes the file: whoever got its lock then finds another file, or
+    // none, at the name, and tries again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd =
+            open_retrying(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0)
+            return last_error();
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const std::error_code ec = errno == EWOULDBLOCK ? lock_busy() : last_error();
+            static_cast<void>(::close(fd));
+            return ec;
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            holder.native_ = fd;
+            return {};
+        }
+        static_cast<void>(::close(fd));
+    }
+    return lock_busy();
+}
+
+void release_reservation(const fs::path& folder, std::string_view key, File& holder) {
+    if (!holder.is_open())
+        return;
+    static_cast<void>(::unlink(reservation_path(folder, key).c_str()));
+    static_cast<void>(holder.close());
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {
@@ -389,6 +623,13 @@ void prefer_huge_pages(char* data, std::size_t size) {
 }  // namespace showdoc::platform
 
 namespace showdoc {
+
+void fail_writes_past_the_size_limit() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    static_cast<void>(::sigaction(SIGXFSZ, &ignore, nullptr));
+}
 
 fs::path executable_dir(bool resolve_links) {
     std::error_code ec;

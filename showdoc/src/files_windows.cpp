@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 
 #include "files_platform.h"
 #include "showdoc/files.h"
@@ -76,6 +77,38 @@ std::error_code may_open(const fs::path& path, DWORD access, DWORD flags = FILE_
         return last_error();
     CloseHandle(h);
     return {};
+}
+
+// The identity, size, modification and change time of an open file, into facts.
+std::error_code identify_handle(HANDLE h, FileFacts& facts) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(h, &info) ||
+        !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        return last_error();
+    facts.device = info.dwVolumeSerialNumber;
+    facts.file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    facts.modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    facts.changed = static_cast<std::int64_t>(basic.ChangeTime.QuadPart);
+    return {};
+}
+
+// FNV-1a, 64 bits, of a path as the system compares paths, without regard to case.
+std::uint64_t path_hash(const fs::path& path) {
+    std::error_code ec;
+    fs::path whole = fs::absolute(path, ec);
+    std::wstring name = (ec ? path : whole).lexically_normal().wstring();
+    if (!name.empty())
+        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const wchar_t c : name) {
+        hash ^= static_cast<std::uint64_t>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
 }
 
 }  // namespace
@@ -158,13 +191,69 @@ std::error_code File::create_new(const fs::path& path, unsigned) {
     return {};
 }
 
-std::error_code File::open_write(const fs::path& path) {
+std::error_code File::open_write(const fs::path& path, bool follow_links) {
+    const DWORD flags =
+        follow_links ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return last_error();
     native_ = reinterpret_cast<std::intptr_t>(h);
+    if (!follow_links) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (GetFileInformationByHandle(h, &info) &&
+            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            static_cast<void>(close());
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        }
+    }
+    // A device or a pipe opens like a file: only a file on a disk is written.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        static_cast<void>(close());
+        return not_a_regular_file();
+    }
     return {};
+}
+
+std::error_code File::open_to_lock(const fs::path& path) {
+    // An open of the show would keep other programs from saving it by a rename while the lock is
+    // held: the lock is a mutex named after the file's path instead.
+    const std::uint64_t hash = path_hash(path);
+    wchar_t mutex_name[64];
+    swprintf(mutex_name, 64, L"Global\\orvanto-show-%016llx",
+             static_cast<unsigned long long>(hash));
+    const HANDLE h = CreateMutexW(nullptr, FALSE, mutex_name);
+    if (h == nullptr)
+        return last_error();
+    native_ = reinterpret_cast<std::intptr_t>(h);
+    return {};
+}
+
+bool lock_is_on_the_file() {
+    return false;
+}
+
+std::error_code lock_busy() {
+    return system_code(ERROR_LOCK_VIOLATION);
+}
+
+std::error_code File::lock(bool wait) {
+    // A mutex its holder left when it ended (WAIT_ABANDONED) is taken all the same.
+    const DWORD got = WaitForSingleObject(handle_of(native_), wait ? INFINITE : 0);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+        owns_mutex_ = true;
+        return {};
+    }
+    if (got == WAIT_TIMEOUT)
+        return lock_busy();
+    return last_error();
+}
+
+std::error_code File::identify(FileFacts& facts) const {
+    facts = FileFacts();
+    facts.exists = true;
+    facts.regular = true;
+    return identify_handle(handle_of(native_), facts);
 }
 
 std::uint64_t File::size_hint() const {
@@ -212,6 +301,10 @@ std::error_code File::flush() {
 std::error_code File::close() {
     if (native_ == -1)
         return {};
+    if (owns_mutex_) {
+        ReleaseMutex(handle_of(native_));
+        owns_mutex_ = false;
+    }
     const BOOL closed = CloseHandle(handle_of(native_));
     native_ = -1;
     return closed ? std::error_code() : last_error();
@@ -234,27 +327,24 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     return {};
 }
 
-std::error_code identify(const fs::path& path, FileFacts& facts) {
+std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_links) {
     if (const std::error_code ec = inspect(path, facts); ec || !facts.exists)
         return ec;
+    // GetFileAttributesW tells of the link itself.
+    if (!follow_links && (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        facts.regular = false;
+        return {};
+    }
     // No access asked for: the file's facts only, whoever has it open.
-    const HANDLE h = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE h =
+        CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return last_error();
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool got = GetFileInformationByHandle(h, &info) != 0;
-    const std::error_code ec = got ? std::error_code() : last_error();
+    const std::error_code ec = identify_handle(h, facts);
     CloseHandle(h);
-    if (ec)
-        return ec;
-    facts.device = info.dwVolumeSerialNumber;
-    facts.file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    facts.modified =
-        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                  info.ftLastWriteTime.dwLowDateTime);
-    return {};
+    return ec;
 }
 
 std::error_code may_read(const fs::path& file) {
@@ -278,7 +368,7 @@ std::error_code may_replace(const fs::path& file, const FileFacts&, const fs::pa
     return may_open(file, DELETE);
 }
 
-std::error_code keep_owner_and_mode(File&, const FileFacts&) {
+std::error_code keep_owner_and_mode(File&, const FileFacts&, const fs::path&) {
     return {};  // ReplaceFileW keeps the access list and the attributes
 }
 
@@ -332,7 +422,29 @@ std::error_code remove_file(const fs::path& path) {
     return {};
 }
 
-std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading) {
+void hold(File&) {}
+
+std::error_code remove_if_unheld(const fs::path& path) {
+    // Only a plain file, never a link; one that is open (shared without deletion, as ours are)
+    // can't be removed.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return last_error();
+    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return not_a_regular_file();
+    if (!DeleteFileW(path.c_str())) {
+        const DWORD code = GetLastError();
+        return code == ERROR_SHARING_VIOLATION ? lock_busy() : system_code(code);
+    }
+    return {};
+}
+
+bool renames_open_files() {
+    return false;
+}
+
+std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading,
+                            File*) {
     // Only a regular file is copied: found out on a handle before the copy opens it again.
     reading = true;
     const HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
@@ -403,6 +515,46 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, 
     return ec;
 }
 
+std::error_code publish_new(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move never replaces what is at to.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const std::error_code ec = last_error();
+    // A folder at the name is refused as "access denied": the name is taken all the same.
+    if (ec.value() == ERROR_ACCESS_DENIED &&
+        GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return system_code(ERROR_FILE_EXISTS);
+    return ec;
+}
+
+std::error_code reserve(const fs::path& folder, std::string_view key, File& holder) {
+    static_cast<void>(holder.close());
+    // A semaphore of one, not a mutex: a mutex is taken again by the thread that holds it.
+    wchar_t folder_hash[32];
+    swprintf(folder_hash, 32, L"%016llx", static_cast<unsigned long long>(path_hash(folder)));
+    std::wstring name = L"Global\\orvanto-stamp-";
+    name += folder_hash;
+    name += L'-';
+    for (const char c : key.substr(0, 40))
+        name += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    const HANDLE h = CreateSemaphoreW(nullptr, 1, 1, name.c_str());
+    if (h == nullptr)
+        return last_error();
+    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) {
+        CloseHandle(h);
+        return lock_busy();
+    }
+    holder.native_ = reinterpret_cast<std::intptr_t>(h);
+    return {};
+}
+
+void release_reservation(const fs::path&, std::string_view, File& holder) {
+    if (!holder.is_open())
+        return;
+    ReleaseSemaphore(handle_of(holder.native()), 1, nullptr);
+    static_cast<void>(holder.close());
+}
+
 bool random_bytes(unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ULONG chunk = static_cast<ULONG>(std::min<std::size_t>(size, 1u << 20));
@@ -423,6 +575,8 @@ void prefer_huge_pages(char*, std::size_t) {}
 }  // namespace showdoc::platform
 
 namespace showdoc {
+
+void fail_writes_past_the_size_limit() {}
 
 fs::path executable_dir(bool resolve_links) {
     std::error_code ec;

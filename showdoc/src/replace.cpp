@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "files_internal.h"
+
 namespace showdoc {
 
 namespace {
@@ -36,8 +38,10 @@ Failure out_of_memory(std::string_view what) {
 
 // Steps 1 and 2: the state the file is replaced in, once the write's checks passed; or the
 // outcome of a check that failed.
+// With a lock held, the state is the locked file's.
 std::variant<FileVersion, ReplaceOutcome> checked_state(const fs::path& file,
-                                                        const ReplaceOptions& options) {
+                                                        const ReplaceOptions& options,
+                                                        const FileLock* lock = nullptr) {
     if (options.expected) {
         if (Status writable = check_replace(file, &*options.expected); !writable)
             return write_failed(writable.failure());
@@ -45,6 +49,8 @@ std::variant<FileVersion, ReplaceOutcome> checked_state(const fs::path& file,
     }
     if (Status writable = check_replace(file); !writable)
         return write_failed(writable.failure());
+    if (lock != nullptr && lock->held())
+        return lock->version();
     Result<FileVersion> state = file_version(file);
     if (!state)
         return write_failed(state.failure());
@@ -57,7 +63,10 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
     ReplaceResult step = ReplaceResult::WriteFailed;
     ReplaceOutcome outcome;
     try {
-        std::variant<FileVersion, ReplaceOutcome> state = checked_state(file, options);
+        // Held from the state check until after the replace: another of our programs replacing
+        // the file waits here, and then finds this one's version.
+        const FileLock lock = lock_file(file);
+        std::variant<FileVersion, ReplaceOutcome> state = checked_state(file, options, &lock);
         if (ReplaceOutcome* refused = std::get_if<ReplaceOutcome>(&state))
             return std::move(*refused);
         const FileVersion& version = std::get<FileVersion>(state);
@@ -98,7 +107,13 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
 ReplaceOutcome replace_with_backup(const fs::path& file, std::string_view bytes,
                                    const ReplaceOptions& options) {
     return replace_in_order(file, options, [&](const FileVersion& expected) {
-        return replace_file_safely(file, bytes, &expected);
+        return replace_file_streaming(
+            file,
+            [bytes](const ChunkSink& sink) -> Status {
+                sink(bytes);
+                return {};
+            },
+            &expected, options.access_like);
     });
 }
 

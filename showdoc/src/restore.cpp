@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files_internal.h"
 #include "showdoc/workers.h"
 
 namespace showdoc {
@@ -14,14 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether a file found in folder is put back there: a file, nothing (the file is made there), or
-// a symbolic link to a file in the same folder.
-bool stays_in_folder(const fs::path& file, const fs::path& folder) {
+// Whether a symbolic link found in folder leads to a file in the same folder.
+bool link_stays_in_folder(const fs::path& file, const fs::path& folder) {
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(file, ec);
-    if (status.type() == fs::file_type::not_found ||
-        (!ec && status.type() != fs::file_type::symlink))
-        return true;
     const fs::path target = fs::canonical(file, ec);
     if (ec)
         return false;
@@ -93,11 +89,19 @@ Restore::Restore(RestoreRequest request, std::string_view now) : request_(std::m
     // that a restore of the files' newest backups undoes this one. Each listing is oldest first:
     // its last backup is its newest.
     std::vector<FoundBackup> newest;
+    std::vector<fs::path> folders;
     for (const auto& [folder, listed] : folders_) {
+        folders.push_back(folder.empty() ? fs::path(".") : folder);
         if (!listed.all.empty())
             newest.push_back(listed.all.back());
     }
-    keep_as_ = next_backup_stamp(newest, now);
+    std::optional<BackupStamp> first = next_backup_stamp(newest, now);
+    if (!first)
+        first = BackupStamp{std::string(now), 1};
+    StampReservation reservation =
+        request_.dry_run ? StampReservation(*first) : reserve_stamp(folders, *first);
+    keep_as_ = reservation.stamp();
+    reservation_ = std::make_shared<const StampReservation>(std::move(reservation));
 }
 
 void Restore::list(const fs::path& folder) {
@@ -156,9 +160,24 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
         const std::optional<FoundBackup> named = parse_backup_name(target.backup);
         outcome.stamp = named ? std::optional(named->stamp) : std::nullopt;
     }
-    if (!target.folder.empty() && !stays_in_folder(target.file, target.folder)) {
-        outcome.result = RestoreFileResult::OutOfFolder;
-        return outcome;
+    // A file found in a folder is put back there: a file, nothing (the file is made there), or a
+    // symbolic link to a file in the same folder. Looked at once: what is not a link now is
+    // written only as the file at its name (no link put there later is followed).
+    bool follow_links = true;
+    if (!target.folder.empty()) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(target.file, ec);
+        const bool link = !ec && status.type() == fs::file_type::symlink;
+        if (ec && status.type() != fs::file_type::not_found) {
+            outcome.result = RestoreFileResult::OutOfFolder;
+            return outcome;
+        }
+        if (link && !link_stays_in_folder(target.file, target.folder)) {
+            outcome.result = RestoreFileResult::OutOfFolder;
+            return outcome;
+        }
+        follow_links = link;
+        step_reached("restore target checked", target.file);
     }
 
     const FoundBackup* chosen = nullptr;
@@ -190,7 +209,7 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
         return outcome;
     }
     RestoreOutcome restored = restore_backup(target.file, chosen->path, *keep_as_, request_.dry_run,
-                                             request_.before_replace);
+                                             request_.before_replace, follow_links);
     outcome.result = file_result(restored.result);
     outcome.failure = std::move(restored.failure);
     outcome.kept = std::move(restored.kept);

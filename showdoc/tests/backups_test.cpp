@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "file_test_support.h"
 #include "showdoc/files.h"
+#include "showdoc/restore.h"
 #include "testsupport/file_bytes.h"
 
 #if !defined(_WIN32)
@@ -332,6 +334,89 @@ TEST(NewRunStamp, IsSharedWithNoBackupInTheFilesFolders) {
         for (const char* name : c.files)
             files.push_back(dir / name);
         EXPECT_EQ(new_run_stamp(files, "20260314-150926").text(), c.expected);
+    }
+}
+
+// Runs, saves and restores of ours that take stamps in one folder while the others still work:
+// each holds a stamp of its own until it is done, whatever earlier runs, a crash or a planted
+// name left in the folder.
+enum class Taker { Run, Restore };
+
+struct ReservationCase {
+    const char* name;
+    std::vector<const char*> in_folder;  // besides a.json and b.json
+    std::vector<Taker> takers;           // each takes its stamp while those before it hold theirs
+    std::vector<const char*> expected;   // their stamps
+};
+
+constexpr const char* kReserveNow = "20260314-150926";
+
+const ReservationCase kReservationCases[] = {
+    {"OneRun", {}, {Taker::Run}, {"20260314-150926"}},
+    {"TwoRunsAtOnce", {}, {Taker::Run, Taker::Run}, {"20260314-150926", "20260314-150926.2"}},
+    {"ThreeRunsAfterAnEarlierOne",
+     {"b.json.bak.20260314-150926"},
+     {Taker::Run, Taker::Run, Taker::Run},
+     {"20260314-150926.2", "20260314-150926.3", "20260314-150926.4"}},
+    {"TwoRestoresAtOnce",
+     {},
+     {Taker::Restore, Taker::Restore},
+     {"20260314-150926", "20260314-150926.2"}},
+    {"ARestoreThenARun",
+     {},
+     {Taker::Restore, Taker::Run},
+     {"20260314-150926", "20260314-150926.2"}},
+    {"ARunThenARestore",
+     {},
+     {Taker::Run, Taker::Restore},
+     {"20260314-150926", "20260314-150926.2"}},
+    // A crash left its reservation: no one holds it, and it is taken over.
+    {"AReservationACrashLeft",
+     {".orvstamp-20260314-150926", ".orvstamp-20260101-000000"},
+     {Taker::Run},
+     {"20260314-150926"}},
+    // A planted name that sorts after every stamp stops neither.
+    {"APlantedFarFutureName",
+     {"zzz.json.bak.99999999-999999.4294967295"},
+     {Taker::Restore, Taker::Run},
+     {"20260314-150926", "20260314-150926.2"}},
+};
+
+TEST(StampReservation, GivesEachRunSaveAndRestoreAtOnceAStampOfItsOwn) {
+    for (const ReservationCase& c : kReservationCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        for (const char* name : {"a.json", "b.json"})
+            orvtest::write_bytes(dir / name, "{}");
+        for (const char* name : c.in_folder)
+            orvtest::write_bytes(dir / name, "");
+        {
+            std::vector<StampReservation> runs;
+            std::vector<std::unique_ptr<Restore>> restores;
+            std::vector<std::string> taken;
+            for (const Taker taker : c.takers) {
+                if (taker == Taker::Run) {
+                    runs.push_back(reserve_run_stamp({dir / "a.json"}, kReserveNow));
+                    EXPECT_TRUE(runs.back().reserved());
+                    taken.push_back(runs.back().stamp().text());
+                    continue;
+                }
+                RestoreRequest request;
+                request.files = {{dir / "b.json", dir.path(), {}}};
+                restores.push_back(std::make_unique<Restore>(std::move(request), kReserveNow));
+                ASSERT_TRUE(restores.back()->keep_as().has_value());
+                taken.push_back(restores.back()->keep_as()->text());
+            }
+            EXPECT_EQ(taken, std::vector<std::string>(c.expected.begin(), c.expected.end()));
+        }
+#if !defined(_WIN32)
+        // Done, each lets its stamp go; what a crash left is gone as well.
+        for (const std::string& name : TempFolder::listing(dir.path()))
+            EXPECT_NE(name.rfind(".orvstamp-", 0), 0u) << name;
+#endif
+        // Free again for the next run.
+        EXPECT_EQ(reserve_run_stamp({dir / "a.json"}, kReserveNow).stamp().text(),
+                  new_run_stamp({dir / "a.json"}, kReserveNow).text());
     }
 }
 

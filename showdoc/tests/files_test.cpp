@@ -9,11 +9,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "file_test_support.h"
 #include "files_internal.h"
 #include "files_platform.h"
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "testsupport/file_bytes.h"
@@ -27,7 +29,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -390,6 +397,20 @@ INSTANTIATE_TEST_SUITE_P(Files, ReplaceAndCheck, ::testing::ValuesIn(kReplaceCas
 // file's state as read puts the new contents in only while the file is still in that state,
 // checked at the last moment before the rename; otherwise the file keeps what the other program
 // left, and the check before a write finds the same.
+// The file system's clock moves in ticks: changes within one tick get the same change time. So
+// that a change made next is told by its change time, a scratch file beside the file is changed
+// until the clock has moved past the file's change time.
+void wait_for_the_next_change_time(const fs::path& file) {
+    const fs::path scratch = file.parent_path() / "clock.tick";
+    const std::int64_t changed = file_version(file)->changed;
+    for (int tries = 0; tries < 100'000; ++tries) {
+        orvtest::write_bytes(scratch, "tick");
+        if (file_version(scratch)->changed > changed)
+            break;
+    }
+    fs::remove(scratch);
+}
+
 struct MeanwhileCase {
     const char* name;
     bool exists;  // whether the file exists when its state is taken
@@ -413,6 +434,15 @@ const MeanwhileCase kMeanwhileCases[] = {
     {"TouchedOnly", true,
      [](const fs::path& file) {
          fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+     },
+     true},
+    // As cp -p would: the same size, the modification time set back to what it was.
+    {"RewrittenWithTheSameSizeAndTime", true,
+     [](const fs::path& file) {
+         const fs::file_time_type modified = fs::last_write_time(file);
+         wait_for_the_next_change_time(file);
+         orvtest::write_bytes(file, "OLD");
+         fs::last_write_time(file, modified);
      },
      true},
     {"Removed", true, [](const fs::path& file) { fs::remove(file); }, true},
@@ -750,6 +780,163 @@ TEST_F(BackupFiles, HaveThePermissionsOfTheirOriginal) {
     const Result<Backup> backup = write_backup(file, kStamp);
     ASSERT_TRUE(backup.ok()) << backup.error();
     EXPECT_EQ(fs::status(backup->path).permissions(), perms & ~static_cast<fs::perms>(mask));
+}
+#endif
+
+#if !defined(_WIN32)
+// Opening a file to write it in place never waits, and opens nothing but a regular file: a pipe
+// put in a show's place, with or without a reader, is refused at once. Each open runs in a child
+// that an alarm ends should the open wait.
+struct OpenWriteCase {
+    const char* name;
+    // Arranges dir/show.json; returns a descriptor to close afterwards, or -1.
+    std::function<int(const fs::path& file)> arrange;
+    bool opens;
+};
+
+const OpenWriteCase kOpenWriteCases[] = {
+    {"ARegularFile",
+     [](const fs::path& file) {
+         orvtest::write_bytes(file, "show");
+         return -1;
+     },
+     true},
+    {"APipeWithoutAReader",
+     [](const fs::path& file) {
+         EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         return -1;
+     },
+     false},
+    {"APipeWithAReader",
+     [](const fs::path& file) {
+         EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         return ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+     },
+     false},
+};
+
+TEST(OpenWrite, NeverWaitsAndOpensOnlyARegularFile) {
+    for (const OpenWriteCase& c : kOpenWriteCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path file = dir / "show.json";
+        const int reader = c.arrange(file);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(20);
+            platform::File out;
+            const std::error_code ec = out.open_write(file);
+            ::_exit(!ec ? 0 : ec == platform::not_a_regular_file() ? 3 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the open waited";
+        EXPECT_EQ(WEXITSTATUS(status), c.opens ? 0 : 3);
+        if (reader >= 0)
+            ::close(reader);
+    }
+}
+#endif
+
+#if defined(__linux__)
+// What a replace, a backup and the restore of a show that is gone keep of the show's access: its
+// group, its mode, its access list and its other extended attributes.
+std::string attribute(const fs::path& file, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t got = ::getxattr(file.c_str(), name, value.data(), value.size());
+    return got < 0 ? "<none>" : value.substr(0, static_cast<std::size_t>(got));
+}
+
+// user::rw-, user:65534:rw-, group::---, mask::rw-, other::--- as the system stores it.
+std::string access_list() {
+    std::string blob;
+    const auto put = [&blob](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            blob += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);  // version
+    const std::uint32_t kUndefined = 0xFFFFFFFFu;
+    for (const auto& [tag, perm, id] : {std::tuple{0x01u, 6u, kUndefined},
+                                        {0x02u, 6u, 65534u},
+                                        {0x04u, 0u, kUndefined},
+                                        {0x10u, 6u, kUndefined},
+                                        {0x20u, 0u, kUndefined}}) {
+        put(tag, 2);
+        put(perm, 2);
+        put(id, 4);
+    }
+    return blob;
+}
+
+struct AccessCase {
+    const char* name;
+    mode_t mode;
+    gid_t group;     // the show's group (-1: the runner's)
+    bool with_list;  // an access list on the show
+    // Makes the file to look at from dir/show.json; returns it.
+    std::function<fs::path(const fs::path& show)> make;
+};
+
+const AccessCase kAccessCases[] = {
+    {"Replaced", 0640, 100, true,
+     [](const fs::path& show) {
+         EXPECT_TRUE(replace_file_safely(show, "new contents").ok());
+         return show;
+     }},
+    {"BackedUp", 0640, 100, true,
+     [](const fs::path& show) {
+         const Result<Backup> backup = write_backup(show, kStamp);
+         EXPECT_TRUE(backup.ok()) << backup.error();
+         return backup.ok() ? backup->path : show;
+     }},
+    {"RestoredOnceGone", 0600, 100, true,
+     [](const fs::path& show) {
+         const Result<Backup> backup = write_backup(show, kStamp);
+         EXPECT_TRUE(backup.ok()) << backup.error();
+         fs::remove(show);
+         const RestoreOutcome restored =
+             restore_backup(show, backup->path, BackupStamp{"20260101-130000", 1}, false);
+         EXPECT_EQ(restored.result, RestoreResult::Restored) << restored.failure.description;
+         return show;
+     }},
+};
+
+TEST(AccessKept, OnReplaceBackupAndRestore) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file another group takes the administrator";
+    const mode_t mask = ::umask(0);
+    for (const AccessCase& c : kAccessCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path show = dir / "show.json";
+        orvtest::write_bytes(show, "old contents");
+        ASSERT_EQ(::chown(show.c_str(), static_cast<uid_t>(-1), c.group), 0);
+        ASSERT_EQ(::chmod(show.c_str(), c.mode), 0);
+        if (::setxattr(show.c_str(), "user.orvanto", "cue 7", 5, 0) != 0) {
+            ::umask(mask);
+            GTEST_SKIP() << "the file system takes no extended attributes";
+        }
+        const std::string list = access_list();
+        if (c.with_list) {
+            ASSERT_EQ(
+                ::setxattr(show.c_str(), "system.posix_acl_access", list.data(), list.size(), 0),
+                0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(show.c_str(), &before), 0);
+
+        const fs::path made = c.make(show);
+
+        struct stat after {};
+        ASSERT_EQ(::stat(made.c_str(), &after), 0);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(attribute(made, "user.orvanto"), "cue 7");
+        if (c.with_list) {
+            EXPECT_EQ(attribute(made, "system.posix_acl_access"), list);
+        }
+    }
+    ::umask(mask);
 }
 #endif
 

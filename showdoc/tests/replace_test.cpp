@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "file_test_support.h"
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "step_hook_scope.h"
 #include "testsupport/file_bytes.h"
 
 #if !defined(_WIN32)
@@ -27,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::make_read_only;
+using testing::StepHookScope;
 using testing::TempFolder;
 
 const BackupStamp kStamp{"20260314-150926", 1};
@@ -205,6 +212,94 @@ TEST_F(ReplaceWithBackup, TakesTheNextFreeBackupName) {
     EXPECT_EQ(outcome.backup, backup_path(file, kStamp.time, 2));
     EXPECT_EQ(contents(outcome.backup), kOld);
     EXPECT_EQ(contents(dir_ / kBackupName), "an earlier backup");
+}
+
+// Two of our programs replacing one file at once, both having read it in one state. The first
+// holds the file's lock from its state check until after its replace; the second, started while
+// the first is about to replace, waits for the lock and then finds the first one's version: it
+// is refused as changed meanwhile, its backup goes, and the first one's change stays.
+struct SecondWriterCase {
+    const char* name;
+    // The second writer, which read the file in state read; true when it was refused as changed
+    // meanwhile and kept no backup.
+    std::function<bool(const fs::path& file, const FileVersion& read)> write;
+};
+
+const SecondWriterCase kSecondWriterCases[] = {
+    {"AReplaceWithABackup",
+     [](const fs::path& file, const FileVersion& read) {
+         ReplaceOptions options;
+         options.backup = BackupStamp{kStamp.time, 2};
+         options.expected = read;
+         const ReplaceOutcome outcome = replace_with_backup(file, "second's", options);
+         return outcome.result == ReplaceResult::ChangedMeanwhile && outcome.backup.empty();
+     }},
+    {"AReplaceWithoutABackup",
+     [](const fs::path& file, const FileVersion& read) {
+         ReplaceOptions options;
+         options.expected = read;
+         return replace_with_backup(file, "second's", options).result ==
+                ReplaceResult::ChangedMeanwhile;
+     }},
+    {"ARestore",
+     [](const fs::path& file, const FileVersion&) {
+         const fs::path backup = backup_path(file, "20260101-000000");
+         orvtest::write_bytes(backup, "restored");
+         const RestoreOutcome outcome =
+             restore_backup(file, backup, BackupStamp{kStamp.time, 2}, false);
+         fs::remove(backup);
+         return outcome.result == RestoreResult::WriteFailed &&
+                changed_meanwhile(outcome.failure) && outcome.kept.empty();
+     }},
+};
+
+TEST_F(ReplaceWithBackup, TheSecondOfTwoOfOurWritersFindsTheFirstOnesVersion) {
+    for (const SecondWriterCase& c : kSecondWriterCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path case_file = dir / "show.json";
+        put_old(case_file);
+        const FileVersion read = *file_version(case_file);
+
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool second_waits = false;
+        bool second_done = false;
+        bool second_refused = false;
+        const StepHookScope waiting([&](std::string_view step, const fs::path&) {
+            if (step != "waiting for the lock")
+                return;
+            const std::lock_guard<std::mutex> lock(mutex);
+            second_waits = true;
+            changed.notify_all();
+        });
+        std::thread second;
+        ReplaceOptions options;
+        options.backup = kStamp;
+        options.expected = read;
+        options.before_replace = [&](const fs::path&) {
+            second = std::thread([&] {
+                const bool refused = c.write(case_file, read);
+                const std::lock_guard<std::mutex> lock(mutex);
+                second_refused = refused;
+                second_done = true;
+                changed.notify_all();
+            });
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return second_waits || second_done; });
+            EXPECT_FALSE(second_done) << "the second writer went through while the first held "
+                                         "the lock";
+        };
+
+        const ReplaceOutcome first = replace_with_backup(case_file, kNew, options);
+        second.join();
+
+        EXPECT_EQ(first.result, ReplaceResult::Replaced) << first.failure.description;
+        EXPECT_TRUE(second_refused);
+        EXPECT_EQ(contents(case_file), kNew);
+        EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"show.json", kBackupName}));
+        EXPECT_EQ(contents(dir / kBackupName), kOld);
+    }
 }
 
 #if !defined(_WIN32)

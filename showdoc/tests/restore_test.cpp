@@ -16,6 +16,7 @@
 
 #include "file_test_support.h"
 #include "showdoc/files.h"
+#include "step_hook_scope.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_dir.h"
 
@@ -156,9 +157,62 @@ TEST(RestoreChoice, EachFileGetsItsBackupOrIsLeftAlone) {
 #endif
 }
 
+#if !defined(_WIN32)
+// A show swapped for a link out of its folder while the restore works on it (as a loop of
+// another program would): nothing is written outside, and the show isn't reported restored,
+// whenever the swap comes.
+struct SwapCase {
+    const char* name;
+    const char* step;  // the step hook's step; nullptr: right before the replace
+    const char* show;  // the show found in the folder (missing: "gone.json")
+};
+
+const SwapCase kSwapCases[] = {
+    {"OnceFoundInTheFolder", "restore target checked", "a.json"},
+    {"RightBeforeTheReplace", nullptr, "a.json"},
+    {"AMissingShowOnceFound", "restore target checked", "gone.json"},
+    {"AMissingShowRightBeforeTheReplace", nullptr, "gone.json"},
+};
+
+TEST(RestoreInFolder, NeverWritesThroughALinkSwappedIn) {
+    for (const SwapCase& c : kSwapCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        const fs::path show = folder / c.show;
+        const fs::path outside = place / "elsewhere" / "x.json";
+        int swaps = 0;
+        const auto swap = [&](const fs::path& file) {
+            if (file != show || swaps++ > 0)
+                return;
+            fs::remove(file);
+            fs::create_symlink("../elsewhere/x.json", file);
+        };
+        const testing::StepHookScope hook([&](std::string_view step, const fs::path& file) {
+            if (c.step != nullptr && step == c.step)
+                swap(file);
+        });
+        RestoreRequest request = request_of({{show, folder, {}}});
+        if (c.step == nullptr)
+            request.before_replace = swap;
+        const Restore restore(request, kNow);
+
+        const RestoreFileOutcome outcome = restore.restore_file(0);
+
+        EXPECT_EQ(swaps, 1);
+        EXPECT_NE(outcome.result, RestoreFileResult::Restored);
+        EXPECT_FALSE(outcome.failure.description.empty());
+        EXPECT_EQ(TempFolder::contents(outside), "x now");
+        EXPECT_EQ(TempFolder::listing(place / "elsewhere"), std::set<std::string>{"x.json"});
+    }
+}
+#endif
+
 // The restore's own backups must be the newest, so that restoring the newest undoes it: a clock
-// behind the backups gives the next number of the newest one's time; nothing sorts after the
-// largest stamp, and then every file fails before anything is written.
+// behind the backups gives the next number of the newest one's time. Nothing sorts after the
+// largest stamp (a name anyone can plant): the restore then takes now, or the next stamp no
+// backup carries, and goes on.
 TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
     struct Case {
         const char* now;
@@ -169,7 +223,9 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
     const Case cases[] = {
         {"20260301-000000", nullptr, false, "20260301-000000"},
         {"20251231-235959", nullptr, false, "20260102-090000.2"},
-        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", false, std::nullopt},
+        // Nothing sorts after the largest stamp: a planted one never stops the restore, which
+        // takes a stamp of its own.
+        {"20260301-000000", "c.json.bak.99999999-999999.4294967295", false, "20260301-000000"},
         {"20260301-000000", "x.json.bak.20260401-000000", true, "20260401-000000.2"},
     };
     for (const Case& c : cases) {

@@ -67,6 +67,8 @@ LoadOutcome TransferSession::load_source(const fs::path& path) {
 LoadOutcome TransferSession::load_target(const fs::path& path) {
     last_save_.reset();
     last_copied_.reset();
+    // The state before the read: a change after it is seen by the save.
+    const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(path);
     Read read = read_show(path, prepare_target_show);
     if (read.outcome.ok()) {
         try {
@@ -84,6 +86,7 @@ LoadOutcome TransferSession::load_target(const fs::path& path) {
     }
     target_ = std::move(read.document);
     target_fingerprint_ = fingerprint_of(target_.source_text());
+    target_version_ = version ? std::optional(*version) : std::nullopt;
     return read.outcome;
 }
 
@@ -100,6 +103,7 @@ void TransferSession::forget_target() {
     target_ = showdoc::Document();
     target_path_.clear();
     target_fingerprint_ = {};
+    target_version_.reset();
     entry_texts_ = {};
 }
 
@@ -137,6 +141,11 @@ SaveQuestions TransferSession::save_questions(const fs::path& output,
     }
     questions.copies_again =
         copies_last_ones_again(ticked) && showdoc::same_file(output, last_copied_->file);
+    // Taken before the file is looked at: a change after it is seen by the save, one before it
+    // by the questions.
+    if (const showdoc::Result<showdoc::FileVersion> state = showdoc::file_version(output)) {
+        questions.output_state = *state;
+    }
     if (showdoc::same_file(output, target_path_)) {
         questions.target_changed_on_disk = !file_matches(output, target_fingerprint_);
         return questions;
@@ -194,11 +203,19 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
     // The order of the steps, and a refused write leaving no backup behind, are
     // replace_with_backup's.
     showdoc::ReplaceOptions options;
+    // Reserved until the save is done: no other run, save or restore of ours takes the stamp.
+    showdoc::StampReservation reservation;
     if (request.make_backup) {
-        options.backup =
-            showdoc::new_run_stamp({request.output}, showdoc::backup_stamp(clock_.now()));
+        reservation =
+            showdoc::reserve_run_stamp({request.output}, showdoc::backup_stamp(clock_.now()));
+        options.backup = reservation.stamp();
     }
     options.before_replace = before_replace_;
+    if (request.expected) {
+        options.expected = request.expected;
+    } else if (target_version_ && showdoc::same_file(request.output, target_path_)) {
+        options.expected = target_version_;
+    }
     showdoc::ReplaceOutcome replaced = showdoc::replace_with_backup(
         request.output, staged.root(), showdoc::FinalLineEnd::No, options);
     if (!replaced.backup.empty()) {
@@ -236,7 +253,13 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
     // The file as written is what the next save compares with. Should it not be readable, no
     // fingerprint matches it, and the next save asks first.
     target_fingerprint_ = {};
+    target_version_.reset();
     try {
+        // The state first: a change after it is seen by the next save.
+        if (const showdoc::Result<showdoc::FileVersion> state =
+                showdoc::file_version(request.output)) {
+            target_version_ = *state;
+        }
         if (const showdoc::Result<Fingerprint> saved = fingerprint_file(request.output)) {
             target_fingerprint_ = *saved;
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "showdoc/clock.h"
+#include "showdoc/files.h"
 #include "showdoc/restore.h"
 #include "showdoc/result.h"
 #include "showdoc/value.h"
@@ -48,6 +49,11 @@ struct SaveQuestions {
     // The ticked cues are exactly those the last save copied into this file, and nothing was
     // loaded since: the save would append the same cues a second time.
     bool copies_again = false;
+    // The state of the path's file (showdoc::file_version) taken before the questions looked at
+    // it; nothing where it couldn't be taken (a folder). A save whose questions were answered
+    // passes it on (SaveRequest::expected), so that a change after the questions is never
+    // overwritten.
+    std::optional<showdoc::FileVersion> output_state;
 };
 
 struct SaveRequest {
@@ -56,6 +62,10 @@ struct SaveRequest {
     EntryEdits entries;            // name, ID and description to set (see apply_transfer)
     std::filesystem::path output;  // the file to write: the target's own or another
     bool make_backup = true;       // keep a copy of the file the write replaces, first
+    // The state the output must still be in when it is replaced: the questions' output_state,
+    // once they were answered. Nothing: the state the target was in when it was read, where the
+    // output is the target's file; else the state the replace takes.
+    std::optional<showdoc::FileVersion> expected;
 };
 
 enum class SaveResult {
@@ -143,13 +153,15 @@ class TransferSession {
     // showdoc::replace_with_backup (no final line end), whose order and answer to a refused write
     // hold: a write that can't succeed is found first and leaves no backup; when asked and the
     // output exists, it is copied to a backup of its own first (with a stamp of the clock's time
-    // that no backup in the output's folder carries yet: showdoc::new_run_stamp), and a failed
-    // backup stops the save; the output is replaced only while it is still the file that was
-    // backed up (another program's change meanwhile is kept, the backup removed and the save
-    // failed). Only when the write succeeded does the copy become the target in memory, the
-    // output its path, the file written its fingerprint and the given entries' texts the
-    // entry_texts(). On any failure, running out of memory included, the target in memory and on
-    // disk is as it was. The questions of save_questions are the caller's to ask first.
+    // that no backup in the output's folder carries yet and no other run of ours holds:
+    // showdoc::reserve_run_stamp), and a failed backup stops the save; the output is replaced only
+    // while it is still in the state request.expected names, else the state the target was read in
+    // where the output is the target's file (another program's change since, a save of another
+    // session included, is kept, the backup removed and the save failed). Only when the write
+    // succeeded does the copy become the target in memory, the output its path, the file written
+    // its fingerprint and the given entries' texts the entry_texts(). On any failure, running out
+    // of memory included, the target in memory and on disk is as it was. The questions of
+    // save_questions are the caller's to ask first.
     SaveOutcome save(const SaveRequest& request);
 
     // The last successful save, when it made a backup and nothing was loaded as the target since
@@ -187,6 +199,8 @@ class TransferSession {
     bool target_valid_ = false;
     std::filesystem::path target_path_;
     Fingerprint target_fingerprint_;  // of the target file's bytes when loaded or saved
+    // The target file's state, taken before it was read or right after it was saved.
+    std::optional<showdoc::FileVersion> target_version_;
     TargetEntries entry_texts_;
     std::optional<LastSave> last_save_;
     // The cues the last successful save copied (ticked_once) and the file it wrote them to;

@@ -554,13 +554,16 @@ void OrvantoCueGUI::_update_save_button() {
     btn_save->setEnabled(session.source_valid() && session.target_valid());
 }
 
-bool OrvantoCueGUI::_confirm_save(const SaveRequest& request, const std::string& shown) {
+// Asks the questions a save of request needs (No by default); true when each was answered yes,
+// and the request then replaces the output only in the state the questions were about.
+bool OrvantoCueGUI::_confirm_save(SaveRequest& request, const std::string& shown) {
     const SaveQuestions questions = session.save_questions(request.output, request.ticked);
     for (const Message& question : save_questions_text(language.table, questions, shown)) {
         if (!_show(question)) {
             return false;
         }
     }
+    request.expected = questions.output_state;
     return true;
 }
 
@@ -584,7 +587,7 @@ void OrvantoCueGUI::_save() {
         _show(save_missing_box(language.table, missing));
         return;
     }
-    const SaveRequest request = save_request(session, form);
+    SaveRequest request = save_request(session, form);
     if (!_confirm_save(request, output_text(form))) {
         return;
     }

@@ -102,8 +102,9 @@ class OrvantoCueGUI : public QWidget {
     void _set_source_labels();
     void _set_accessible_names();
     // Asks the questions the save of request needs (No by default); true when each was answered
-    // yes. shown: the output as the entry shows it.
-    bool _confirm_save(const SaveRequest& request, const std::string& shown);
+    // yes, and the request then replaces the output only in the state the questions were about.
+    // shown: the output as the entry shows it.
+    bool _confirm_save(SaveRequest& request, const std::string& shown);
     // The save's form as the controls stand.
     SaveForm _save_form() const;
     // Whether the window may close: nothing unsaved, or saved or discarded after the question.

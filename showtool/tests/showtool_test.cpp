@@ -20,6 +20,10 @@
 #include "testsupport/run_program.h"
 #include "testsupport/temp_dir.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -914,6 +918,74 @@ TEST_F(ShowtoolTest, AFolderThatCantBeListedIsAFailure) {
         EXPECT_EQ(lines_of(ran.out), c.out);
     }
     fs::permissions(locked, fs::perms::owner_all);
+}
+#endif
+
+#ifndef _WIN32
+// Under a file size limit (ulimit -f) a write past it fails its file with "File too large", as
+// any failed write: the program isn't ended, later files are done, the summary is printed, and
+// no temporary file stays.
+struct SizeLimitCase {
+    const char* name;
+    bool showdoc_format;            // showdoc-format rather than showtool
+    std::vector<std::string> args;  // "{big}", "{shows}", "{master}", "{out}" stand for paths
+    const char* said;               // part of what the program prints
+};
+
+TEST_F(ShowtoolTest, AWritePastTheSizeLimitFailsItsFileNotTheProgram) {
+    constexpr rlim_t kLimit = 256 << 10;
+    const std::string big =
+        R"({"show": {"name": "big", "description": ")" + std::string(kLimit + 1, 'x') +
+        R"(", "patternCue": [{"name": "a", "params": {"old": 1}}, {"name": "b"}]}})";
+    const SizeLimitCase cases[] = {
+        {"Propagate",
+         false,
+         {"propagate", "--source", "{master}", "--cue", "2", "--from", "4", "--to", "1", "{shows}"},
+         "failed 2"},
+        {"Format", false, {"format", "{big}", "{out}"}, "File too large"},
+        {"ShowdocFormat", true, {"{big}", "{out}"}, "File too large"},
+    };
+    for (const SizeLimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(shows);
+        fs::create_directory(shows);
+        // Listed before and after the good one: the big one fails, the good one is done.
+        write_bytes(shows / "a big.json", big);
+        write_bytes(shows / "good.json", kGood);
+        write_bytes(shows / "z big.json", big);
+        std::vector<fs::path> args;
+        for (const std::string& arg : c.args) {
+            const std::string path = arg == "{big}"      ? utf8(shows / "a big.json")
+                                     : arg == "{shows}"  ? utf8(shows)
+                                     : arg == "{master}" ? utf8(root / "master.json")
+                                     : arg == "{out}"    ? utf8(shows / "out.json")
+                                                         : arg;
+            args.push_back(showdoc::path_from_utf8(path));
+        }
+        const fs::path program = c.showdoc_format ? orvtest::own_executable().parent_path() /
+                                                        showdoc::path_from_utf8(ORV_SHOWDOC_FORMAT)
+                                                  : showtool();
+
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = kLimit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const RunResult ran = orvtest::run_program(program, args, scratch);
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        ASSERT_TRUE(ran.started);
+        EXPECT_EQ(ran.exit_code, 1) << ran.out << ran.err;
+        EXPECT_NE((ran.out + ran.err).find(c.said), std::string::npos) << ran.out << ran.err;
+        for (const auto& [name, bytes] : snapshot(shows))
+            EXPECT_EQ(name.find(".orvtmp-"), std::string::npos) << name;
+        EXPECT_EQ(read_bytes(shows / "a big.json"), big);
+        EXPECT_EQ(read_bytes(shows / "z big.json"), big);
+        if (c.args.front() == "propagate")
+            EXPECT_EQ(show_in(shows / "good.json"), layout_of(kGoodAfter));
+        else
+            EXPECT_FALSE(fs::exists(shows / "out.json"));
+    }
 }
 #endif
 

@@ -77,7 +77,7 @@ TEST(ShowsplicerShows, LoadAndSaveInFoldersNamedOutsideAscii) {
     EXPECT_FALSE(same.target_changed_on_disk);
     EXPECT_TRUE(session.save_questions(source, {}).replaces_other_file);
 
-    const auto saved = session.save({{1}, {"Neu", "", ""}, target, true});
+    const auto saved = session.save({{1}, {"Neu", "", ""}, target, true, {}});
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
     EXPECT_EQ(saved.transfer.copied, 1u);
     const fs::path backup = folder / u8path(u8"東京.json.bak.20261215-101500");

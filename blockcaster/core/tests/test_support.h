@@ -40,11 +40,15 @@ inline std::string with_platform_line_ends(std::string_view text) {
 
 // Every entry under folder, by its path relative to folder: a folder as "folder", a link as
 // "link to <target>", a file as its bytes, each followed by " (read-only)" when the owner may not
-// write it. Shows any byte, name or permission a run changed.
+// write it. Shows any byte, name or permission a run changed. Leaves out the stamp reservation
+// (".orvstamp-<stamp>") of a run or restore in progress, which is there only while it runs (the
+// reservation's own tests see it go).
 inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = showdoc::path_to_utf8(fs::relative(entry.path(), folder));
+        if (name.rfind(".orvstamp-", 0) == 0)
+            continue;
         std::string& seen = entries[name];
         if (entry.is_symlink()) {
             seen = "link to " + showdoc::path_to_utf8(fs::read_symlink(entry.path()));

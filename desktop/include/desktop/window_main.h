@@ -32,6 +32,8 @@ struct WindowProgram {
 // that folder can't be written (then it is the user's). Returns the exit status.
 template <typename Window>
 int window_main(int argc, char** argv, const WindowProgram<Window>& program) {
+    // A write past ulimit -f fails its file, never the window.
+    showdoc::fail_writes_past_the_size_limit();
     SystemConsole console;
     const showdoc::SettingsPlaces places{showdoc::executable_dir(true), user_config_dir()};
     if (const std::optional<int> answered =

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,46 @@ std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups);
 // and a restore by stamp takes back one run.
 BackupStamp new_run_stamp(const std::vector<std::filesystem::path>& files, std::string_view now);
 
+// A stamp reserved for one run, save or restore of ours in the folders of its files, for as long
+// as the object lives: no other run, save or restore of ours, in this process or another, takes
+// it meanwhile. A process that ends holds nothing (what a crash left is taken over or removed by
+// the next reservation in the folder). A folder that takes no new file reserves nothing there
+// (POSIX keeps the reservation as a file ".orvstamp-<stamp>" in the folder; Windows keeps it as
+// a named semaphore); the backups in it still tell taken stamps.
+class StampReservation {
+  public:
+    StampReservation();
+    // A stamp with nothing reserved: for a dry run, which creates nothing.
+    explicit StampReservation(BackupStamp stamp);
+    ~StampReservation();
+    StampReservation(StampReservation&&) noexcept;
+    StampReservation& operator=(StampReservation&&) noexcept;
+
+    const BackupStamp& stamp() const { return stamp_; }
+    // Whether the stamp is reserved in every folder that takes a reservation.
+    bool reserved() const { return reserved_; }
+
+  private:
+    friend StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
+                                          BackupStamp first);
+    struct Held;
+    std::vector<std::unique_ptr<Held>> held_;
+    BackupStamp stamp_;
+    bool reserved_ = false;
+};
+
+// Reserves first in every folder, or else the next stamp after it (the next number, after the
+// largest the next time text), the first that no other of our programs holds and that no backup
+// in the folders carries, checked once it is held. Reservations of a crashed program of ours
+// found in the folders are removed. Never fails: where no stamp can be held (every try taken),
+// the stamp is given unreserved.
+StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
+                               BackupStamp first);
+
+// new_run_stamp(files, now), reserved in the files' folders (reserve_stamp).
+StampReservation reserve_run_stamp(const std::vector<std::filesystem::path>& files,
+                                   std::string_view now);
+
 // A stamp that sorts after every one of backups, for a restore's own backups, which must be the
 // newest so that a second restore undoes it: now when it is later than the newest; otherwise (a
 // clock set back, the end of summer time, a backup made ahead) the newest one's time with the
@@ -120,10 +161,15 @@ struct RestoreOutcome {
 // or changing anything.
 // before_replace: called with file right before it is replaced (dry run: before the checks);
 // tests change the file there, as another program would.
+// Without follow_links the file's state is that of what is at its path itself (file_version
+// without following links): a symbolic link there is refused (Unreadable), and one put there
+// later, wherever it leads, makes the replace refuse it as a change, so that nothing is ever
+// written through it.
 RestoreOutcome restore_backup(
     const std::filesystem::path& file, const std::filesystem::path& backup,
     const BackupStamp& keep_as, bool dry_run,
-    const std::function<void(const std::filesystem::path&)>& before_replace = {});
+    const std::function<void(const std::filesystem::path&)>& before_replace = {},
+    bool follow_links = true);
 
 // ---------------------------------------------------------------------------------------------
 // What a run was, how much its backups hold, and deleting them

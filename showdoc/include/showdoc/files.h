@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,22 +48,59 @@ Result<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder
 Result<std::vector<std::filesystem::path>> list_regular_files(const std::filesystem::path& folder);
 
 // What tells one state of a file from another without reading it: which file it is (its identity
-// on its volume), its size and its modification time. A missing file has its own state, exists
-// false; the other members are then 0.
+// on its volume), its size, its modification time and its change time. The change time is set by
+// the system on every change of the file's contents or facts and can't be set back by a program,
+// so that a change that keeps the size and sets the modification time back (cp -p) is seen too.
+// A missing file has its own state, exists false; the other members are then 0.
 struct FileVersion {
     bool exists = false;
     std::uint64_t device = 0;  // the volume
     std::uint64_t file = 0;    // the file on the volume (inode, file index)
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // in the system's own units
+    std::int64_t changed = 0;   // the same (POSIX st_ctim, Windows FILE_BASIC_INFO.ChangeTime)
 
     friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
 
 // The state of the file a path names now, symbolic links followed. Fails, as reading it would
 // ("cannot read '<path>': ..."), for a folder, for anything else that is not a regular file, and
-// when the system can't tell.
-Result<FileVersion> file_version(const std::filesystem::path& path);
+// when the system can't tell. Without follow_links, the state of what is at the path itself: a
+// symbolic link there fails as no regular file. Given to a replace (which follows links), such a
+// state holds only while the path names that file itself: a link put at the path meanwhile,
+// wherever it leads, is a change.
+Result<FileVersion> file_version(const std::filesystem::path& path, bool follow_links = true);
+
+// The lock our programs take on a file from the check of its state until after it was replaced
+// (replace_with_backup takes it for the replace of a run, a save, an undo and a restore), so that
+// two of our programs never both find a file unchanged and both replace it: the second one waits
+// for the first and then finds the first one's version. An advisory lock on the file itself
+// (flock; LockFileEx on Windows, on a byte beyond any file's end): it keeps out only our
+// programs' locks, never another program's reads or writes. Held until the object goes.
+class FileLock {
+  public:
+    FileLock();
+    ~FileLock();
+    FileLock(FileLock&&) noexcept;
+    FileLock& operator=(FileLock&&) noexcept;
+
+    // Whether a file was locked. Nothing is held for a file that isn't there, isn't a regular
+    // file, can't be opened for reading, or on a system that takes no locks.
+    bool held() const;
+    // The state of the locked file, taken from the open file: the file the path names now.
+    const FileVersion& version() const { return version_; }
+
+  private:
+    friend FileLock lock_file(const std::filesystem::path& path);
+    struct Open;
+    std::unique_ptr<Open> open_;
+    FileVersion version_;
+};
+
+// Locks the file a path names (symbolic links followed), waiting while another of our programs
+// holds its lock. Once the lock is taken, the path must still name the locked file; where another
+// program has put a new file there meanwhile, that one is locked instead.
+FileLock lock_file(const std::filesystem::path& path);
 
 // Whether a failure of replace_file_safely (or check_replace) says that the file was no longer
 // the version it was given: another program changed, replaced or removed it meanwhile.
@@ -109,14 +147,17 @@ struct Backup {
 };
 
 // Makes a backup of a file, holding its contents as they are on disk now, as a file of its own
-// that nothing but a restore reads or changes: creates backup_path(file, stamp, first_number) as
-// a new file, never through an existing file or symbolic link; when that name is taken, the next
-// free one of the 100 numbers from first_number on. The contents are copied by the file system
-// where it offers a copy of its own (a clone on file systems that share blocks, a copy inside the
-// system elsewhere; CopyFile2 on Windows), else byte by byte, and flushed to disk before the call
-// returns. The backup gets the file's permission bits less execution (the process's umask
-// applies). A stamp that holds a path separator or would make the name end in ".json" is refused.
-// Nothing that exists is opened for writing; a failure leaves no file.
+// that nothing but a restore reads or changes. The copy is made whole under a temporary name
+// beside the file (as the safe replace names its temporary files, never taken for a backup),
+// flushed to disk, and then given the name backup_path(file, stamp, first_number) in one step
+// that never replaces anything (an existing file, folder or symbolic link); when that name is
+// taken, the next free one of the 100 numbers from first_number on. So a backup's name never
+// holds a part of a copy, whenever the process is stopped. The contents are copied by the file
+// system where it offers a copy of its own (a clone on file systems that share blocks, a copy
+// inside the system elsewhere; CopyFile2 on Windows), else byte by byte. The backup gets the file's
+// permission bits less execution (the process's umask applies). A stamp that holds a path separator
+// or would make the name end in ".json" is refused. Nothing that exists is opened for writing; a
+// failure leaves no file.
 Result<Backup> write_backup(const std::filesystem::path& file, std::string_view stamp,
                             unsigned first_number = 1);
 
@@ -131,6 +172,11 @@ Status check_backup(const std::filesystem::path& file, std::string_view stamp,
 // temporary name (as the safe replace uses) is created and removed at once. Permission bits alone
 // can't tell (an administrator, access lists, a read-only mount).
 bool can_create_files_in(const std::filesystem::path& folder);
+
+// Makes a write past the process's file size limit (ulimit -f) fail with the system's error
+// ("File too large"), as any failed write, instead of ending the process (SIGXFSZ ignored).
+// Programs call it first thing; nothing to do on Windows.
+void fail_writes_past_the_size_limit();
 
 // The absolute path of the running executable's folder. With resolve_links the path of the
 // executable has its symbolic links resolved; without, it is the path the program was started by

@@ -3,8 +3,14 @@
 // left when one of them fails, are the same for each of them.
 //
 // The order:
-//   1. the file's state (file_version): given by the caller, who took it before reading the file,
-//      or else taken here, after the write's checks;
+//   0. the file's lock (lock_file), held until after the replace: two of our programs (a run, a
+//      save, an undo, a restore, in one process or in several) never replace one file at once.
+//      The second one waits for the first, then finds the state it was given no longer there
+//      and reports ChangedMeanwhile ("another program changed it"): it read the file before the
+//      first one's change, and its contents would undo that change. Programs that aren't ours
+//      take no lock; against them the state check of steps 2 and 4 stays as it is;
+//   1. the file's state: given by the caller, who took it (file_version) before reading the
+//      file, or else taken here from the locked file, after the write's checks;
 //   2. the write's checks (check_replace, with that state): a write that can't succeed, or a file
 //      that is no longer in that state, is found here, before anything is made;
 //   3. the backup (write_backup), when one is asked for and the file exists: a new file of its
@@ -42,6 +48,10 @@ struct ReplaceOptions {
     // state is taken after the write's checks, and the file is replaced only while it is still
     // in it.
     std::optional<FileVersion> expected;
+    // For a file that doesn't exist yet: the file whose owner (where allowed), group, permission
+    // bits and access list the new one gets (a restore: the backup, which has the show's).
+    // Empty: those of any new file (0666 less the umask).
+    std::filesystem::path access_like;
     // Called with the file after the backup, right before the replace (in a check: before the
     // checks). Tests change the file there, as another program would.
     std::function<void(const std::filesystem::path&)> before_replace;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -118,13 +119,17 @@ class Restore {
     // Lists the folder of every file, and request.folders, once, and indexes their backups by the
     // file they copy; then takes the restore's one stamp for the backups it keeps: now
     // ("YYYYMMDD-HHMMSS"), or later than every backup in those folders where one is newer
-    // (next_backup_stamp). A folder that can't be listed counts as holding no backup.
+    // (next_backup_stamp), or the next one after it that no other run, save or restore of ours
+    // holds. It is reserved in those folders for as long as the restore (or a copy of it) lives
+    // (reserve_stamp; not for a dry run, which creates nothing). Where no stamp sorts after the
+    // newest backup (one named for the last second of the year 9999), the stamp is now, or the
+    // next one after it that no backup carries: a planted name never stops a restore. A folder
+    // that can't be listed counts as holding no backup.
     Restore(RestoreRequest request, std::string_view now);
 
     const RestoreRequest& request() const { return request_; }
 
-    // The stamp of the restore's own backups; nothing when no stamp sorts after the backups in
-    // those folders: every file then fails with BackupFailed.
+    // The stamp of the restore's own backups.
     const std::optional<BackupStamp>& keep_as() const { return keep_as_; }
 
     // The stamps of the backups the files could be put back from (regular files), each once.
@@ -163,6 +168,7 @@ class Restore {
     RestoreRequest request_;
     std::map<std::filesystem::path, Listing> folders_;  // by folder, as the files name it
     std::optional<BackupStamp> keep_as_;
+    std::shared_ptr<const StampReservation> reservation_;  // holds keep_as_
 };
 
 }  // namespace showdoc

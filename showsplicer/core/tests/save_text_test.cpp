@@ -191,9 +191,9 @@ TEST(SaveTexts, WhatStandsInTheWayAndTheQuestionsBeforeASave) {
         std::vector<Message> asked;
     };
     const Case cases[] = {
-        {{false, false, false}, {}},       {{true, false, false}, {other}},
-        {{false, true, false}, {changed}}, {{true, true, false}, {other, changed}},
-        {{false, false, true}, {again}},   {{false, true, true}, {again, changed}},
+        {{false, false, false, {}}, {}},       {{true, false, false, {}}, {other}},
+        {{false, true, false, {}}, {changed}}, {{true, true, false, {}}, {other, changed}},
+        {{false, false, true, {}}, {again}},   {{false, true, true, {}}, {again, changed}},
     };
     for (const Case& c : cases) {
         const std::vector<Message> asked = save_questions_text(en, c.questions, path);

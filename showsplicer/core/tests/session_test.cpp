@@ -83,7 +83,15 @@ class SplicerSession : public ::testing::Test {
     }
     SaveRequest request(std::vector<std::size_t> ticked, const fs::path& output,
                         bool make_backup = true) const {
-        return {std::move(ticked), {}, output, make_backup};
+        return {std::move(ticked), {}, output, make_backup, {}};
+    }
+    // The request as the window and showtool make it once the questions were answered yes: it
+    // replaces the output in the state the questions found it in.
+    SaveRequest answered(std::vector<std::size_t> ticked, const fs::path& output,
+                         bool make_backup = true) const {
+        SaveRequest r = request(std::move(ticked), output, make_backup);
+        r.expected = session_.save_questions(output, r.ticked).output_state;
+        return r;
     }
     std::string memory() const { return showdoc::pretty_json(session_.target_document()); }
 
@@ -222,7 +230,7 @@ TEST_F(SplicerSession, FailedWriteChangesNothingAndARetryAppendsOnce) {
         EXPECT_EQ(failed.failure.description, writer.error());
 
         c.mend();
-        const SaveOutcome retried = session_.save(request({0}, target_));
+        const SaveOutcome retried = session_.save(answered({0}, target_));
         ASSERT_TRUE(retried.saved()) << retried.failure.description;
         EXPECT_EQ(retried.transfer.copied, 1u);
         EXPECT_EQ(file_cue_names(target_), (std::vector<std::string>{"Preset", "Intro"}));
@@ -317,7 +325,7 @@ TEST_F(SplicerSession, AsksWhenTheTargetChangedOnDisk) {
         EXPECT_FALSE(asked.replaces_other_file);
 
         // Answered yes: once saved, the file written is what the next save compares with.
-        const SaveOutcome saved = session_.save(request({0}, target_, false));
+        const SaveOutcome saved = session_.save(answered({0}, target_, false));
         ASSERT_TRUE(saved.saved()) << saved.failure.description;
         EXPECT_FALSE(session_.save_questions(target_, {}).target_changed_on_disk);
         ASSERT_TRUE(session_.save(request({1}, target_, false)).saved());
@@ -391,7 +399,7 @@ TEST_F(SplicerSession, TheBackupOfATargetChangedOnDiskHoldsWhatTheDiskHeld) {
     const std::string changed = R"({"show": {"name": "Von Hand geändert", "patternCue": []}})";
     orvtest::write_bytes(target_, changed);
     ASSERT_TRUE(session_.save_questions(target_, {}).target_changed_on_disk);
-    const SaveOutcome saved = session_.save(request({0}, target_));
+    const SaveOutcome saved = session_.save(answered({0}, target_));
     ASSERT_TRUE(saved.saved()) << saved.failure.description;
     ASSERT_TRUE(saved.backup.has_value());
     EXPECT_EQ(*saved.backup, showdoc::backup_path(target_, kStamp));
@@ -440,6 +448,52 @@ TEST_F(SplicerSession, LeavesATargetChangedMeanwhileAsTheOtherProgramLeftIt) {
         EXPECT_EQ(orvtest::read_bytes(target_), std::string(kTarget) + " ");
         EXPECT_EQ(memory(), memory_before);
         EXPECT_EQ(listing(dir_.path()), files_before);
+    }
+}
+
+// Two sessions (two windows, two showtool splice) that loaded one target: the one that saves
+// second finds the first one's save and writes nothing, whether it saves at once or asked its
+// questions first (before the other save, which they then can't have seen).
+struct SecondSaveCase {
+    const char* name;
+    bool asks_first;  // the second session asks its questions before the first one saves
+};
+
+const SecondSaveCase kSecondSaveCases[] = {
+    {"SavedWithoutQuestions", false},
+    {"QuestionsAskedBeforeTheOtherSave", true},
+};
+
+TEST_F(SplicerSession, TheSecondOfTwoSavesOfOneTargetFindsTheFirst) {
+    for (const SecondSaveCase& c : kSecondSaveCases) {
+        SCOPED_TRACE(c.name);
+        load_both();
+        TransferSession second{clock_};
+        ASSERT_TRUE(second.load_source(source_).ok());
+        ASSERT_TRUE(second.load_target(target_).ok());
+        SaveRequest second_request = request({1}, target_);
+        if (c.asks_first) {
+            const SaveQuestions questions = second.save_questions(target_, second_request.ticked);
+            EXPECT_FALSE(questions.target_changed_on_disk);
+            second_request.expected = questions.output_state;
+        }
+
+        const SaveOutcome first = session_.save(request({0}, target_));
+        ASSERT_TRUE(first.saved()) << first.failure.description;
+        const std::string first_saved = orvtest::read_bytes(target_);
+        const auto files_after_first = listing(dir_.path());
+        const std::string second_memory = showdoc::pretty_json(second.target_document());
+
+        const SaveOutcome late = second.save(second_request);
+        EXPECT_EQ(late.result, SaveResult::WriteFailed);
+        EXPECT_TRUE(showdoc::changed_meanwhile(late.failure)) << late.failure.description;
+        EXPECT_FALSE(late.backup.has_value());
+        EXPECT_EQ(orvtest::read_bytes(target_), first_saved);
+        EXPECT_EQ(listing(dir_.path()), files_after_first);
+        EXPECT_EQ(showdoc::pretty_json(second.target_document()), second_memory);
+        // Its questions now say what happened.
+        EXPECT_TRUE(second.save_questions(target_, second_request.ticked).target_changed_on_disk);
+        clear(dir_.path());
     }
 }
 
