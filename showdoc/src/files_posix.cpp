@@ -379,8 +379,10 @@ std::error_code keep_access(int fd, std::uint32_t group, std::uint32_t mode, int
 std::error_code keep_owner_and_mode(File& file, const FileFacts& old, const fs::path& from) {
     const int fd = fd_of(file.native());
     // Only the administrator may give a file away; a member of the file's group may still give
-    // it that group, so that the team keeps its access (keep_access).
-    static_cast<void>(::fchown(fd, old.owner, old.group));
+    // it that group, so that the team keeps its access (keep_access tries the group alone).
+    if (::fchown(fd, old.owner, old.group) != 0) {
+        // Not given away: the new file stays the process's.
+    }
     return keep_access(fd, old.group, old.mode, -1, from);
 }
 
