@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <functional>
 #include <set>
 
@@ -9,6 +14,7 @@
 #include "showdoc/json.h"
 #include "temp_dir.h"
 #include "testsupport/file_bytes.h"
+#include "testsupport/run_program.h"
 
 namespace showsplicer {
 namespace {
@@ -874,6 +880,61 @@ TEST_F(SplicerSession, TellsWhetherClosingWouldLoseWork) {
     session_.forget_target();
     EXPECT_FALSE(session_.unsaved_work({1}, renamed)) << "nothing loaded, nothing to save";
 }
+
+#if !defined(_WIN32)
+// In a shared folder with the sticky bit a user may create files but not replace another's: the
+// save goes into the file itself, and without a backup the outcome names the copy of the old
+// contents kept beside it, which stays.
+TEST(SplicerSaveInPlace, NamesTheCopyOfTheOldContentsThatStays) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching to another user needs root";
+    TempDir dir;
+    fs::permissions(dir.path(), static_cast<fs::perms>(01777));
+    const fs::path source = dir.write("source.json", kSource);
+    const fs::path target = dir.write("target.json", kTarget);
+    fs::permissions(target, static_cast<fs::perms>(0666));
+
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        // Skipped where the ids can't be switched, or where that user can't reach the folder.
+        if (!orvtest::become_nobody() || ::access(dir.path().c_str(), X_OK) != 0)
+            ::_exit(orvtest::kCantSwitch);
+        const showdoc::FixedClock clock(kNow);
+        TransferSession session(clock);
+        std::string text = "not saved";
+        if (session.load_source(source).ok() && session.load_target(target).ok()) {
+            const SaveOutcome saved = session.save({{0}, {}, target, false, {}});
+            if (saved.saved())
+                text = showdoc::path_to_utf8(saved.old_contents.value_or(fs::path("<none>")));
+        }
+        const bool written =
+            ::write(pipe_fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == orvtest::kCantSwitch)
+        GTEST_SKIP() << "uid and gid 65534 can't be switched to, or can't reach " << dir.path();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const fs::path copy = showdoc::path_from_utf8(output);
+    EXPECT_EQ(copy.parent_path(), dir.path()) << output;
+    EXPECT_EQ(showdoc::path_to_utf8(copy.filename()).rfind("orvcopy-", 0), 0u) << output;
+    EXPECT_EQ(orvtest::read_bytes(copy), kTarget);
+    EXPECT_EQ(file_cue_names(target), (std::vector<std::string>{"Preset", "Intro"}));
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"source.json", "target.json",
+                                                          showdoc::path_to_utf8(copy.filename())}));
+}
+#endif
 
 }  // namespace
 }  // namespace showsplicer
