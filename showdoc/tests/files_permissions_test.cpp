@@ -501,26 +501,6 @@ TEST_P(KeptCopies, AWriteInPlaceNamesTheCopyOfTheOldContentsThatStays) {
 INSTANTIATE_TEST_SUITE_P(Files, KeptCopies, ::testing::ValuesIn(kKeptCopyCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-// Runs body as uid 65534 in a forked child, with temp as its temporary folder, for a body that
-// may end the child itself as a crash would; how the child ended (waitpid's status), nothing
-// when it could not switch.
-std::optional<int> status_as_nobody(const fs::path& temp, const std::function<void()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!orvtest::become_nobody({}))
-            ::_exit(kCantSwitch);
-        ::setenv("TMPDIR", temp.c_str(), 1);
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kCantSwitch)
-        return std::nullopt;
-    return status;
-}
-
 struct InPlaceKillCase {
     const char* name;
     mode_t folder_mode;  // 0755: the copy goes apart; 01777: beside the file
@@ -548,7 +528,7 @@ TEST_P(InPlaceKilled, LeavesTheOldContentsWholeInTheCopy) {
     const fs::path file = make_owned_file("show.json", 0, kNogroup, 0666);
     set_scene_mode(c.folder_mode);
 
-    const std::optional<int> status = status_as_nobody(temp_, [&] {
+    const orvtest::NobodyRun child = orvtest::run_as_nobody({}, temp_, {}, [&] {
         if (!c.half_written) {
             set_step_hook([](std::string_view step, const fs::path&) {
                 if (step == "old contents kept")
@@ -562,9 +542,10 @@ TEST_P(InPlaceKilled, LeavesTheOldContentsWholeInTheCopy) {
             sink(" contents");
             return {};
         }));
+        return std::string();
     });
-    ASSERT_TRUE(status.has_value());
-    ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
+    ASSERT_TRUE(child.switched);
+    ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) << child.status;
 
     EXPECT_EQ(contents(file), c.half_written ? "new" : "old contents");
     const fs::path kept_in = c.folder_mode == 0755 ? temp_ : scene_;

@@ -23,8 +23,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdlib>
 #endif
 
 #include "blockcaster/core/cuelist.h"
@@ -1144,38 +1142,22 @@ TEST(RunInPlace, NamesTheCopyOfTheOldContentsWhenNoBackupHoldsThem) {
         ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
         ASSERT_EQ(::chmod(dir.c_str(), c.folder_mode), 0);
 
-        int pipe_fds[2];
-        ASSERT_EQ(::pipe(pipe_fds), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(pipe_fds[0]);
-            // Skipped where the ids can't be switched, or where that user can't reach the folder
-            // (a temporary folder under a home only its owner may enter).
-            if (!orvtest::become_nobody() || ::access(dir.c_str(), X_OK) != 0)
-                ::_exit(orvtest::kCantSwitch);
-            ::setenv("TMPDIR", temp.c_str(), 1);
+        // Skipped where the ids can't be switched, or where that user can't reach the folder
+        // (a temporary folder under a home only its owner may enter).
+        const orvtest::NobodyRun child = orvtest::run_as_nobody({}, temp, dir, [&] {
             RunOptions options;
             options.backup = c.backup;
             const FileOutcome outcome = run_one(file, source_block().root(), options);
             std::string text = showdoc::path_to_utf8(outcome.old_contents) + '\n';
             for (const std::string& line : outcome_lines(english, outcome))
                 text += line + '\n';
-            const bool written =
-                ::write(pipe_fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-            ::_exit(written ? 0 : 1);
-        }
-        ::close(pipe_fds[1]);
-        std::string output;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
-            output.append(buffer, static_cast<std::size_t>(n));
-        ::close(pipe_fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+            return text;
+        });
         ::chmod(dir.c_str(), 0755);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == orvtest::kCantSwitch)
+        if (!child.switched)
             GTEST_SKIP() << "uid and gid 65534 can't be switched to, or can't reach " << dir;
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+        const std::string& output = child.output;
 
         EXPECT_EQ(read_bytes(file), with_platform_line_ends(kShowWithBlockInGroup1));
         const std::size_t first = output.find('\n');

@@ -4,7 +4,6 @@
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 #include <functional>
@@ -894,37 +893,21 @@ TEST(SplicerSaveInPlace, NamesTheCopyOfTheOldContentsThatStays) {
     const fs::path target = dir.write("target.json", kTarget);
     fs::permissions(target, static_cast<fs::perms>(0666));
 
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipe_fds[0]);
-        // Skipped where the ids can't be switched, or where that user can't reach the folder.
-        if (!orvtest::become_nobody() || ::access(dir.path().c_str(), X_OK) != 0)
-            ::_exit(orvtest::kCantSwitch);
+    // Skipped where the ids can't be switched, or where that user can't reach the folder.
+    const orvtest::NobodyRun child = orvtest::run_as_nobody({}, {}, dir.path(), [&] {
         const showdoc::FixedClock clock(kNow);
         TransferSession session(clock);
-        std::string text = "not saved";
-        if (session.load_source(source).ok() && session.load_target(target).ok()) {
-            const SaveOutcome saved = session.save({{0}, {}, target, false, {}});
-            if (saved.saved())
-                text = showdoc::path_to_utf8(saved.old_contents.value_or(fs::path("<none>")));
-        }
-        const bool written =
-            ::write(pipe_fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipe_fds[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == orvtest::kCantSwitch)
+        if (!session.load_source(source).ok() || !session.load_target(target).ok())
+            return std::string("not loaded");
+        const SaveOutcome saved = session.save({{0}, {}, target, false, {}});
+        if (!saved.saved())
+            return saved.failure.description;
+        return showdoc::path_to_utf8(saved.old_contents.value_or(fs::path("<none>")));
+    });
+    if (!child.switched)
         GTEST_SKIP() << "uid and gid 65534 can't be switched to, or can't reach " << dir.path();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+    const std::string& output = child.output;
 
     const fs::path copy = showdoc::path_from_utf8(output);
     EXPECT_EQ(copy.parent_path(), dir.path()) << output;
