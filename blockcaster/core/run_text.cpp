@@ -159,6 +159,11 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
         case FileResult::Changed:
             lines.push_back(lang.t(dry ? "log_check_would_change" : "log_modified_file",
                                    {{"file", file}, {"cues", outcome.cues}, {"cuepath", cuepath}}));
+            if (!outcome.old_contents.empty())
+                lines.push_back(lang.t("log_old_contents_kept",
+                                       {{"file", file},
+                                        {"copy", showdoc::escape_controls(showdoc::path_to_utf8(
+                                                     outcome.old_contents))}}));
             break;
         case FileResult::NoCueList:
             lines.push_back(

@@ -114,12 +114,15 @@ std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& f
 
 // The log lines of one file, without time stamps:
 //   Changed       [log_backup_renamed] log_modified_file     dry run: log_check_would_change
+//                 [log_old_contents_kept]
 //   NoCueList     log_skip_no_cues                           dry run: log_check_no_cues
 //   Unreadable    log_error_file                             dry run: log_check_unreadable
 //   BackupFailed  log_backup_failed                          dry run: log_check_backup_blocked
 //   WriteFailed   [log_backup_renamed] log_error_file        dry run: log_check_write_blocked
 //   ChangedMeanwhile  log_changed_meanwhile                  dry run: log_check_changed_meanwhile
-// log_backup_renamed names the backup when the name with the run's stamp was taken. Names,
+// log_backup_renamed names the backup when the name with the run's stamp was taken;
+// log_old_contents_kept names the copy of the old contents a write in place kept (the file's
+// folder refused a new file or the rename, and no backup was made), with its whole path. Names,
 // failures and the cue list's path are given with their control characters escaped
 // (showdoc::escape_controls), so that each line stays one line.
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome);

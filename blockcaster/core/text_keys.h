@@ -27,6 +27,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"log_error_file", {"file", "err"}},
     {"done_text", {"ok", "skip", "cues"}},
     {"log_backup_renamed", {"file", "backup"}},
+    {"log_old_contents_kept", {"file", "copy"}},
     {"log_run_stopped", {"done", "total"}},
     {"log_check_would_change", {"file", "cues", "cuepath"}},
     {"log_check_no_cues", {"file"}},

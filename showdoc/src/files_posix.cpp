@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -434,6 +435,18 @@ std::error_code remove_if_unheld(const fs::path& path) {
 
 bool renames_open_files() {
     return true;
+}
+
+fs::path folder_for_copies() {
+    std::error_code ec;
+    if (const char* named = std::getenv("TMPDIR"); named != nullptr && *named != '\0') {
+        if (fs::path chosen = fs::temp_directory_path(ec); !ec)
+            return chosen;
+    }
+    if (const fs::path lasting = "/var/tmp"; fs::is_directory(lasting, ec))
+        return lasting;
+    const fs::path system_temp = fs::temp_directory_path(ec);
+    return ec ? fs::path() : system_temp;
 }
 
 namespace {

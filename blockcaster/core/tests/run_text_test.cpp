@@ -32,6 +32,7 @@ Lang marked_lang() {
         {"log_error_file", "error {file}: {err}"},
         {"log_backup_failed", "backup failed {file}: {err}"},
         {"log_backup_renamed", "backup of {file} as {backup}"},
+        {"log_old_contents_kept", "{file} in place, old in {copy}"},
         {"log_check_would_change", "would change {file} {cues} {cuepath}"},
         {"log_check_no_cues", "check no cues {file}"},
         {"log_check_unreadable", "can't read {file}: {err}"},
@@ -142,6 +143,15 @@ TEST(OutcomeLines, OneTextPerResultAndTheBackupsNameWhenItWasNumbered) {
              return o;
          }(),
          {"modified Überraschung.json 12 show.patternCue"}},
+        // Its whole path: a copy kept apart lies in another folder.
+        {"written in place, its old contents kept",
+         [] {
+             FileOutcome o = outcome(FileResult::Changed);
+             o.old_contents = showdoc::path_from_utf8("/var/tmp/orvcopy-0a\x1b");
+             return o;
+         }(),
+         {"modified Überraschung.json 12 show.patternCue",
+          "Überraschung.json in place, old in /var/tmp/orvcopy-0a\\x1b"}},
         {"no cue list", outcome(FileResult::NoCueList), {"no cues Überraschung.json"}},
         {"unreadable", outcome(FileResult::Unreadable), {"error Überraschung.json: it broke"}},
         {"backup failed",
