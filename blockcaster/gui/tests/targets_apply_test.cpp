@@ -180,6 +180,18 @@ class TargetTest : public AppTest {
         });
     }
 
+    // A folder of shows of each kind: 1_good.json (one cue), 2_invalid.json (not JSON),
+    // 3_nocues.json (no cue list), 4_good.json (two cues).
+    fs::path mixed_folder() const {
+        const fs::path mixed = work / "mixed";
+        fs::create_directories(mixed);
+        write_bytes(mixed / "1_good.json", kShowC);
+        write_bytes(mixed / "2_invalid.json", "{\"show\": ");
+        write_bytes(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
+        write_bytes(mixed / "4_good.json", kShowA);
+        return mixed;
+    }
+
     // The stamp of every run of these tests, from the window's clock.
     static constexpr const char* kStamp = "20260314-150926";
     fs::path shows;
@@ -584,12 +596,7 @@ TEST_F(TargetTest, TheSourceShowsRowIsMarked) {
 // The outcome of every file reaches the log in list order, a failure among them the summary box,
 // which is then a warning. (Which files fail and why is the engine's: see its tests.)
 TEST_F(TargetTest, EachFilesOutcomeReachesTheLogAndAFailureTheWarning) {
-    const fs::path mixed = work / "mixed";
-    fs::create_directories(mixed);
-    write_bytes(mixed / "1_good.json", kShowC);
-    write_bytes(mixed / "2_invalid.json", "{\"show\": ");
-    write_bytes(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
-    write_bytes(mixed / "4_good.json", kShowA);
+    const fs::path mixed = mixed_folder();
     start();
     load_source(work / "source.json");
     choose_folder(mixed);
@@ -665,12 +672,7 @@ TEST_F(TargetTest, CheckLogsWhatARunWouldDoAndChangesNothing) {
 // After a Check and after a run each ticked file's row shows its result, with the file's log line
 // as its tooltip and accessible description; rows not ticked show none. A new run replaces them.
 TEST_F(TargetTest, EachRowShowsItsResultAfterACheckAndARun) {
-    const fs::path mixed = work / "mixed";
-    fs::create_directories(mixed);
-    write_bytes(mixed / "1_good.json", kShowC);
-    write_bytes(mixed / "2_invalid.json", "{\"show\": ");
-    write_bytes(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
-    write_bytes(mixed / "4_good.json", kShowA);
+    const fs::path mixed = mixed_folder();
     write_bytes(mixed / "5_left.json", kShowA);
     start();
     load_source(work / "source.json");
