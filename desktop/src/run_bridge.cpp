@@ -132,7 +132,8 @@ bool RunBridge::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_ || event->type() != QEvent::Close || !running_)
         return QObject::eventFilter(watched, event);
     event->ignore();
-    if (!close_window_ && dialogs_.ask_yes_no(&window_, close_title_, close_text_, Answer::No)) {
+    if (!close_window_ && dialogs_.ask_yes_no(&window_, close_title_, close_text_, Answer::No,
+                                              QuestionStyle::Question)) {
         close_window_ = true;
         stop_ = true;
     }
