@@ -94,6 +94,7 @@ RunEnd RunBridge::run_items(
 
     QObject end_context;  // the end of the job reaches this thread through it
     bool ended = false;
+    QEventLoop* waiting = nullptr;  // the loop that waits for the end, while one does
     std::exception_ptr failure;
     const Handover hand_over = [&queue](std::size_t index, std::function<void()> show) {
         queue.hand_over(index, std::move(show));
@@ -105,7 +106,13 @@ RunEnd RunBridge::run_items(
             failure = std::current_exception();
         }
         QMetaObject::invokeMethod(
-            &end_context, [&ended] { ended = true; }, Qt::QueuedConnection);
+            &end_context,
+            [&ended, &waiting] {
+                ended = true;
+                if (waiting != nullptr)
+                    waiting->quit();
+            },
+            Qt::QueuedConnection);
     };
     std::thread worker;
     try {
@@ -115,9 +122,15 @@ RunEnd RunBridge::run_items(
         ended = true;
     }
     // Events are handled until the job has ended, even when the application is asked to quit
-    // meanwhile: the items in progress are finished and shown first.
-    while (!ended)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // meanwhile (which ends every running loop): the items in progress are finished and shown
+    // first. The end stops the loop itself; a bare processEvents(WaitForMoreEvents) may not
+    // return after handling it, as on Windows, where it goes on waiting for a window message.
+    while (!ended) {
+        QEventLoop loop;
+        waiting = &loop;
+        loop.exec();
+        waiting = nullptr;
+    }
     if (worker.joinable())
         worker.join();
 
