@@ -27,22 +27,19 @@ endfunction()
 # tests, take well under a minute under wine).
 set(ORV_EMULATOR_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run under an emulator")
 
-# Under wine, what is left out until explained (ctest lists a left-out program as not run):
-# - a run's wait on the window's thread for its workers' outcomes (desktop/src/run_bridge.cpp,
-#   processEvents with WaitForMoreEvents) now and then never wakes under wine, at a different run
-#   each time: RunBridgeTest in desktop_tests, and blockcaster_gui_tests, whose runs go through
-#   it, hang there;
+# Under wine, the test cases left out, with what wine lacks:
 # - links: wine makes a Windows link a Unix one and shows it to the program as the file it names,
 #   so a help page reached through a link (or a link out of the program's folder) can't be told
 #   from a plain file there;
-# - showsplicer's window on the laptop's and the small screen: under wine's fonts its natural
-#   height already fits, and a label's height differs from its height for width by 2 pixels.
-set(orv_wine_left_out_programs blockcaster_gui_tests)
+# - fonts: wine's prefix has no Windows fonts (C:\Windows\Fonts is empty) and Qt's offscreen
+#   platform finds no fixed-pitch font there, so blockcaster's preview gets no "Courier New", and
+#   showsplicer's window is laid out in a fallback font whose heights differ from Windows' fonts.
 set(orv_wine_left_out_cases_desktop_tests
-    "RunBridgeTest.*:HelpPageTest.TheProgramFolderMayBeReachedThroughALink"
+    "HelpPageTest.TheProgramFolderMayBeReachedThroughALink"
     ":Addresses/HelpPageCaseTest.OnlyAnExistingPageInsideTheProgramFolderIsOpened/4"
     ":Addresses/HelpPageCaseTest.OnlyAnExistingPageInsideTheProgramFolderIsOpened/8")
 string(JOIN "" orv_wine_left_out_cases_desktop_tests ${orv_wine_left_out_cases_desktop_tests})
+set(orv_wine_left_out_cases_blockcaster_gui_tests "StartupTest.PreviewAndLogTextAreas")
 set(orv_wine_left_out_cases_showsplicer_screen_tests "SplicerScreenTest.Fits*")
 
 # orv_add_gtest(name SOURCES... LIBS ...): a GoogleTest program registered with CTest.
@@ -58,13 +55,8 @@ function(orv_add_gtest name)
         # after ORV_EMULATOR_TEST_TIMEOUT seconds instead of holding up the run.
         add_test(NAME ${name} COMMAND ${name})
         set(environment "QT_QPA_PLATFORM=offscreen")
-        if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
-            if(name IN_LIST orv_wine_left_out_programs)
-                set_tests_properties(${name} PROPERTIES DISABLED TRUE)
-            endif()
-            if(DEFINED orv_wine_left_out_cases_${name})
-                list(APPEND environment "GTEST_FILTER=-${orv_wine_left_out_cases_${name}}")
-            endif()
+        if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine" AND DEFINED orv_wine_left_out_cases_${name})
+            list(APPEND environment "GTEST_FILTER=-${orv_wine_left_out_cases_${name}}")
         endif()
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}"
                              TIMEOUT ${ORV_EMULATOR_TEST_TIMEOUT})
