@@ -27,18 +27,12 @@ endfunction()
 # tests, take well under a minute under wine).
 set(ORV_EMULATOR_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run under an emulator")
 
-# Under wine, the test cases left out, with what wine lacks:
-# - links: wine makes a Windows link a Unix one and shows it to the program as the file it names,
-#   so a help page reached through a link (or a link out of the program's folder) can't be told
-#   from a plain file there;
-# - fonts: wine's prefix has no Windows fonts (C:\Windows\Fonts is empty) and Qt's offscreen
-#   platform finds no fixed-pitch font there, so blockcaster's preview gets no "Courier New", and
-#   showsplicer's window is laid out in a fallback font whose heights differ from Windows' fonts.
-set(orv_wine_left_out_cases_desktop_tests
-    "HelpPageTest.TheProgramFolderMayBeReachedThroughALink"
-    ":Addresses/HelpPageCaseTest.OnlyAnExistingPageInsideTheProgramFolderIsOpened/4"
-    ":Addresses/HelpPageCaseTest.OnlyAnExistingPageInsideTheProgramFolderIsOpened/8")
-string(JOIN "" orv_wine_left_out_cases_desktop_tests ${orv_wine_left_out_cases_desktop_tests})
+# Under wine, the test cases left out, with what the Windows test set-up lacks:
+# - fonts: on Windows, Qt's offscreen platform reads fonts only from its own folder
+#   (QT_QPA_FONTDIR, else Qt's lib/fonts), never the system's, and none are there: blockcaster's
+#   preview gets no "Courier New" nor any fixed-pitch font, and showsplicer's window is laid out
+#   in a fallback font whose heights differ from Windows' fonts. The programs themselves use the
+#   system's fonts through the "windows" platform.
 set(orv_wine_left_out_cases_blockcaster_gui_tests "StartupTest.PreviewAndLogTextAreas")
 set(orv_wine_left_out_cases_showsplicer_screen_tests "SplicerScreenTest.Fits*")
 
