@@ -2,9 +2,10 @@
 # Tries the Windows installer under wine, as tools/ci_windows.sh calls it (WINEPREFIX and the
 # wine settings set there): installs it silently for all users, checks what it installed, where
 # the Start menu entries and the uninstall entry are, starts the installed programs (showtool on a
-# small folder named "Bühne 2026"; both windows under a virtual X display, each of which must show
-# its German title on a first start), then uninstalls it silently and checks that the programs
-# are gone and the user's settings file is kept.
+# small folder named "Bühne 2026", showdoc-format on a show there; both windows under a virtual X
+# display, each of which must show its German title on a first start, and with --version its
+# message box), then uninstalls it silently and checks that the programs are gone and the user's
+# settings file is kept.
 #   bash tools/check_windows_installer.sh INSTALLER VERSION
 set -euo pipefail
 installer=$1
@@ -77,28 +78,32 @@ echo "showtool cues: $out"
 [[ -s "$work/Bühne 2026/formatted.json" ]] || fail "showdoc-format wrote nothing"
 echo "showdoc-format: wrote Bühne 2026\formatted.json"
 
-# Both windows on a virtual display: each is up within its time and bears its German title.
+# Both windows on a virtual display: each is up within its time with a window of the title given
+# (xwininfo lists it as "TITLE": ...).
 check_window() {
     local program=$1 title=$2
     # A wine session started without a display would keep its display-less desktop: end it.
     "$WINESERVER" -k >/dev/null 2>&1 || true
     wait_for_wine
     xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
-        "$1" "$2" </dev/null >/dev/null 2>&1 &
+        "$1" "$2" "${@:5}" </dev/null >/dev/null 2>&1 &
         for _ in $(seq 60); do
             sleep 1
-            if xwininfo -root -tree 2>/dev/null | grep -qF "$3"; then
+            if xwininfo -root -tree 2>/dev/null | grep -qF "\"$3\":"; then
                 echo "window: $3"
                 "$4" -k
                 exit 0
             fi
         done
         "$4" -k
-        exit 1' _ "$WINE" "$program_dir/$program.exe" "$title" "$WINESERVER" ||
-        fail "$program showed no window titled \"$title\""
+        exit 1' _ "$WINE" "$program_dir/$program.exe" "$title" "$WINESERVER" "${@:3}" 2>/dev/null ||
+        fail "$program ${*:3} showed no window titled \"$title\""
 }
+# A first start, in German; --version answers in a message box titled with the program's name.
 check_window blockcaster "blockcaster – einen Gruppenblock in viele Shows übertragen"
 check_window showsplicer "showsplicer – Cues in eine andere Show übernehmen"
+check_window blockcaster blockcaster --version
+check_window showsplicer showsplicer --version
 
 # The user's settings and a show beside the programs' folder survive the uninstall.
 mkdir -p "$settings_dir"
