@@ -1,5 +1,6 @@
 #include "desktop/run_bridge.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -94,7 +95,6 @@ RunEnd RunBridge::run_items(
 
     QObject end_context;  // the end of the job reaches this thread through it
     bool ended = false;
-    QEventLoop* waiting = nullptr;  // the loop that waits for the end, while one does
     std::exception_ptr failure;
     const Handover hand_over = [&queue](std::size_t index, std::function<void()> show) {
         queue.hand_over(index, std::move(show));
@@ -107,10 +107,12 @@ RunEnd RunBridge::run_items(
         }
         QMetaObject::invokeMethod(
             &end_context,
-            [&ended, &waiting] {
+            [&ended] {
                 ended = true;
-                if (waiting != nullptr)
-                    waiting->quit();
+                // The wait below may go on waiting after handling this, as on Windows, where
+                // processEvents waits for a window message after the posted events: it returns.
+                if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+                    dispatcher->interrupt();
             },
             Qt::QueuedConnection);
     };
@@ -122,15 +124,9 @@ RunEnd RunBridge::run_items(
         ended = true;
     }
     // Events are handled until the job has ended, even when the application is asked to quit
-    // meanwhile (which ends every running loop): the items in progress are finished and shown
-    // first. The end stops the loop itself; a bare processEvents(WaitForMoreEvents) may not
-    // return after handling it, as on Windows, where it goes on waiting for a window message.
-    while (!ended) {
-        QEventLoop loop;
-        waiting = &loop;
-        loop.exec();
-        waiting = nullptr;
-    }
+    // meanwhile: the items in progress are finished and shown first.
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (worker.joinable())
         worker.join();
 
