@@ -8,9 +8,10 @@
 # The cache lies in $ORV_QT_WINDOWS_CACHE when set, else in /var/cache/orvanto-qt-windows when
 # run as root, else in ${XDG_CACHE_HOME:-~/.cache}/orvanto-qt-windows. Each build has a folder of
 # its own there, named by the Qt version and a hash of its configuration (the options below, the
-# cross compiler's version and this script), so that a changed configuration builds anew and
-# builds of other configurations stay usable. A folder is complete once it has its name: the
-# build installs into a temporary folder and renames it at the end.
+# Debian version of the source, the cross compiler's version, the toolchain file and the recipe
+# number below), so that a changed configuration builds anew and builds of other configurations
+# stay usable. A folder is complete once it has its name: the build installs into a temporary
+# folder and renames it at the end.
 #
 # The source comes from Debian's archive through apt, with a sources list of our own (the
 # machine's entries as "deb-src"), so that the machine's apt configuration stays as it is; apt
@@ -60,10 +61,13 @@ qt_options=(
     -DFEATURE_system_doubleconversion=OFF
 )
 
+# What the build depends on besides the source: raise RECIPE when the steps below change what
+# they install.
+RECIPE=1
 compiler_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 config_hash=$({
-    printf '%s\n' "$host_version" "$compiler_version" "${qt_options[@]}"
-    cat tools/qt_windows.sh cmake/mingw-w64-x86_64.cmake
+    printf '%s\n' "recipe $RECIPE" "$host_version" "$compiler_version" "${qt_options[@]}"
+    cat cmake/mingw-w64-x86_64.cmake
 } | sha256sum | cut -c1-12)
 key=qt-$upstream_version-mingw-$config_hash
 
@@ -117,8 +121,13 @@ apt_options=(
     -o "APT::Sandbox::User=root"
 )
 log "Qt $upstream_version source from Debian (qt6-base $host_version)"
-apt-get "${apt_options[@]}" -qq update >&2
-(cd "$work/src" && apt-get "${apt_options[@]}" -qq source "qt6-base=$host_version" >&2)
+if ! apt-get "${apt_options[@]}" -qq update >"$work/source.log" 2>&1 ||
+    ! (cd "$work/src" && apt-get "${apt_options[@]}" -qq source "qt6-base=$host_version") \
+        >>"$work/source.log" 2>&1; then
+    tail -n 30 "$work/source.log" >&2
+    echo "Getting Qt's source failed; its log: $work/source.log" >&2
+    exit 1
+fi
 source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 if [[ -z $source_dir ]]; then
     echo "apt-get source qt6-base=$host_version gave no source folder" >&2
