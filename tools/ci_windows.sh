@@ -57,8 +57,14 @@ ORV_QT_WINDOWS=$(JOBS=$JOBS bash tools/qt_windows.sh | tail -n 1)
 export ORV_QT_WINDOWS
 
 # --- Configure and build ------------------------------------------------------------------------
+# A build folder configured with another Qt build (another configuration's) starts afresh.
+fresh=()
+if [[ -f $BUILD_DIR/CMakeCache.txt ]] &&
+    ! grep -qxF "Qt6_DIR:PATH=$ORV_QT_WINDOWS/lib/cmake/Qt6" "$BUILD_DIR/CMakeCache.txt"; then
+    fresh=(--fresh)
+fi
 log "Configure (preset windows, Qt in $ORV_QT_WINDOWS)"
-cmake --preset windows
+cmake --preset windows "${fresh[@]}"
 log "Build (preset windows, $JOBS jobs)"
 cmake --build --preset windows -j "$JOBS"
 
