@@ -27,15 +27,6 @@ endfunction()
 # tests, take well under a minute under wine).
 set(ORV_EMULATOR_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run under an emulator")
 
-# Under wine, the test cases left out, with what the Windows test set-up lacks:
-# - fonts: on Windows, Qt's offscreen platform reads fonts only from its own folder
-#   (QT_QPA_FONTDIR, else Qt's lib/fonts), never the system's, and none are there: blockcaster's
-#   preview gets no "Courier New" nor any fixed-pitch font, and showsplicer's window is laid out
-#   in a fallback font whose heights differ from Windows' fonts. The programs themselves use the
-#   system's fonts through the "windows" platform.
-set(orv_wine_left_out_cases_blockcaster_gui_tests "StartupTest.PreviewAndLogTextAreas")
-set(orv_wine_left_out_cases_showsplicer_screen_tests "SplicerScreenTest.Fits*")
-
 # orv_add_gtest(name SOURCES... LIBS ...): a GoogleTest program registered with CTest.
 function(orv_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -48,11 +39,7 @@ function(orv_add_gtest name)
         # the whole program, whose output names each failing case. A program that hangs fails
         # after ORV_EMULATOR_TEST_TIMEOUT seconds instead of holding up the run.
         add_test(NAME ${name} COMMAND ${name})
-        set(environment "QT_QPA_PLATFORM=offscreen")
-        if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine" AND DEFINED orv_wine_left_out_cases_${name})
-            list(APPEND environment "GTEST_FILTER=-${orv_wine_left_out_cases_${name}}")
-        endif()
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}"
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                              TIMEOUT ${ORV_EMULATOR_TEST_TIMEOUT})
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
