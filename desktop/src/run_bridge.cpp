@@ -1,5 +1,6 @@
 #include "desktop/run_bridge.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -105,7 +106,15 @@ RunEnd RunBridge::run_items(
             failure = std::current_exception();
         }
         QMetaObject::invokeMethod(
-            &end_context, [&ended] { ended = true; }, Qt::QueuedConnection);
+            &end_context,
+            [&ended] {
+                ended = true;
+                // The wait below may go on waiting after handling this, as on Windows, where
+                // processEvents waits for a window message after the posted events: it returns.
+                if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+                    dispatcher->interrupt();
+            },
+            Qt::QueuedConnection);
     };
     std::thread worker;
     try {
