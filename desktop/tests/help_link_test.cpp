@@ -270,10 +270,16 @@ TEST_P(OpenHelpTest, SaysWhereTheGuideIsWhenItCantBeShown) {
     }
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, QStringLiteral("help_link_label"));
-    const QString where = c.web ? QString::fromUtf8(c.where)
+    // A page's folder as the system writes it, then its name as the box shows it (an escaped
+    // control character's backslash is no separator).
+    const QString given = QString::fromUtf8(c.where);
+    const qsizetype slash = given.lastIndexOf(QLatin1Char('/'));
+    const QString where = c.web ? given
                                 : QDir::toNativeSeparators(QDir::cleanPath(
-                                      program + QLatin1Char('/') + QString::fromUtf8(c.where)));
-    EXPECT_EQ(boxes[0].text, QString::fromLatin1(c.key) + QStringLiteral(" path=") + where);
+                                      program + QLatin1Char('/') + given.left(slash))) +
+                                      QDir::separator() + given.mid(slash + 1);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              (QString::fromLatin1(c.key) + QStringLiteral(" path=") + where).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

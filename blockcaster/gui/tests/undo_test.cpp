@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -492,6 +493,9 @@ TEST_F(BackupsDialogTest, DeleteAsksNamingTheRunsAndDeletesOnlyTheirBackups) {
 
 // The dialog opens as wide as its rows and its heading on one line, and can be resized.
 TEST_F(BackupsDialogTest, OpensAsWideAsItsRowsAndCanBeResized) {
+    if (QFontDatabase::families().isEmpty()) {
+        GTEST_SKIP() << "no fonts here: the rows' widths can't be judged";
+    }
     prepare();
     dialogs.on_dialog = [&](QDialog& dialog) {
         dialog.show();
