@@ -20,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What running out of memory at a step of a file's work is reported as.
-std::string out_of_memory(FileResult failing) {
-    switch (failing) {
-        case FileResult::BackupFailed:
-            return "not enough memory to back it up";
-        case FileResult::WriteFailed:
-            return "not enough memory to change and write it";
-        default:
-            return "not enough memory to read it";
-    }
-}
-
 FileResult file_result(showdoc::ReplaceResult replaced) {
     switch (replaced) {
         case showdoc::ReplaceResult::Replaced:
@@ -101,13 +89,9 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         outcome.backup_renamed =
             !outcome.backup.empty() &&
             outcome.backup != showdoc::backup_path(file, stamp.time, stamp.number);
-    } catch (const std::bad_alloc&) {
-        // Its document and copies are gone by now: there is memory for the description.
-        return fail(failing, showdoc::make_failure(out_of_memory(failing)));
-    } catch (const std::exception& e) {
-        return fail(failing, showdoc::make_failure(e.what()));
     } catch (...) {
-        return fail(failing, showdoc::make_failure("unexpected failure"));
+        // Its document and copies are gone by now: there is memory for the description.
+        return fail(failing, showdoc::failure_of(std::current_exception()));
     }
     return outcome;
 }

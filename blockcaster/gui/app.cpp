@@ -857,7 +857,7 @@ void App::show_backups() {
             const showdoc::Result<showdoc::DeletedBackups> deleted = showdoc::delete_run_backups(
                 folder, summaries.at(static_cast<std::size_t>(row)).stamp);
             if (!deleted) {
-                failed << qs(showdoc::escape_controls(deleted.error()));
+                failed << qs(showdoc::escape_controls(failure_text(lang, deleted.failure())));
                 continue;
             }
             if (deleted->deleted > 0) {
@@ -865,7 +865,7 @@ void App::show_backups() {
                     t("log_backups_deleted", {{"run", desktop::utf8(rows.at(row))}})));
             }
             for (const auto& [file, failure] : deleted->failed) {
-                failed << qs(showdoc::escape_controls(failure.description));
+                failed << qs(showdoc::escape_controls(failure_text(lang, failure)));
             }
         }
         if (!failed.isEmpty()) {

@@ -204,6 +204,7 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     if (!keep_as_) {
         outcome.result = RestoreFileResult::BackupFailed;
         outcome.failure = make_failure(
+            FailureKind::NoKeepStamp,
             "no backup stamp sorts after the newest backup in its folder, so what the file holds "
             "can't be kept");
         return outcome;
@@ -244,7 +245,7 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
                 outcome.file = request_.files[index].file;
                 outcome.dry_run = request_.dry_run;
                 outcome.result = RestoreFileResult::Unreadable;
-                outcome.failure.description = "not enough memory to read it";
+                outcome.failure = out_of_memory_failure();
             }
             const std::lock_guard<std::mutex> lock(mutex);
             tally(report, outcome);
