@@ -1,6 +1,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "files_internal.h"
 #include "showdoc/failure_text.h"
 #include "showdoc/result.h"
 
@@ -68,36 +69,45 @@ std::string kind_text(const TextSource& texts, const Failure& failure) {
     return {};
 }
 
-std::string_view action_key(FailureAction action) {
-    switch (action) {
-        case FailureAction::None:
-            break;
-        case FailureAction::Read:
-            return "failure_read";
-        case FailureAction::Write:
-            return "failure_write";
-        case FailureAction::WriteBackup:
-            return "failure_write_backup";
-        case FailureAction::BackUp:
-            return "failure_back_up";
-        case FailureAction::List:
-            return "failure_list";
-        case FailureAction::Delete:
-            return "failure_delete";
+// Each action on a path: its key in the language tables and its English words.
+struct ActionWords {
+    FailureAction action;
+    std::string_view key;
+    std::string_view words;
+};
+
+constexpr ActionWords kActions[] = {
+    {FailureAction::Read, "failure_read", "cannot read"},
+    {FailureAction::Write, "failure_write", "cannot write"},
+    {FailureAction::WriteBackup, "failure_write_backup", "cannot write the backup"},
+    {FailureAction::BackUp, "failure_back_up", "cannot write a backup of"},
+    {FailureAction::List, "failure_list", "cannot list"},
+    {FailureAction::Delete, "failure_delete", "cannot delete"},
+};
+
+const ActionWords* find_action(FailureAction action) {
+    for (const ActionWords& known : kActions) {
+        if (known.action == action)
+            return &known;
     }
-    return {};
+    return nullptr;
 }
 
 }  // namespace
+
+std::string_view action_words(FailureAction action) {
+    const ActionWords* known = find_action(action);
+    return known != nullptr ? known->words : std::string_view();
+}
 
 std::string failure_text(const TextSource& texts, const Failure& failure) {
     std::string why = kind_text(texts, failure);
     if (why.empty())
         return failure.description;
-    const std::string_view key = action_key(failure.action);
-    if (key.empty())
+    const ActionWords* action = find_action(failure.action);
+    if (action == nullptr)
         return why;
-    return texts(key, {{"path", failure.path}, {"why", why}});
+    return texts(action->key, {{"path", failure.path}, {"why", why}});
 }
 
 }  // namespace showdoc

@@ -50,27 +50,6 @@ std::string quoted(const fs::path& path) {
     return text;
 }
 
-// The English words for an action on a path.
-std::string_view action_words(FailureAction action) {
-    switch (action) {
-        case FailureAction::None:
-            break;
-        case FailureAction::Read:
-            return "cannot read";
-        case FailureAction::Write:
-            return "cannot write";
-        case FailureAction::WriteBackup:
-            return "cannot write the backup";
-        case FailureAction::BackUp:
-            return "cannot write a backup of";
-        case FailureAction::List:
-            return "cannot list";
-        case FailureAction::Delete:
-            return "cannot delete";
-    }
-    return {};
-}
-
 // The error File::open_read gives for what the facts describe: a folder, or anything else that
 // is no regular file; nothing for a regular file or for nothing at all.
 std::error_code unreadable_kind(const platform::FileFacts& facts) {
