@@ -101,13 +101,19 @@ std::string_view action_words(FailureAction action) {
 }
 
 std::string failure_text(const TextSource& texts, const Failure& failure) {
-    std::string why = kind_text(texts, failure);
+    // A table that lacks a text gives its key: nothing, so that the description stands instead.
+    const TextSource held = [&texts](std::string_view key, const Args& values) {
+        std::string text = texts(key, values);
+        return text == key ? std::string() : text;
+    };
+    const std::string why = kind_text(held, failure);
     if (why.empty())
         return failure.description;
     const ActionWords* action = find_action(failure.action);
     if (action == nullptr)
         return why;
-    return texts(action->key, {{"path", failure.path}, {"why", why}});
+    std::string text = held(action->key, {{"path", failure.path}, {"why", why}});
+    return text.empty() ? failure.description : text;
 }
 
 }  // namespace showdoc

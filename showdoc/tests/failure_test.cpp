@@ -187,6 +187,16 @@ TEST(FailureText, PutsTheKindsTextIntoTheActionsWithThePath) {
     EXPECT_EQ(failure_text(marked, out_of_memory_failure()), "failure_out_of_memory()");
     EXPECT_EQ(failure_text(marked, make_failure("odd")), "odd");
     EXPECT_EQ(failure_text(marked, make_failure(FailureKind::System, "as said")), "as said");
+
+    // A table without the failure's texts gives their keys: the description stands instead.
+    const TextSource keys_only = [](std::string_view key, const Args&) { return std::string(key); };
+    EXPECT_EQ(failure_text(keys_only, denied), denied.description);
+    EXPECT_EQ(failure_text(keys_only, taken), taken.description);
+    EXPECT_EQ(failure_text(keys_only, out_of_memory_failure()), kOutOfMemoryText);
+    const TextSource no_actions = [](std::string_view key, const Args& values) {
+        return key.starts_with("failure_write") ? std::string(key) : marked(key, values);
+    };
+    EXPECT_EQ(failure_text(no_actions, kept), kept.description);
 }
 
 }  // namespace

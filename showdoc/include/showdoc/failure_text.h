@@ -24,7 +24,8 @@ using TextSource = std::function<std::string(std::string_view key, const Args& v
 //   System the system's reason itself;
 // - put into the action's text with the path: failure_read, failure_write,
 //   failure_write_backup, failure_back_up, failure_list, failure_delete; None: the kind's alone.
-// Other, and System without a reason, are told by the English description.
+// Other, System without a reason, and a failure whose texts the table lacks (it gives the key
+// itself) are told by the English description.
 std::string failure_text(const TextSource& texts, const Failure& failure);
 
 }  // namespace showdoc
