@@ -739,9 +739,7 @@ void App::_run(PreparedRun run) {
         this, qs(progress_title(lang, run.request.dry_run)), file_names(run.request.files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<FileOutcome>& deliver) {
-            report = run_propagation(
-                run.request, run.block.root(), clock_, stop,
-                [&deliver](const FileOutcome& outcome) { deliver(outcome.index, outcome); });
+            report = run_propagation(run.request, run.block.root(), clock_, stop, deliver);
         },
         [this](const FileOutcome& outcome) { return outcome_lines(lang, outcome); },
         [&] { return run_end_texts(lang, report, run.folder); });
@@ -770,10 +768,7 @@ bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
         parent, t("restore_progress_title"), file_names(restore.request().files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<showdoc::RestoreFileOutcome>& deliver) {
-            report = restore.run(run_workers_, stop,
-                                 [&deliver](const showdoc::RestoreFileOutcome& outcome) {
-                                     deliver(outcome.index, outcome);
-                                 });
+            report = restore.run(run_workers_, stop, deliver);
         },
         [this](const showdoc::RestoreFileOutcome& outcome) {
             return std::vector<std::string>{showdoc::restore_line(text_source(lang), outcome)};

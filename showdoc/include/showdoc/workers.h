@@ -48,12 +48,12 @@ OrderedBatch for_each_in_order(unsigned workers, std::size_t items,
                                const std::function<bool()>& go_on,
                                const std::function<Outcome(std::size_t index)>& work,
                                const std::function<void(Outcome&& outcome)>& deliver) {
-    std::vector<std::optional<Outcome>> slots(items);
+    std::vector<std::optional<Outcome>> waiting(items);
     return for_each_in_order(
-        workers, items, go_on, [&](std::size_t index) { slots[index].emplace(work(index)); },
+        workers, items, go_on, [&](std::size_t index) { waiting[index].emplace(work(index)); },
         [&](std::size_t index) {
-            Outcome outcome = std::move(*slots[index]);
-            slots[index].reset();
+            Outcome outcome = std::move(*waiting[index]);
+            waiting[index].reset();
             deliver(std::move(outcome));
         });
 }
