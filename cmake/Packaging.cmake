@@ -81,7 +81,8 @@ elseif(WIN32)
     # The installer, built on Windows (docs/windows.md). Installing runs windeployqt on the
     # installed programs, so that Qt's libraries, plugins and translations lie beside them in the
     # install tree and in the installer alike.
-    if(ORV_BUILD_GUI)
+    # The cross build lists what the programs load itself (cmake/WindowsRuntime.cmake).
+    if(ORV_BUILD_GUI AND NOT TARGET windows_runtime)
         find_program(ORV_WINDEPLOYQT NAMES windeployqt windeployqt6
                      HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
         if(ORV_WINDEPLOYQT)
@@ -107,6 +108,40 @@ elseif(WIN32)
     # Start-menu entries: program in the install tree, and its name there.
     set(CPACK_PACKAGE_EXECUTABLES blockcaster blockcaster showsplicer showsplicer)
     set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${ORV_INSTALL_PROGRAM_DIR})
+
+    # The cross build's installer, build/windows/orvanto-show-tools-<version>-setup.exe, made by
+    # packaging/windows/installer.nsi from the installed programs (tools/ci_windows.sh):
+    #   cmake --build build/windows --target installer
+    find_program(ORV_MAKENSIS makensis)
+    if(ORV_BUILD_GUI AND ORV_MAKENSIS AND TARGET windows_runtime)
+        set(ORV_INSTALLER_FILE
+            ${CMAKE_BINARY_DIR}/orvanto-show-tools-${PROJECT_VERSION}-setup.exe)
+        set(lists ${CMAKE_BINARY_DIR}/packaging/installer)
+        set(ORV_INSTALLER_FILES ${lists}/install_files.nsh)
+        set(ORV_UNINSTALLER_FILES ${lists}/uninstall_files.nsh)
+        # The Start menu entries' names: the windows' titles in the four languages.
+        foreach(code IN ITEMS de en fr es)
+            file(READ ${PROJECT_SOURCE_DIR}/blockcaster/lang/${code}.json table)
+            string(JSON ORV_TITLE_blockcaster_${code} GET "${table}" app_title)
+            file(STRINGS ${PROJECT_SOURCE_DIR}/showsplicer/lang/${code}.cfg title
+                 REGEX "^app_title=" ENCODING UTF-8)
+            string(REGEX REPLACE "^app_title=" "" ORV_TITLE_showsplicer_${code} "${title}")
+        endforeach()
+        configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi.in
+                       ${lists}/installer.nsi.in @ONLY)
+        add_custom_target(installer
+            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                    -DSTAGE=${CMAKE_BINARY_DIR}/installer-stage
+                    -DPROGRAM_DIR=${ORV_INSTALL_PROGRAM_DIR} -DMAKENSIS=${ORV_MAKENSIS}
+                    -DSCRIPT=${lists}/installer.nsi.in -DLISTS=${lists}
+                    -DOUTPUT=${ORV_INSTALLER_FILE}
+                    -P ${PROJECT_SOURCE_DIR}/packaging/windows/make_installer.cmake
+            DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/make_installer.cmake
+            COMMENT "Making ${ORV_INSTALLER_FILE}"
+            VERBATIM)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                     ${PROJECT_SOURCE_DIR}/packaging/windows/installer.nsi.in)
+    endif()
 endif()
 
 include(CPack)

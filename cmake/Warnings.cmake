@@ -30,6 +30,10 @@ function(orv_set_warnings target)
     target_link_libraries(${target} PRIVATE orv_common)
 endfunction()
 
+# The longest a test program may run under an emulator, in seconds (the slowest, the window
+# tests, take well under a minute under wine).
+set(ORV_EMULATOR_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run under an emulator")
+
 # orv_add_gtest(name SOURCES... LIBS ...): a GoogleTest program registered with CTest.
 function(orv_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -39,9 +43,11 @@ function(orv_add_gtest name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     if(CMAKE_CROSSCOMPILING)
         # Under an emulator (wine) every start costs much more than a test: one CTest test runs
-        # the whole program, whose output names each failing case.
+        # the whole program, whose output names each failing case. A program that hangs fails
+        # after ORV_EMULATOR_TEST_TIMEOUT seconds instead of holding up the run.
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                             TIMEOUT ${ORV_EMULATOR_TEST_TIMEOUT})
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                              PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,6 +1,8 @@
-# Cross-compiles the Qt-free code as 64-bit Windows programs with Debian's mingw-w64 (posix
-# threads) and runs them under wine. Use through the "mingw" preset:
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix threads) and runs the programs
+# under wine. The "mingw" preset uses it for the Qt-free code:
 #   cmake --preset mingw && cmake --build --preset mingw && ctest --preset mingw
+# and tools/qt_windows.sh for Qt itself; the "windows" preset chain-loads it from Qt's own
+# qt.toolchain.cmake (tools/ci_windows.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -21,7 +23,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Link the C and C++ runtimes and winpthread statically, so that the .exe files run under wine (and
-# on a Windows machine) without copying any mingw DLL beside them.
+# on a Windows machine) without any mingw DLL beside them. Qt's DLLs, built with this file by
+# tools/qt_windows.sh, load those runtimes as DLLs (cmake/WindowsRuntime.cmake ships them).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Debian's wine64 package installs the 64-bit loader as /usr/lib/wine/wine64; the "wine" wrapper

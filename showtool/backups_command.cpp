@@ -100,9 +100,9 @@ const Command kBackupsCommand = {
     "or unknown (made before runs noted it); where some of its shows are missing, a tab and\n"
     "'N missing'. The backups of a run share the STAMP; 'showtool restore --stamp STAMP FOLDER'\n"
     "puts those shows back (a missing one only when the file is named too). Backups of other\n"
-    "files are no part of a run. With --delete STAMP, deletes the backups of that run directly in "
-    "FOLDER and\n"
-    "nothing else (no show, no other run's backup, nothing in a subfolder); it can't be undone.",
+    "files are no part of a run. With --delete STAMP, deletes the backups of that run directly\n"
+    "in FOLDER and nothing else (no show, no other run's backup, nothing in a subfolder); it\n"
+    "can't be undone.",
     "Exit status: 0 when the runs were listed or every backup of the run was deleted, 1 when the\n"
     "folder can't be listed, a backup could not be deleted or the folder holds no backup from\n"
     "STAMP, 2 for a usage error.",

@@ -19,7 +19,7 @@ class HeapPeak {
     std::size_t bytes() const;
 
   private:
-    std::size_t start_;
+    std::ptrdiff_t start_;
 };
 
 // While the object lives, operator new throws std::bad_alloc (the nothrow forms return null) for

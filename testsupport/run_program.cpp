@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "showdoc/text.h"
 #include "testsupport/file_bytes.h"
@@ -128,6 +129,56 @@ bool become_nobody(const std::vector<gid_t>& groups) {
     // As root, setgid and setuid set the real, effective and saved ids alike.
     return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNogroup) == 0 &&
            ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
+}
+
+NobodyRun run_as_nobody(const std::vector<gid_t>& groups, const fs::path& temp,
+                        const fs::path& reach, const std::function<std::string()>& body) {
+    NobodyRun run;
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        run.switched = true;  // a failure of the test's own, not a reason to skip
+        return run;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        run.switched = true;
+        return run;
+    }
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        if (!become_nobody(groups) || (!reach.empty() && ::access(reach.c_str(), X_OK) != 0))
+            ::_exit(kCantSwitch);
+        if (!temp.empty())
+            ::setenv("TMPDIR", temp.c_str(), 1);
+        const std::string out = body();
+        std::string_view rest = out;
+        while (!rest.empty()) {
+            const ssize_t n = ::write(pipe_fds[1], rest.data(), rest.size());
+            if (n <= 0)
+                ::_exit(1);
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+        if (n > 0) {
+            run.output.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    ::close(pipe_fds[0]);
+    while (::waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
+    }
+    run.switched = !(WIFEXITED(run.status) && WEXITSTATUS(run.status) == kCantSwitch);
+    return run;
 }
 
 RunResult run_program_as_nobody(const fs::path& program, const std::vector<fs::path>& arguments,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,22 @@ inline constexpr int kCantSwitch = 77;
 // kNogroup, with the supplementary groups given and no others: the real, effective and saved ids
 // alike. False where the system refuses.
 bool become_nobody(const std::vector<gid_t>& groups = {});
+
+// What a piece of code run as kNobody in a forked child (run_as_nobody) left.
+struct NobodyRun {
+    // False where the ids couldn't be switched or that user can't enter the folder to reach:
+    // a test then can't see what it checks here, and skips.
+    bool switched = false;
+    int status = -1;     // how the child ended, as waitpid tells it (-1: no child)
+    std::string output;  // what body returned, as far as the child got
+};
+
+// Runs body in a forked child (POSIX, started as root) that became kNobody (become_nobody with
+// the groups) and, when temp is given, has it as TMPDIR; body may end the child itself, as a
+// crash would. The child ends with status 0 once body's text is passed on.
+NobodyRun run_as_nobody(const std::vector<gid_t>& groups, const std::filesystem::path& temp,
+                        const std::filesystem::path& reach,
+                        const std::function<std::string()>& body);
 
 // The same run (POSIX, started as root) with the program running as the unprivileged user and
 // group 65534 (nobody, nogroup) and no other groups; its output files are opened before the

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Qt-free code (showdoc, both programs' cores, showdoc-format, showtool and their
-# tests) as 64-bit Windows programs with mingw-w64, checks that the programs carry their icon and
-# version information, and runs the tests under wine (showtool among
-# them, on a folder named "Bühne 2026"): CMake preset "mingw", build folder build/mingw. Installs
-# the cross compiler, wine and the GoogleTest sources when missing.
+# Builds the whole project as 64-bit Windows programs (both windows, showtool, showdoc-format,
+# every test) with mingw-w64 and Qt for Windows, runs every test under wine, makes the installer
+# and tries it under wine: CMake preset "windows", build folder build/windows.
 #
-#   bash tools/ci_windows.sh            configure, build, test
-#   JOBS=4 bash tools/ci_windows.sh     more parallel jobs (default: the number of cores)
+#   bash tools/ci_windows.sh            Qt (cached), configure, build, test, installer, its check
+#   JOBS=4 bash tools/ci_windows.sh     parallel jobs (default: the number of cores)
 #
-# Wine runs quietly and without a display: its prefix lives in build/mingw/wineprefix, debug
-# output is off, the Mono and Gecko installers are never offered.
+# Qt comes from tools/qt_windows.sh: built once from Debian's qt6-base source into a cache outside
+# the clone, reused afterwards. The window tests run on Qt's offscreen platform; the Qt-free test
+# programs run once more in French and Japanese locales (tests/portability). Every test program
+# has a timeout under wine (ORV_EMULATOR_TEST_TIMEOUT), so that a hang fails.
+#
+# The installer (build/windows/orvanto-show-tools-<version>-setup.exe) is installed silently into
+# the wine prefix; the installed programs are started (showtool on a small folder named
+# "Bühne 2026", both windows under a virtual X display, where their German titles must show on a
+# first start), and it is uninstalled again, which must keep the user's settings file.
+#
+# Wine runs quietly: its prefix lives in build/windows/wineprefix, debug output is off, the Mono
+# and Gecko installers are never offered.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-BUILD_DIR=build/mingw
+BUILD_DIR=build/windows
 JOBS=${JOBS:-$(nproc)}
 
 log() { printf '== %s\n' "$*"; }
@@ -27,9 +35,12 @@ fi
 
 # --- Packages -----------------------------------------------------------------------------------
 # locales: the locale sources from which the build makes the French and Japanese locales that the
-# portability tests run in under wine.
+# portability tests run in under wine. nsis: the installer. xvfb, x11-utils: the virtual display
+# and xwininfo, for the windows' first start from the installation. qt6-translations-l10n: Qt's
+# texts of the standard dialogs, shipped with the programs; python3-markdown: the guide.
 bash tools/install_missing.sh cmake ninja-build g++-mingw-w64-x86-64-posix \
-    gcc-mingw-w64-x86-64-posix wine64 googletest locales
+    gcc-mingw-w64-x86-64-posix wine64 googletest locales nsis xvfb x11-utils xauth \
+    qt6-base-dev qt6-translations-l10n python3 python3-markdown
 
 # Debian's wine64 package puts the 64-bit loader in /usr/lib/wine; the "wine" wrapper in /usr/bin
 # comes only with the recommended package "wine".
@@ -40,64 +51,41 @@ if [[ -z $WINE ]]; then
 fi
 WINESERVER=$(command -v /usr/lib/wine/wineserver wineserver 2>/dev/null | head -n 1 || true)
 
-# --- Configure and build ------------------------------------------------------------------------
-# Keep the generator of an existing build folder; a new one uses Ninja.
-generator_args=()
-if [[ ! -f $BUILD_DIR/CMakeCache.txt ]]; then
-    generator_args=(-G Ninja)
-fi
+# --- Qt for Windows -----------------------------------------------------------------------------
+log "Qt for Windows (tools/qt_windows.sh)"
+ORV_QT_WINDOWS=$(JOBS=$JOBS bash tools/qt_windows.sh | tail -n 1)
+export ORV_QT_WINDOWS
 
-log "Configure (preset mingw)"
-cmake --preset mingw "${generator_args[@]}"
-log "Build (preset mingw, $JOBS jobs)"
-cmake --build --preset mingw -j "$JOBS"
+# --- Configure and build ------------------------------------------------------------------------
+# A build folder configured with another Qt build (another configuration's) starts afresh.
+fresh=()
+if [[ -f $BUILD_DIR/CMakeCache.txt ]] &&
+    ! grep -qxF "Qt6_DIR:PATH=$ORV_QT_WINDOWS/lib/cmake/Qt6" "$BUILD_DIR/CMakeCache.txt"; then
+    fresh=(--fresh)
+fi
+log "Configure (preset windows, Qt in $ORV_QT_WINDOWS)"
+cmake --preset windows "${fresh[@]}"
+log "Build (preset windows, $JOBS jobs)"
+cmake --build --preset windows -j "$JOBS"
 
 # The programs carry their icon and version information (packaging/windows/program.rc.in).
 log "Resources of the programs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
-python3 - "$BUILD_DIR/bin" "$version" <<'PY'
-import pathlib, struct, sys
-folder, version = pathlib.Path(sys.argv[1]), sys.argv[2]
-
-def resource_types(data):
-    """The type ids at the root of the .rsrc section's resource directory."""
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    sections = struct.unpack_from("<H", data, pe + 6)[0]
-    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
-    table = pe + 24 + optional_size
-    for i in range(sections):
-        name, _, _, _, raw = struct.unpack_from("<8sIIII", data, table + 40 * i)
-        if name.rstrip(b"\0") == b".rsrc":
-            named, ids = struct.unpack_from("<HH", data, raw + 12)
-            entries = raw + 16
-            return {struct.unpack_from("<I", data, entries + 8 * k)[0]
-                    for k in range(named, named + ids)}
-    return set()
-
-problems = []
-for exe in sorted(folder.glob("*.exe")):
-    data = exe.read_bytes()
-    types = resource_types(data)
-    if not {3, 14} <= types:  # RT_ICON, RT_GROUP_ICON
-        problems.append(f"{exe.name}: no icon")
-    if 16 not in types:  # RT_VERSION
-        problems.append(f"{exe.name}: no version information")
-    for text in (version, exe.name, "Orvanto Show Tools"):
-        if text.encode("utf-16-le") not in data:
-            problems.append(f"{exe.name}: no {text!r} in its version information")
-    print(f"{exe.name}: resource types {sorted(types)}")
-for problem in problems:
-    print(problem)
-sys.exit(1 if problems else 0)
-PY
+python3 tools/check_windows_programs.py resources "$BUILD_DIR/bin" "$version" \
+    blockcaster.exe showsplicer.exe showtool.exe showdoc-format.exe
 
 # --- Wine ---------------------------------------------------------------------------------------
 export WINEPREFIX=$PWD/$BUILD_DIR/wineprefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer dialogs
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer dialogs
 export WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 
+wait_for_wine() {
+    if [[ -n $WINESERVER ]]; then
+        timeout 120 "$WINESERVER" -w || true
+    fi
+}
 stop_wineserver() {
     if [[ -n $WINESERVER ]]; then
         "$WINESERVER" -k >/dev/null 2>&1 || true
@@ -111,10 +99,19 @@ if ! timeout 300 "$WINE" wineboot --init </dev/null >"$BUILD_DIR/wineboot.log" 2
     cat "$BUILD_DIR/wineboot.log" >&2
     exit 1
 fi
-if [[ -n $WINESERVER ]]; then
-    timeout 120 "$WINESERVER" -w || true
-fi
+wait_for_wine
 
 # --- Test ---------------------------------------------------------------------------------------
-log "Test under wine (ctest preset mingw)"
-ctest --preset mingw -j "$JOBS" --timeout 300 </dev/null
+log "Test under wine (ctest preset windows)"
+ctest --preset windows -j "$JOBS" </dev/null
+
+# --- Installer ----------------------------------------------------------------------------------
+log "Installer"
+cmake --build "$BUILD_DIR" --target installer
+installer=$BUILD_DIR/orvanto-show-tools-$version-setup.exe
+log "DLLs of the installed programs"
+python3 tools/check_windows_programs.py imports "$BUILD_DIR/installer-stage/bin" \
+    "$WINEPREFIX/drive_c/windows/system32"
+
+log "Install silently under wine"
+bash tools/check_windows_installer.sh "$installer" "$version"

@@ -6,12 +6,15 @@
 #                              install what's missing, build the program, start it with ARGS
 #   bash tools/dev.sh test     install what's missing, build everything, run all tests headless
 #   bash tools/dev.sh package  install what's missing, build the Debian package
+#   bash tools/dev.sh windows  everything as Windows programs, every test under wine, the installer
 #   bash tools/dev.sh deps     only install what's missing
 #
 # "start" builds only the program with its language files and the guide, optimised (CMake preset
 # "release", folder build/release); "test" builds everything in build/default (preset "default":
 # debug, warnings as errors); "package" builds build/package/orvanto-show-tools_<version>_<arch>.deb
-# (preset "package").
+# (preset "package"); "windows" builds Qt for Windows once (tools/qt_windows.sh, cached outside
+# the clone), then everything in build/windows, and leaves
+# build/windows/orvanto-show-tools-<version>-setup.exe (tools/ci_windows.sh).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -58,13 +61,16 @@ case "${1:-}" in
         cpack --preset package
         ls build/package/*.deb
         ;;
+    windows)
+        exec bash tools/ci_windows.sh
+        ;;
     test)
         install_missing "${PACKAGES[@]}"
         build
         QT_QPA_PLATFORM=offscreen ctest --preset default -j "$(nproc)"
         ;;
     *)
-        sed -n '2,14p' "$0"
+        sed -n '2,17p' "$0"
         exit 2
         ;;
 esac

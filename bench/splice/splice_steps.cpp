@@ -34,7 +34,8 @@ class QuietDialogs : public desktop::QtDialogs {
         std::fprintf(stderr, "warning: %s\n", text.toStdString().c_str());
     }
     void information(QWidget*, const QString&, const QString&) override {}
-    bool ask_yes_no(QWidget*, const QString&, const QString&, desktop::Answer) override {
+    bool ask_yes_no(QWidget*, const QString&, const QString&, desktop::Answer,
+                    desktop::QuestionStyle) override {
         return true;
     }
 };

@@ -81,6 +81,7 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         outcome.result = file_result(replaced.result);
         outcome.failure = std::move(replaced.failure);
         outcome.backup = std::move(replaced.backup);
+        outcome.old_contents = std::move(replaced.old_contents);
         // The backups dialog tells a run's backups from an undo's or a restore's by this note.
         if (!request.dry_run && !outcome.backup.empty())
             showdoc::note_run_kind(outcome.backup, showdoc::RunKind::Run);

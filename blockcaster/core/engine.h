@@ -44,6 +44,9 @@ struct FileOutcome {
     // free number.
     std::filesystem::path backup;
     bool backup_renamed = false;
+    // Written in place without a backup (its folder refused a new file or the rename): the copy
+    // of its old contents, which stays (showdoc::ReplaceOutcome::old_contents); else empty.
+    std::filesystem::path old_contents;
 };
 
 // The files of a run, in list order, and what to do to them.

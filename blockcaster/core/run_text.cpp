@@ -144,6 +144,24 @@ Message confirm_question(const Lang& lang, std::size_t files, int sg, int tg) {
             {{"n", files}, {"sg", sg}, {"tg", tg}, {"sk", group_key(sg)}, {"tk", group_key(tg)}})};
 }
 
+Message run_question(const Lang& lang, const PreparedRun& run) {
+    Message asked =
+        confirm_question(lang, run.request.files.size(), run.source_group, run.target_group);
+    std::string more = lang.t(
+        "confirm_source_line",
+        {{"file", logged_name(run.source)}, {"cue", showdoc::escape_controls(run.cue_label)}});
+    if (!run.folder.empty())
+        add_line(more,
+                 lang.t("confirm_folder_line",
+                        {{"path", showdoc::escape_controls(showdoc::path_to_utf8(run.folder))}}));
+    add_line(more,
+             lang.t(run.request.make_backup ? "confirm_backup_line" : "confirm_no_backup_line"));
+    asked.text += "\n\n" + more;
+    if (!run.request.make_backup)
+        asked.kind = Message::Kind::WarningQuestion;
+    return asked;
+}
+
 std::string progress_title(const Lang& lang, bool dry_run) {
     return lang.t(dry_run ? "check_progress_title" : "progress_title");
 }
@@ -162,6 +180,11 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
         case FileResult::Changed:
             lines.push_back(lang.t(dry ? "log_check_would_change" : "log_modified_file",
                                    {{"file", file}, {"cues", outcome.cues}, {"cuepath", cuepath}}));
+            if (!outcome.old_contents.empty())
+                lines.push_back(lang.t("log_old_contents_kept",
+                                       {{"file", file},
+                                        {"copy", showdoc::escape_controls(showdoc::path_to_utf8(
+                                                     outcome.old_contents))}}));
             break;
         case FileResult::NoCueList:
             lines.push_back(
@@ -185,6 +208,44 @@ std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outc
             break;
     }
     return lines;
+}
+
+RowResult row_result(const Lang& lang, const FileOutcome& outcome) {
+    RowResult result;
+    switch (outcome.result) {
+        case FileResult::Changed:
+            result.look = outcome.dry_run ? RowLook::WouldChange : RowLook::Written;
+            break;
+        case FileResult::NoCueList:
+            result.look = RowLook::NoCueList;
+            break;
+        case FileResult::Unreadable:
+        case FileResult::BackupFailed:
+        case FileResult::WriteFailed:
+        case FileResult::ChangedMeanwhile:
+            result.look = RowLook::Failed;
+            break;
+    }
+    switch (result.look) {
+        case RowLook::WouldChange:
+            result.text = lang.t("result_would_change");
+            break;
+        case RowLook::Written:
+            result.text = lang.t("result_written");
+            break;
+        case RowLook::NoCueList:
+            result.text = lang.t("result_no_cues");
+            break;
+        case RowLook::Failed:
+            result.text = lang.t("result_failed");
+            break;
+    }
+    for (const std::string& line : outcome_lines(lang, outcome)) {
+        if (!result.reason.empty())
+            result.reason += '\n';
+        result.reason += line;
+    }
+    return result;
 }
 
 std::vector<std::string> file_names(const std::vector<std::filesystem::path>& files) {

@@ -13,6 +13,7 @@
 
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
+#include "blockcaster/core/session.h"
 #include "blockcaster/core/source.h"
 #include "showdoc/backups.h"
 #include "showdoc/batch_text.h"
@@ -106,6 +107,14 @@ std::string run_missing_text(const Lang& lang, RunMissing missing, int g);
 // confirm_text with their number, both group numbers and both keys.
 Message confirm_question(const Lang& lang, std::size_t files, int sg, int tg);
 
+// The question before the run (not a dry run): confirm_question's title and text, an empty line,
+// then what else the run will do, one a line: confirm_source_line with the source show's file
+// name and the cue's label (PreparedRun::source, cue_label), confirm_folder_line with the folder
+// (when the run has one), and confirm_backup_line; with backups off confirm_no_backup_line
+// instead, and the question is asked as a warning (Message::Kind::WarningQuestion). Names and
+// the label are given with their control characters escaped.
+Message run_question(const Lang& lang, const PreparedRun& run);
+
 // The progress dialog's title: progress_title, or check_progress_title for a dry run.
 std::string progress_title(const Lang& lang, bool dry_run);
 
@@ -118,15 +127,38 @@ std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& f
 
 // The log lines of one file, without time stamps:
 //   Changed       [log_backup_renamed] log_modified_file     dry run: log_check_would_change
+//                 [log_old_contents_kept]
 //   NoCueList     log_skip_no_cues                           dry run: log_check_no_cues
 //   Unreadable    log_error_file                             dry run: log_check_unreadable
 //   BackupFailed  log_backup_failed                          dry run: log_check_backup_blocked
 //   WriteFailed   [log_backup_renamed] log_error_file        dry run: log_check_write_blocked
 //   ChangedMeanwhile  log_changed_meanwhile                  dry run: log_check_changed_meanwhile
-// log_backup_renamed names the backup when the name with the run's stamp was taken. Names,
+// log_backup_renamed names the backup when the name with the run's stamp was taken;
+// log_old_contents_kept names the copy of the old contents a write in place kept (the file's
+// folder refused a new file or the rename, and no backup was made), with its whole path. Names,
 // failures and the cue list's path are given with their control characters escaped
 // (showdoc::escape_controls), so that each line stays one line.
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome);
+
+// How a file's row in the target list shows what a Check or a run did to it.
+enum class RowLook {
+    WouldChange,  // a Check found it would change
+    Written,      // a run changed and wrote it
+    NoCueList,    // it has no cue list and is left alone
+    Failed,       // it could not be read, backed up or written, or was changed meanwhile
+};
+
+struct RowResult {
+    RowLook look = RowLook::Failed;
+    std::string text;    // result_would_change, result_written, result_no_cues or result_failed
+    std::string reason;  // the file's log lines (outcome_lines), one a line
+
+    friend bool operator==(const RowResult&, const RowResult&) = default;
+};
+
+// The result of outcome as its row shows it: Changed is WouldChange after a dry run and Written
+// after a run, NoCueList stays, every other result is Failed.
+RowResult row_result(const Lang& lang, const FileOutcome& outcome);
 
 // The log line after a stopped run (log_run_stopped, dry run: log_check_stopped); empty when the
 // run was not stopped.

@@ -85,12 +85,19 @@ RunMissing PropagationSession::run_missing(const RunForm& form) const {
                                      ticked_files(form.ticked).size(), form.source_group});
 }
 
-std::vector<fs::path> PropagationSession::ticked_files(const std::vector<int>& rows) const {
-    std::vector<fs::path> files;
+std::vector<int> PropagationSession::listed_rows(const std::vector<int>& rows) const {
+    std::vector<int> listed;
     for (const int row : rows) {
         if (row >= 0 && static_cast<std::size_t>(row) < files_.size())
-            files.push_back(files_[static_cast<std::size_t>(row)].file);
+            listed.push_back(row);
     }
+    return listed;
+}
+
+std::vector<fs::path> PropagationSession::ticked_files(const std::vector<int>& rows) const {
+    std::vector<fs::path> files;
+    for (const int row : listed_rows(rows))
+        files.push_back(files_[static_cast<std::size_t>(row)].file);
     return files;
 }
 
@@ -99,6 +106,7 @@ std::optional<PreparedRun> PropagationSession::prepare_run(const RunForm& form) 
         return std::nullopt;
     std::optional<PreparedRun> run = prepare_run(ticked_files(form.ticked), form);
     run->folder = *folder_;
+    run->rows = listed_rows(form.ticked);
     return run;
 }
 
@@ -119,6 +127,8 @@ std::optional<PreparedRun> PropagationSession::prepare_run(std::vector<fs::path>
     run.block = showdoc::Document::copy_of(*block);
     run.source_group = form.source_group;
     run.target_group = form.target_group;
+    run.source = source_->path;
+    run.cue_label = get_cue_label((*cues)[*cue_], *cue_);
     return run;
 }
 

@@ -61,6 +61,13 @@ struct PreparedRun {
     int source_group = 4;
     int target_group = 4;
     std::filesystem::path folder;  // where the files are: the undo command names it
+    // Where the block comes from: the source show's path and the chosen cue's label as the cue
+    // list shows it (get_cue_label).
+    std::filesystem::path source;
+    std::string cue_label;
+    // The row of each of the request's files in the session's list (PropagationSession::files),
+    // in the same order; empty for a run over files given instead of ticked rows.
+    std::vector<int> rows;
 };
 
 class PropagationSession {
@@ -122,6 +129,8 @@ class PropagationSession {
 
   private:
     void mark_source();
+    // The rows of the list among rows, in their order; the files of those rows.
+    std::vector<int> listed_rows(const std::vector<int>& rows) const;
     std::vector<std::filesystem::path> ticked_files(const std::vector<int>& rows) const;
 
     std::optional<SourceShow> source_;

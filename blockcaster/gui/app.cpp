@@ -48,6 +48,21 @@ namespace blockcaster {
 
 namespace {
 
+// The icon of a file's result in the target list.
+desktop::RowIcon result_icon(RowLook look) {
+    switch (look) {
+        case RowLook::WouldChange:
+            return desktop::RowIcon::Information;
+        case RowLook::Written:
+            return desktop::RowIcon::Success;
+        case RowLook::NoCueList:
+            return desktop::RowIcon::Warning;
+        case RowLook::Failed:
+            break;
+    }
+    return desktop::RowIcon::Error;
+}
+
 constexpr int kOuterSpace = 8;  // around every section
 constexpr int kInnerSpace = 6;  // between a section's border and its contents
 constexpr int kListLines = 10;  // cue list height
@@ -277,6 +292,7 @@ QGroupBox* App::_build_source_frame() {
     // However the choice was made: a click, the keyboard or an assistive tool.
     connect(var_source_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
+            _clear_results();
             refresh_preview();
         }
     });
@@ -340,6 +356,11 @@ QGroupBox* App::_build_target_frame() {
     target_groups->addStretch(1);
     stack->addLayout(target_groups);
     var_target_group->button(4)->setChecked(true);
+    connect(var_target_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) {
+            _clear_results();
+        }
+    });
 
     chk_backup = new QCheckBox(lf_tgt);
     chk_backup->setObjectName(QStringLiteral("chk_backup"));
@@ -587,6 +608,7 @@ void App::open_source(const QString& chosen) {
 }
 
 void App::_show_source() {
+    _clear_results();
     const showdoc::Array& cues = *session_.source_cues();
     lbl_source->setText(source_line());
     _label_target_files();
@@ -609,6 +631,7 @@ void App::on_source_cue_selected() {
     const QList<QListWidgetItem*> selected = lst_cues->selectedItems();
     const int row = selected.isEmpty() ? -1 : lst_cues->row(selected.front());
     session_.choose_cue(row >= 0 ? std::optional(static_cast<std::size_t>(row)) : std::nullopt);
+    _clear_results();
     refresh_preview();
 }
 
@@ -650,6 +673,7 @@ void App::open_target_folder(const QString& chosen) {
 }
 
 void App::_show_folder() {
+    results_.clear();
     files_canvas->clear();
     if (session_.folder() != nullptr && session_.files().empty()) {
         files_canvas->set_notice(t("no_json_found"));
@@ -668,6 +692,24 @@ void App::_label_target_files() {
         files_canvas->set_row_text(static_cast<int>(row),
                                    qs(target_row_text(lang, rows[row].file, rows[row].is_source)));
     }
+    for (const auto& [row, outcome] : results_) {
+        _show_result(row, outcome);
+    }
+}
+
+void App::_show_result(int row, const FileOutcome& outcome) {
+    if (row < 0 || row >= files_canvas->row_count()) {
+        return;
+    }
+    const RowResult result = row_result(lang, outcome);
+    files_canvas->set_row_status(row,
+                                 {result_icon(result.look), qs(result.text), qs(result.reason)});
+    results_.insert_or_assign(row, outcome);
+}
+
+void App::_clear_results() {
+    results_.clear();
+    files_canvas->clear_statuses();
 }
 
 void App::apply_changes() {
@@ -695,8 +737,7 @@ void App::_start_run(bool dry_run) {
         _error(run_missing_text(lang, session_.run_missing(form), form.source_group));
         return;
     }
-    if (!dry_run && !_show(confirm_question(lang, run->request.files.size(), run->source_group,
-                                            run->target_group))) {
+    if (!dry_run && !_show(run_question(lang, *run))) {
         return;
     }
     _run(std::move(*run));
@@ -734,6 +775,7 @@ App::BatchEnd App::_batch(QWidget* parent, const QString& title,
 // (desktop::RunBridge): the progress dialog moves, Stop and closing the window are heard, and each
 // outcome is logged as it comes, in list order.
 void App::_run(PreparedRun run) {
+    _clear_results();
     RunReport report;
     const BatchEnd end = _batch<FileOutcome>(
         this, qs(progress_title(lang, run.request.dry_run)), file_names(run.request.files),
@@ -741,7 +783,12 @@ void App::_run(PreparedRun run) {
             const desktop::RunBridge::Deliver<FileOutcome>& deliver) {
             report = run_propagation(run.request, run.block.root(), clock_, stop, deliver);
         },
-        [this](const FileOutcome& outcome) { return outcome_lines(lang, outcome); },
+        [&](const FileOutcome& outcome) {
+            if (outcome.index < run.rows.size()) {
+                _show_result(run.rows[outcome.index], outcome);
+            }
+            return outcome_lines(lang, outcome);
+        },
         [&] { return run_end_texts(lang, report, run.folder); });
     if (end.close_window) {
         close();
@@ -762,6 +809,7 @@ void App::_run(PreparedRun run) {
 
 // The restore behind the undo of a run and the backups dialog, run as a run is.
 bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
+    _clear_results();
     const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock_.now()));
     showdoc::RestoreReport report;
     const BatchEnd end = _batch<showdoc::RestoreFileOutcome>(

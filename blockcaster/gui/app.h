@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -109,8 +110,16 @@ class App : public QWidget {
     // notice of a folder without show files), the backups button.
     void _show_folder();
     // Sets the text of every row of the target list: the file's name, and the mark
-    // (target_is_source) on the row of the loaded source show. Ticks stay.
+    // (target_is_source) on the row of the loaded source show, and its result after the last
+    // Check or run (row_result). Ticks stay.
     void _label_target_files();
+    // Shows the outcome of a Check or a run on its row of the target list, and keeps it for a
+    // change of language.
+    void _show_result(int row, const FileOutcome& outcome);
+    // Takes every file's result away: what a Check or a run found no longer holds once the
+    // folder, the source show, its cue or a group changes, a new run starts or files are put
+    // back from their backups.
+    void _clear_results();
     void _take_drop(const QString& path, desktop::DropKind kind);
     void _open_help_link();
     // Shows the box; true when it was a question answered yes.
@@ -164,6 +173,8 @@ class App : public QWidget {
     // The source show, its chosen cue, the target folder and its files. The file list
     // files_canvas shows one row per file of the session, same order, and holds their ticks.
     PropagationSession session_;
+    // The outcome of the last Check or run of each row of the file list that has one.
+    std::map<int, FileOutcome> results_;
 
     // Controls.
     QLabel* lbl_lang = nullptr;

@@ -1,7 +1,8 @@
 // Renders blockcaster's window with a small demo show and folder to a PNG file; with "after-run",
 // once the ticked files have been propagated, the log showing the run; with "backups", the
-// backups dialog of the folder after that run, which lists it beside two earlier runs (dates and
-// times as the language's country writes them).
+// backups dialog of the folder after that run, which lists it beside an earlier save of
+// showsplicer and a run of an unrecorded kind (dates and times as the language's country writes
+// them).
 // Usage: QT_QPA_PLATFORM=offscreen blockcaster_screenshot OUT.png [LANGUAGE [after-run|backups]]
 #include <QApplication>
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include "desktop/window_kit.h"
 #include "fake_dialogs.h"
 #include "picture_paths.h"
+#include "showdoc/backups.h"
 #include "showdoc/clock.h"
 #include "showdoc/files.h"
 
@@ -87,13 +89,14 @@ int main(int argc, char** argv) {
                              "04_late_set.json", "05_encore.json"}) {
         ok = ok && write_text(folder / name, kDemoShow);
     }
-    // Two earlier runs' backups, for the backups dialog.
+    // Two earlier runs' backups, for the backups dialog: a save of showsplicer, noted as such,
+    // and a run from before runs noted their kind.
     for (const char* name :
          {"01_opening.json.bak.20260312-181502", "02_parade.json.bak.20260312-181502",
-          "03_fireworks.json.bak.20260312-181502", "01_opening.json.bak.20260313-094210",
-          "05_encore.json.bak.20260313-094210"}) {
+          "03_fireworks.json.bak.20260312-181502", "05_encore.json.bak.20260313-094210"}) {
         ok = ok && write_text(folder / name, kDemoShow);
     }
+    showdoc::note_run_kind(folder / "05_encore.json.bak.20260313-094210", showdoc::RunKind::Save);
     if (!ok) {
         std::cerr << "cannot write the demo files\n";
         return 1;
@@ -142,8 +145,10 @@ int main(int argc, char** argv) {
         QPixmap dialog_picture;
         dialogs.on_dialog = [&dialog_picture, &temp](QDialog& dialog) {
             desktop::show_folder_as(dialog, temp.path(), desktop::kPictureFolder);
-            dialog.adjustSize();
-            dialog.resize(std::max(dialog.width(), 640), dialog.height());
+            // Its natural size, as on a screen with room for its rows (adjustSize would keep it
+            // within two thirds of the small offscreen screen).
+            const QSize natural = dialog.sizeHint();
+            dialog.resize(std::max(natural.width(), 640), natural.height());
             for (int round = 0; round < 3; ++round) {
                 QApplication::processEvents();
             }

@@ -39,10 +39,17 @@ class CheckRowAccessible : public QAccessibleInterface, public QAccessibleAction
     QAccessibleInterface* focusChild() const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override {
-        if (kind != QAccessible::Name || !isValid()) {
+        if (!isValid()) {
             return {};
         }
-        return list_->row_text(row_);
+        switch (kind) {
+            case QAccessible::Name:
+                return list_->row_label(row_);
+            case QAccessible::Description:
+                return list_->row_status(row_).reason;
+            default:
+                return {};
+        }
     }
     void setText(QAccessible::Text, const QString&) override {}
 

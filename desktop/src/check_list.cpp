@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <functional>
@@ -54,6 +55,26 @@ int widest_text_width(const QStringList& texts, const QFontMetrics& metrics) {
     return widest;
 }
 
+// The style's icon for a row's status.
+QIcon status_icon(const QStyle* style, RowIcon icon) {
+    if (style == nullptr) {
+        return {};
+    }
+    switch (icon) {
+        case RowIcon::None:
+            return {};
+        case RowIcon::Information:
+            return style->standardIcon(QStyle::SP_MessageBoxInformation);
+        case RowIcon::Success:
+            return style->standardIcon(QStyle::SP_DialogApplyButton);
+        case RowIcon::Warning:
+            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        case RowIcon::Error:
+            return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    }
+    return {};
+}
+
 }  // namespace
 
 // The rows' texts and ticks. Tick changes made through the view (a click on a box, Space) come in
@@ -66,6 +87,7 @@ class CheckListModel : public QAbstractListModel {
         beginResetModel();
         texts_ = texts;
         ticks_.assign(static_cast<std::size_t>(texts_.size()), false);
+        statuses_.assign(static_cast<std::size_t>(texts_.size()), RowStatus{});
         endResetModel();
     }
 
@@ -77,12 +99,27 @@ class CheckListModel : public QAbstractListModel {
         if (!has_row(index)) {
             return {};
         }
+        const RowStatus& shown = status(index.row());
         switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
-                return texts_[index.row()];
+                return label(index.row());
             case Qt::CheckStateRole:
                 return ticked(index.row()) ? Qt::Checked : Qt::Unchecked;
+            case Qt::DecorationRole:
+                if (shown.icon == RowIcon::None) {
+                    return {};
+                }
+                return status_icon(list_->style(), shown.icon);
+            case Qt::ToolTipRole:
+                // A tooltip that looks like markup would be shown as rich text: the reason is
+                // handed over escaped, so that it shows as written.
+                if (shown.reason.isEmpty()) {
+                    return {};
+                }
+                return Qt::convertFromPlainText(shown.reason, Qt::WhiteSpacePre);
+            case Qt::AccessibleDescriptionRole:
+                return shown.reason.isEmpty() ? QVariant() : QVariant(shown.reason);
             default:
                 return {};
         }
@@ -110,7 +147,47 @@ class CheckListModel : public QAbstractListModel {
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::AccessibleTextRole});
     }
-    const QStringList& texts() const { return texts_; }
+    // The rows as they are shown: each text with its status's.
+    QStringList labels() const {
+        QStringList shown;
+        shown.reserve(texts_.size());
+        for (int row = 0; row < rowCount(); ++row) {
+            shown.push_back(label(row));
+        }
+        return shown;
+    }
+    QString label(int row) const {
+        const QString& extra = status(row).text;
+        return extra.isEmpty() ? texts_[row] : texts_[row] + QStringLiteral(" \u2014 ") + extra;
+    }
+    // The first row whose status has an icon, -1 when none has.
+    int first_row_with_icon() const {
+        const auto found =
+            std::find_if(statuses_.begin(), statuses_.end(),
+                         [](const RowStatus& shown) { return shown.icon != RowIcon::None; });
+        return found == statuses_.end() ? -1 : static_cast<int>(found - statuses_.begin());
+    }
+    const RowStatus& status(int row) const { return statuses_[static_cast<std::size_t>(row)]; }
+    void set_status(int row, const RowStatus& shown) {
+        statuses_[static_cast<std::size_t>(row)] = shown;
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed,
+                         {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::DecorationRole,
+                          Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    }
+    // True when a row had a status.
+    bool clear_statuses() {
+        const bool had = std::any_of(statuses_.begin(), statuses_.end(),
+                                     [](const RowStatus& shown) { return !shown.empty(); });
+        if (!had) {
+            return false;
+        }
+        statuses_.assign(statuses_.size(), RowStatus{});
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::DecorationRole,
+                          Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+        return true;
+    }
     bool ticked(int row) const { return ticks_[static_cast<std::size_t>(row)]; }
 
     void set_ticked(int row, bool on) {
@@ -148,6 +225,7 @@ class CheckListModel : public QAbstractListModel {
     CheckList* list_;
     QStringList texts_;
     std::vector<bool> ticks_;
+    std::vector<RowStatus> statuses_;
 };
 
 // The standard item look with 2 pixels above and below each row, made as wide as the widest row
@@ -158,10 +236,13 @@ class CheckListDelegate : public QStyledItemDelegate {
     CheckListDelegate(const CheckListModel& model, QObject* parent)
         : QStyledItemDelegate(parent), model_(model) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& asked) const override {
+        // Every row is as large as one with an icon once a row has one, so that no icon is cut.
+        const int with_icon = model_.first_row_with_icon();
+        const QModelIndex index = with_icon >= 0 ? model_.index(with_icon) : asked;
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (widest_ < 0) {
-            widest_ = widest_text_width(model_.texts(), option.fontMetrics);
+            widest_ = widest_text_width(model_.labels(), option.fontMetrics);
         }
         const int sample = option.fontMetrics.horizontalAdvance(index.data().toString());
         size.setWidth(size.width() + std::max(0, widest_ - sample));
@@ -171,6 +252,13 @@ class CheckListDelegate : public QStyledItemDelegate {
 
     // Forgets the widest row: the rows or the font changed.
     void forget_width() { widest_ = -1; }
+    // A row is now as wide as width: the widest row is at least as wide. Measuring every row
+    // again for each row's status would take a run of many files quadratic time.
+    void widen_to(int width) {
+        if (widest_ >= 0) {
+            widest_ = std::max(widest_, width);
+        }
+    }
 
     QRect tick_box_rect(const QStyleOptionViewItem& option, const QModelIndex& index,
                         const QWidget* widget) const {
@@ -246,6 +334,27 @@ void CheckList::set_row_text(int row, const QString& text) {
         delegate_->forget_width();
         model_->set_text(row, text);
     }
+}
+
+void CheckList::set_row_status(int row, const RowStatus& status) {
+    if (row >= 0 && row < row_count() && model_->status(row) != status) {
+        model_->set_status(row, status);
+        delegate_->widen_to(fontMetrics().horizontalAdvance(model_->label(row)));
+    }
+}
+
+RowStatus CheckList::row_status(int row) const {
+    return row >= 0 && row < row_count() ? model_->status(row) : RowStatus{};
+}
+
+void CheckList::clear_statuses() {
+    if (model_->clear_statuses()) {
+        delegate_->forget_width();
+    }
+}
+
+QString CheckList::row_label(int row) const {
+    return row >= 0 && row < row_count() ? model_->label(row) : QString();
 }
 
 bool CheckList::is_ticked(int row) const {

@@ -1,5 +1,6 @@
 #include "desktop/file_drop.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -19,7 +20,8 @@ QString dropped_path(const QMimeData* data, DropKind kind) {
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
         return {};
     }
-    const QString path = urls.front().toLocalFile();
+    // In the system's own spelling, as a file chooser gives it (backslashes on Windows).
+    const QString path = QDir::toNativeSeparators(urls.front().toLocalFile());
     const QFileInfo info(path);
     const bool fits = kind == DropKind::File ? info.isFile() : info.isDir();
     return fits && !path.isEmpty() ? path : QString();

@@ -16,6 +16,7 @@ BoxKind box_kind(showdoc::Message::Kind kind) {
             return BoxKind::Error;
         case showdoc::Message::Kind::Warning:
         case showdoc::Message::Kind::Question:
+        case showdoc::Message::Kind::WarningQuestion:
             break;
     }
     return BoxKind::Warning;
@@ -37,9 +38,11 @@ bool show(Dialogs& dialogs, QWidget* parent, const showdoc::Message& message) {
             dialogs.error(parent, title, text);
             return false;
         case showdoc::Message::Kind::Question:
+            return dialogs.ask_yes_no(parent, title, text, Answer::No, QuestionStyle::Question);
+        case showdoc::Message::Kind::WarningQuestion:
             break;
     }
-    return dialogs.ask_yes_no(parent, title, text, Answer::No);
+    return dialogs.ask_yes_no(parent, title, text, Answer::No, QuestionStyle::Warning);
 }
 
 bool show(Dialogs& dialogs, QWidget* parent, const showdoc::Message& message,

@@ -119,8 +119,9 @@ void QtDialogs::information(QWidget* parent, const QString& title, const QString
 }
 
 bool QtDialogs::ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                           Answer default_answer) {
-    return make_question_box(parent, title, text, default_answer)->exec() == QMessageBox::Yes;
+                           Answer default_answer, QuestionStyle style) {
+    return make_question_box(parent, title, text, default_answer, style)->exec() ==
+           QMessageBox::Yes;
 }
 
 CloseChoice QtDialogs::ask_save_discard_cancel(QWidget* parent, const QString& title,
@@ -184,9 +185,12 @@ std::unique_ptr<QMessageBox> make_action_box(QWidget* parent, BoxKind kind, cons
 }
 
 std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& title,
-                                               const QString& text, Answer default_answer) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, text,
-                                             QMessageBox::Yes | QMessageBox::No, parent);
+                                               const QString& text, Answer default_answer,
+                                               QuestionStyle style) {
+    const QMessageBox::Icon icon =
+        style == QuestionStyle::Warning ? QMessageBox::Warning : QMessageBox::Question;
+    auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Yes | QMessageBox::No,
+                                             parent);
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(default_answer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);

@@ -1,5 +1,6 @@
 #include "desktop/run_bridge.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -71,7 +72,15 @@ RunEnd RunBridge::run_items(
             failure = std::current_exception();
         }
         QMetaObject::invokeMethod(
-            &end_context, [&ended] { ended = true; }, Qt::QueuedConnection);
+            &end_context,
+            [&ended] {
+                ended = true;
+                // The wait below may go on waiting after handling this, as on Windows, where
+                // processEvents waits for a window message after the posted events: it returns.
+                if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+                    dispatcher->interrupt();
+            },
+            Qt::QueuedConnection);
     };
     std::thread worker;
     try {
@@ -98,7 +107,8 @@ bool RunBridge::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &window_ || event->type() != QEvent::Close || !running_)
         return QObject::eventFilter(watched, event);
     event->ignore();
-    if (!close_window_ && dialogs_.ask_yes_no(&window_, close_title_, close_text_, Answer::No)) {
+    if (!close_window_ && dialogs_.ask_yes_no(&window_, close_title_, close_text_, Answer::No,
+                                              QuestionStyle::Question)) {
         close_window_ = true;
         stop_ = true;
     }

@@ -27,6 +27,7 @@ class FakeDialogs : public Dialogs {
         QList<FileFilter> filters;                            // open_file only
         std::optional<Answer> default_answer = std::nullopt;  // ask_yes_no only
         std::optional<BoxAction> action = std::nullopt;       // a message box's other button
+        std::optional<QuestionStyle> style = std::nullopt;    // ask_yes_no only
     };
 
     // Scripted answers, used in order. An unanswered chooser returns "" (cancel); an unanswered
@@ -89,9 +90,9 @@ class FakeDialogs : public Dialogs {
     void information(QWidget*, const QString& title, const QString& text) override {
         calls.push_back({"information", title, text, {}});
     }
-    bool ask_yes_no(QWidget*, const QString& title, const QString& text,
-                    Answer default_answer) override {
-        calls.push_back({"ask_yes_no", title, text, {}, default_answer});
+    bool ask_yes_no(QWidget*, const QString& title, const QString& text, Answer default_answer,
+                    QuestionStyle style) override {
+        calls.push_back({"ask_yes_no", title, text, {}, default_answer, std::nullopt, style});
         if (const auto by_title = answers_by_title.constFind(title);
             by_title != answers_by_title.constEnd()) {
             return *by_title;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -23,8 +24,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    // Qt splits the platform's arguments at colons, which a path with a drive letter ("C:\...")
+    // holds on Windows: the file is named relative to its folder, the current one while the
+    // platform starts.
+    const QString before = QDir::currentPath();
+    if (!QDir::setCurrent(dir.path())) {
+        std::fprintf(stderr, "could not enter the screen set-up's folder\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json");
     QApplication app(argc, argv);
+    QDir::setCurrent(before);
     desktop::use_fusion_style();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

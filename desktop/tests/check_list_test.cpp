@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QTextDocument>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,82 @@ TEST_F(CheckListTest, ARowsTextChangesAndItsTickStays) {
     EXPECT_EQ(accessible_row(1)->text(QAccessible::Name), QStringLiteral("Zwei (Quelle)"));
     EXPECT_EQ(list.ticked_rows(), std::vector<int>{1});
     EXPECT_TRUE(shown_ticked(1));
+}
+
+// A row's status: its icon in front, its text after the row's, the reason as tooltip (shown as
+// written, never as markup) and accessible description; the tick and the row's own text stay.
+TEST_F(CheckListTest, ARowShowsItsStatusWithIconTextAndReason) {
+    list.set_rows(numbered(3));
+    show();
+    list.set_ticked(1, true);
+    const QString reason = QStringLiteral("error <b>row 1</b> & more:\nsecond line");
+    list.set_row_status(1, {RowIcon::Error, QStringLiteral("failed"), reason});
+    list.set_row_status(3, {RowIcon::Error, QStringLiteral("outside"), reason});
+    list.set_row_status(-1, {RowIcon::Error, QStringLiteral("outside"), reason});
+    ASSERT_EQ(list.row_count(), 3);
+
+    const QModelIndex failed = list.model()->index(1, 0);
+    EXPECT_EQ(list.row_text(1), QStringLiteral("row 1"));
+    EXPECT_EQ(list.row_label(1), QStringLiteral("row 1 \u2014 failed"));
+    EXPECT_EQ(shown_text(1), list.row_label(1));
+    EXPECT_FALSE(failed.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QTextDocument tooltip;
+    tooltip.setHtml(failed.data(Qt::ToolTipRole).toString());
+    EXPECT_EQ(tooltip.toPlainText(), reason);
+    EXPECT_EQ(failed.data(Qt::AccessibleDescriptionRole).toString(), reason);
+    ASSERT_NE(accessible_row(1), nullptr);
+    EXPECT_EQ(accessible_row(1)->text(QAccessible::Name), list.row_label(1));
+    EXPECT_EQ(accessible_row(1)->text(QAccessible::Description), reason);
+    EXPECT_TRUE(list.is_ticked(1));
+    EXPECT_EQ(list.row_status(1).text, QStringLiteral("failed"));
+
+    // The other rows have none.
+    const QModelIndex plain = list.model()->index(0, 0);
+    EXPECT_EQ(shown_text(0), QStringLiteral("row 0"));
+    EXPECT_TRUE(plain.data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(plain.data(Qt::ToolTipRole).isNull());
+    EXPECT_EQ(accessible_row(0)->text(QAccessible::Description), QString());
+    EXPECT_TRUE(list.row_status(0).empty());
+    EXPECT_TRUE(list.row_status(3).empty());
+
+    // Each icon is one of the style's.
+    for (const RowIcon icon : {RowIcon::Information, RowIcon::Success, RowIcon::Warning}) {
+        list.set_row_status(2, {icon, QStringLiteral("done"), {}});
+        EXPECT_FALSE(list.model()->index(2, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_TRUE(list.model()->index(2, 0).data(Qt::ToolTipRole).isNull());
+    }
+
+    // Clearing takes every status away; the ticks stay.
+    list.clear_statuses();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(shown_text(row), numbered(3)[row]) << row;
+        EXPECT_TRUE(list.model()->index(row, 0).data(Qt::DecorationRole).isNull()) << row;
+        EXPECT_TRUE(list.model()->index(row, 0).data(Qt::ToolTipRole).isNull()) << row;
+        EXPECT_TRUE(list.row_status(row).empty()) << row;
+    }
+    EXPECT_EQ(list.ticked_rows(), std::vector<int>{1});
+
+    // New rows start without one.
+    list.set_row_status(0, {RowIcon::Success, QStringLiteral("written"), reason});
+    list.set_rows(numbered(2));
+    EXPECT_TRUE(list.row_status(0).empty());
+    EXPECT_EQ(shown_text(0), QStringLiteral("row 0"));
+}
+
+// A status on a row below the first widens every row by its icon and text: nothing is cut.
+TEST_F(CheckListTest, ARowWithAStatusIsNotCut) {
+    list.set_rows(numbered(50));
+    show();
+    list.set_row_status(40, {RowIcon::Information, QString(60, QLatin1Char('W')), {}});
+    QApplication::processEvents();
+    // The tick box, the icon and the text side by side.
+    const int icon = list.iconSize().isValid()
+                         ? list.iconSize().width()
+                         : list.style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int needed = list.tick_box_rect(40).right() + icon +
+                       list.fontMetrics().horizontalAdvance(list.row_label(40));
+    EXPECT_GE(list.visualRect(list.model()->index(40, 0)).width(), needed);
+    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), needed);
 }
 
 TEST_F(CheckListTest, TicksAreSetOneByOneOrAllTogether) {

@@ -106,17 +106,27 @@ TEST(MessageBoxes, ShowTheirTextAsPlainTextWithOneOkButton) {
 }
 
 TEST(MessageBoxes, QuestionHasYesAndNoAndTheGivenDefault) {
-    for (const auto answer : {Answer::Yes, Answer::No}) {
-        const bool yes = answer == Answer::Yes;
-        SCOPED_TRACE(yes ? "default yes" : "default no");
-        const auto box = make_question_box(nullptr, QStringLiteral("Sure?"), kMarkup, answer);
-        EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        EXPECT_EQ(box->text(), kMarkup);
-        EXPECT_EQ(box->icon(), QMessageBox::Question);
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-        EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
-                  box->button(yes ? QMessageBox::Yes : QMessageBox::No));
-        EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+    struct Case {
+        QuestionStyle style;
+        QMessageBox::Icon icon;
+    };
+    const Case styles[] = {{QuestionStyle::Question, QMessageBox::Question},
+                           {QuestionStyle::Warning, QMessageBox::Warning}};
+    for (const Case& c : styles) {
+        for (const auto answer : {Answer::Yes, Answer::No}) {
+            const bool yes = answer == Answer::Yes;
+            SCOPED_TRACE(yes ? "default yes" : "default no");
+            SCOPED_TRACE(c.style == QuestionStyle::Warning ? "warning" : "question");
+            const auto box =
+                make_question_box(nullptr, QStringLiteral("Sure?"), kMarkup, answer, c.style);
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->text(), kMarkup);
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                      box->button(yes ? QMessageBox::Yes : QMessageBox::No));
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+        }
     }
 }
 
@@ -255,15 +265,19 @@ TEST(Progress, EscapeAsksToStopAndAShortRunShowsNoDialog) {
 TEST(FakeDialogsRecord, TheDefaultAnswerOfAQuestion) {
     FakeDialogs dialogs;
     dialogs.yes_no_answers = {true, false};
-    EXPECT_TRUE(dialogs.ask_yes_no(nullptr, QStringLiteral("T"), QStringLiteral("Q1"), Answer::No));
-    EXPECT_FALSE(
-        dialogs.ask_yes_no(nullptr, QStringLiteral("T"), QStringLiteral("Q2"), Answer::Yes));
+    EXPECT_TRUE(dialogs.ask_yes_no(nullptr, QStringLiteral("T"), QStringLiteral("Q1"), Answer::No,
+                                   QuestionStyle::Question));
+    EXPECT_FALSE(dialogs.ask_yes_no(nullptr, QStringLiteral("T"), QStringLiteral("Q2"), Answer::Yes,
+                                    QuestionStyle::Warning));
     dialogs.error(nullptr, QStringLiteral("E"), QStringLiteral("boom"));
     const auto questions = dialogs.calls_of(QStringLiteral("ask_yes_no"));
     ASSERT_EQ(questions.size(), 2);
     EXPECT_EQ(questions[0].default_answer, Answer::No);
     EXPECT_EQ(questions[1].default_answer, Answer::Yes);
+    EXPECT_EQ(questions[0].style, QuestionStyle::Question);
+    EXPECT_EQ(questions[1].style, QuestionStyle::Warning);
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("error")).front().default_answer, std::nullopt);
+    EXPECT_EQ(dialogs.calls_of(QStringLiteral("error")).front().style, std::nullopt);
 }
 
 // The fake records a box's action and answers from its script (OK when there is none); it shows

@@ -1,6 +1,7 @@
 // What a drag carries, and controls that take dropped files.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,9 @@ class FileDropTest : public ::testing::Test {
         for (const QString& path : {file_, other_})
             orvtest::write_bytes(path_of(path), "");
         ASSERT_TRUE(QDir().mkpath(folder_));
+        stage_file_ = dir_.filePath(QStringLiteral("Bühne 2026/show.json"));
+        ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("Bühne 2026"))));
+        orvtest::write_bytes(path_of(stage_file_), "");
     }
 
     static std::unique_ptr<QMimeData> text(const QString& s) {
@@ -45,6 +49,7 @@ class FileDropTest : public ::testing::Test {
     QString file_;
     QString other_;
     QString folder_;
+    QString stage_file_;
 };
 
 TEST_F(FileDropTest, OnlyOneExistingLocalItemOfTheKindIsTaken) {
@@ -55,8 +60,11 @@ TEST_F(FileDropTest, OnlyOneExistingLocalItemOfTheKindIsTaken) {
         QString taken;  // empty: refused
     };
     Case cases[] = {
-        {"one file", local_items({file_}), DropKind::File, file_},
-        {"one folder", local_items({folder_}), DropKind::Folder, folder_},
+        // Taken in the system's spelling (backslashes on Windows), as a file chooser gives it.
+        {"one file", local_items({file_}), DropKind::File, QDir::toNativeSeparators(file_)},
+        {"one folder", local_items({folder_}), DropKind::Folder, QDir::toNativeSeparators(folder_)},
+        {"a file in a folder named outside ASCII", local_items({stage_file_}), DropKind::File,
+         QDir::toNativeSeparators(stage_file_)},
         {"a folder where a file is wanted", local_items({folder_}), DropKind::File, {}},
         {"a file where a folder is wanted", local_items({file_}), DropKind::Folder, {}},
         {"two files", local_items({file_, other_}), DropKind::File, {}},
@@ -115,7 +123,7 @@ TEST_F(DropRowTest, AFileDroppedOnAnyPartOfTheRowIsHandedOnOnce) {
                           static_cast<QWidget*>(button_)}) {
         dropped_.clear();
         EXPECT_TRUE(drop_on(*part, *local_items({file_}))) << part->metaObject()->className();
-        EXPECT_EQ(dropped_, QStringList{file_});
+        EXPECT_EQ(dropped_, QStringList{QDir::toNativeSeparators(file_)});
     }
     // The row hands the path on; its entry shows only what the window puts there.
     EXPECT_EQ(entry_->text(), QString());
@@ -184,7 +192,8 @@ TEST_F(WindowDropTest, TakesOneFileOrOneFolderWithItsKind) {
         dropped_.clear();
         EXPECT_TRUE(drop_on(*part, *local_items({file_})));
         EXPECT_TRUE(drop_on(*part, *local_items({folder_})));
-        EXPECT_EQ(dropped_, QStringList({"file " + file_, "folder " + folder_}));
+        EXPECT_EQ(dropped_, QStringList({"file " + QDir::toNativeSeparators(file_),
+                                         "folder " + QDir::toNativeSeparators(folder_)}));
     }
     EXPECT_EQ(read_only_->text(), QString());
 }

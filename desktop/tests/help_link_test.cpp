@@ -118,6 +118,11 @@ class HelpPageTest : public ::testing::Test {
                                  "<!DOCTYPE html>\n");
         }
         program = QFileInfo(dir.filePath(QStringLiteral("program"))).canonicalFilePath();
+#ifdef _WIN32
+        // There QFile::link makes shell shortcuts (.lnk files), which no path resolves, not the
+        // symbolic links these cases are about.
+        links = false;
+#else
         links = QFile::link(dir.filePath(QStringLiteral("outside/x.html")),
                             dir.filePath(QStringLiteral("program/guide/out.html"))) &&
                 QFile::link(dir.filePath(QStringLiteral("outside")),
@@ -126,6 +131,7 @@ class HelpPageTest : public ::testing::Test {
                             dir.filePath(QStringLiteral("program/guide/latest.html"))) &&
                 QFile::link(dir.filePath(QStringLiteral("program")),
                             dir.filePath(QStringLiteral("program-link")));
+#endif
     }
 
     QString url_of(const QString& relative) const {

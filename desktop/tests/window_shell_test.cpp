@@ -30,6 +30,7 @@ TEST(ShowMessage, EachKindGoesToItsBoxAndAQuestionAnswersNoOnEnter) {
         {Kind::Warning, "warning"},
         {Kind::Error, "error"},
         {Kind::Question, "ask_yes_no"},
+        {Kind::WarningQuestion, "ask_yes_no"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -42,9 +43,12 @@ TEST(ShowMessage, EachKindGoesToItsBoxAndAQuestionAnswersNoOnEnter) {
         EXPECT_EQ(call.title, QStringLiteral("Title"));
         EXPECT_EQ(call.text, QStringLiteral("Text <b>bold</b>"));
         // Only a question answers; its default is No.
-        EXPECT_EQ(yes, c.kind == Kind::Question);
-        if (c.kind == Kind::Question) {
+        const bool question = c.kind == Kind::Question || c.kind == Kind::WarningQuestion;
+        EXPECT_EQ(yes, question);
+        if (question) {
             EXPECT_EQ(call.default_answer, Answer::No);
+            EXPECT_EQ(call.style, c.kind == Kind::WarningQuestion ? QuestionStyle::Warning
+                                                                  : QuestionStyle::Question);
         }
     }
     FakeDialogs no;

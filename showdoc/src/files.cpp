@@ -238,28 +238,34 @@ Result<Target> inspect_target(const fs::path& path) {
     return target;
 }
 
+// The folders a copy of a file's old contents is kept in, the first that takes it: beside the
+// file, where the user finds it, else the folder for copies (platform::folder_for_copies).
+std::vector<fs::path> copy_folders(const fs::path& folder) {
+    std::vector<fs::path> folders{folder};
+    if (fs::path apart = platform::folder_for_copies(); !apart.empty())
+        folders.push_back(std::move(apart));
+    return folders;
+}
+
 // Whether the file could be written in place: its old contents must be readable and a copy of
 // them must have a place.
 Status check_in_place(const fs::path& path, const Target& target) {
     if (const std::error_code ec = platform::may_read(target.file))
         return old_contents_unreadable(path, ec);
-    const std::error_code beside = platform::may_create_in(target.folder);
-    if (!beside)
-        return {};
-    std::error_code ec;
-    const fs::path system_temp = fs::temp_directory_path(ec);
-    if (!ec && !platform::may_create_in(system_temp))
-        return {};
-    return no_copy_kept(path, beside);
+    const std::vector<fs::path> folders = copy_folders(target.folder);
+    for (const fs::path& folder : folders) {
+        if (!platform::may_create_in(folder))
+            return {};
+    }
+    return no_copy_kept(path, platform::may_create_in(target.folder));
 }
 
-// Keeps a flushed copy of bytes (a file's old contents) beside the file, else in the system's
-// temporary folder; returns its name.
+// Keeps a flushed copy of bytes (a file's old contents), in the first of copy_folders that takes
+// it; returns its name.
 Result<fs::path> keep_copy(const fs::path& path, const Target& target, std::string_view bytes) {
     std::error_code ec;
-    const fs::path system_temp = fs::temp_directory_path(ec);
     std::error_code first;
-    for (const fs::path& folder : {target.folder, system_temp}) {
+    for (const fs::path& folder : copy_folders(target.folder)) {
         if (folder.empty())
             continue;
         platform::File copy;
@@ -309,17 +315,19 @@ std::optional<Failure> produce_into(platform::File& file, const fs::path& path,
 }
 
 // Writes the file in place (emptied, then written), after keeping a copy of its old contents.
-// Every name of the file sees the new contents. On success the copy is removed; on failure the
-// old contents are put back and the failure names the copy, which stays. With expected, the file
-// must still be that version when it is about to be emptied.
+// Every name of the file sees the new contents. On success the copy is removed, or, with
+// old_contents, kept and named there; on failure the old contents are put back and the failure
+// names the copy, which stays. With expected, the file must still be that version when it is
+// about to be emptied.
 Status write_in_place(const fs::path& path, const Target& target, const Producer& produce,
-                      const FileVersion* expected) {
+                      const FileVersion* expected, fs::path* old_contents) {
     Result<FileBuffer> old = read_file_buffer(target.file);
     if (!old)
         return old_contents_unreadable(path, old.failure().code);
     Result<fs::path> copy = keep_copy(path, target, old->view());
     if (!copy)
         return copy.failure();
+    step_reached("old contents kept", *copy);
 
     platform::File file;
     // A path that named the file itself is opened so: never through a link put there since.
@@ -348,7 +356,10 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
             failure = write_failure(path, ec);
     }
     if (!failure) {
-        static_cast<void>(platform::remove_file(*copy));
+        if (old_contents != nullptr)
+            *old_contents = *copy;
+        else
+            static_cast<void>(platform::remove_file(*copy));
         return {};
     }
 
@@ -627,18 +638,21 @@ bool changed_meanwhile(const Failure& failure) {
 }
 
 Status replace_file_safely(const fs::path& path, std::string_view bytes,
-                           const FileVersion* expected) {
+                           const FileVersion* expected, fs::path* old_contents) {
     return replace_file_streaming(
         path,
         [bytes](const ChunkSink& sink) -> Status {
             sink(bytes);
             return {};
         },
-        expected);
+        expected, {}, old_contents);
 }
 
 Status replace_file_streaming(const fs::path& path, const Producer& produce,
-                              const FileVersion* expected, const fs::path& access_like) {
+                              const FileVersion* expected, const fs::path& access_like,
+                              fs::path* old_contents) {
+    if (old_contents != nullptr)
+        old_contents->clear();
     Result<Target> inspected = inspect_target(path);
     if (!inspected)
         return inspected.failure();
@@ -655,7 +669,7 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     if (const std::error_code ec =
             create_temporary(out, target.folder, ".orvtmp-", exists ? 0600 : 0666, temp)) {
         if (exists && platform::refused(ec))
-            return write_in_place(path, target, produce, expected);
+            return write_in_place(path, target, produce, expected, old_contents);
         return write_failure(path, ec);
     }
     std::optional<Failure> failure = produce_into(out, path, produce);
@@ -708,7 +722,7 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
         static_cast<void>(platform::remove_file(temp));
         if (!contents)
             return write_failure(path, contents.failure().code);
-        return write_in_place(path, target, contents_of(*contents), expected);
+        return write_in_place(path, target, contents_of(*contents), expected, old_contents);
     }
     std::error_code ec;
     if (old_removed && !fs::exists(fs::symlink_status(target.file, ec))) {

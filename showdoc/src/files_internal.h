@@ -20,11 +20,12 @@ using ChunkSink = std::function<bool(std::string_view)>;
 // is the failure reported). A failure of the sink is reported by the replace itself.
 // access_like: for a file that doesn't exist yet, the file whose owner (where allowed), group,
 // permission bits and access list the new one gets (a restore: the backup); empty: the bits
-// asked for any new file (0666 less the umask).
+// asked for any new file (0666 less the umask). old_contents as for replace_file_safely.
 Status replace_file_streaming(const std::filesystem::path& path,
                               const std::function<Status(const ChunkSink&)>& produce,
                               const FileVersion* expected = nullptr,
-                              const std::filesystem::path& access_like = {});
+                              const std::filesystem::path& access_like = {},
+                              std::filesystem::path* old_contents = nullptr);
 
 // A whole file's bytes in one buffer that was never filled with zeros first.
 struct FileBuffer {
@@ -65,6 +66,8 @@ void remove_stray_temporary_files(const std::filesystem::path& folder,
 //   backup takes its own name.
 // - "waiting for the lock": lock_file found the file's lock held by another of our programs and
 //   waits for it (path: the file).
+// - "old contents kept": a write in place kept the flushed copy of the file's old contents
+//   (path), before it empties the file.
 // - "restore target checked": a restore found the file to put back in its folder, before it
 //   takes the file's state (path: the file).
 // Nothing but tests sets it; set it while no file helper runs.

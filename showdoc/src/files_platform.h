@@ -176,6 +176,12 @@ std::error_code remove_if_unheld(const std::filesystem::path& path);
 // file stays held until it has its name.
 bool renames_open_files();
 
+// The folder for a copy that can't be kept beside its file: the one the user named for temporary
+// files (POSIX TMPDIR), else one whose files outlast a restart (POSIX /var/tmp; those in /tmp are
+// removed at a restart on many systems), else the system's temporary folder (Windows: its own,
+// kept over a restart); empty when there is none.
+std::filesystem::path folder_for_copies();
+
 // Creates to as a new file, never through an existing name or symbolic link, holding a copy of
 // the contents of the regular file from (links followed), flushed to disk. The file system's own
 // copy where it has one (Linux: a clone, else copy_file_range; Windows: CopyFile2), else a copy

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -379,8 +380,10 @@ std::error_code keep_access(int fd, std::uint32_t group, std::uint32_t mode, int
 std::error_code keep_owner_and_mode(File& file, const FileFacts& old, const fs::path& from) {
     const int fd = fd_of(file.native());
     // Only the administrator may give a file away; a member of the file's group may still give
-    // it that group, so that the team keeps its access (keep_access).
-    static_cast<void>(::fchown(fd, old.owner, old.group));
+    // it that group, so that the team keeps its access (keep_access tries the group alone).
+    if (::fchown(fd, old.owner, old.group) != 0) {
+        // Not given away: the new file stays the process's.
+    }
     return keep_access(fd, old.group, old.mode, -1, from);
 }
 
@@ -432,6 +435,18 @@ std::error_code remove_if_unheld(const fs::path& path) {
 
 bool renames_open_files() {
     return true;
+}
+
+fs::path folder_for_copies() {
+    std::error_code ec;
+    if (const char* named = std::getenv("TMPDIR"); named != nullptr && *named != '\0') {
+        if (fs::path chosen = fs::temp_directory_path(ec); !ec)
+            return chosen;
+    }
+    if (const fs::path lasting = "/var/tmp"; fs::is_directory(lasting, ec))
+        return lasting;
+    const fs::path system_temp = fs::temp_directory_path(ec);
+    return ec ? fs::path() : system_temp;
 }
 
 namespace {

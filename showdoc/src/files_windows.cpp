@@ -443,6 +443,12 @@ bool renames_open_files() {
     return false;
 }
 
+fs::path folder_for_copies() {
+    std::error_code ec;
+    const fs::path system_temp = fs::temp_directory_path(ec);
+    return ec ? fs::path() : system_temp;
+}
+
 std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading,
                             File*) {
     // Only a regular file is copied: found out on a handle before the copy opens it again.

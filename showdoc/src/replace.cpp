@@ -15,8 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes the new contents, replacing the file only while it is in the state given.
-using Write = std::function<Status(const FileVersion& expected)>;
+// Writes the new contents, replacing the file only while it is in the state given; a write in
+// place names the copy of the old contents it kept.
+using Write = std::function<Status(const FileVersion& expected, fs::path* old_contents)>;
 
 ReplaceOutcome failed(ReplaceResult result, Failure failure) {
     ReplaceOutcome outcome;
@@ -77,7 +78,8 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
         }
         if (options.before_replace)
             options.before_replace(file);
-        if (Status written = write(version); !written) {
+        if (Status written = write(version, &outcome.old_contents); !written) {
+            outcome.old_contents.clear();
             if (changed_meanwhile(written.failure()) && !outcome.backup.empty()) {
                 std::error_code ec;
                 fs::remove(outcome.backup, ec);
@@ -86,6 +88,12 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
             outcome.result = write_failed(written.failure()).result;
             outcome.failure = written.failure();
             return outcome;
+        }
+        // A backup holds the same old contents as the copy a write in place kept: only one stays.
+        if (!outcome.backup.empty() && !outcome.old_contents.empty()) {
+            std::error_code ec;
+            fs::remove(outcome.old_contents, ec);
+            outcome.old_contents.clear();
         }
         outcome.result = ReplaceResult::Replaced;
         return outcome;
@@ -101,22 +109,24 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
 
 ReplaceOutcome replace_with_backup(const fs::path& file, std::string_view bytes,
                                    const ReplaceOptions& options) {
-    return replace_in_order(file, options, [&](const FileVersion& expected) {
-        return replace_file_streaming(
-            file,
-            [bytes](const ChunkSink& sink) -> Status {
-                sink(bytes);
-                return {};
-            },
-            &expected, options.access_like);
-    });
+    return replace_in_order(file, options,
+                            [&](const FileVersion& expected, fs::path* old_contents) {
+                                return replace_file_streaming(
+                                    file,
+                                    [bytes](const ChunkSink& sink) -> Status {
+                                        sink(bytes);
+                                        return {};
+                                    },
+                                    &expected, options.access_like, old_contents);
+                            });
 }
 
 ReplaceOutcome replace_with_backup(const fs::path& file, const Value& document,
                                    FinalLineEnd final_line_end, const ReplaceOptions& options) {
-    return replace_in_order(file, options, [&](const FileVersion& expected) {
-        return write_json(file, document, final_line_end, &expected);
-    });
+    return replace_in_order(
+        file, options, [&](const FileVersion& expected, fs::path* old_contents) {
+            return write_json(file, document, final_line_end, &expected, old_contents);
+        });
 }
 
 ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOptions& options) {
@@ -131,7 +141,7 @@ ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOpti
                 !backup)
                 return failed(ReplaceResult::BackupFailed, backup.failure());
         }
-        return {ReplaceResult::Replaced, {}, {}};
+        return {ReplaceResult::Replaced, {}, {}, {}};
     } catch (const std::bad_alloc&) {
         return failed(ReplaceResult::WriteFailed, out_of_memory_failure());
     }

@@ -589,7 +589,8 @@ std::string_view platform_line_end() {
 }
 
 Status write_json(const std::filesystem::path& path, const Value& value,
-                  FinalLineEnd final_line_end, const FileVersion* expected) {
+                  FinalLineEnd final_line_end, const FileVersion* expected,
+                  std::filesystem::path* old_contents) {
     return replace_file_streaming(
         path,
         [&](const ChunkSink& sink) -> Status {
@@ -599,7 +600,7 @@ Status write_json(const std::filesystem::path& path, const Value& value,
                 writer.finish();
             return {};  // a failure of the sink is the replace's to describe
         },
-        expected);
+        expected, {}, old_contents);
 }
 
 std::string display_text(const Value& value) {

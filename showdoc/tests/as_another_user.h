@@ -36,48 +36,14 @@ struct ChildRun {
 // temp is given, with it as the system's temporary folder; returns what body returned.
 inline ChildRun run_as_nobody(const std::vector<gid_t>& groups, const std::filesystem::path& temp,
                               const std::function<std::string()>& body) {
+    const orvtest::NobodyRun child = orvtest::run_as_nobody(groups, temp, {}, body);
     ChildRun run;
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return run;
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ADD_FAILURE() << "fork failed";
-        return run;
-    }
-    if (pid == 0) {
-        ::close(pipe_fds[0]);
-        if (!orvtest::become_nobody(groups))
-            ::_exit(kCantSwitch);
-        if (!temp.empty())
-            ::setenv("TMPDIR", temp.c_str(), 1);
-        const std::string out = body();
-        std::string_view rest = out;
-        while (!rest.empty()) {
-            const ssize_t n = ::write(pipe_fds[1], rest.data(), rest.size());
-            if (n <= 0)
-                ::_exit(1);
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
-        ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        run.output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kCantSwitch)
+    if (!child.switched)
         return run;
     run.switched = true;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
+    run.output = child.output;
+    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+        << "the child failed: " << child.status;
     return run;
 }
 

@@ -13,16 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "as_another_user.h"
 #include "file_test_support.h"
+#include "files_internal.h"
 #include "showdoc/files.h"
+#include "showdoc/replace.h"
 #include "testsupport/file_bytes.h"
 
 namespace fs = std::filesystem;
@@ -402,6 +406,162 @@ TEST_F(AsAnotherUser, TheAdministratorKeepsTheOwner) {
     EXPECT_EQ(after.mode, 0640u);
     EXPECT_EQ(contents(file), "new contents");
 }
+
+// ---------------------------------------------------------------------------------------------
+// The copy of the old contents a write in place keeps
+
+// The names in folder that a copy of old contents has ("orvcopy-" and hex digits).
+std::vector<fs::path> copies_in(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    for (const std::string& name : testing::TempFolder::listing(folder)) {
+        if (name.rfind("orvcopy-", 0) == 0)
+            copies.push_back(folder / name);
+    }
+    return copies;
+}
+
+// Where a write in place keeps the copy of the old contents once it succeeded.
+enum class KeptCopy { None, Beside, Apart };
+
+struct KeptCopyCase {
+    const char* name;
+    mode_t folder_mode;
+    uid_t file_owner;
+    bool backup;    // the replace makes a backup first
+    KeptCopy kept;  // where the copy stays, named by the outcome
+};
+
+const KeptCopyCase kKeptCopyCases[] = {
+    // The folder takes no new file: the copy goes to the folder for temporary files (TMPDIR).
+    {"FolderWithoutCreateRightKeepsItApart", 0755, 0, false, KeptCopy::Apart},
+    // A shared folder with the sticky bit takes a new file, but no rename over another's file.
+    {"StickyFolderKeepsItBeside", 01777, 0, false, KeptCopy::Beside},
+    // The backup holds the same old contents: no second copy stays.
+    {"WithABackupOnlyTheBackupStays", 01777, 0, true, KeptCopy::None},
+    // Replaced through a new file: no copy at all.
+    {"ReplacedThroughANewFileKeepsNone", 0777, kNobody, false, KeptCopy::None},
+};
+
+void PrintTo(const KeptCopyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeptCopies : public AsAnotherUser, public ::testing::WithParamInterface<KeptCopyCase> {};
+
+TEST_P(KeptCopies, AWriteInPlaceNamesTheCopyOfTheOldContentsThatStays) {
+    const KeptCopyCase& c = GetParam();
+    const fs::path file = make_owned_file("show.json", c.file_owner, kNogroup, 0666);
+    set_scene_mode(c.folder_mode);
+
+    const ChildRun run = run_as_nobody({}, temp_, [&] {
+        ReplaceOptions options;
+        if (c.backup)
+            options.backup = BackupStamp{"20260101-120000", 1};
+        const ReplaceOutcome replaced = replace_with_backup(file, "new contents", options);
+        return std::string(replaced.result == ReplaceResult::Replaced
+                               ? "replaced"
+                               : replaced.failure.description) +
+               '\n' + path_to_utf8(replaced.old_contents) + '\n' + path_to_utf8(replaced.backup);
+    });
+    ASSERT_TRUE(run.switched);
+    const std::size_t first = run.output.find('\n');
+    const std::size_t second = run.output.find('\n', first + 1);
+    ASSERT_NE(second, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(0, first), "replaced");
+    const fs::path named = path_from_utf8(run.output.substr(first + 1, second - first - 1));
+    const fs::path backup = path_from_utf8(run.output.substr(second + 1));
+    EXPECT_EQ(contents(file), "new contents");
+
+    const std::vector<fs::path> beside = copies_in(scene_);
+    const std::vector<fs::path> apart = copies_in(temp_);
+    switch (c.kept) {
+        case KeptCopy::None:
+            EXPECT_TRUE(named.empty()) << named;
+            EXPECT_TRUE(beside.empty());
+            EXPECT_TRUE(apart.empty());
+            break;
+        case KeptCopy::Beside:
+            EXPECT_EQ(beside, std::vector<fs::path>{named});
+            EXPECT_TRUE(apart.empty());
+            break;
+        case KeptCopy::Apart:
+            EXPECT_TRUE(beside.empty());
+            EXPECT_EQ(apart, std::vector<fs::path>{named});
+            break;
+    }
+    if (!named.empty()) {
+        EXPECT_EQ(contents(named), "old contents");
+    }
+    EXPECT_EQ(backup.empty(), !c.backup) << backup;
+    if (c.backup) {
+        EXPECT_EQ(contents(backup), "old contents");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KeptCopies, ::testing::ValuesIn(kKeptCopyCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+struct InPlaceKillCase {
+    const char* name;
+    mode_t folder_mode;  // 0755: the copy goes apart; 01777: beside the file
+    bool half_written;   // killed after a part of the new contents, else once the copy is kept
+};
+
+const InPlaceKillCase kInPlaceKillCases[] = {
+    {"KilledOnceTheCopyIsKeptApart", 0755, false},
+    {"KilledOnceTheCopyIsKeptBeside", 01777, false},
+    {"KilledHalfWritten", 0755, true},
+};
+
+void PrintTo(const InPlaceKillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InPlaceKilled : public AsAnotherUser,
+                      public ::testing::WithParamInterface<InPlaceKillCase> {};
+
+// A write in place can't be made in one step: killed part-way, the file may be cut, and the copy
+// of its old contents stays whole where the write keeps it, left alone by the clean-up of stray
+// temporary files that a later run makes.
+TEST_P(InPlaceKilled, LeavesTheOldContentsWholeInTheCopy) {
+    const InPlaceKillCase& c = GetParam();
+    const fs::path file = make_owned_file("show.json", 0, kNogroup, 0666);
+    set_scene_mode(c.folder_mode);
+
+    const orvtest::NobodyRun child = orvtest::run_as_nobody({}, temp_, {}, [&] {
+        if (!c.half_written) {
+            set_step_hook([](std::string_view step, const fs::path&) {
+                if (step == "old contents kept")
+                    ::raise(SIGKILL);
+            });
+        }
+        static_cast<void>(replace_file_streaming(file, [&](const ChunkSink& sink) -> Status {
+            sink("new");
+            if (c.half_written)
+                ::raise(SIGKILL);
+            sink(" contents");
+            return {};
+        }));
+        return std::string();
+    });
+    ASSERT_TRUE(child.switched);
+    ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL) << child.status;
+
+    EXPECT_EQ(contents(file), c.half_written ? "new" : "old contents");
+    const fs::path kept_in = c.folder_mode == 0755 ? temp_ : scene_;
+    const std::vector<fs::path> copies = copies_in(kept_in);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(contents(copies.front()), "old contents");
+    EXPECT_EQ(listing(scene_).size(), c.folder_mode == 0755 ? 1u : 2u);
+
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    remove_stray_temporary_files(scene_, later);
+    remove_stray_temporary_files(temp_, later);
+    EXPECT_EQ(contents(copies.front()), "old contents");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, InPlaceKilled, ::testing::ValuesIn(kInPlaceKillCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace showdoc

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -1072,6 +1074,42 @@ TEST(Paths, ExecutableDirHoldsTheRunningProgram) {
         EXPECT_TRUE(found) << path_to_utf8(dir);
     }
 }
+
+#if !defined(_WIN32)
+// A copy of a file's old contents that can't stay beside it goes where the user asked temporary
+// files to go, else where it outlasts a restart (/tmp is emptied at a restart on many systems).
+TEST(FolderForCopies, TheUsersTemporaryFolderElseOneThatOutlastsARestart) {
+    if (!fs::is_directory("/var/tmp"))
+        GTEST_SKIP() << "the system has no /var/tmp";
+    const char* was = std::getenv("TMPDIR");
+    const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+    orvtest::TempDir chosen;
+    struct Case {
+        const char* name;
+        std::optional<std::string> tmpdir;
+        fs::path expected;
+    };
+    const fs::path lasting = "/var/tmp";
+    const Case cases[] = {
+        {"named", chosen.path().string(), chosen.path()},
+        {"not named", std::nullopt, lasting},
+        {"named empty", std::string(), lasting},
+        {"named but missing", (chosen / "missing").string(), lasting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tmpdir)
+            ::setenv("TMPDIR", c.tmpdir->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        EXPECT_EQ(platform::folder_for_copies(), c.expected);
+    }
+    if (saved)
+        ::setenv("TMPDIR", saved->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+#endif
 
 }  // namespace
 }  // namespace showdoc

@@ -138,6 +138,9 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
         lines.push_back(t(tr, "log_save_failed",
                           {{"error", escape_controls(failure_text(tr, outcome.failure))}}));
     } else {
+        if (outcome.old_contents)
+            lines.push_back(
+                t(tr, "log_old_contents_kept", {{"path", logged_path(*outcome.old_contents)}}));
         lines.push_back(t(tr, "log_finished", {{"count", result.copied}}));
     }
     return lines;

@@ -77,7 +77,9 @@ std::vector<Message> save_questions_text(const Table& tr, const SaveQuestions& q
 
 // log_selected_cues with the ticked indices (ticked_once: ascending, each once); the name, ID and
 // description lines (set or left unchanged); log_repeated_uuids when copied cues repeat uuids of
-// the target; log_backup_written when a backup was written; then log_finished after a save,
+// the target; log_backup_written when a backup was written; then after a save
+// log_old_contents_kept with the copy of the old contents when it was written in place without a
+// backup (showdoc::ReplaceOutcome::old_contents), and log_finished;
 // log_backup_failed when the backup failed, or log_save_failed when the write failed. Names, IDs,
 // uuids, paths and failures are given with their control characters escaped
 // (showdoc::escape_controls): each line stays one.

@@ -220,6 +220,8 @@ SaveOutcome TransferSession::save_staged(const SaveRequest& request) {
         showdoc::note_run_kind(replaced.backup, showdoc::RunKind::Save);
         outcome.backup = std::move(replaced.backup);
     }
+    if (!replaced.old_contents.empty())
+        outcome.old_contents = std::move(replaced.old_contents);
     if (replaced.result != showdoc::ReplaceResult::Replaced) {
         outcome.result = replaced.result == showdoc::ReplaceResult::BackupFailed
                              ? SaveResult::BackupFailed

@@ -90,6 +90,9 @@ struct SaveOutcome {
     showdoc::Failure failure;
     TransferResult transfer;  // what the save set and appended; in the file only when Saved
     std::optional<std::filesystem::path> backup;  // the backup written, if one was
+    // Saved in place without a backup (the folder refused a new file or the rename): the copy of
+    // the file's old contents, which stays (showdoc::ReplaceOutcome::old_contents).
+    std::optional<std::filesystem::path> old_contents;
 
     bool saved() const { return result == SaveResult::Saved; }
 };

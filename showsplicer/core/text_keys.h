@@ -32,6 +32,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"msg_error_out_of_memory", {}},
     {"log_repeated_uuids", {"uuids"}},
     {"log_backup_written", {"path"}},
+    {"log_old_contents_kept", {"path"}},
     {"log_backup_failed", {"error"}},
     {"log_save_failed", {"error"}},
     {"footer_credit", {"version"}},

@@ -19,6 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "blockcaster/core/cuelist.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
@@ -30,6 +36,7 @@
 #include "showdoc/restore.h"
 #include "showdoc/targets.h"
 #include "test_support.h"
+#include "testsupport/run_program.h"
 
 namespace blockcaster {
 namespace {
@@ -1102,6 +1109,83 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
     EXPECT_EQ(ran.report.backup_failed, blocked_backups);
     EXPECT_EQ(ran.report.write_failed, 3u);
 }
+
+#if !defined(_WIN32)
+// A file whose folder lets the user change it but not replace it is written in place: without a
+// backup, the run's outcome and its log line name the copy of the old contents that stays; with
+// one, the backup is the only copy kept.
+struct InPlaceRunCase {
+    const char* name;
+    mode_t folder_mode;  // 0755: no new file; 01777: new files, but no rename over root's
+    bool backup;
+};
+
+TEST(RunInPlace, NamesTheCopyOfTheOldContentsWhenNoBackupHoldsThem) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching to another user needs root";
+    const InPlaceRunCase cases[] = {
+        {"FolderWithoutCreateRight", 0755, false},
+        {"StickyFolderWithABackup", 01777, true},
+    };
+    const Lang english = load_lang(kLangProgramDir, "en");
+    for (const InPlaceRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        fs::permissions(tmp.path(), static_cast<fs::perms>(0755));
+        const fs::path dir = tmp / "shows";
+        const fs::path temp = tmp / "temp";
+        fs::create_directory(dir);
+        fs::create_directory(temp);
+        fs::permissions(temp, static_cast<fs::perms>(01777));
+        const fs::path file = dir / "show.json";
+        write_bytes(file, kShow);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.folder_mode), 0);
+
+        // Skipped where the ids can't be switched, or where that user can't reach the folder
+        // (a temporary folder under a home only its owner may enter).
+        const orvtest::NobodyRun child = orvtest::run_as_nobody({}, temp, dir, [&] {
+            RunOptions options;
+            options.backup = c.backup;
+            const FileOutcome outcome = run_one(file, source_block().root(), options);
+            std::string text = showdoc::path_to_utf8(outcome.old_contents) + '\n';
+            for (const std::string& line : outcome_lines(english, outcome))
+                text += line + '\n';
+            return text;
+        });
+        ::chmod(dir.c_str(), 0755);
+        if (!child.switched)
+            GTEST_SKIP() << "uid and gid 65534 can't be switched to, or can't reach " << dir;
+        ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+        const std::string& output = child.output;
+
+        EXPECT_EQ(read_bytes(file), with_platform_line_ends(kShowWithBlockInGroup1));
+        const std::size_t first = output.find('\n');
+        ASSERT_NE(first, std::string::npos) << output;
+        const fs::path copy = showdoc::path_from_utf8(output.substr(0, first));
+        std::vector<std::string> lines;
+        for (std::size_t at = first + 1, next; (next = output.find('\n', at)) != std::string::npos;
+             at = next + 1)
+            lines.push_back(output.substr(at, next - at));
+        const std::string modified = "Modified: show.json (cues: 2, at show.patternCue)";
+        if (c.backup) {
+            EXPECT_TRUE(copy.empty()) << copy;
+            EXPECT_EQ(lines, std::vector<std::string>{modified});
+            EXPECT_EQ(read_bytes(showdoc::backup_path(file, kStamp)), kShow);
+            EXPECT_EQ(names_in(temp), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(copy.parent_path(), temp);
+            EXPECT_EQ(read_bytes(copy), kShow);
+            EXPECT_EQ(lines, (std::vector<std::string>{
+                                 modified,
+                                 "show.json was written in place: its old contents are "
+                                 "kept in " +
+                                     showdoc::path_to_utf8(copy)}));
+            EXPECT_EQ(names_in(dir), std::vector<std::string>{"show.json"});
+        }
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace blockcaster

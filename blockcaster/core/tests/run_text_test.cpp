@@ -32,6 +32,7 @@ Lang marked_lang() {
         {"log_error_file", "error {file}: {err}"},
         {"log_backup_failed", "backup failed {file}: {err}"},
         {"log_backup_renamed", "backup of {file} as {backup}"},
+        {"log_old_contents_kept", "{file} in place, old in {copy}"},
         {"log_check_would_change", "would change {file} {cues} {cuepath}"},
         {"log_check_no_cues", "check no cues {file}"},
         {"log_check_unreadable", "can't read {file}: {err}"},
@@ -71,6 +72,14 @@ Lang marked_lang() {
         {"source_group_missing", "no block in group {g}"},
         {"confirm_title", "sure?"},
         {"confirm_text", "{n} files, {sg} ({sk}) into {tg} ({tk})"},
+        {"confirm_source_line", "from {file}, cue {cue}"},
+        {"confirm_folder_line", "in {path}"},
+        {"confirm_backup_line", "backups first"},
+        {"confirm_no_backup_line", "no backups: no undo"},
+        {"result_would_change", "would change"},
+        {"result_written", "written"},
+        {"result_no_cues", "no cue list"},
+        {"result_failed", "failed"},
         {"progress_title", "running"},
         {"check_progress_title", "checking"},
         {"undo_line", "undo: {command}"},
@@ -142,6 +151,15 @@ TEST(OutcomeLines, OneTextPerResultAndTheBackupsNameWhenItWasNumbered) {
              return o;
          }(),
          {"modified Überraschung.json 12 show.patternCue"}},
+        // Its whole path: a copy kept apart lies in another folder.
+        {"written in place, its old contents kept",
+         [] {
+             FileOutcome o = outcome(FileResult::Changed);
+             o.old_contents = showdoc::path_from_utf8("/var/tmp/orvcopy-0a\x1b");
+             return o;
+         }(),
+         {"modified Überraschung.json 12 show.patternCue",
+          "Überraschung.json in place, old in /var/tmp/orvcopy-0a\\x1b"}},
         {"no cue list", outcome(FileResult::NoCueList), {"no cues Überraschung.json"}},
         {"unreadable", outcome(FileResult::Unreadable), {"error Überraschung.json: it broke"}},
         {"backup failed",
@@ -494,6 +512,96 @@ TEST(BeforeARun, WhatIsMissingTheQuestionAndTheProgressTitle) {
     EXPECT_EQ(progress_title(lang, true), "checking");
 }
 
+// The question before a run keeps the question of the groups and the number of files, then names
+// the source show, the cue and the folder and says whether backups are made; without backups it
+// warns that the run can't be undone, and is asked as a warning.
+TEST(BeforeARun, TheQuestionNamesSourceCueFolderAndTheBackups) {
+    struct Case {
+        const char* name;
+        bool make_backup;
+        fs::path folder;
+        Message::Kind kind;
+        std::string more;  // after the groups' question and an empty line
+    };
+    const Case cases[] = {
+        {"backups", true, kFolder, Message::Kind::Question,
+         "from Quelle.json, cue 002  Intro   (a1)\nin /shows/Bühne\nbackups first"},
+        {"no backups", false, kFolder, Message::Kind::WarningQuestion,
+         "from Quelle.json, cue 002  Intro   (a1)\nin /shows/Bühne\nno backups: no undo"},
+        {"no folder (the files given)",
+         true,
+         {},
+         Message::Kind::Question,
+         "from Quelle.json, cue 002  Intro   (a1)\nbackups first"},
+    };
+    const Lang lang = marked_lang();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreparedRun run;
+        run.request.files = {kFolder / "a.json", kFolder / "b.json"};
+        run.request.make_backup = c.make_backup;
+        run.source_group = 4;
+        run.target_group = 1;
+        run.folder = c.folder;
+        run.source = showdoc::path_from_utf8("/elsewhere/Quelle.json");
+        run.cue_label = "002  Intro   (a1)";
+        const Message asked = run_question(lang, run);
+        EXPECT_EQ(asked.kind, c.kind);
+        EXPECT_EQ(asked.title, "sure?");
+        EXPECT_EQ(asked.text, confirm_question(lang, 2, 4, 1).text + "\n\n" + c.more);
+    }
+    // Control characters in the names and the label can't start a line of their own.
+    PreparedRun odd;
+    odd.folder = showdoc::path_from_utf8("/shows/a\nb");
+    odd.source = showdoc::path_from_utf8("/x/so\nurce.json");
+    odd.cue_label = "001  In\ntro";
+    const std::string text = run_question(lang, odd).text;
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2),
+              "from so\\nurce.json, cue 001  In\\ntro\nin /shows/a\\nb\nbackups first");
+}
+
+// Each file's result as its row in the target list shows it, with the file's log lines as the
+// reason.
+TEST(RowResults, EachOutcomeHasItsLookTextAndReason) {
+    struct Case {
+        FileOutcome outcome;
+        RowLook look;
+        std::string text;
+    };
+    const Case cases[] = {
+        {outcome(FileResult::Changed, true), RowLook::WouldChange, "would change"},
+        {outcome(FileResult::Changed), RowLook::Written, "written"},
+        {renamed(outcome(FileResult::Changed)), RowLook::Written, "written"},
+        {outcome(FileResult::NoCueList), RowLook::NoCueList, "no cue list"},
+        {outcome(FileResult::NoCueList, true), RowLook::NoCueList, "no cue list"},
+        {outcome(FileResult::Unreadable), RowLook::Failed, "failed"},
+        {outcome(FileResult::Unreadable, true), RowLook::Failed, "failed"},
+        {outcome(FileResult::BackupFailed), RowLook::Failed, "failed"},
+        {outcome(FileResult::BackupFailed, true), RowLook::Failed, "failed"},
+        {outcome(FileResult::WriteFailed), RowLook::Failed, "failed"},
+        {renamed(outcome(FileResult::WriteFailed)), RowLook::Failed, "failed"},
+        {outcome(FileResult::WriteFailed, true), RowLook::Failed, "failed"},
+        {outcome(FileResult::ChangedMeanwhile), RowLook::Failed, "failed"},
+        {outcome(FileResult::ChangedMeanwhile, true), RowLook::Failed, "failed"},
+    };
+    const Lang lang = marked_lang();
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = outcome_lines(lang, c.outcome);
+        SCOPED_TRACE(lines.back());
+        const RowResult result = row_result(lang, c.outcome);
+        EXPECT_EQ(result.look, c.look);
+        EXPECT_EQ(result.text, c.text);
+        std::string reason = lines.front();
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            reason += "\n" + lines[i];
+        EXPECT_EQ(result.reason, reason);
+    }
+    // The reason names the failure; a numbered backup comes first, on a line of its own.
+    EXPECT_EQ(row_result(lang, renamed(outcome(FileResult::WriteFailed))).reason,
+              "backup of Überraschung.json as Überraschung.json.bak.20260101-120000.2\n"
+              "error Überraschung.json: it broke");
+}
+
 // What the window shows when a run has ended: the stop line and the undo line after the files'
 // lines, and the summary box with the undo line after an empty line, or the line that says the
 // run can't be undone; the box offers the undo after a run that backed up the files it changed.
@@ -639,6 +747,16 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
     EXPECT_EQ(outcome_lines(lang, outcome(FileResult::ChangedMeanwhile)),
               std::vector<std::string>{"Überraschung.json was changed by another program during "
                                        "the run and is left as it is"});
+    PreparedRun run;
+    run.request.files = {kFolder / "a.json"};
+    run.request.make_backup = false;
+    run.folder = kFolder;
+    run.source = kFolder / "source.json";
+    run.cue_label = "001  Intro";
+    const std::string asked = run_question(lang, run).text;
+    EXPECT_EQ(asked.substr(asked.find("\n\nSource show")),
+              "\n\nSource show: source.json\nCue: 001  Intro\nFolder: /shows/Bühne\n"
+              "No backups will be made: this run can’t be undone.");
 }
 
 }  // namespace

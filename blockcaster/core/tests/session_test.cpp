@@ -146,6 +146,10 @@ TEST_F(SessionTest, ARunIsMadeOfTheFormOnlyWhenNothingIsMissing) {
     EXPECT_EQ(run->source_group, 4);
     EXPECT_EQ(run->target_group, 1);
     EXPECT_EQ(run->folder, dir / "shows");
+    // The rows of those files, for their results in the list; where the block comes from.
+    EXPECT_EQ(run->rows, (std::vector<int>{1, 0}));
+    EXPECT_EQ(run->source, dir / "source.json");
+    EXPECT_EQ(run->cue_label, get_cue_label((*session.source_cues())[1], 1));
     const std::string block = showdoc::pretty_json(run->block.root());
     EXPECT_NE(block.find("\"x\": 2"), std::string::npos) << block;
     // The block is a copy of its own: a new source leaves it as it was.
@@ -212,6 +216,8 @@ TEST_F(SessionTest, TheCommandLineRunsOverItsOwnFiles) {
     EXPECT_EQ(run->request.files, files);
     EXPECT_EQ(run->request.target_key, group_key(2));
     EXPECT_TRUE(run->folder.empty());
+    EXPECT_TRUE(run->rows.empty());
+    EXPECT_EQ(run->source, dir / "source.json");
     form.source_group = 1;  // cue 2 has no block there
     EXPECT_FALSE(session.prepare_run(files, form));
 }

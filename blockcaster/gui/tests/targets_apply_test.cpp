@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 #include <functional>
 #include <map>
 
@@ -125,6 +126,70 @@ class TargetTest : public AppTest {
 #endif
         }
         return t("undo_line", {{"command", "showtool restore --stamp " + stamp + " " + word}});
+    }
+
+    // What the question before a run says after the groups' question: the source show and the
+    // cue, the folder of the shows, and whether backups are made.
+    QString what_else(const char* cue, bool backups) const {
+        return t("confirm_source_line", {{"file", "source.json"}, {"cue", cue}}) + "\n" +
+               t("confirm_folder_line", {{"path", showdoc::path_to_utf8(shows)}}) + "\n" +
+               t(backups ? "confirm_backup_line" : "confirm_no_backup_line");
+    }
+    // The file list's rows without their results.
+    QStringList row_texts() const {
+        QStringList texts;
+        for (int row = 0; row < file_list()->row_count(); ++row)
+            texts << file_list()->row_text(row);
+        return texts;
+    }
+    // Each row as shown, its icon, and its tooltip as the user reads it (the tooltip is rich
+    // text made of the reason) and its accessible description; they must say the same.
+    struct ShownRow {
+        QString label;
+        bool icon = false;
+        QString tooltip;
+    };
+    std::vector<ShownRow> shown_rows() const {
+        std::vector<ShownRow> rows;
+        const QAbstractItemModel* model = file_list()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex at = model->index(row, 0);
+            QTextDocument tip;
+            tip.setHtml(at.data(Qt::ToolTipRole).toString());
+            rows.push_back({at.data(Qt::DisplayRole).toString(),
+                            !at.data(Qt::DecorationRole).value<QIcon>().isNull(),
+                            tip.toPlainText()});
+            EXPECT_EQ(at.data(Qt::AccessibleDescriptionRole).toString(), rows.back().tooltip)
+                << row;
+        }
+        return rows;
+    }
+    void expect_rows(const std::vector<ShownRow>& expected) const {
+        const std::vector<ShownRow> rows = shown_rows();
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].label, expected[i].label) << i;
+            EXPECT_EQ(rows[i].icon, expected[i].icon) << i;
+            EXPECT_EQ(rows[i].tooltip, expected[i].tooltip) << i;
+        }
+    }
+    bool no_results() const {
+        const std::vector<ShownRow> rows = shown_rows();
+        return std::all_of(rows.begin(), rows.end(), [&](const ShownRow& row) {
+            return !row.icon && row.tooltip.isEmpty() && row_texts().contains(row.label);
+        });
+    }
+
+    // A folder of shows of each kind: 1_good.json (one cue), 2_invalid.json (not JSON),
+    // 3_nocues.json (no cue list), 4_good.json (two cues).
+    fs::path mixed_folder() const {
+        const fs::path mixed = work / "mixed";
+        fs::create_directories(mixed);
+        write_bytes(mixed / "1_good.json", kShowC);
+        write_bytes(mixed / "2_invalid.json", "{\"show\": ");
+        write_bytes(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
+        write_bytes(mixed / "4_good.json", kShowA);
+        return mixed;
     }
 
     // The stamp of every run of these tests, from the window's clock.
@@ -283,7 +348,9 @@ TEST_F(TargetTest, Group4Into1ChangesEveryCueOfEveryTickedFileAndNothingElse) {
     EXPECT_EQ(questions.front().title, t("confirm_title"));
     EXPECT_EQ(questions.front().text,
               t("confirm_text",
-                {{"n", 2}, {"sg", 4}, {"tg", 1}, {"sk", "quaternaryParams"}, {"tk", "params"}}));
+                {{"n", 2}, {"sg", 4}, {"tg", 1}, {"sk", "quaternaryParams"}, {"tk", "params"}}) +
+                  "\n\n" + what_else("001  Intro   (a1)", true));
+    EXPECT_EQ(questions.front().style, desktop::QuestionStyle::Question);
     EXPECT_EQ(read_bytes(shows / "a.json"), platform_text(kShowAAfter));
     EXPECT_EQ(read_bytes(shows / "b.json"), platform_text(kShowBAfter));
     EXPECT_EQ(read_bytes(shows / "c.json"), kShowC);
@@ -330,7 +397,7 @@ TEST_F(TargetTest, ARunLeavesTheListTheTicksAndTheSourceAsTheyWere) {
     const QStringList lines = cue_lines();
     const QString shown = preview();
     apply_yes();
-    EXPECT_EQ(file_rows(), (QStringList{"a.json", "b.json", "c.json"}));
+    EXPECT_EQ(row_texts(), (QStringList{"a.json", "b.json", "c.json"}));
     EXPECT_EQ(ticked_files(), (QList<int>{0, 2}));
     EXPECT_EQ(cue_lines(), lines);
     EXPECT_EQ(selected_cue_row(), 0);
@@ -440,6 +507,36 @@ TEST_F(TargetTest, AnsweringNoChangesNothing) {
     EXPECT_TRUE(dialogs.calls_of(QStringLiteral("progress")).isEmpty());
 }
 
+// The question before a run names the source show, the cue and the folder and says whether
+// backups are made; without them it warns that the run can't be undone and looks like a warning.
+// No stays its default either way.
+TEST_F(TargetTest, TheQuestionSaysWhatWillHappenAndWarnsWithoutBackups) {
+    prepare(4, 1);
+    select_cue(1);
+    tick_files({2});
+    dialogs.yes_no_answers = {false, false};
+    click(w<QPushButton>("btn_apply"));
+    click_indicator(w<QCheckBox>("chk_backup"));
+    click(w<QPushButton>("btn_apply"));
+    const auto questions = dialogs.calls_of(QStringLiteral("ask_yes_no"));
+    ASSERT_EQ(questions.size(), 2);
+    const QString groups =
+        t("confirm_text",
+          {{"n", 1}, {"sg", 4}, {"tg", 1}, {"sk", "quaternaryParams"}, {"tk", "params"}});
+    EXPECT_EQ(questions[0].text, groups + "\n\n" + what_else("002  Empty", true));
+    EXPECT_EQ(questions[0].style, desktop::QuestionStyle::Question);
+    EXPECT_EQ(questions[1].text, groups + "\n\n" + what_else("002  Empty", false));
+    EXPECT_EQ(questions[1].style, desktop::QuestionStyle::Warning);
+    for (const auto& asked : questions) {
+        EXPECT_EQ(asked.title, t("confirm_title"));
+        EXPECT_EQ(asked.default_answer, desktop::Answer::No);
+    }
+    // In English, the warning as it reads.
+    EXPECT_TRUE(questions[1].text.endsWith(
+        QStringLiteral("\nNo backups will be made: this run can\u2019t be undone.")));
+    EXPECT_EQ(read_bytes(shows / "c.json"), kShowC);
+}
+
 // The backup box reaches the run: ticked (at start), each file written is first copied to a
 // backup with the run's stamp; cleared, none is.
 TEST_F(TargetTest, TheBackupBoxDecidesWhetherBackupsAreMade) {
@@ -499,12 +596,7 @@ TEST_F(TargetTest, TheSourceShowsRowIsMarked) {
 // The outcome of every file reaches the log in list order, a failure among them the summary box,
 // which is then a warning. (Which files fail and why is the engine's: see its tests.)
 TEST_F(TargetTest, EachFilesOutcomeReachesTheLogAndAFailureTheWarning) {
-    const fs::path mixed = work / "mixed";
-    fs::create_directories(mixed);
-    write_bytes(mixed / "1_good.json", kShowC);
-    write_bytes(mixed / "2_invalid.json", "{\"show\": ");
-    write_bytes(mixed / "3_nocues.json", R"({"show": {"name": "no cues"}})");
-    write_bytes(mixed / "4_good.json", kShowA);
+    const fs::path mixed = mixed_folder();
     start();
     load_source(work / "source.json");
     choose_folder(mixed);
@@ -604,6 +696,107 @@ TEST_F(TargetTest, CheckLogsWhatARunWouldDoAndChangesNothing) {
     EXPECT_EQ(box.text,
               t("check_done_text", {{"change", 1}, {"nocues", 1}, {"unreadable", 1}, {"cues", 2}}) +
                   "\n" + t("check_blocked_line", {{"n", 1}}));
+}
+
+// After a Check and after a run each ticked file's row shows its result, with the file's log line
+// as its tooltip and accessible description; rows not ticked show none. A new run replaces them.
+TEST_F(TargetTest, EachRowShowsItsResultAfterACheckAndARun) {
+    const fs::path mixed = mixed_folder();
+    write_bytes(mixed / "5_left.json", kShowA);
+    start();
+    load_source(work / "source.json");
+    choose_folder(mixed);
+    choose_target_group(1);
+    tick_files({0, 1, 2, 3});
+    const std::string invalid = showdoc::read_json(mixed / "2_invalid.json").error();
+    const auto row = [&](const char* file, const char* result, const QString& reason) {
+        return ShownRow{QString::fromLatin1(file) + QStringLiteral(" \u2014 ") + t(result), true,
+                        reason};
+    };
+    const ShownRow left{QStringLiteral("5_left.json"), false, {}};
+
+    click(w<QPushButton>("btn_check"));
+    expect_rows({row("1_good.json", "result_would_change",
+                     t("log_check_would_change",
+                       {{"file", "1_good.json"}, {"cues", 1}, {"cuepath", "show.patternCue"}})),
+                 row("2_invalid.json", "result_failed",
+                     t("log_check_unreadable", {{"file", "2_invalid.json"}, {"err", invalid}})),
+                 row("3_nocues.json", "result_no_cues",
+                     t("log_check_no_cues", {{"file", "3_nocues.json"}})),
+                 row("4_good.json", "result_would_change",
+                     t("log_check_would_change",
+                       {{"file", "4_good.json"}, {"cues", 2}, {"cuepath", "show.patternCue"}})),
+                 left});
+    // The summary box keeps its counts.
+    EXPECT_EQ(dialogs.last_box().title, t("check_done_title"));
+
+    apply_yes();
+    expect_rows(
+        {row("1_good.json", "result_written", modified("1_good.json", 1, "show.patternCue")),
+         row("2_invalid.json", "result_failed",
+             t("log_error_file", {{"file", "2_invalid.json"}, {"err", invalid}})),
+         row("3_nocues.json", "result_no_cues", t("log_skip_no_cues", {{"file", "3_nocues.json"}})),
+         row("4_good.json", "result_written", modified("4_good.json", 2, "show.patternCue")),
+         left});
+    EXPECT_EQ(dialogs.last_box().text, done_text(2, 1, 3) + failed_line(1) + "\n\n" + undo(mixed));
+
+    // An assistive tool reads the result with the name, and the reason as the description.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(file_list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name),
+              QStringLiteral("1_good.json \u2014 ") + t("result_written"));
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description),
+              modified("1_good.json", 1, "show.patternCue"));
+
+    // A run of fewer files shows only theirs; the results follow the language.
+    click(w<QPushButton>("btn_all_off"));
+    tick_files({2});
+    click(w<QPushButton>("btn_check"));
+    pick_language(QStringLiteral("de"));
+    expect_rows({{QStringLiteral("1_good.json"), false, {}},
+                 {QStringLiteral("2_invalid.json"), false, {}},
+                 row("3_nocues.json", "result_no_cues",
+                     t("log_check_no_cues", {{"file", "3_nocues.json"}})),
+                 {QStringLiteral("4_good.json"), false, {}},
+                 left});
+}
+
+// What a Check or a run found no longer holds, and its results go, once the folder, the source
+// show, its cue, or one of the groups changes, and when the run is undone.
+TEST_F(TargetTest, TheResultsClearWhenTheFolderTheSourceOrAGroupChanges) {
+    prepare(4, 1);
+    tick_files({0, 2});
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"target group", [&] { choose_target_group(2); }},
+        {"source group", [&] { choose_source_group(1); }},
+        {"cue", [&] { select_cue(1); }},
+        {"source show", [&] { load_source(work / "source.json"); }},
+        {"folder", [&] { choose_folder(shows); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        choose_source_group(4);
+        select_cue(0);
+        tick_files(ticked_files().isEmpty() ? QList<int>{0, 2} : QList<int>{});
+        ASSERT_EQ(ticked_files(), (QList<int>{0, 2}));
+        click(w<QPushButton>("btn_check"));
+        ASSERT_FALSE(no_results());
+        // Ticking leaves them.
+        tick(*file_list(), 1);
+        tick(*file_list(), 1);
+        ASSERT_FALSE(no_results());
+        change();
+        EXPECT_TRUE(no_results());
+    }
+    // The undo of a run puts the files back: what the run wrote is no longer there.
+    choose_source_group(4);
+    choose_target_group(1);
+    tick_files({0});
+    dialogs.action_answers = {true};
+    dialogs.yes_no_answers = {true, true};
+    click(w<QPushButton>("btn_apply"));
+    EXPECT_EQ(read_bytes(shows / "a.json"), kShowA);
+    EXPECT_TRUE(no_results());
 }
 
 TEST_F(TargetTest, TheSourceTickedAsATargetIsRewrittenFromDiskWhileTheLoadedSourceStays) {

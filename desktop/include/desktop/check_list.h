@@ -17,10 +17,25 @@ namespace desktop {
 class CheckListModel;
 class CheckListDelegate;
 
+// The icon a row's result shows before its text, from the style's standard icons.
+enum class RowIcon { None, Information, Success, Warning, Error };
+
+// What became of a row's item, shown after its text: an icon, a short text ("written"), and the
+// reason, which the row gives as its tooltip and its accessible description. All plain text.
+struct RowStatus {
+    RowIcon icon = RowIcon::None;
+    QString text;
+    QString reason;
+
+    bool empty() const { return icon == RowIcon::None && text.isEmpty() && reason.isEmpty(); }
+    friend bool operator==(const RowStatus&, const RowStatus&) = default;
+};
+
 // Each row shows its text as plain text (an '&' or a tag shows as written) with a tick box in
-// front. Clicking the box, pressing Space on the current row, or an assistive tool's toggle
-// action ticks or unticks the row. Rows start unticked. Instead of rows the list can show one
-// plain-text notice ("no files in this folder").
+// front, and after the text the row's status when it has one (set_row_status). Clicking the box,
+// pressing Space on the current row, or an assistive tool's toggle action ticks or unticks the row.
+// Rows start unticked. Instead of rows the list can show one plain-text notice ("no files in this
+// folder").
 //
 // The keyboard works on the rows in view: taking the focus by the keyboard, the list makes the
 // top row in view its current row when it has none, and scrolls its current row into view when
@@ -48,6 +63,17 @@ class CheckList : public QListView {
     QString row_text(int row) const;  // empty outside the list
     // Shows another text in the row; its tick stays. Rows outside the list are ignored.
     void set_row_text(int row, const QString& text);
+    // The row's status: its icon in front of the text, its text after the row's (row_label), its
+    // reason as the row's tooltip and accessible description. New rows have none; rows outside
+    // the list are ignored.
+    void set_row_status(int row, const RowStatus& status);
+    RowStatus row_status(int row) const;  // none outside the list
+    // Removes every row's status; rows and ticks stay.
+    void clear_statuses();
+    // What the row shows and an assistive tool reads as its name: the text, and the status's
+    // text after a dash when there is one.
+    QString row_label(int row) const;
+
     bool is_ticked(int row) const;  // false outside the list
     // Rows outside the list are ignored.
     void set_ticked(int row, bool on);

@@ -23,6 +23,9 @@ enum class Answer { Yes, No };
 // The answer to closing with unsaved work: save it first, close without it, or stay.
 enum class CloseChoice { Save, Discard, Cancel };
 
+// How a yes/no question looks: a plain question, or a warning before a step that can't be undone.
+enum class QuestionStyle { Question, Warning };
+
 // The kinds of message box with an OK button.
 enum class BoxKind { Information, Warning, Error };
 
@@ -65,10 +68,10 @@ class Dialogs {
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
-    // Yes/no question; true for yes. Enter gives default_answer; Escape and closing the box
-    // answer no.
+    // Yes/no question in the style's look; true for yes. Enter gives default_answer; Escape and
+    // closing the box answer no.
     virtual bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                            Answer default_answer) = 0;
+                            Answer default_answer, QuestionStyle style) = 0;
     // The question before closing with unsaved work, with Save, Discard and Cancel. Enter saves;
     // Escape and closing the box cancel.
     virtual CloseChoice ask_save_discard_cancel(QWidget* parent, const QString& title,
@@ -104,7 +107,7 @@ class QtDialogs : public Dialogs {
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;
     bool ask_yes_no(QWidget* parent, const QString& title, const QString& text,
-                    Answer default_answer) override;
+                    Answer default_answer, QuestionStyle style) override;
     CloseChoice ask_save_discard_cancel(QWidget* parent, const QString& title,
                                         const QString& text) override;
     bool message_with_action(QWidget* parent, BoxKind kind, const QString& title,
@@ -125,9 +128,11 @@ std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, QMessageBox::Icon
 std::unique_ptr<QMessageBox> make_action_box(QWidget* parent, BoxKind kind, const QString& title,
                                              const QString& text, const BoxAction& action,
                                              QPushButton** action_button);
-// A yes/no question: Enter answers default_answer, Escape answers no.
+// A yes/no question, with the question's icon or (QuestionStyle::Warning) the warning's: Enter
+// answers default_answer, Escape answers no.
 std::unique_ptr<QMessageBox> make_question_box(QWidget* parent, const QString& title,
-                                               const QString& text, Answer default_answer);
+                                               const QString& text, Answer default_answer,
+                                               QuestionStyle style = QuestionStyle::Question);
 
 // The question before closing with unsaved work: Save (the default), Discard, Cancel (also for
 // Escape), the platform's own buttons.

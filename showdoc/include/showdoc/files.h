@@ -118,18 +118,25 @@ bool changed_meanwhile(const Failure& failure);
 //   attributes and streams).
 // - Where the folder refuses the temporary file or the rename (a folder the user may not create
 //   files in, a shared folder with the sticky bit), the file is written in place instead, after a
-//   flushed copy of its old contents was kept beside it (else in the system's temporary folder).
-//   On success the copy is removed; on failure the old contents are put back and the failure
-//   names the copy. Written in place, the file keeps its identity: all of its names (hard links)
-//   hold the new contents, as after any plain save.
+//   flushed copy of its old contents ("orvcopy-" and hex digits) was kept beside it, else in the
+//   folder the user named for temporary files (TMPDIR), else in one whose files outlast a restart
+//   (/var/tmp; Windows: the system's temporary folder). A write in place can't be made in one step:
+//   a crash part-way leaves the file cut, and the copy, which no clean-up removes, holds its old
+//   contents. On success the copy is removed, or, with old_contents, kept and named there (so that
+//   the caller can tell the user where it is); on failure the old contents are put back and the
+//   failure names the copy. Written in place, the file keeps its identity: all of its names (hard
+//   links) hold the new contents, as after any plain save.
 // Where the file is replaced by the new one, its other names (hard links) keep the old contents.
 // - expected: the version of the file the caller read (file_version, taken before reading it).
 //   Right before the new contents take the file's place (before the rename, or before the file
 //   is emptied to be written in place), the file must still be that version; otherwise nothing
 //   is replaced and the failure says so (changed_meanwhile).
 // A failure leaves the target as it was and no temporary file behind.
+// - old_contents: emptied first; after a write in place that succeeded, the copy of the old
+//   contents, which then stays.
 Status replace_file_safely(const std::filesystem::path& path, std::string_view bytes,
-                           const FileVersion* expected = nullptr);
+                           const FileVersion* expected = nullptr,
+                           std::filesystem::path* old_contents = nullptr);
 
 // Makes the checks replace_file_safely makes before it writes, without creating or changing
 // anything: the same failure, with the same description, that the write would report for a file

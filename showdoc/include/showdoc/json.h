@@ -43,9 +43,11 @@ enum class FinalLineEnd { Yes, No };
 // Writes the document in the writer's layout with the platform's line ends, followed by one line
 // end (or none with FinalLineEnd::No). The file is replaced safely: the text goes to a temporary
 // file in the same folder, which is then renamed over the target; a failure leaves the target
-// as it was (replace_file_safely in files.h tells the details, expected included).
+// as it was (replace_file_safely in files.h tells the details, expected and old_contents
+// included).
 Status write_json(const std::filesystem::path& path, const Value& value,
                   FinalLineEnd final_line_end = FinalLineEnd::Yes,
-                  const FileVersion* expected = nullptr);
+                  const FileVersion* expected = nullptr,
+                  std::filesystem::path* old_contents = nullptr);
 
 }  // namespace showdoc

@@ -7,8 +7,9 @@
 namespace showdoc {
 
 struct Message {
-    // A box with OK of its kind, or a yes/no question that No answers on Enter.
-    enum class Kind { Information, Warning, Error, Question };
+    // A box with OK of its kind, or a yes/no question that No answers on Enter: Question, or
+    // WarningQuestion, shown as a warning, before a step that can't be undone.
+    enum class Kind { Information, Warning, Error, Question, WarningQuestion };
     Kind kind = Kind::Error;
     std::string title;
     std::string text;

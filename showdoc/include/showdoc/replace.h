@@ -73,6 +73,12 @@ struct ReplaceOutcome {
     // The backup made and kept; empty when none was asked for, the file didn't exist, or the
     // backup was removed again (ChangedMeanwhile).
     std::filesystem::path backup;
+    // Replaced in place (the folder refused a new file or the rename) without a backup: the copy
+    // of the file's old contents, kept and never removed by our programs, so that the user is
+    // told where the old contents are (replace_file_safely), as a backup would keep them. With a
+    // backup made, which holds the same bytes, the copy is removed. Empty for a replace through a
+    // new file, and for every other result.
+    std::filesystem::path old_contents;
 };
 
 // Replaces the file's contents with bytes, in the order above. A file that doesn't exist is

@@ -63,6 +63,17 @@ TEST(SaveLogLines, FollowWhatTheSaveSetAndHowItEnded) {
           "Target show ID set to: NY-1 (field “id”)", "Target show description set.",
           "Copied cues whose UUID already occurs in the target show: u-0, 7",
           "Backup written: shows/Bühne.json.bak.20261215-101500", "Done – cues copied: 2"}},
+        {"SavedInPlace",
+         {1},
+         [] {
+             SaveOutcome o = saved_without_repeats();
+             o.old_contents = showdoc::path_from_utf8("/var/tmp/orvcopy-0a\n");
+             return o;
+         }(),
+         {"Cues to copy: [1]", "Target show name left unchanged.", "Target show ID left unchanged.",
+          "Target show description left unchanged.",
+          "Written in place: the old contents are kept in /var/tmp/orvcopy-0a\\n",
+          "Done – cues copied: 2"}},
         {"BackupFailed",
          {1},
          failed(SaveResult::BackupFailed, "cannot write the backup 'x': Permission denied"),

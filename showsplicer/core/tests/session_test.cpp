@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
 #include <functional>
 #include <set>
 
@@ -9,6 +13,7 @@
 #include "showdoc/json.h"
 #include "temp_dir.h"
 #include "testsupport/file_bytes.h"
+#include "testsupport/run_program.h"
 
 namespace showsplicer {
 namespace {
@@ -874,6 +879,45 @@ TEST_F(SplicerSession, TellsWhetherClosingWouldLoseWork) {
     session_.forget_target();
     EXPECT_FALSE(session_.unsaved_work({1}, renamed)) << "nothing loaded, nothing to save";
 }
+
+#if !defined(_WIN32)
+// In a shared folder with the sticky bit a user may create files but not replace another's: the
+// save goes into the file itself, and without a backup the outcome names the copy of the old
+// contents kept beside it, which stays.
+TEST(SplicerSaveInPlace, NamesTheCopyOfTheOldContentsThatStays) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "switching to another user needs root";
+    TempDir dir;
+    fs::permissions(dir.path(), static_cast<fs::perms>(01777));
+    const fs::path source = dir.write("source.json", kSource);
+    const fs::path target = dir.write("target.json", kTarget);
+    fs::permissions(target, static_cast<fs::perms>(0666));
+
+    // Skipped where the ids can't be switched, or where that user can't reach the folder.
+    const orvtest::NobodyRun child = orvtest::run_as_nobody({}, {}, dir.path(), [&] {
+        const showdoc::FixedClock clock(kNow);
+        TransferSession session(clock);
+        if (!session.load_source(source).ok() || !session.load_target(target).ok())
+            return std::string("not loaded");
+        const SaveOutcome saved = session.save({{0}, {}, target, false, {}});
+        if (!saved.saved())
+            return saved.failure.description;
+        return showdoc::path_to_utf8(saved.old_contents.value_or(fs::path("<none>")));
+    });
+    if (!child.switched)
+        GTEST_SKIP() << "uid and gid 65534 can't be switched to, or can't reach " << dir.path();
+    ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+    const std::string& output = child.output;
+
+    const fs::path copy = showdoc::path_from_utf8(output);
+    EXPECT_EQ(copy.parent_path(), dir.path()) << output;
+    EXPECT_EQ(showdoc::path_to_utf8(copy.filename()).rfind("orvcopy-", 0), 0u) << output;
+    EXPECT_EQ(orvtest::read_bytes(copy), kTarget);
+    EXPECT_EQ(file_cue_names(target), (std::vector<std::string>{"Preset", "Intro"}));
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"source.json", "target.json",
+                                                          showdoc::path_to_utf8(copy.filename())}));
+}
+#endif
 
 }  // namespace
 }  // namespace showsplicer

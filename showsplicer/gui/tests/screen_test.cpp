@@ -1,5 +1,6 @@
 // The window on a laptop's screen of 1366×768 pixels and on a smaller one: it opens within the
 // screen, and only the cue list and the log give up height.
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLayout>
 #include <QScreen>
@@ -30,6 +31,11 @@ class SplicerScreenTest : public SplicerTest {
   protected:
     // Shows the window on the named screen in each language and checks that it fits there.
     void expect_fit(const QString& screen_name, bool must_shrink) {
+        if (QFontDatabase::families().isEmpty()) {
+            // As with Qt's offscreen platform on Windows, which reads fonts only from its own
+            // folder (QT_QPA_FONTDIR), not the system's: the window's heights come from no font.
+            GTEST_SKIP() << "no fonts here: the window's heights can't be judged";
+        }
         QScreen* screen = screen_named(screen_name);
         ASSERT_NE(screen, nullptr) << "the test's screens were not set up";
         for (const std::string code : {"de", "en", "fr", "es"}) {

@@ -8,13 +8,22 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
+#include <string>
+#include <string_view>
 
 #include "gui_fixture.h"
 #include "orv_version.h"
+#include "showdoc/json.h"
 #include "showdoc/settings.h"
 
 namespace showsplicer::gui_test {
 namespace {
+
+// The settings file as the window saves it: its one line, ending as lines end on the platform
+// (CR LF on Windows).
+std::string saved_setting(std::string_view code) {
+    return "language=" + std::string(code) + std::string(showdoc::platform_line_end());
+}
 
 // The window's texts that come from the table, by control.
 struct TableText {
@@ -168,7 +177,7 @@ TEST_F(SplicerStartupTest, WithoutLanguageFilesEveryTextShowsItsKey) {
 
     choose_language("fr");
     expect_texts("fr", /*bare_keys=*/true);
-    EXPECT_EQ(config_text(), "language=fr\n");
+    EXPECT_EQ(config_text(), saved_setting("fr"));
 
     // The missing help address is the key itself, which isn't a web address.
     QTest::mouseClick(find<QLabel>("link_label"), Qt::LeftButton);
@@ -181,7 +190,7 @@ TEST_F(SplicerStartupTest, ChoosingALanguageRelabelsAndSaves) {
         SCOPED_TRACE(code);
         choose_language(QString::fromStdString(code));
         expect_texts(code);
-        EXPECT_EQ(config_text(), "language=" + code + "\n");
+        EXPECT_EQ(config_text(), saved_setting(code));
     }
 }
 
@@ -197,7 +206,7 @@ TEST_F(SplicerStartupTest, UsersSettingsFileWinsAndTakesTheChoice) {
     expect_texts("fr");
     choose_language("es");
     expect_texts("es");
-    EXPECT_EQ(read_bytes(user_file), "language=es\n");
+    EXPECT_EQ(read_bytes(user_file), saved_setting("es"));
     EXPECT_EQ(config_text(), "language=de\n");
 
     // The user's file made a folder: neither read nor written, and nothing is said.
@@ -232,7 +241,7 @@ TEST_F(SplicerStartupTest, SettingsFileIsWrittenAfterRelabelling) {
                      [&] { seen_while_relabelling = config_text(); });
     choose_language("es");
     EXPECT_EQ(seen_while_relabelling, "language=de\n");
-    EXPECT_EQ(config_text(), "language=es\n");
+    EXPECT_EQ(config_text(), saved_setting("es"));
 }
 
 TEST_F(SplicerStartupTest, RelabellingKeepsALoadedSourceName) {
