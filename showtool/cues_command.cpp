@@ -51,7 +51,7 @@ int run(const CuesOptions& o) {
                 print_line(name + '\t' + showdoc::escape_controls(cues->path) + '\t' +
                            std::to_string(cues->cues->size()));
         } catch (const std::bad_alloc&) {
-            error_line(name + ": not enough memory to read it");
+            error_line(name + ": " + std::string(showdoc::kOutOfMemoryText));
             status = kExitFailed;
         }
     }

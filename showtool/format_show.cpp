@@ -29,8 +29,8 @@ int format_show_file(std::string_view program, const std::filesystem::path& in,
         }
     } catch (const std::bad_alloc&) {
         // The document is given back by now; the replace of out takes its temporary file away.
-        std::fprintf(stderr, "%s: %s: not enough memory to read and write it\n", name.c_str(),
-                     in_name.c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), in_name.c_str(),
+                     showdoc::kOutOfMemoryText.data());
         return 1;
     }
     return 0;

@@ -62,7 +62,8 @@ int run(const std::vector<std::string>& args) {
             return subcommand.run(showtool::Args(args).subspan(1));
         } catch (const std::bad_alloc&) {
             // What the command held is given back by now; the files it finished stay finished.
-            showtool::error_line("showtool " + args[0] + ": not enough memory to go on; stopped");
+            showtool::error_line("showtool " + args[0] + ": " +
+                                 std::string(showdoc::kOutOfMemoryText) + "; stopped");
             return showtool::kExitFailed;
         }
     }

@@ -124,9 +124,9 @@ int run(const RestoreOptions& o) {
     catch_interrupts();
     ProgressLine progress = terminal_progress();
     const std::vector<showdoc::RestoreTarget>& files = restore->request().files;
-    // One worker: the lines come in list order.
+    // Every worker: the lines come in list order all the same.
     const showdoc::RestoreReport report =
-        restore->run(1, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
+        restore->run(0, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
             progress.print_above({showdoc::restore_line(blockcaster::text_source(lang), outcome)},
                                  outcome.index + 1, files.size(), name_of(outcome.file));
         });

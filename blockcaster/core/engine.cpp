@@ -1,8 +1,6 @@
 #include "blockcaster/core/engine.h"
 
 #include <algorithm>
-#include <exception>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
@@ -19,18 +17,6 @@ namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What running out of memory at a step of a file's work is reported as.
-std::string out_of_memory(FileResult failing) {
-    switch (failing) {
-        case FileResult::BackupFailed:
-            return "not enough memory to back it up";
-        case FileResult::WriteFailed:
-            return "not enough memory to change and write it";
-        default:
-            return "not enough memory to read it";
-    }
-}
 
 FileResult file_result(showdoc::ReplaceResult replaced) {
     switch (replaced) {
@@ -102,13 +88,9 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         outcome.backup_renamed =
             !outcome.backup.empty() &&
             outcome.backup != showdoc::backup_path(file, stamp.time, stamp.number);
-    } catch (const std::bad_alloc&) {
-        // Its document and copies are gone by now: there is memory for the description.
-        return fail(failing, showdoc::make_failure(out_of_memory(failing)));
-    } catch (const std::exception& e) {
-        return fail(failing, showdoc::make_failure(e.what()));
     } catch (...) {
-        return fail(failing, showdoc::make_failure("unexpected failure"));
+        // Its document and copies are gone by now: there is memory for the description.
+        return fail(failing, showdoc::failure_of(std::current_exception()));
     }
     return outcome;
 }
@@ -156,100 +138,6 @@ void tally(RunReport& report, const FileOutcome& outcome) {
     }
 }
 
-// The state the workers of one run share. Workers take the next file of the list; each outcome
-// waits in its slot until every earlier one is reported, and whichever worker fills the gap
-// reports all that are ready.
-class Run {
-  public:
-    // report: the run's report as it starts; the files' counters are added to it as they are
-    // reported.
-    Run(const RunRequest& request, const showdoc::Value& block, showdoc::BackupStamp stamp,
-        const std::atomic<bool>& stop, const FileObserver& on_file, RunReport report)
-        : request_(request),
-          block_(block),
-          stamp_(std::move(stamp)),
-          stop_(stop),
-          on_file_(on_file),
-          slots_(request.files.size()),
-          report_(std::move(report)) {}
-
-    // One file of the list, on one of the workers.
-    void work(std::size_t index) {
-        FileOutcome outcome = process_file(request_.files[index], block_, request_, stamp_);
-        outcome.index = index;
-        finish(std::move(outcome));
-    }
-
-    // Whether a worker may start another file: no stop, and the observer hasn't thrown.
-    bool go_on() const { return !stop_.load() && !abandoned_.load(); }
-
-    // Once every worker has returned.
-    RunReport report() && {
-        report_.not_reached = report_.total - reported_;
-        report_.stopped = report_.not_reached > 0;
-        return std::move(report_);
-    }
-
-    // What ended the run early: the observer threw, or the report ran out of memory.
-    std::exception_ptr failure() const { return failure_; }
-
-  private:
-    void finish(FileOutcome outcome) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        slots_[outcome.index] = std::move(outcome);
-        if (reporting_)
-            return;  // the reporting worker takes this one when its turn comes
-        reporting_ = true;
-        while (reported_ < slots_.size() && slots_[reported_].has_value()) {
-            FileOutcome next = std::move(*slots_[reported_]);
-            slots_[reported_].reset();
-            try {
-                tally(report_, next);
-            } catch (...) {
-                // Out of memory for the report's lists: the run starts no more files and ends
-                // with this failure on the caller's thread, never on a worker's.
-                abandon(std::current_exception());
-            }
-            lock.unlock();
-            deliver(next);
-            lock.lock();
-            ++reported_;
-        }
-        reporting_ = false;
-    }
-
-    void deliver(const FileOutcome& outcome) {
-        if (abandoned_.load() || !on_file_)
-            return;
-        try {
-            on_file_(outcome);
-        } catch (...) {
-            abandon(std::current_exception());
-        }
-    }
-
-    // Called by the reporting worker only: the first failure is the run's.
-    void abandon(std::exception_ptr failure) {
-        if (!failure_)
-            failure_ = std::move(failure);
-        abandoned_.store(true);
-    }
-
-    const RunRequest& request_;
-    const showdoc::Value& block_;
-    const showdoc::BackupStamp stamp_;
-    const std::atomic<bool>& stop_;
-    const FileObserver& on_file_;
-
-    std::atomic<bool> abandoned_{false};  // see failure(): start nothing more
-    std::mutex mutex_;
-    std::vector<std::optional<FileOutcome>> slots_;
-    std::size_t reported_ = 0;
-    bool reporting_ = false;
-    RunReport report_;            // counted by the reporting worker
-    std::exception_ptr failure_;  // written by the reporting worker only
-};
-
 }  // namespace
 
 RunReport run_propagation(const RunRequest& request, const showdoc::Value& block,
@@ -271,16 +159,23 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
     report.stamp = stamp.text();
     report.total = request.files.size();
 
-    Run run(request, block, stamp, stop, on_file, std::move(report));
-    const unsigned workers = showdoc::for_each_item(
-        request.workers, request.files.size(), [&run] { return run.go_on(); },
-        [&run](std::size_t index) { run.work(index); });
-
-    if (const std::exception_ptr failure = run.failure())
-        std::rethrow_exception(failure);
-    RunReport done = std::move(run).report();
-    done.workers = workers;
-    return done;
+    // Out of memory for the report's lists fails the run as on_file's exceptions do.
+    const showdoc::OrderedBatch batch = showdoc::for_each_in_order<FileOutcome>(
+        request.workers, request.files.size(), [&stop] { return !stop.load(); },
+        [&](std::size_t index) {
+            FileOutcome outcome = process_file(request.files[index], block, request, stamp);
+            outcome.index = index;
+            return outcome;
+        },
+        [&](FileOutcome&& outcome) {
+            tally(report, outcome);
+            if (on_file)
+                on_file(outcome);
+        });
+    report.not_reached = report.total - batch.delivered;
+    report.stopped = report.not_reached > 0;
+    report.workers = batch.workers;
+    return report;
 }
 
 }  // namespace blockcaster

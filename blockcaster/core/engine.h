@@ -127,8 +127,8 @@ using FileObserver = std::function<void(const FileOutcome&)>;
 //   alone, counted as ChangedMeanwhile, and its backup from this run is removed.
 // - A dry run does the same in memory and, instead of writing, makes the checks the write and
 //   the backup would make (showdoc::check_replace_with_backup with the state read).
-// - A file whose work runs out of memory fails at the step it was at, with "not enough memory to
-//   read it" (to back it up, to change and write it); the run goes on with the next file.
+// - A file whose work runs out of memory fails at the step it was at, with
+//   showdoc::out_of_memory_failure(); the run goes on with the next file.
 // - Once stop is true no new file is started; files in progress are finished and reported.
 // - block is only read, by deep copies made on several threads at once: nothing may change it
 //   and no other thread may look anything up in its document until the run returns.

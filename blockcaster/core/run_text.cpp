@@ -1,13 +1,12 @@
 #include "blockcaster/core/run_text.h"
 
 #include <iostream>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
 #include "showdoc/batch_text.h"
+#include "showdoc/failure_text.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/text.h"
@@ -20,6 +19,10 @@ using showdoc::add_line;
 using showdoc::logged_name;
 
 }  // namespace
+
+std::string failure_text(const Lang& lang, const showdoc::Failure& failure) {
+    return showdoc::failure_text(text_source(lang), failure);
+}
 
 std::string source_line(const Lang& lang, const std::filesystem::path* path,
                         const std::string& cuepath, std::size_t cues) {
@@ -38,7 +41,7 @@ std::string source_loaded_log_line(const Lang& lang, const std::filesystem::path
 std::string source_failure_text(const Lang& lang, const showdoc::Failure& failure) {
     if (no_cue_list(failure))
         return lang.t("no_cues_found");
-    return lang.t("failed_load") + "\n\n" + failure.description;
+    return lang.t("failed_load") + "\n\n" + failure_text(lang, failure);
 }
 
 std::string source_failure_trace(const std::filesystem::path& path,
@@ -99,7 +102,7 @@ std::string folder_not_found_text(const Lang& lang, const std::string& path) {
 std::string folder_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
                                    const showdoc::Failure& failure) {
     return lang.t("folder_unreadable",
-                  {{"path", showdoc::path_to_utf8(folder)}, {"err", failure.description}});
+                  {{"path", showdoc::path_to_utf8(folder)}, {"err", failure_text(lang, failure)}});
 }
 
 std::string target_row_text(const Lang& lang, const std::filesystem::path& file, bool is_source) {
@@ -166,7 +169,7 @@ std::string progress_title(const Lang& lang, bool dry_run) {
 std::vector<std::string> outcome_lines(const Lang& lang, const FileOutcome& outcome) {
     const std::string file = logged_name(outcome.file);
     // The failure names a path, and the cue list's path holds the document's keys.
-    const std::string error = showdoc::escape_controls(outcome.failure.description);
+    const std::string error = showdoc::escape_controls(failure_text(lang, outcome.failure));
     const std::string cuepath = showdoc::escape_controls(outcome.cuepath);
     std::vector<std::string> lines;
     if (outcome.backup_renamed && !outcome.backup.empty())
@@ -316,15 +319,10 @@ RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
 std::string run_failure_text(const Lang& lang, const std::exception_ptr& failure) {
     if (!failure)
         return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
+    const showdoc::Failure why = showdoc::failure_of(failure);
+    if (why.kind == showdoc::FailureKind::OutOfMemory)
         return lang.t("out_of_memory");
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unexpected failure";
-    }
+    return failure_text(lang, why);
 }
 
 std::string stamped_log_line(const showdoc::LocalTime& time, const std::string& message) {
@@ -356,7 +354,7 @@ std::string backups_folder_line(const Lang& lang, const std::filesystem::path& f
 std::string backups_unreadable_text(const Lang& lang, const std::filesystem::path& folder,
                                     const showdoc::Failure& failure) {
     return lang.t("backups_unreadable",
-                  {{"path", showdoc::path_to_utf8(folder)}, {"err", failure.description}});
+                  {{"path", showdoc::path_to_utf8(folder)}, {"err", failure_text(lang, failure)}});
 }
 
 std::string run_kind_text(const Lang& lang, showdoc::RunKind kind) {

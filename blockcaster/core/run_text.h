@@ -27,6 +27,10 @@ namespace blockcaster {
 // A box of the window, or a yes/no question asked with No as its default answer.
 using showdoc::Message;
 
+// A failure in the table's language (showdoc::failure_text), the system's reason as the system
+// gives it.
+std::string failure_text(const Lang& lang, const showdoc::Failure& failure);
+
 // An error box (title error) with text.
 Message error_box(const Lang& lang, std::string text);
 
@@ -47,7 +51,7 @@ std::string source_loaded_log_line(const Lang& lang, const std::filesystem::path
                                    std::size_t cues);
 
 // The error box's text after a failed load: no_cues_found for a show without a cue list
-// (no_cue_list), else failed_load, an empty line and the failure's description.
+// (no_cue_list), else failed_load, an empty line and the failure (failure_text).
 std::string source_failure_text(const Lang& lang, const showdoc::Failure& failure);
 
 // The trace of a failed load for the standard error stream, in English, with the path and the
@@ -181,7 +185,7 @@ RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
                           const std::filesystem::path& folder);
 
 // The error box's text for a run that failed as a whole (what the run threw): out_of_memory when
-// memory ran out, else the failure's own description.
+// memory ran out, else the failure (showdoc::failure_of, failure_text).
 std::string run_failure_text(const Lang& lang, const std::exception_ptr& failure);
 
 // A log line as the window shows it: "[HH:MM:SS] " and the message.

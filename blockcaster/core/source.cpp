@@ -1,28 +1,11 @@
 #include "blockcaster/core/source.h"
 
-#include <system_error>
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
 #include "showdoc/json.h"
 
 namespace blockcaster {
-
-namespace {
-
-// The failures the source's load finds itself, apart from the reader's.
-class SourceErrors : public std::error_category {
-  public:
-    const char* name() const noexcept override { return "blockcaster source"; }
-    std::string message(int) const override { return "no cue list was found"; }
-};
-
-std::error_code no_cue_list_code() {
-    static const SourceErrors category;
-    return {1, category};
-}
-
-}  // namespace
 
 showdoc::Result<SourceShow> load_source_show(const std::filesystem::path& path) {
     showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
@@ -32,10 +15,8 @@ showdoc::Result<SourceShow> load_source_show(const std::filesystem::path& path) 
     source.path = path;
     source.doc = std::move(read).value();
     const std::optional<CueListLocation> found = find_cue_list(source.doc.root());
-    if (!found || found->cues == nullptr) {
-        const std::error_code code = no_cue_list_code();
-        return showdoc::Failure{code.message(), 0, 0, code};
-    }
+    if (!found || found->cues == nullptr)
+        return showdoc::make_failure(showdoc::FailureKind::NoCueList, "no cue list was found");
     // The list's values live in the document's own memory, which moves with it.
     source.cues = found->cues;
     source.cues_path = found->path;
@@ -43,7 +24,7 @@ showdoc::Result<SourceShow> load_source_show(const std::filesystem::path& path) 
 }
 
 bool no_cue_list(const showdoc::Failure& failure) {
-    return failure.code == no_cue_list_code();
+    return failure.kind == showdoc::FailureKind::NoCueList;
 }
 
 const showdoc::Value* source_block(const showdoc::Value& cue, int g) {

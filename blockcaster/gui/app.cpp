@@ -781,9 +781,7 @@ void App::_run(PreparedRun run) {
         this, qs(progress_title(lang, run.request.dry_run)), file_names(run.request.files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<FileOutcome>& deliver) {
-            report = run_propagation(
-                run.request, run.block.root(), clock_, stop,
-                [&deliver](const FileOutcome& outcome) { deliver(outcome.index, outcome); });
+            report = run_propagation(run.request, run.block.root(), clock_, stop, deliver);
         },
         [&](const FileOutcome& outcome) {
             if (outcome.index < run.rows.size()) {
@@ -818,10 +816,7 @@ bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
         parent, t("restore_progress_title"), file_names(restore.request().files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<showdoc::RestoreFileOutcome>& deliver) {
-            report = restore.run(run_workers_, stop,
-                                 [&deliver](const showdoc::RestoreFileOutcome& outcome) {
-                                     deliver(outcome.index, outcome);
-                                 });
+            report = restore.run(run_workers_, stop, deliver);
         },
         [this](const showdoc::RestoreFileOutcome& outcome) {
             return std::vector<std::string>{showdoc::restore_line(text_source(lang), outcome)};
@@ -905,7 +900,7 @@ void App::show_backups() {
             const showdoc::Result<showdoc::DeletedBackups> deleted = showdoc::delete_run_backups(
                 folder, summaries.at(static_cast<std::size_t>(row)).stamp);
             if (!deleted) {
-                failed << qs(showdoc::escape_controls(deleted.error()));
+                failed << qs(showdoc::escape_controls(failure_text(lang, deleted.failure())));
                 continue;
             }
             if (deleted->deleted > 0) {
@@ -913,7 +908,7 @@ void App::show_backups() {
                     t("log_backups_deleted", {{"run", desktop::utf8(rows.at(row))}})));
             }
             for (const auto& [file, failure] : deleted->failed) {
-                failed << qs(showdoc::escape_controls(failure.description));
+                failed << qs(showdoc::escape_controls(failure_text(lang, failure)));
             }
         }
         if (!failed.isEmpty()) {

@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QWidget>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -15,52 +14,6 @@
 #include "desktop/dialogs.h"
 
 namespace desktop {
-
-// Carries the outcomes from the job's threads to the window's thread in list order: an outcome
-// waits here until every earlier one has been shown. A thread that hands one over waits until
-// everything that can be shown in order has been shown, so that a Stop pressed meanwhile is seen
-// before it starts another item.
-class RunBridge::Queue {
-  public:
-    explicit Queue(std::function<void()> after_each) : after_each_(std::move(after_each)) {}
-
-    // On one of the job's threads.
-    void hand_over(std::size_t index, std::function<void()> show) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (index < next_ || waiting_.contains(index))
-            return;  // shown or waiting already: the job broke its word; nothing is shown twice
-        waiting_.emplace(index, std::move(show));
-        if (!waiting_.contains(next_))
-            return;  // an earlier item is still at work; its hand-over shows this one too
-        QMetaObject::invokeMethod(
-            &context_, [this] { take(); }, Qt::QueuedConnection);
-        shown_.wait(lock, [this] { return !waiting_.contains(next_); });
-    }
-
-  private:
-    // On the window's thread: shows every outcome that is next in order.
-    void take() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (auto next = waiting_.find(next_); next != waiting_.end();
-             next = waiting_.find(next_)) {
-            const std::function<void()> show = std::move(next->second);
-            waiting_.erase(next);
-            lock.unlock();
-            show();
-            after_each_();
-            lock.lock();
-            ++next_;
-            shown_.notify_all();
-        }
-    }
-
-    std::function<void()> after_each_;
-    QObject context_;  // lives on the window's thread
-    std::mutex mutex_;
-    std::condition_variable shown_;
-    std::map<std::size_t, std::function<void()>> waiting_;
-    std::size_t next_ = 0;  // the index shown next
-};
 
 RunBridge::RunBridge(QWidget& window, Dialogs& dialogs)
     : QObject(&window), window_(window), dialogs_(dialogs) {
@@ -88,17 +41,30 @@ RunEnd RunBridge::run_items(
     progress->update(0, name_of(0));
 
     int done = 0;
-    Queue queue([&] {
-        ++done;
-        progress->update(done, name_of(done));
-    });
-
+    QObject show_context;  // lives on the window's thread: each outcome is shown through it
+    std::mutex mutex;
+    std::condition_variable shown_now;
+    // On one of the job's threads: the outcome is shown, counted and the next item named on the
+    // window's thread, and the job's thread waits until it has been.
+    const Handover hand_over = [&](const std::function<void()>& show) {
+        std::unique_lock<std::mutex> lock(mutex);
+        bool shown = false;
+        QMetaObject::invokeMethod(
+            &show_context,
+            [&] {
+                show();
+                ++done;
+                progress->update(done, name_of(done));
+                const std::lock_guard<std::mutex> hold(mutex);
+                shown = true;
+                shown_now.notify_all();
+            },
+            Qt::QueuedConnection);
+        shown_now.wait(lock, [&shown] { return shown; });
+    };
     QObject end_context;  // the end of the job reaches this thread through it
     bool ended = false;
     std::exception_ptr failure;
-    const Handover hand_over = [&queue](std::size_t index, std::function<void()> show) {
-        queue.hand_over(index, std::move(show));
-    };
     const auto work = [&] {
         try {
             job(stop_, hand_over);

@@ -1,6 +1,7 @@
 // The run bridge with fake jobs: outcomes reach the window's thread in list order however the
-// job's threads finish, the progress dialog counts them and its Stop stops the job, closing the
-// window during a job asks, and what a job throws comes back to the caller.
+// job's threads finish (the job's workers share showdoc::for_each_in_order), the progress dialog
+// counts them and its Stop stops the job, closing the window during a job asks, and what a job
+// throws comes back to the caller.
 #include "desktop/run_bridge.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "fake_dialogs.h"
+#include "showdoc/workers.h"
 
 namespace desktop {
 namespace {
@@ -59,7 +61,7 @@ class RunBridgeTest : public ::testing::Test {
     static RunBridge::Job<Outcome> one_by_one(int total) {
         return [total](const std::atomic<bool>& stop, const Deliver& deliver) {
             for (int i = 0; i < total && !stop.load(); ++i)
-                deliver(static_cast<std::size_t>(i), {i, std::this_thread::get_id()});
+                deliver({i, std::this_thread::get_id()});
         };
     }
 
@@ -71,8 +73,9 @@ class RunBridgeTest : public ::testing::Test {
     std::function<void(int index)> on_show;
 };
 
-// Each item on a thread of its own, the threads finishing in a scripted order: an item waits for
-// the one finished before it. However they finish, the window sees the items in list order.
+// Each item on a worker of its own (showdoc::for_each_in_order, as the run and the restore do
+// it), the workers finishing in a scripted order: an item waits for the one finished before it.
+// However they finish, the window sees the items in list order.
 TEST_F(RunBridgeTest, OutcomesReachTheWindowInListOrderWhateverOrderTheWorkersFinishIn) {
     const std::vector<std::vector<int>> finish_orders = {
         {0, 1, 2, 3}, {3, 2, 1, 0}, {2, 0, 3, 1}, {1, 3, 0, 2}};
@@ -82,20 +85,23 @@ TEST_F(RunBridgeTest, OutcomesReachTheWindowInListOrderWhateverOrderTheWorkersFi
         on_window_thread.clear();
         const int total = static_cast<int>(order.size());
         const RunEnd end =
-            run(total, [&order, total](const std::atomic<bool>&, const Deliver& deliver) {
+            run(total, [&order, total](const std::atomic<bool>& stop, const Deliver& deliver) {
+                std::vector<std::size_t> place_of(order.size());
+                for (std::size_t place = 0; place < order.size(); ++place)
+                    place_of[static_cast<std::size_t>(order[place])] = place;
                 std::vector<std::promise<void>> turn(order.size() + 1);
                 turn[0].set_value();
-                std::vector<std::thread> workers;
-                for (int place = 0; place < total; ++place) {
-                    workers.emplace_back([&, place] {
-                        turn[static_cast<std::size_t>(place)].get_future().wait();
-                        const int item = order[static_cast<std::size_t>(place)];
-                        deliver(static_cast<std::size_t>(item), {item, std::this_thread::get_id()});
-                        turn[static_cast<std::size_t>(place) + 1].set_value();
-                    });
-                }
-                for (std::thread& worker : workers)
-                    worker.join();
+                const showdoc::OrderedBatch batch = showdoc::for_each_in_order<Outcome>(
+                    static_cast<unsigned>(total), order.size(), [&stop] { return !stop.load(); },
+                    [&](std::size_t item) {
+                        const std::size_t place = place_of[item];
+                        turn[place].get_future().wait();
+                        const Outcome outcome{static_cast<int>(item), std::this_thread::get_id()};
+                        turn[place + 1].set_value();
+                        return outcome;
+                    },
+                    [&deliver](Outcome&& outcome) { deliver(outcome); });
+                EXPECT_EQ(batch.workers, static_cast<unsigned>(total));
             });
         EXPECT_FALSE(end.failure);
         EXPECT_FALSE(end.close_window);
@@ -168,7 +174,7 @@ TEST_F(RunBridgeTest, ClosingTheWindowAsksAndOnYesStopsTheJob) {
 // What the job throws comes back in the RunEnd, after the outcomes it delivered before.
 TEST_F(RunBridgeTest, AFailureOfTheJobComesBackToTheCaller) {
     const RunEnd end = run(3, [](const std::atomic<bool>&, const Deliver& deliver) {
-        deliver(0, {0, std::this_thread::get_id()});
+        deliver({0, std::this_thread::get_id()});
         throw std::runtime_error("the disk is on fire");
     });
     ASSERT_TRUE(end.failure);

@@ -329,8 +329,8 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
         if (!bytes) {
             Failure why = bytes.failure();
             if (why.code == std::errc::too_many_symbolic_link_levels)
-                why.description = "cannot read '" + path_to_utf8(backup) +
-                                  "': it is a symbolic link, not a backup file";
+                why = path_failure(FailureAction::Read, backup, FailureKind::SymbolicLink,
+                                   "it is a symbolic link, not a backup file", why.code);
             return failed(RestoreResult::Unreadable, std::move(why));
         }
         const Result<FileVersion> version = file_version(file, follow_links);
@@ -349,8 +349,8 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
         outcome.failure = std::move(replaced.failure);
         outcome.kept = std::move(replaced.backup);
         return outcome;
-    } catch (const std::exception& e) {
-        return failed(RestoreResult::WriteFailed, make_failure(e.what()));
+    } catch (const std::exception&) {
+        return failed(RestoreResult::WriteFailed, failure_of(std::current_exception()));
     }
 }
 
@@ -384,10 +384,7 @@ std::uintmax_t size_of(const fs::path& file) {
 }
 
 Failure delete_failure(const fs::path& path, const std::error_code& code) {
-    Failure failure;
-    failure.description = "cannot delete '" + path_to_utf8(path) + "': " + platform::reason(code);
-    failure.code = code;
-    return failure;
+    return system_failure(FailureAction::Delete, path, code);
 }
 
 }  // namespace

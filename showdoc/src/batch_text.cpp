@@ -29,7 +29,7 @@ void add_line(std::string& text, const std::string& line) {
 std::string restore_line(const TextSource& texts, const RestoreFileOutcome& outcome) {
     const std::string file = logged_name(outcome.file);
     const std::string backup = logged_name(outcome.backup);
-    const std::string error = escape_controls(outcome.failure.description);
+    const std::string error = escape_controls(failure_text(texts, outcome.failure));
     const bool dry = outcome.dry_run;
     switch (outcome.result) {
         case RestoreFileResult::Restored:

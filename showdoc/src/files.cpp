@@ -50,15 +50,6 @@ std::string quoted(const fs::path& path) {
     return text;
 }
 
-// "<verb> '<path>': <detail>", with the system's error where one caused it.
-Failure failed(std::string_view verb, const fs::path& path, std::string_view detail,
-               std::error_code code = {}) {
-    Failure failure;
-    failure.description = std::string(verb) + ' ' + quoted(path) + ": " + std::string(detail);
-    failure.code = code;
-    return failure;
-}
-
 // The error File::open_read gives for what the facts describe: a folder, or anything else that
 // is no regular file; nothing for a regular file or for nothing at all.
 std::error_code unreadable_kind(const platform::FileFacts& facts) {
@@ -71,47 +62,42 @@ std::error_code unreadable_kind(const platform::FileFacts& facts) {
 
 Failure read_failure(const fs::path& path, const std::error_code& code) {
     if (code == std::errc::is_a_directory)
-        return failed("cannot read", path, "it is a folder, not a regular file", code);
+        return path_failure(FailureAction::Read, path, FailureKind::IsFolder,
+                            "it is a folder, not a regular file", code);
     if (code == platform::not_a_regular_file())
-        return failed("cannot read", path, "not a regular file");
-    return failed("cannot read", path, platform::reason(code), code);
+        return path_failure(FailureAction::Read, path, FailureKind::NotRegularFile,
+                            "not a regular file");
+    return system_failure(FailureAction::Read, path, code);
 }
 
 Failure write_failure(const fs::path& path, const std::error_code& code) {
-    return failed("cannot write", path, platform::reason(code), code);
+    return system_failure(FailureAction::Write, path, code);
 }
 
-Failure write_failure(const fs::path& path, std::string_view detail, std::error_code code = {}) {
-    return failed("cannot write", path, detail, code);
+Failure write_failure(const fs::path& path, FailureKind kind, std::string_view detail,
+                      std::error_code code = {}) {
+    return path_failure(FailureAction::Write, path, kind, detail, code);
 }
 
 // Failures of writing in place, in the words the write and its check share.
 Failure old_contents_unreadable(const fs::path& path, const std::error_code& code) {
-    return write_failure(
-        path, "its old contents can't be read for a copy: " + platform::reason(code), code);
+    Failure failure =
+        write_failure(path, FailureKind::OldContentsUnreadable,
+                      "its old contents can't be read for a copy: " + platform::reason(code), code);
+    failure.reason = platform::reason(code);
+    return failure;
 }
 
 Failure no_copy_kept(const fs::path& path, const std::error_code& code) {
-    return write_failure(
-        path, "no copy of its old contents could be kept: " + platform::reason(code), code);
+    Failure failure =
+        write_failure(path, FailureKind::NoCopyKept,
+                      "no copy of its old contents could be kept: " + platform::reason(code), code);
+    failure.reason = platform::reason(code);
+    return failure;
 }
 
 Failure backup_failure(const fs::path& backup, const std::error_code& code) {
-    return failed("cannot write the backup", backup, platform::reason(code), code);
-}
-
-// The errors the library finds itself, apart from the system's.
-class LibraryErrors : public std::error_category {
-  public:
-    const char* name() const noexcept override { return "showdoc"; }
-    std::string message(int) const override {
-        return "another program changed the file after it was read";
-    }
-};
-
-std::error_code changed_code() {
-    static const LibraryErrors category;
-    return {1, category};
+    return system_failure(FailureAction::WriteBackup, backup, code);
 }
 
 FileVersion version_of(const platform::FileFacts& facts) {
@@ -132,7 +118,8 @@ Status still_the_version(const fs::path& path, const FileVersion& expected) {
     const Result<FileVersion> now = file_version(path);
     if (now && *now == expected)
         return {};
-    return write_failure(path, "another program changed it after it was read", changed_code());
+    return write_failure(path, FailureKind::ChangedMeanwhile,
+                         "another program changed it after it was read");
 }
 
 void append_hex(std::string& out, std::uint64_t value, int digits) {
@@ -191,8 +178,11 @@ Result<fs::path> follow_links(const fs::path& path) {
             return write_failure(path, ec);
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    return write_failure(path, "too many levels of symbolic links",
-                         std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    const std::error_code loop = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    Failure failure =
+        write_failure(path, FailureKind::System, "too many levels of symbolic links", loop);
+    failure.reason = platform::reason(loop);
+    return failure;
 }
 
 fs::path folder_of(const fs::path& file) {
@@ -221,23 +211,28 @@ Result<Target> inspect_target(const fs::path& path) {
         return write_failure(path, ec);
     const platform::FileFacts& facts = target.facts;
     if (facts.exists && facts.directory)
-        return write_failure(path, "it is a folder, not a file",
+        return write_failure(path, FailureKind::IsFolder, "it is a folder, not a file",
                              std::make_error_code(std::errc::is_a_directory));
     if (facts.exists && !facts.regular)
-        return write_failure(path, "it is not a regular file");
+        return write_failure(path, FailureKind::NotRegularFile, "it is not a regular file");
     if (!facts.exists) {
         std::error_code ec;
         const fs::file_status folder = fs::status(target.folder, ec);
         if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
             return write_failure(path, ec);
-        if (!fs::is_directory(folder))
-            return write_failure(path, "the folder " + quoted(target.folder) + " does not exist",
-                                 std::make_error_code(std::errc::no_such_file_or_directory));
+        if (!fs::is_directory(folder)) {
+            Failure missing =
+                write_failure(path, FailureKind::FolderMissing,
+                              "the folder " + quoted(target.folder) + " does not exist",
+                              std::make_error_code(std::errc::no_such_file_or_directory));
+            missing.detail = path_to_utf8(target.folder);
+            return missing;
+        }
         return target;
     }
     // Read-only for everyone, the administrator included, as the user marked it.
     if (facts.read_only)
-        return write_failure(path, "file is read-only");
+        return write_failure(path, FailureKind::ReadOnly, "file is read-only");
     if (const std::error_code ec = platform::may_write(target.file))
         return write_failure(path, ec);
     return target;
@@ -312,7 +307,7 @@ std::optional<Failure> produce_into(platform::File& file, const fs::path& path,
     } catch (const std::bad_alloc&) {
         // A failure like any other: the caller takes the temporary file away or puts the old
         // contents back.
-        produced = write_failure(path, "not enough memory to write it");
+        produced = write_failure(path, FailureKind::OutOfMemory, kOutOfMemoryText);
     }
     if (!produced)
         failure = produced.failure();
@@ -419,10 +414,13 @@ Status check_stamp(const fs::path& file, std::string_view stamp) {
     const bool separator = stamp.find_first_of(std::string_view("/\\:\0", 4)) != stamp.npos;
     const bool json = stamp.size() >= kJson.size() &&
                       ascii_lower(stamp.substr(stamp.size() - kJson.size())) == kJson;
-    if (separator || json)
-        return failed("cannot write a backup of", file,
-                      "the stamp \"" + std::string(stamp) + "\" can't be part of a file name");
-    return {};
+    if (!separator && !json)
+        return {};
+    Failure failure =
+        path_failure(FailureAction::BackUp, file, FailureKind::BadStamp,
+                     "the stamp \"" + std::string(stamp) + "\" can't be part of a file name");
+    failure.detail = std::string(stamp);
+    return failure;
 }
 
 // The numbers a backup may take from first on: kBackupNames of them, never past the largest
@@ -434,10 +432,15 @@ unsigned last_backup_number(unsigned first) {
 
 Failure backup_names_taken(const fs::path& file, std::string_view stamp, unsigned first,
                            unsigned last) {
-    return failed("cannot write a backup of", file,
-                  "the names " + quoted(backup_path(file, stamp, first)) + " to " +
-                      quoted(backup_path(file, stamp, last)) + " are all taken",
-                  std::make_error_code(std::errc::file_exists));
+    const fs::path first_name = backup_path(file, stamp, first);
+    const fs::path last_name = backup_path(file, stamp, last);
+    Failure failure = path_failure(
+        FailureAction::BackUp, file, FailureKind::NamesTaken,
+        "the names " + quoted(first_name) + " to " + quoted(last_name) + " are all taken",
+        std::make_error_code(std::errc::file_exists));
+    failure.detail = path_to_utf8(first_name);
+    failure.detail_last = path_to_utf8(last_name);
+    return failure;
 }
 
 StepHook& step_hook() {
@@ -446,6 +449,25 @@ StepHook& step_hook() {
 }
 
 }  // namespace
+
+Failure path_failure(FailureAction action, const fs::path& path, FailureKind kind,
+                     std::string_view detail, std::error_code code) {
+    Failure failure;
+    failure.description =
+        std::string(action_words(action)) + ' ' + quoted(path) + ": " + std::string(detail);
+    failure.code = code;
+    failure.kind = kind;
+    failure.action = action;
+    failure.path = path_to_utf8(path);
+    return failure;
+}
+
+Failure system_failure(FailureAction action, const fs::path& path, const std::error_code& code) {
+    std::string reason = platform::reason(code);
+    Failure failure = path_failure(action, path, FailureKind::System, reason, code);
+    failure.reason = std::move(reason);
+    return failure;
+}
 
 void set_step_hook(StepHook hook) {
     step_hook() = std::move(hook);
@@ -522,7 +544,7 @@ Status read_file_chunks(const fs::path& path, const std::function<void(std::stri
 
 Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
     const auto cannot_list = [&folder](const std::error_code& ec) {
-        return failed("cannot list", folder, platform::reason(ec), ec);
+        return system_failure(FailureAction::List, folder, ec);
     };
     std::vector<FolderEntry> entries;
     std::error_code ec;
@@ -612,7 +634,7 @@ FileLock lock_file(const fs::path& path) {
 }
 
 bool changed_meanwhile(const Failure& failure) {
-    return failure.code == changed_code();
+    return failure.kind == FailureKind::ChangedMeanwhile;
 }
 
 Status replace_file_safely(const fs::path& path, std::string_view bytes,

@@ -36,6 +36,18 @@ struct FileBuffer {
 
 // Reads a whole file; a failure names the path and the system's reason. Without follow_links
 // only a regular file that the path names itself is read (File::open_read).
+// The English words for an action on a path ("cannot write"); empty for None.
+std::string_view action_words(FailureAction action);
+
+// A failure of action on path, of kind, in English "<action's words> '<path>': <detail>" (e.g.
+// "cannot write '/shows/a.json': file is read-only").
+Failure path_failure(FailureAction action, const std::filesystem::path& path, FailureKind kind,
+                     std::string_view detail, std::error_code code = {});
+
+// The system's error code on path: kind System, its reason the system's text for it.
+Failure system_failure(FailureAction action, const std::filesystem::path& path,
+                       const std::error_code& code);
+
 Result<FileBuffer> read_file_buffer(const std::filesystem::path& path, bool follow_links = true);
 
 // Whether a file's name is one temporary_name gives (".orvtmp-" and 24 hex digits): a temporary

@@ -918,6 +918,8 @@ Failure Parser::failure() const {
         "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + error_;
     f.line = line;
     f.column = column;
+    f.kind = FailureKind::Syntax;
+    f.reason = error_;
     return f;
 }
 

@@ -33,10 +33,6 @@ ReplaceOutcome write_failed(Failure failure) {
     return failed(result, std::move(failure));
 }
 
-Failure out_of_memory(std::string_view what) {
-    return make_failure("not enough memory to " + std::string(what));
-}
-
 // Steps 1 and 2: the state the file is replaced in, once the write's checks passed; or the
 // outcome of a check that failed.
 // With a lock held, the state is the locked file's.
@@ -104,8 +100,7 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
     } catch (const std::bad_alloc&) {
         // A backup made before stays, as after any write that failed once it was made.
         outcome.result = step;
-        outcome.failure =
-            out_of_memory(step == ReplaceResult::BackupFailed ? "back it up" : "write it");
+        outcome.failure = out_of_memory_failure();
         return outcome;
     }
 }
@@ -148,7 +143,7 @@ ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOpti
         }
         return {ReplaceResult::Replaced, {}, {}, {}};
     } catch (const std::bad_alloc&) {
-        return failed(ReplaceResult::WriteFailed, out_of_memory("check it"));
+        return failed(ReplaceResult::WriteFailed, out_of_memory_failure());
     }
 }
 

@@ -1,7 +1,6 @@
 #include "showdoc/restore.h"
 
 #include <exception>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -204,6 +203,7 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     if (!keep_as_) {
         outcome.result = RestoreFileResult::BackupFailed;
         outcome.failure = make_failure(
+            FailureKind::NoKeepStamp,
             "no backup stamp sorts after the newest backup in its folder, so what the file holds "
             "can't be kept");
         return outcome;
@@ -227,41 +227,29 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
         report.keep_as = *keep_as_;
     report.total = request_.files.size();
 
-    std::mutex mutex;
-    std::size_t done = 0;
-    std::atomic<bool> abandoned{false};  // on_file threw: start nothing more
-    std::exception_ptr observer_failure;
-    for_each_item(
-        workers, report.total, [&] { return !stop.load() && !abandoned.load(); },
+    const OrderedBatch batch = for_each_in_order<RestoreFileOutcome>(
+        workers, report.total, [&stop] { return !stop.load(); },
         [&](std::size_t index) {
-            RestoreFileOutcome outcome;
             try {
-                outcome = restore_file(index);
+                return restore_file(index);
             } catch (...) {
                 // Out of memory before restore_backup took over: the file is as it was.
-                outcome = RestoreFileOutcome();
+                RestoreFileOutcome outcome;
                 outcome.index = index;
                 outcome.file = request_.files[index].file;
                 outcome.dry_run = request_.dry_run;
                 outcome.result = RestoreFileResult::Unreadable;
-                outcome.failure.description = "not enough memory to read it";
+                outcome.failure = out_of_memory_failure();
+                return outcome;
             }
-            const std::lock_guard<std::mutex> lock(mutex);
+        },
+        [&](RestoreFileOutcome&& outcome) {
             tally(report, outcome);
-            ++done;
-            if (abandoned.load() || !on_file)
-                return;
-            try {
+            if (on_file)
                 on_file(outcome);
-            } catch (...) {
-                observer_failure = std::current_exception();
-                abandoned.store(true);
-            }
         });
-    report.not_reached = report.total - done;
+    report.not_reached = report.total - batch.delivered;
     report.stopped = report.not_reached > 0;
-    if (observer_failure)
-        std::rethrow_exception(observer_failure);
     return report;
 }
 

@@ -1,11 +1,15 @@
 // The batch of items on a few threads: each item once, started in order, a stop, and the number
-// of threads for a batch.
+// of threads for a batch; the ordered batch's outcomes in list order, whatever order its workers
+// finish in.
 #include "showdoc/workers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +74,87 @@ TEST(ForEachItem, StartsNoItemOnceToldToStop) {
                 go = false;
         });
     EXPECT_EQ(worked, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+// The first item waits until the second is finished: the second finishes first, and the outcomes
+// still come in list order, one call at a time.
+TEST(ForEachInOrder, HandsOnOutcomesInListOrderWhateverOrderTheyFinishIn) {
+    std::mutex mutex;
+    std::condition_variable second_done;
+    bool second_finished = false;
+    std::vector<std::size_t> finished;
+    std::vector<std::string> delivered;
+    std::atomic<int> delivering{0};
+    const OrderedBatch batch = for_each_in_order<std::string>(
+        2, 20, [] { return true; },
+        [&](std::size_t index) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (index == 0)
+                second_done.wait(lock, [&] { return second_finished; });
+            if (index == 1) {
+                second_finished = true;
+                second_done.notify_all();
+            }
+            finished.push_back(index);
+            return "item " + std::to_string(index);
+        },
+        [&](std::string&& outcome) {
+            EXPECT_EQ(delivering.fetch_add(1), 0) << "two calls at a time";
+            delivered.push_back(std::move(outcome));
+            delivering.fetch_sub(1);
+        });
+    EXPECT_EQ(batch.workers, 2u);
+    EXPECT_EQ(batch.delivered, 20u);
+    ASSERT_EQ(finished.size(), 20u);
+    EXPECT_EQ(finished.front(), 1u) << "the second item finished first";
+    ASSERT_EQ(delivered.size(), 20u);
+    for (std::size_t i = 0; i < delivered.size(); ++i)
+        EXPECT_EQ(delivered[i], "item " + std::to_string(i));
+}
+
+TEST(ForEachInOrder, AStopDeliversTheItemsStartedAndNoMore) {
+    std::atomic<bool> go{true};
+    std::vector<std::size_t> worked;
+    std::vector<std::size_t> delivered;
+    const OrderedBatch batch = for_each_in_order<std::size_t>(
+        1, 10, [&go] { return go.load(); },
+        [&](std::size_t index) {
+            worked.push_back(index);
+            return index;
+        },
+        [&](std::size_t&& index) {
+            delivered.push_back(index);
+            if (index == 1)
+                go = false;
+        });
+    EXPECT_EQ(worked, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(batch.delivered, 2u);
+}
+
+TEST(ForEachInOrder, AFailureOfTheDeliveryStopsTheBatchAndReachesTheCaller) {
+    std::vector<std::size_t> worked;
+    std::vector<std::size_t> delivered;
+    const auto run = [&] {
+        return for_each_in_order<std::size_t>(
+            1, 10, [] { return true; },
+            [&](std::size_t index) {
+                worked.push_back(index);
+                return index;
+            },
+            [&](std::size_t&& index) {
+                if (index == 2)
+                    throw std::runtime_error("the log is full");
+                delivered.push_back(index);
+            });
+    };
+    EXPECT_THROW(run(), std::runtime_error);
+    EXPECT_EQ(worked, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1}));
+    const OrderedBatch none = for_each_in_order<int>(
+        4, 0, [] { return true; }, [](std::size_t) { return 0; }, [](int&&) { FAIL(); });
+    EXPECT_EQ(none.workers, 0u);
+    EXPECT_EQ(none.delivered, 0u);
 }
 
 }  // namespace

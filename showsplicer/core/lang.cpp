@@ -81,6 +81,10 @@ std::string t(const Table& tr, std::string_view key, const showdoc::Args& values
     return showdoc::lookup_text(tr, key, values, kRules);
 }
 
+showdoc::TextSource text_source(const Table& tr) {
+    return [&tr](std::string_view key, const showdoc::Args& values) { return t(tr, key, values); };
+}
+
 ShowTexts show_texts(const Table& tr) {
     return {t(tr, "source_show_name_missing"), t(tr, "source_show_id_missing"),
             t(tr, "cue_name_missing"),         t(tr, "cue_uuid_missing"),

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "showdoc/failure_text.h"
 #include "showdoc/language.h"
 #include "showdoc/settings.h"
 #include "showdoc/text.h"
@@ -94,6 +95,9 @@ void save_last_language(const showdoc::SettingsPlaces& places, std::string_view 
 // passed is the text formatted with them ("{name}" fields, doubled braces for single ones); a text
 // that can't be formatted is returned unformatted.
 std::string t(const Table& tr, std::string_view key, const showdoc::Args& values = {});
+
+// The table's texts as showdoc's text helpers take them: t with the table.
+showdoc::TextSource text_source(const Table& tr);
 
 // The texts for missing show and cue values and the cue line's labels, from the table.
 ShowTexts show_texts(const Table& tr);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "showdoc/failure_text.h"
 #include "showdoc/files.h"
 #include "showdoc/text.h"
 
@@ -28,6 +29,10 @@ std::string backup_written_line(const Table& tr, const std::filesystem::path& ba
 
 }  // namespace
 
+std::string failure_text(const Table& tr, const showdoc::Failure& failure) {
+    return showdoc::failure_text(text_source(tr), failure);
+}
+
 std::string loading_line(const Table& tr, Side side, const std::string& path) {
     return t(tr, side == Side::Source ? "log_loading_source" : "log_loading_target",
              {{"path", escape_controls(path)}});
@@ -38,7 +43,7 @@ std::string load_failure_reason(const Table& tr, Side side, const LoadOutcome& o
         case LoadProblem::None:
             return {};
         case LoadProblem::Unreadable:
-            return outcome.failure.description;
+            return failure_text(tr, outcome.failure);
         case LoadProblem::NotAShow:
             return t(tr, side == Side::Source ? "msg_error_source_structure"
                                               : "msg_error_target_structure");
@@ -50,7 +55,7 @@ Message load_failure_box(const Table& tr, Side side, const LoadOutcome& outcome)
     Message box{Message::Kind::Error, error_title(tr), load_failure_reason(tr, side, outcome)};
     if (outcome.problem == LoadProblem::Unreadable)
         box.text = t(tr, side == Side::Source ? "msg_error_source_load" : "msg_error_target_load",
-                     {{"error", outcome.failure.description}});
+                     {{"error", failure_text(tr, outcome.failure)}});
     return box;
 }
 
@@ -127,11 +132,11 @@ std::vector<std::string> save_log_lines(const Table& tr, const std::vector<std::
         lines.push_back(backup_written_line(tr, *outcome.backup));
     }
     if (outcome.result == SaveResult::BackupFailed) {
-        lines.push_back(
-            t(tr, "log_backup_failed", {{"error", escape_controls(outcome.failure.description)}}));
+        lines.push_back(t(tr, "log_backup_failed",
+                          {{"error", escape_controls(failure_text(tr, outcome.failure))}}));
     } else if (!outcome.saved()) {
-        lines.push_back(
-            t(tr, "log_save_failed", {{"error", escape_controls(outcome.failure.description)}}));
+        lines.push_back(t(tr, "log_save_failed",
+                          {{"error", escape_controls(failure_text(tr, outcome.failure))}}));
     } else {
         if (outcome.old_contents)
             lines.push_back(
@@ -163,8 +168,8 @@ Message save_box(const Table& tr, const SaveOutcome& outcome) {
     }
     if (outcome.result == SaveResult::BackupFailed)
         return {Message::Kind::Error, error_title(tr),
-                t(tr, "msg_error_backup", {{"error", outcome.failure.description}})};
-    return {Message::Kind::Error, error_title(tr), outcome.failure.description};
+                t(tr, "msg_error_backup", {{"error", failure_text(tr, outcome.failure)}})};
+    return {Message::Kind::Error, error_title(tr), failure_text(tr, outcome.failure)};
 }
 
 Message unsaved_work_question(const Table& tr) {
@@ -185,7 +190,7 @@ std::string undo_failure(const Table& tr, const showdoc::RestoreFileOutcome& out
         return {};
     if (outcome.left_alone())
         return t(tr, "undo_backup_gone", {{"backup", showdoc::path_to_utf8(outcome.backup)}});
-    return outcome.failure.description;
+    return failure_text(tr, outcome.failure);
 }
 
 }  // namespace

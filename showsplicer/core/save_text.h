@@ -27,6 +27,10 @@ enum class Side { Source, Target };
 // typed or picked, its control characters escaped.
 std::string loading_line(const Table& tr, Side side, const std::string& path);
 
+// A failure in the table's language (showdoc::failure_text), the system's reason as the system
+// gives it.
+std::string failure_text(const Table& tr, const showdoc::Failure& failure);
+
 // Why a load failed: the reader's failure as it is for a file that can't be read,
 // msg_error_source_structure (msg_error_target_structure) for one that holds no show. Empty for a
 // load that succeeded.

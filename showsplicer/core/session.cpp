@@ -26,10 +26,6 @@ struct Read {
     showdoc::Document document;
 };
 
-showdoc::Failure out_of_memory(std::string_view what) {
-    return showdoc::make_failure("not enough memory to " + std::string(what));
-}
-
 Read read_show(const fs::path& path, bool (*prepare)(showdoc::Value&)) {
     try {
         showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
@@ -43,7 +39,7 @@ Read read_show(const fs::path& path, bool (*prepare)(showdoc::Value&)) {
         return out;
     } catch (const std::bad_alloc&) {
         // What was read is gone again by now.
-        return {{LoadProblem::Unreadable, out_of_memory("read it")}, showdoc::Document()};
+        return {{LoadProblem::Unreadable, showdoc::out_of_memory_failure()}, showdoc::Document()};
     }
 }
 
@@ -76,7 +72,8 @@ LoadOutcome TransferSession::load_target(const fs::path& path) {
             target_path_ = path;
             entry_texts_ = std::move(texts);
         } catch (const std::bad_alloc&) {
-            read = {{LoadProblem::Unreadable, out_of_memory("read it")}, showdoc::Document()};
+            read = {{LoadProblem::Unreadable, showdoc::out_of_memory_failure()},
+                    showdoc::Document()};
         }
     }
     target_valid_ = read.outcome.ok();
@@ -181,7 +178,7 @@ SaveOutcome TransferSession::save(const SaveRequest& request) {
     } catch (const std::bad_alloc&) {
         // Thrown before the write: the staged copy is gone, nothing was changed.
         outcome.result = SaveResult::WriteFailed;
-        outcome.failure = out_of_memory("save it");
+        outcome.failure = showdoc::out_of_memory_failure();
         return outcome;
     }
 }

@@ -103,7 +103,7 @@ class TransferSession {
     explicit TransferSession(const showdoc::Clock& clock);
 
     // Reads a show file as the source (prepare_show's rules). On any failure (running out of
-    // memory: Unreadable, "not enough memory to read it") the source is invalid afterwards,
+    // memory: Unreadable, "not enough memory") the source is invalid afterwards,
     // whatever was loaded before; the target is untouched.
     LoadOutcome load_source(const std::filesystem::path& path);
     // Reads a show file as the target (prepare_target_show's rules) and keeps its path and the

@@ -63,8 +63,8 @@ TEST_P(FormatWithoutMemory, FailsWithAMessageAndLeavesOutAsItWas) {
     const std::string err = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, std::string(c.program) + ": " + showdoc::path_to_utf8(in) +
-                       ": not enough memory to read and write it\n");
+    EXPECT_EQ(err,
+              std::string(c.program) + ": " + showdoc::path_to_utf8(in) + ": not enough memory\n");
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
         names.insert(entry.path().filename().string());

@@ -22,6 +22,14 @@ void expect_utf8_description(const std::string& error) {
     EXPECT_TRUE(is_utf8(error)) << "not UTF-8: " << testing::PrintToString(error);
 }
 
+// The system's reason as a window tells it (showdoc::failure_text): kept apart, as the system gave
+// it, and the end of the English description.
+void expect_system_reason(const showdoc::Failure& failure) {
+    EXPECT_EQ(failure.kind, showdoc::FailureKind::System) << failure.description;
+    expect_utf8_description(failure.reason);
+    EXPECT_TRUE(failure.description.ends_with(": " + failure.reason)) << failure.description;
+}
+
 TEST(ErrorTexts, SystemReasonsAreUtf8) {
     TempDir dir;
     const fs::path missing = dir.path() / u8path(u8"Fehlt ü.json");
@@ -39,9 +47,11 @@ TEST(ErrorTexts, SystemReasonsAreUtf8) {
         const auto bytes = showdoc::read_file_bytes(missing);
         EXPECT_FALSE(bytes.ok());
         expect_utf8_description(bytes.error());
+        expect_system_reason(bytes.failure());
         const auto read = showdoc::read_json(missing);
         EXPECT_FALSE(read.ok());
         expect_utf8_description(read.error());
+        expect_system_reason(read.failure());
     }
     {
         SCOPED_TRACE("writing into a missing folder");
@@ -57,6 +67,7 @@ TEST(ErrorTexts, SystemReasonsAreUtf8) {
         const auto backup = showdoc::write_backup(file, "20260101-000000");
         EXPECT_FALSE(backup.ok());
         expect_utf8_description(backup.error());
+        expect_system_reason(backup.failure());
         EXPECT_FALSE(backup.failure().code.message().empty());
         const auto check = showdoc::check_backup(file, "20260101-000000");
         EXPECT_EQ(check.error(), backup.error());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -19,9 +20,13 @@
 #include <vector>
 
 #include "blockcaster/core/lang.h"
+#include "blockcaster/core/run_text.h"
 #include "orv_version.h"
+#include "showdoc/failure_text.h"
 #include "showdoc/files.h"
+#include "showdoc/text_keys.h"
 #include "showsplicer/core/lang.h"
+#include "showsplicer/core/save_text.h"
 
 namespace {
 
@@ -879,6 +884,138 @@ TEST(BothPrograms, SignTheFooterInTheSameWords) {
         expected.replace(0, std::string_view("blockcaster").size(), "showsplicer");
         EXPECT_EQ(filled(right->second), expected);
         EXPECT_NE(expected.find("Orvanto Show Tools"), std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+// Both programs tell each failure in the same words.
+TEST(BothPrograms, TellFailuresInTheSameWords) {
+    for (const std::string_view code : kCodes) {
+        SCOPED_TRACE(code);
+        const Texts blockcaster = blockcaster_texts(code);
+        const Texts showsplicer = showsplicer_texts(code);
+        for (const showdoc::TextKey& text : showdoc::kFailureKeys) {
+            const auto left = blockcaster.find(text.key);
+            const auto right = showsplicer.find(text.key);
+            ASSERT_NE(left, blockcaster.end()) << text.key;
+            ASSERT_NE(right, showsplicer.end()) << text.key;
+            EXPECT_EQ(left->second, right->second) << text.key;
+        }
+    }
+}
+
+showdoc::Failure failure_on(showdoc::FailureAction action, showdoc::FailureKind kind,
+                            std::string description) {
+    showdoc::Failure failure = showdoc::make_failure(kind, std::move(description));
+    failure.action = action;
+    failure.path = "/shows/a.json";
+    return failure;
+}
+
+// The failures a window tells, each in the four languages, whole.
+struct FailureCase {
+    const char* name;
+    showdoc::Failure failure;
+    std::array<const char*, 4> texts;  // de, en, fr, es
+};
+
+std::vector<FailureCase> failure_cases() {
+    using showdoc::FailureAction;
+    using showdoc::FailureKind;
+    showdoc::Failure denied = failure_on(FailureAction::Write, FailureKind::System,
+                                         "cannot write ...: Zugriff verweigert");
+    denied.reason = "Zugriff verweigert";  // the system's words, in whatever language it speaks
+    showdoc::Failure syntax = showdoc::make_failure(FailureKind::Syntax, "line 2, column 7: ...");
+    syntax.line = 2;
+    syntax.column = 7;
+    syntax.reason = "invalid number";
+    showdoc::Failure taken = failure_on(FailureAction::BackUp, FailureKind::NamesTaken, "...");
+    taken.detail = "a.json.bak.1";
+    taken.detail_last = "a.json.bak.1.100";
+    showdoc::Failure missing = failure_on(FailureAction::Write, FailureKind::FolderMissing, "...");
+    missing.detail = "/shows";
+    showdoc::Failure no_copy = failure_on(FailureAction::Write, FailureKind::NoCopyKept, "...");
+    no_copy.reason = "No space left on device";
+    return {
+        {"ReadOnly",
+         failure_on(FailureAction::Write, FailureKind::ReadOnly, "..."),
+         {"„/shows/a.json“ kann nicht geschrieben werden: die Datei ist schreibgeschützt",
+          "can’t write “/shows/a.json”: the file is read-only",
+          "impossible d’écrire « /shows/a.json » : le fichier est en lecture seule",
+          "no se ha podido escribir «/shows/a.json»: el archivo es de solo lectura"}},
+        {"SystemReasonAsTheSystemGivesIt",
+         denied,
+         {"„/shows/a.json“ kann nicht geschrieben werden: Zugriff verweigert",
+          "can’t write “/shows/a.json”: Zugriff verweigert",
+          "impossible d’écrire « /shows/a.json » : Zugriff verweigert",
+          "no se ha podido escribir «/shows/a.json»: Zugriff verweigert"}},
+        {"ReadAFolder",
+         failure_on(FailureAction::Read, FailureKind::IsFolder, "..."),
+         {"„/shows/a.json“ kann nicht gelesen werden: es ist ein Ordner, keine gewöhnliche Datei",
+          "can’t read “/shows/a.json”: it is a folder, not a regular file",
+          "impossible de lire « /shows/a.json » : c’est un dossier, pas un fichier ordinaire",
+          "no se ha podido leer «/shows/a.json»: es una carpeta, no un archivo normal"}},
+        {"ChangedMeanwhile",
+         failure_on(FailureAction::Write, FailureKind::ChangedMeanwhile, "..."),
+         {"„/shows/a.json“ kann nicht geschrieben werden: sie wurde nach dem Lesen von einem "
+          "anderen Programm geändert",
+          "can’t write “/shows/a.json”: another program changed it after it was read",
+          "impossible d’écrire « /shows/a.json » : un autre programme l’a modifié après sa "
+          "lecture",
+          "no se ha podido escribir «/shows/a.json»: otro programa lo ha modificado después de "
+          "leerlo"}},
+        {"FolderMissing",
+         missing,
+         {"„/shows/a.json“ kann nicht geschrieben werden: der Ordner „/shows“ existiert nicht",
+          "can’t write “/shows/a.json”: the folder “/shows” does not exist",
+          "impossible d’écrire « /shows/a.json » : le dossier « /shows » n’existe pas",
+          "no se ha podido escribir «/shows/a.json»: la carpeta «/shows» no existe"}},
+        {"NoCopyKept",
+         no_copy,
+         {"„/shows/a.json“ kann nicht geschrieben werden: von ihrem bisherigen Inhalt ließ sich "
+          "keine Kopie aufbewahren: No space left on device",
+          "can’t write “/shows/a.json”: no copy of its old contents could be kept: No space left "
+          "on device",
+          "impossible d’écrire « /shows/a.json » : aucune copie de son contenu précédent "
+          "n’a pu être conservée : No space left on device",
+          "no se ha podido escribir «/shows/a.json»: no se ha podido conservar una copia de su "
+          "contenido anterior: No space left on device"}},
+        {"NamesTaken",
+         taken,
+         {"von „/shows/a.json“ kann keine Sicherungskopie angelegt werden: die Namen "
+          "„a.json.bak.1“ bis „a.json.bak.1.100“ sind alle vergeben",
+          "can’t back up “/shows/a.json”: the names “a.json.bak.1” to “a.json.bak.1.100” are all "
+          "taken",
+          "impossible de créer une sauvegarde de « /shows/a.json » : les noms "
+          "« a.json.bak.1 » à « a.json.bak.1.100 » sont tous pris",
+          "no se ha podido crear una copia de seguridad de «/shows/a.json»: los nombres "
+          "«a.json.bak.1» a «a.json.bak.1.100» ya están ocupados"}},
+        {"OutOfMemory",
+         showdoc::out_of_memory_failure(),
+         {"nicht genügend Arbeitsspeicher", "not enough memory", "mémoire insuffisante",
+          "no hay memoria suficiente"}},
+        {"SyntaxKeepsTheReadersWords",
+         syntax,
+         {"Zeile 2, Spalte 7: invalid number", "line 2, column 7: invalid number",
+          "ligne 2, colonne 7 : invalid number", "línea 2, columna 7: invalid number"}},
+        {"OtherIsItsDescription",
+         showdoc::make_failure("unexpected failure"),
+         {"unexpected failure", "unexpected failure", "unexpected failure", "unexpected failure"}},
+    };
+}
+
+TEST(BothPrograms, TellEachFailureInTheWindowsLanguage) {
+    for (const FailureCase& c : failure_cases()) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < kCodes.size(); ++i) {
+            const std::string_view code = kCodes[i];
+            SCOPED_TRACE(code);
+            const blockcaster::Lang lang = blockcaster::load_lang(blockcaster_dir(), code);
+            EXPECT_EQ(blockcaster::failure_text(lang, c.failure), c.texts[i]);
+            EXPECT_EQ(showsplicer::failure_text(showsplicer_texts(code), c.failure), c.texts[i]);
+        }
     }
 }
 

@@ -85,6 +85,9 @@ TEST_P(RunWithoutMemory, FailsOneFileAtATime) {
         EXPECT_EQ(outcomes[i].result, e.result);
         EXPECT_NE(outcomes[i].failure.description.find(e.error), std::string::npos)
             << outcomes[i].failure.description;
+        if (e.result != FileResult::Changed) {
+            EXPECT_EQ(outcomes[i].failure.kind, showdoc::FailureKind::OutOfMemory);
+        }
         if (e.result == FileResult::Changed) {
             EXPECT_NE(read_bytes(request.files[i]), before[i]);
         } else {
@@ -101,19 +104,18 @@ TEST_P(RunWithoutMemory, FailsOneFileAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunWithoutMemory,
-    ::testing::Values(
-        OutOfMemoryCase{"no_room_to_read_a_big_file",
-                        std::size_t{1} << 20,
-                        true,
-                        {{"a.json", FileResult::Changed, ""},
-                         {"big.json", FileResult::Unreadable, "not enough memory to read it"},
-                         {"c.json", FileResult::Changed, ""}}},
-        OutOfMemoryCase{"no_room_for_the_writers_buffer",
-                        std::size_t{128} << 10,
-                        false,
-                        {{"a.json", FileResult::WriteFailed, "not enough memory to write it"},
-                         {"big.json", FileResult::Unreadable, "not enough memory to read it"},
-                         {"c.json", FileResult::WriteFailed, "not enough memory to write it"}}}),
+    ::testing::Values(OutOfMemoryCase{"no_room_to_read_a_big_file",
+                                      std::size_t{1} << 20,
+                                      true,
+                                      {{"a.json", FileResult::Changed, ""},
+                                       {"big.json", FileResult::Unreadable, "not enough memory"},
+                                       {"c.json", FileResult::Changed, ""}}},
+                      OutOfMemoryCase{"no_room_for_the_writers_buffer",
+                                      std::size_t{128} << 10,
+                                      false,
+                                      {{"a.json", FileResult::WriteFailed, "not enough memory"},
+                                       {"big.json", FileResult::Unreadable, "not enough memory"},
+                                       {"c.json", FileResult::WriteFailed, "not enough memory"}}}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace

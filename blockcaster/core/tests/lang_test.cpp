@@ -296,7 +296,7 @@ TEST(FallbackLang, HoldsTheTwoFixedTexts) {
 
 // Every key the window looks up, with the names of the values it passes: the program's own list.
 const std::map<std::string, std::vector<std::string>> kRequiredKeys =
-    showdoc::key_fields({kTextKeys, showdoc::kCommandLineKeys});
+    showdoc::key_fields({kTextKeys, showdoc::kCommandLineKeys, showdoc::kFailureKeys});
 
 fs::path shipped_program_dir() {
     return showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path();

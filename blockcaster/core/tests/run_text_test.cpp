@@ -432,7 +432,9 @@ TEST(SourceTexts, TheLineTheLogLineAndTheFailures) {
     EXPECT_EQ(source_loaded_log_line(lang, path, 12),
               "loaded 12 from /shows/Tour\\n2026/master.json");
 
-    showdoc::Failure unreadable{"line 2, column 1: expected a value", 2, 1, {}};
+    showdoc::Failure unreadable = showdoc::make_failure("line 2, column 1: expected a value");
+    unreadable.line = 2;
+    unreadable.column = 1;
     EXPECT_EQ(source_failure_text(lang, unreadable),
               "can't load:\n\nline 2, column 1: expected a value");
     orvtest::TempDir dir;
@@ -483,7 +485,7 @@ TEST(FolderTexts, TheLineTheLogLineTheFailuresAndTheRows) {
     EXPECT_EQ(folder_listed_log_line(lang, folder, 0), "no shows in /shows/Tour\\t2026");
     EXPECT_EQ(folder_listed_log_line(lang, folder, 3), "3 shows in /shows/Tour\\t2026");
     EXPECT_EQ(folder_not_found_text(lang, "gone"), "not a folder: gone");
-    EXPECT_EQ(folder_unreadable_text(lang, folder, {"Permission denied", 0, 0, {}}),
+    EXPECT_EQ(folder_unreadable_text(lang, folder, showdoc::make_failure("Permission denied")),
               "can't list /shows/Tour\t2026: Permission denied");
     const fs::path file = folder / "a&b.json";
     EXPECT_EQ(target_row_text(lang, file, false), "a&b.json");

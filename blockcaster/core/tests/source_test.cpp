@@ -81,9 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(NoCueList, TellsOnlyThatFailureApart) {
-    EXPECT_FALSE(no_cue_list(showdoc::Failure{"no cue list was found", 0, 0, {}}));
-    EXPECT_FALSE(no_cue_list(
-        showdoc::Failure{"x", 0, 0, std::make_error_code(std::errc::no_such_file_or_directory)}));
+    EXPECT_FALSE(no_cue_list(showdoc::make_failure("no cue list was found")));
+    showdoc::Failure missing = showdoc::make_failure(showdoc::FailureKind::System, "x");
+    missing.code = std::make_error_code(std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(no_cue_list(missing));
 }
 
 struct BlockCase {

@@ -1,5 +1,7 @@
 #include "app_fixture.h"
 
+#include "blockcaster/core/run_text.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -114,6 +116,11 @@ blockcaster::App& AppTest::start() {
 QString AppTest::t(std::string_view key, const showdoc::Args& args) const {
     const auto lang = blockcaster::load_lang(program_dir, blockcaster::read_config_lang(places()));
     return qs(lang.t(key, args));
+}
+
+std::string AppTest::failure(const showdoc::Failure& failure) const {
+    const auto lang = blockcaster::load_lang(program_dir, blockcaster::read_config_lang(places()));
+    return blockcaster::failure_text(lang, failure);
 }
 
 void AppTest::pick_language(const QString& code) {

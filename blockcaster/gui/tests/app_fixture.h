@@ -61,6 +61,8 @@ class AppTest : public desktop::testing::WindowTest {
 
     // The expected text under key in the language that the settings file names now.
     QString t(std::string_view key, const showdoc::Args& args = {}) const;
+    // A failure as the window tells it in that language.
+    std::string failure(const showdoc::Failure& failure) const;
 
     template <class T>
     T* w(const char* name) const {

@@ -50,7 +50,8 @@ TEST_F(AppTest, ARunWithoutMemoryForOneFileGoesOn) {
         apply_yes();
     }
     EXPECT_TRUE(log_lines().contains(
-        t("log_error_file", {{"file", "big.json"}, {"err", "not enough memory to read it"}})))
+        t("log_error_file",
+          {{"file", "big.json"}, {"err", failure(showdoc::out_of_memory_failure())}})))
         << log_lines().join('\n').toStdString();
     EXPECT_EQ(read_bytes(shows / "big.json"), big_show());
     EXPECT_EQ(dialogs.last_box().kind, "warning");

@@ -193,7 +193,7 @@ TEST_P(FailedSecondLoadTest, KeepsTheFirstSourceAndShowsTheError) {
     } else {
         const showdoc::Result<showdoc::Document> read = showdoc::read_json(second);
         ASSERT_FALSE(read.ok());
-        EXPECT_EQ(error_text(), t("failed_load") + "\n\n" + qs(read.error()));
+        EXPECT_EQ(error_text(), t("failed_load") + "\n\n" + qs(failure(read.failure())));
         EXPECT_NE(trace.find(read.error()), std::string::npos) << trace;
     }
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("error")).size(), 1);

@@ -605,13 +605,14 @@ TEST_F(TargetTest, EachFilesOutcomeReachesTheLogAndAFailureTheWarning) {
     const QStringList before = log_lines();
     apply_yes();
 
-    EXPECT_EQ(run_log(before),
-              (QStringList{modified("1_good.json", 1, "show.patternCue"),
-                           t("log_error_file",
-                             {{"file", "2_invalid.json"},
-                              {"err", showdoc::read_json(mixed / "2_invalid.json").error()}}),
-                           t("log_skip_no_cues", {{"file", "3_nocues.json"}}),
-                           modified("4_good.json", 2, "show.patternCue"), undo(mixed)}));
+    EXPECT_EQ(
+        run_log(before),
+        (QStringList{modified("1_good.json", 1, "show.patternCue"),
+                     t("log_error_file",
+                       {{"file", "2_invalid.json"},
+                        {"err", failure(showdoc::read_json(mixed / "2_invalid.json").failure())}}),
+                     t("log_skip_no_cues", {{"file", "3_nocues.json"}}),
+                     modified("4_good.json", 2, "show.patternCue"), undo(mixed)}));
     EXPECT_EQ(read_bytes(mixed / "2_invalid.json"), "{\"show\": ");
     EXPECT_EQ(read_bytes(mixed / "4_good.json"), platform_text(kShowAAfter));
     const auto box = dialogs.last_box();
@@ -619,6 +620,33 @@ TEST_F(TargetTest, EachFilesOutcomeReachesTheLogAndAFailureTheWarning) {
     EXPECT_EQ(box.title, t("done_failed_title"));
     // The file without a cue list is the one skipped; the invalid one failed.
     EXPECT_EQ(box.text, done_text(2, 1, 3) + failed_line(1) + "\n\n" + undo(mixed));
+}
+
+// A file the run can't write is told in the window's language from start to end, the reason
+// included.
+TEST_F(TargetTest, AFailedWriteInAGermanWindowReadsGerman) {
+    const fs::path locked = work / "locked";
+    fs::create_directories(locked);
+    write_bytes(locked / "a.json", kShowC);
+    fs::permissions(locked / "a.json",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    set_config("language=de\n");
+    start();
+    load_source(work / "source.json");
+    choose_folder(locked);
+    choose_target_group(1);
+    click(w<QPushButton>("btn_all_on"));
+    const QStringList before = log_lines();
+    apply_yes();
+
+    const QStringList lines = run_log(before);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.front(), QString::fromStdString(
+                                 "Fehler bei a.json: „" + showdoc::path_to_utf8(locked / "a.json") +
+                                 "“ kann nicht geschrieben werden: die Datei ist "
+                                 "schreibgeschützt"));
+    EXPECT_EQ(read_bytes(locked / "a.json"), kShowC);
 }
 
 // The check asks nothing and writes nothing; it logs what a run would do to each file and sums it
@@ -649,15 +677,16 @@ TEST_F(TargetTest, CheckLogsWhatARunWouldDoAndChangesNothing) {
     EXPECT_EQ(progress.front().title, t("check_progress_title"));
     EXPECT_EQ(
         run_log(before),
-        (QStringList{t("log_check_would_change",
-                       {{"file", "1_good.json"}, {"cues", 2}, {"cuepath", "show.patternCue"}}),
-                     t("log_check_unreadable",
-                       {{"file", "2_invalid.json"},
-                        {"err", showdoc::read_json(mixed / "2_invalid.json").error()}}),
-                     t("log_check_no_cues", {{"file", "3_nocues.json"}}),
-                     t("log_check_write_blocked",
-                       {{"file", "4_readonly.json"},
-                        {"err", showdoc::check_replace(mixed / "4_readonly.json").error()}})}));
+        (QStringList{
+            t("log_check_would_change",
+              {{"file", "1_good.json"}, {"cues", 2}, {"cuepath", "show.patternCue"}}),
+            t("log_check_unreadable",
+              {{"file", "2_invalid.json"},
+               {"err", failure(showdoc::read_json(mixed / "2_invalid.json").failure())}}),
+            t("log_check_no_cues", {{"file", "3_nocues.json"}}),
+            t("log_check_write_blocked",
+              {{"file", "4_readonly.json"},
+               {"err", failure(showdoc::check_replace(mixed / "4_readonly.json").failure())}})}));
     EXPECT_EQ(files_starting_with(mixed, ""), files_before);
     EXPECT_EQ(read_bytes(mixed / "1_good.json"), kShowA);
     EXPECT_EQ(read_bytes(mixed / "4_readonly.json"), kShowC);

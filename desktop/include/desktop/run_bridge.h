@@ -1,5 +1,6 @@
 // A batch job (blockcaster's run, a restore) run on worker threads while the window goes on
-// handling events: each item's outcome reaches the window's thread in list order, a progress
+// handling events: each item's outcome, which the job hands on in list order (its workers share
+// showdoc::for_each_in_order), reaches the window's thread as it comes, a progress
 // dialog with Stop shows how far the job is (through the Dialogs seam), and closing the window
 // during the job asks first.
 #pragma once
@@ -11,7 +12,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <utility>
 
 class QWidget;
 
@@ -46,13 +46,11 @@ struct RunEnd {
 
 class RunBridge : public QObject {
   public:
-    // Hands one outcome over from the job: index is the item's place in the list, from 0. Called
-    // on any of the job's threads, in any order, each index at most once. It returns once every
-    // outcome that can be shown in order has been shown on the window's thread (and with it any
-    // Stop pressed meanwhile), or at once when an earlier item is still missing: a job may finish
-    // its items out of order and need not wait for one of its own.
+    // Hands the next outcome over from the job, in list order, one call at a time, on any of the
+    // job's threads. It returns once the outcome has been shown on the window's thread (and with
+    // it any Stop pressed meanwhile), so that the job sees a stop before it starts another item.
     template <class Outcome>
-    using Deliver = std::function<void(std::size_t index, Outcome outcome)>;
+    using Deliver = std::function<void(const Outcome& outcome)>;
 
     // A job: does its items on threads of its own (it is itself called on one), starts no new
     // item once stop is true, and hands each item's outcome to deliver.
@@ -76,9 +74,8 @@ class RunBridge : public QObject {
                const std::function<void(const Outcome&)>& show) {
         return run_items(display,
                          [&job, &show](const std::atomic<bool>& stop, const Handover& hand_over) {
-                             job(stop, [&hand_over, &show](std::size_t index, Outcome outcome) {
-                                 auto held = std::make_shared<Outcome>(std::move(outcome));
-                                 hand_over(index, [&show, held] { show(*held); });
+                             job(stop, [&hand_over, &show](const Outcome& outcome) {
+                                 hand_over([&show, &outcome] { show(outcome); });
                              });
                          });
     }
@@ -87,8 +84,8 @@ class RunBridge : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    class Queue;
-    using Handover = std::function<void(std::size_t index, std::function<void()> show)>;
+    // Shows one outcome on the window's thread and returns once it is shown.
+    using Handover = std::function<void(const std::function<void()>& show)>;
 
     RunEnd run_items(const RunDisplay& display,
                      const std::function<void(const std::atomic<bool>&, const Handover&)>& job);

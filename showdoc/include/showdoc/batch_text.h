@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "showdoc/failure_text.h"
 #include "showdoc/message.h"
 #include "showdoc/restore.h"
 #include "showdoc/text.h"
 
 namespace showdoc {
-
-// A program's texts: the text under key in its table, with the named values filled.
-using TextSource = std::function<std::string(std::string_view key, const Args& values)>;
 
 // What a window shows once a batch (a run, a restore) has ended: the log lines after its files'
 // lines and its summary box.

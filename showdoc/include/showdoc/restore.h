@@ -109,8 +109,8 @@ struct RestoreReport {
     std::size_t done() const { return total - not_reached; }
 };
 
-// Receives each file's outcome, on the restore's workers, never two calls at a time; in list
-// order when there is one worker.
+// Receives each file's outcome in list order, on the restore's workers, never two calls at a
+// time.
 using RestoreObserver = std::function<void(const RestoreFileOutcome&)>;
 
 // One restore. Made once, before anything is put back; then restore_file or run does the work.
@@ -149,10 +149,10 @@ class Restore {
     RestoreFileOutcome restore_file(std::size_t index) const;
 
     // Puts back every file in list order on workers threads (0: one per hardware thread; never
-    // more than there are files; see for_each_item in workers.h), each file's outcome to on_file
-    // as soon as it is done. Once stop is true no new file is started; files in progress are
-    // finished and reported. An exception thrown by on_file stops the restore and is thrown again
-    // once the workers are done.
+    // more than there are files; see for_each_in_order in workers.h), each file's outcome to
+    // on_file in list order, as soon as it and every file before it are done. Once stop is true no
+    // new file is started; files in progress are finished and reported. An exception thrown by
+    // on_file stops the restore and is thrown again once the workers are done.
     RestoreReport run(unsigned workers, const std::atomic<bool>& stop,
                       const RestoreObserver& on_file) const;
 

@@ -40,6 +40,31 @@ inline constexpr TextKey kCommandLineKeys[] = {
     {"cli_description", {}},
 };
 
+// The texts of failures (failure_text.h), in both programs' language files: each action's with
+// the path and the kind's text (why), and each kind's.
+inline constexpr TextKey kFailureKeys[] = {
+    {"failure_read", {"path", "why"}},
+    {"failure_write", {"path", "why"}},
+    {"failure_write_backup", {"path", "why"}},
+    {"failure_back_up", {"path", "why"}},
+    {"failure_list", {"path", "why"}},
+    {"failure_delete", {"path", "why"}},
+    {"failure_out_of_memory", {}},
+    {"failure_syntax", {"line", "column", "reason"}},
+    {"failure_is_folder", {}},
+    {"failure_not_regular_file", {}},
+    {"failure_symbolic_link", {}},
+    {"failure_read_only", {}},
+    {"failure_folder_missing", {"folder"}},
+    {"failure_changed_meanwhile", {}},
+    {"failure_old_contents_unreadable", {"reason"}},
+    {"failure_no_copy_kept", {"reason"}},
+    {"failure_bad_stamp", {"stamp"}},
+    {"failure_names_taken", {"first", "last"}},
+    {"failure_no_keep_stamp", {}},
+    {"failure_no_cue_list", {}},
+};
+
 // Every key of the lists, with the names of its values in their order.
 std::map<std::string, std::vector<std::string>> key_fields(
     std::initializer_list<std::span<const TextKey>> lists);

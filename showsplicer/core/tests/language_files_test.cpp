@@ -12,7 +12,7 @@ namespace {
 
 // Every key with the names of the values it is given: the program's own list.
 const std::map<std::string, std::vector<std::string>> kKeys =
-    showdoc::key_fields({kTextKeys, showdoc::kCommandLineKeys});
+    showdoc::key_fields({kTextKeys, showdoc::kCommandLineKeys, showdoc::kFailureKeys});
 
 TEST(SplicerLanguageFiles, EveryKeyInEveryLanguageWithItsValues) {
     const auto languages = load_languages(lang_files(SHOWSPLICER_LANG_SOURCE_DIR));

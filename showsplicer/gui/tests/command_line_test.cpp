@@ -132,9 +132,11 @@ TEST_P(SplicerCommandLineTest, StartsAsTheArgumentsSay) {
         const QString missing = expand("@missing");
         ASSERT_EQ(errors.size(), 1);
         EXPECT_EQ(errors.front().title, shipped(c.language, "msg_error_source_load_title"));
-        EXPECT_EQ(errors.front().text,
-                  shipped(c.language, c.error,
-                          {{"error", showdoc::read_json(path_of(missing)).error()}}));
+        EXPECT_EQ(
+            errors.front().text,
+            shipped(c.language, c.error,
+                    {{"error", shipped_failure(c.language,
+                                               showdoc::read_json(path_of(missing)).failure())}}));
     }
 }
 

@@ -52,6 +52,11 @@ inline QString shipped(const std::string& code, std::string_view key,
     return QString::fromStdString(t(shipped_table(code), key, values));
 }
 
+// A failure as a window in code's language tells it.
+inline std::string shipped_failure(const std::string& code, const showdoc::Failure& failure) {
+    return failure_text(shipped_table(code), failure);
+}
+
 class SplicerTest : public desktop::testing::WindowTest {
   protected:
     SplicerTest() : WindowTest({2026, 12, 15, 10, 15, 0}) {}

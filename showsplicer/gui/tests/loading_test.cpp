@@ -22,9 +22,9 @@ class SplicerLoadingTest : public SplicerTest {
         SplicerTest::SetUp();
         start_in("de");
     }
-    // The reader's own description of why a file can't be read.
+    // Why the reader can't read a file, as the German window tells it.
     static std::string read_error(const QString& path) {
-        return showdoc::read_json(path_of(path)).error();
+        return shipped_failure("de", showdoc::read_json(path_of(path)).failure());
     }
 };
 

@@ -33,7 +33,7 @@ TEST_F(SplicerMemoryTest, ALoadWithoutMemoryIsAFailedLoad) {
     }
     const auto box = dialogs.last_box();
     EXPECT_EQ(box.kind, "error");
-    EXPECT_EQ(box.text, de("msg_error_source_load", {{"error", "not enough memory to read it"}}));
+    EXPECT_EQ(box.text, de("msg_error_source_load", {{"error", "nicht genügend Arbeitsspeicher"}}));
     EXPECT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
     EXPECT_FALSE(save_enabled());
     // With memory again, the same file loads.

@@ -199,12 +199,33 @@ TEST_F(SplicerSavingTest, ASaveWithoutBothShowsOrWithoutATickIsRefusedInABox) {
     }
 }
 
+// A target the save can't write is told in German from start to end, in the box and the log.
+TEST_F(SplicerSavingTest, AFailedWriteReadsGermanFromStartToEnd) {
+    load_both();
+    fs::permissions(path_of(target_path_),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    tick(0);
+    const std::string before = bytes(target_path_);
+    click("btn_save");
+
+    const QString why =
+        "„" + target_path_ + "“ kann nicht geschrieben werden: die Datei ist schreibgeschützt";
+    const auto box = dialogs.last_box();
+    EXPECT_EQ(box.kind, "error");
+    EXPECT_EQ(box.text, why);
+    EXPECT_TRUE(
+        log().endsWith("Speichern fehlgeschlagen – die Datei bleibt unverändert: " + why + "\n"))
+        << log().toStdString();
+    EXPECT_EQ(bytes(target_path_), before);
+}
+
 // A failed save: its lines end in the failure, its box says why, and the file is as it was.
 TEST_F(SplicerSavingTest, AFailedSaveReachesTheLogAndTheBox) {
     struct Case {
         const char* name;
         std::function<QString()> target;  // loads the target, returns the path to save to
-        std::function<std::string(const QString&)> failure;  // what the save says went wrong
+        std::function<showdoc::Failure(const QString&)> failure;  // what the save says went wrong
         const char* log_key;
         const char* box_key;  // nullptr: the failure's description alone
     };
@@ -217,7 +238,7 @@ TEST_F(SplicerSavingTest, AFailedSaveReachesTheLogAndTheBox) {
          [](const QString& output) {
              return showdoc::write_json(path_of(output), showdoc::Document().root(),
                                         showdoc::FinalLineEnd::No)
-                 .error();
+                 .failure();
          },
          "log_save_failed", nullptr},
         {"backup",
@@ -227,7 +248,7 @@ TEST_F(SplicerSavingTest, AFailedSaveReachesTheLogAndTheBox) {
              return load_target(kTarget, QString(239, QLatin1Char('s')) + ".json");
          },
          [](const QString& output) {
-             return showdoc::write_backup(path_of(output), kStamp.toStdString()).error();
+             return showdoc::write_backup(path_of(output), kStamp.toStdString()).failure();
          },
          "log_backup_failed", "msg_error_backup"},
     };
@@ -241,7 +262,7 @@ TEST_F(SplicerSavingTest, AFailedSaveReachesTheLogAndTheBox) {
         const QString log_before = log();
         click("btn_save");
 
-        const std::string failure = c.failure(output);
+        const std::string failure = shipped_failure("de", c.failure(output));
         ASSERT_FALSE(failure.empty());
         ASSERT_EQ(dialogs.calls.size(), 1);
         const auto box = dialogs.last_box();
