@@ -172,8 +172,7 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
             if (on_file)
                 on_file(outcome);
         });
-    report.not_reached = report.total - batch.delivered;
-    report.stopped = report.not_reached > 0;
+    report.ended(batch);
     report.workers = batch.workers;
     return report;
 }

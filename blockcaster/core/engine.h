@@ -13,6 +13,7 @@
 #include "showdoc/clock.h"
 #include "showdoc/result.h"
 #include "showdoc/value.h"
+#include "showdoc/workers.h"
 
 namespace blockcaster {
 
@@ -70,22 +71,18 @@ struct BackedUpFile {
     friend bool operator==(const BackedUpFile&, const BackedUpFile&) = default;
 };
 
-// The counters of a run. The Changed, NoCueList, ... files add up to total - not_reached. A file
+// The counters of a run (showdoc::BatchCounts, and the files changed, without a cue list and
+// changed meanwhile). The Changed, NoCueList, ... files add up to total - not_reached. A file
 // without a cue list is skipped, not failed: the summaries count it apart from the failed ones.
-struct RunReport {
-    bool dry_run = false;
+struct RunReport : showdoc::BatchCounts {
     bool make_backup = false;  // backups were asked for
     // The run's one stamp, in every backup's name: the time the run started, "YYYYMMDD-HHMMSS",
     // with ".N" when an earlier run of that second left backups in the files' folders
     // (showdoc::reserve_run_stamp: reserved in those folders while the run goes on).
     std::string stamp;
     unsigned workers = 0;
-    std::size_t total = 0;
     std::size_t changed = 0;
     std::size_t no_cue_list = 0;
-    std::size_t unreadable = 0;
-    std::size_t backup_failed = 0;
-    std::size_t write_failed = 0;
     std::size_t changed_meanwhile = 0;
     std::size_t cues = 0;  // over the Changed files
     // The texts after ".bak." in the names of the backups the run left (a write that failed
@@ -95,15 +92,11 @@ struct RunReport {
     // The files the run changed with a backup of each, in list order: what undoing the run puts
     // back (undo_run_request, undo.h).
     std::vector<BackedUpFile> backed_up;
-    std::size_t not_reached = 0;  // never started because of a stop
-    bool stopped = false;         // a stop left files not started
 
     // Files that could not be read, parsed, backed up or written, or changed meanwhile.
     std::size_t failed() const {
         return unreadable + backup_failed + write_failed + changed_meanwhile;
     }
-    // Files that were started, and so finished.
-    std::size_t done() const { return total - not_reached; }
 };
 
 // Receives each file's outcome. Called in list order, each file as soon as it and every file

@@ -18,6 +18,17 @@ namespace {
 using showdoc::add_line;
 using showdoc::logged_name;
 
+// lines, one a line.
+std::string one_a_line(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string failure_text(const Lang& lang, const showdoc::Failure& failure) {
@@ -387,16 +398,48 @@ std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
     return lang.t("backups_row_missing", values);
 }
 
+std::vector<std::string> backup_run_rows(
+    const Lang& lang, const FolderRuns& runs,
+    const std::function<std::string(const showdoc::BackupRun&)>& when,
+    const std::function<std::string(std::uintmax_t)>& size) {
+    std::vector<std::string> rows;
+    rows.reserve(runs.runs.size());
+    for (std::size_t i = 0; i < runs.runs.size() && i < runs.summaries.size(); ++i)
+        rows.push_back(backup_run_row(lang, runs.runs[i], runs.summaries[i], when(runs.runs[i]),
+                                      size(runs.summaries[i].bytes)));
+    return rows;
+}
+
 Message delete_runs_question(const Lang& lang, const std::vector<std::string>& rows,
-                             std::size_t files, const std::string& size) {
-    std::string listed;
-    for (const std::string& row : rows) {
-        if (!listed.empty())
-            listed += '\n';
-        listed += row;
+                             const FolderRuns& runs, const std::vector<int>& chosen,
+                             const std::function<std::string(std::uintmax_t)>& size) {
+    const ChosenRuns taken = chosen_runs(runs, chosen);
+    std::vector<std::string> named;
+    for (const int row : taken.rows) {
+        if (static_cast<std::size_t>(row) < rows.size())
+            named.push_back(rows[static_cast<std::size_t>(row)]);
     }
     return {Message::Kind::Question, lang.t("delete_runs_title"),
-            lang.t("delete_runs_question", {{"runs", listed}, {"n", files}, {"size", size}})};
+            lang.t("delete_runs_question",
+                   {{"runs", one_a_line(named)}, {"n", taken.files}, {"size", size(taken.bytes)}})};
+}
+
+DeletedRunsTexts deleted_runs_texts(const Lang& lang, const std::vector<std::string>& rows,
+                                    const DeletedRuns& deleted) {
+    DeletedRunsTexts texts;
+    for (const int row : deleted.deleted) {
+        if (row >= 0 && static_cast<std::size_t>(row) < rows.size())
+            texts.log_lines.push_back(
+                lang.t("log_backups_deleted", {{"run", rows[static_cast<std::size_t>(row)]}}));
+    }
+    if (deleted.failures.empty())
+        return texts;
+    std::vector<std::string> reasons;
+    for (const showdoc::Failure& failure : deleted.failures)
+        reasons.push_back(showdoc::escape_controls(failure_text(lang, failure)));
+    texts.failure_box =
+        error_box(lang, lang.t("delete_runs_failed", {{"list", one_a_line(reasons)}}));
+    return texts;
 }
 
 Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when) {

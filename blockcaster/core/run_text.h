@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,11 +231,30 @@ std::string backup_run_row(const Lang& lang, const showdoc::BackupRun& run,
                            const showdoc::RunSummary& summary, const std::string& when,
                            const std::string& size);
 
-// The question before deleting the backups of the runs whose rows are given (backup_run_row):
-// delete_runs_title, and delete_runs_question with the rows, one a line, the number of their
-// files and their size.
+// The rows of the backups dialog, one per run of runs in its order (backup_run_row): when gives
+// a run's date and time and size a number of bytes as the window writes them.
+std::vector<std::string> backup_run_rows(
+    const Lang& lang, const FolderRuns& runs,
+    const std::function<std::string(const showdoc::BackupRun&)>& when,
+    const std::function<std::string(std::uintmax_t)>& size);
+
+// The question before deleting the backups of the chosen runs (chosen_runs) among runs, whose
+// rows (backup_run_rows) are rows: delete_runs_title, and delete_runs_question with the chosen
+// rows, one a line, the number of their files and their size as size writes it.
 Message delete_runs_question(const Lang& lang, const std::vector<std::string>& rows,
-                             std::size_t files, const std::string& size);
+                             const FolderRuns& runs, const std::vector<int>& chosen,
+                             const std::function<std::string(std::uintmax_t)>& size);
+
+// What the window shows once the chosen runs were deleted (delete_runs), whose rows are rows: a
+// log line for each run that lost backups (log_backups_deleted with its row) and, when backups
+// stayed, an error box: delete_runs_failed with each reason (failure_text, its control characters
+// escaped), one a line.
+struct DeletedRunsTexts {
+    std::vector<std::string> log_lines;
+    std::optional<Message> failure_box;
+};
+DeletedRunsTexts deleted_runs_texts(const Lang& lang, const std::vector<std::string>& rows,
+                                    const DeletedRuns& deleted);
 
 // The question before restoring a run of files files made at when: restore_run_title, and
 // restore_run_question with their number and when.

@@ -54,6 +54,38 @@ FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderB
     return {folder_runs(backups), showdoc::run_summaries(folder, runs_backups(backups))};
 }
 
+ChosenRuns chosen_runs(const FolderRuns& runs, const std::vector<int>& rows) {
+    ChosenRuns chosen;
+    for (const int row : rows) {
+        if (row < 0 || static_cast<std::size_t>(row) >= runs.summaries.size() ||
+            std::find(chosen.rows.begin(), chosen.rows.end(), row) != chosen.rows.end())
+            continue;
+        const showdoc::RunSummary& summary = runs.summaries[static_cast<std::size_t>(row)];
+        chosen.rows.push_back(row);
+        chosen.files += summary.files;
+        chosen.bytes += summary.bytes;
+    }
+    return chosen;
+}
+
+DeletedRuns delete_runs(const std::filesystem::path& folder, const FolderRuns& runs,
+                        const std::vector<int>& rows) {
+    DeletedRuns result;
+    for (const int row : chosen_runs(runs, rows).rows) {
+        const showdoc::Result<showdoc::DeletedBackups> deleted = showdoc::delete_run_backups(
+            folder, runs.summaries[static_cast<std::size_t>(row)].stamp);
+        if (!deleted) {
+            result.failures.push_back(deleted.failure());
+            continue;
+        }
+        if (deleted->deleted > 0)
+            result.deleted.push_back(row);
+        for (const auto& [file, failure] : deleted->failed)
+            result.failures.push_back(failure);
+    }
+    return result;
+}
+
 std::vector<showdoc::BackupRun> folder_runs(const FolderBackups& backups) {
     const std::vector<showdoc::FoundBackup> all = runs_backups(backups);
     std::set<std::filesystem::path> missing;

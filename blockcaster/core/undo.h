@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -50,6 +51,30 @@ struct FolderRuns {
     std::vector<showdoc::RunSummary> summaries;
 };
 FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderBackups& backups);
+
+// The runs chosen among a folder's (rows of FolderRuns, in the order given; rows outside the list
+// are left out, a row given twice counts once), and what their backups hold together: the
+// summaries' files and bytes.
+struct ChosenRuns {
+    std::vector<int> rows;
+    std::size_t files = 0;
+    std::uintmax_t bytes = 0;
+};
+ChosenRuns chosen_runs(const FolderRuns& runs, const std::vector<int>& rows);
+
+// What deleting the backups of chosen runs did (delete_runs).
+struct DeletedRuns {
+    std::vector<int> deleted;  // the rows of the runs that lost backups, in the order given
+    // Why backups stayed, in the same order: a folder that could not be listed, each backup that
+    // could not be removed.
+    std::vector<showdoc::Failure> failures;
+};
+
+// Deletes the backups of the chosen runs of folder (chosen_runs), one run after another, each by
+// its stamp (showdoc::delete_run_backups: the run's backups and its note, nothing else). A run
+// that fails leaves the others to go on.
+DeletedRuns delete_runs(const std::filesystem::path& folder, const FolderRuns& runs,
+                        const std::vector<int>& rows);
 
 // What restoring one of the runs of folder (folder_runs) puts back: every show it backed up that
 // is there (BackupRun::files), from its backup with the run's stamp, as a file found in folder.

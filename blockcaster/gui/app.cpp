@@ -92,16 +92,16 @@ QFont font_or_system(const QString& family, int point_size, QFontDatabase::Syste
 
 // When a run of backups was made, as a date and a time in the window's language; its stamp as it
 // is when that names no date and time.
-QString run_time_text(const showdoc::BackupRun& run, std::string_view language) {
+std::string run_time_text(const showdoc::BackupRun& run, std::string_view language) {
     const std::optional<showdoc::LocalTime> time = showdoc::time_of_stamp(run.stamp.time);
-    return time ? desktop::date_time_text(*time, desktop::window_locale(language))
-                : qs(run.stamp.text());
+    return time ? desktop::utf8(desktop::date_time_text(*time, desktop::window_locale(language)))
+                : run.stamp.text();
 }
 
 // The size of a run's backups as the user's locale writes sizes ("1.8 GB").
-QString size_text(std::uintmax_t bytes) {
-    return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
-                                       QLocale::DataSizeTraditionalFormat);
+std::string size_text(std::uintmax_t bytes) {
+    return desktop::utf8(QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
+                                                     QLocale::DataSizeTraditionalFormat));
 }
 
 QGroupBox* section(QWidget* parent, const char* name) {
@@ -837,26 +837,26 @@ void App::show_backups() {
         this, {t("backups_title"), qs(backups_folder_line(lang, folder)), t("no_backups_notice"),
                t("restore_run_button"), t("delete_runs_button"), t("close_button")});
     // The folder's runs, what each was and its size, and their rows, in the same order.
-    std::vector<showdoc::BackupRun> runs;
-    std::vector<showdoc::RunSummary> summaries;
-    QStringList rows;
+    FolderRuns listed;
+    std::vector<std::string> rows;
     // The folder's runs, newest first, with the date and time of each in the window's language;
     // an error box when the folder can't be listed.
     const auto list_runs = [&] {
-        showdoc::Result<FolderRuns> listed = session_.backup_runs();
-        if (!listed) {
-            _error(backups_unreadable_text(lang, *session_.folder(), listed.failure()));
+        showdoc::Result<FolderRuns> found = session_.backup_runs();
+        if (!found) {
+            _error(backups_unreadable_text(lang, folder, found.failure()));
             return false;
         }
-        runs = std::move(listed->runs);
-        summaries = std::move(listed->summaries);
-        rows.clear();
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            rows << qs(backup_run_row(lang, runs[i], summaries.at(i),
-                                      desktop::utf8(run_time_text(runs[i], lang.code)),
-                                      desktop::utf8(size_text(summaries.at(i).bytes))));
+        listed = std::move(*found);
+        rows = backup_run_rows(
+            lang, listed,
+            [this](const showdoc::BackupRun& run) { return run_time_text(run, lang.code); },
+            size_text);
+        QStringList shown;
+        for (const std::string& row : rows) {
+            shown << qs(row);
         }
-        dialog.set_rows(rows);
+        dialog.set_rows(shown);
         return true;
     };
     if (!list_runs()) {
@@ -864,10 +864,10 @@ void App::show_backups() {
     }
     bool close_window = false;
     dialog.on_restore([&](int row) {
-        const showdoc::BackupRun run = runs.at(static_cast<std::size_t>(row));
-        if (!desktop::show(dialogs_, &dialog,
-                           restore_run_question(lang, run.files.size(),
-                                                desktop::utf8(run_time_text(run, lang.code))))) {
+        const showdoc::BackupRun run = listed.runs.at(static_cast<std::size_t>(row));
+        if (!desktop::show(
+                dialogs_, &dialog,
+                restore_run_question(lang, run.files.size(), run_time_text(run, lang.code)))) {
             return;
         }
         dialog.set_busy(true);
@@ -881,39 +881,15 @@ void App::show_backups() {
         list_runs();
     });
     dialog.on_delete([&](const std::vector<int>& chosen) {
-        // What the question names: each run's row, and their files and size together.
-        std::vector<std::string> named;
-        std::size_t files = 0;
-        std::uintmax_t bytes = 0;
-        for (const int row : chosen) {
-            named.push_back(desktop::utf8(rows.at(row)));
-            files += summaries.at(static_cast<std::size_t>(row)).files;
-            bytes += summaries.at(static_cast<std::size_t>(row)).bytes;
-        }
-        if (!desktop::show(
-                dialogs_, &dialog,
-                delete_runs_question(lang, named, files, desktop::utf8(size_text(bytes))))) {
+        if (!desktop::show(dialogs_, &dialog,
+                           delete_runs_question(lang, rows, listed, chosen, size_text))) {
             return;
         }
-        QStringList failed;
-        for (const int row : chosen) {
-            const showdoc::Result<showdoc::DeletedBackups> deleted = showdoc::delete_run_backups(
-                folder, summaries.at(static_cast<std::size_t>(row)).stamp);
-            if (!deleted) {
-                failed << qs(showdoc::escape_controls(failure_text(lang, deleted.failure())));
-                continue;
-            }
-            if (deleted->deleted > 0) {
-                txt_log->add_line(desktop::utf8(
-                    t("log_backups_deleted", {{"run", desktop::utf8(rows.at(row))}})));
-            }
-            for (const auto& [file, failure] : deleted->failed) {
-                failed << qs(showdoc::escape_controls(failure_text(lang, failure)));
-            }
-        }
-        if (!failed.isEmpty()) {
-            _error(desktop::utf8(
-                t("delete_runs_failed", {{"list", desktop::utf8(failed.join('\n'))}})));
+        const DeletedRunsTexts told =
+            deleted_runs_texts(lang, rows, delete_runs(folder, listed, chosen));
+        txt_log->add_lines(told.log_lines);
+        if (told.failure_box) {
+            _show(*told.failure_box);
         }
         list_runs();
     });

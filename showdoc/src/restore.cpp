@@ -248,8 +248,7 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
             if (on_file)
                 on_file(outcome);
         });
-    report.not_reached = report.total - batch.delivered;
-    report.stopped = report.not_reached > 0;
+    report.ended(batch);
     return report;
 }
 

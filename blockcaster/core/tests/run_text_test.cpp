@@ -3,6 +3,7 @@
 // and the summary box.
 #include "blockcaster/core/run_text.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -98,6 +99,8 @@ Lang marked_lang() {
         {"delete_runs_question", "delete {runs} / {n} / {size}?"},
         {"restore_run_title", "restore?"},
         {"restore_run_question", "put back {n} of {when}?"},
+        {"log_backups_deleted", "deleted {run}"},
+        {"delete_runs_failed", "not deleted:\n{list}"},
     };
     Lang lang;
     lang.code = "xx";
@@ -706,12 +709,69 @@ TEST(BackupsDialogTexts, NameEachKindAndWhatADeleteTakes) {
     };
     for (const auto& [kind, text] : kinds)
         EXPECT_EQ(run_kind_text(lang, kind), text);
-    const Message one = delete_runs_question(lang, {"row a"}, 2, "3 KiB");
+    // Three runs with their rows; a size as the window writes it.
+    const FolderRuns runs{{{{"20260314-150926", 1}, {kFolder / "a.json"}, {}},
+                           {{"20260313-150926", 1}, {kFolder / "a.json"}, {}},
+                           {{"20260312-150926", 1}, {kFolder / "b.json"}, {}}},
+                          {{{"20260314-150926", 1}, showdoc::RunKind::Run, 2, 3072},
+                           {{"20260313-150926", 1}, showdoc::RunKind::Run, 3, 1024},
+                           {{"20260312-150926", 1}, showdoc::RunKind::Run, 4, 10}}};
+    const std::vector<std::string> rows = {"row a", "row b", "row c"};
+    const auto size = [](std::uintmax_t bytes) { return std::to_string(bytes) + " B"; };
+    const Message one = delete_runs_question(lang, rows, runs, {0}, size);
     EXPECT_EQ(one.title, "delete?");
-    EXPECT_EQ(one.text, "delete row a / 2 / 3 KiB?");
-    const Message two = delete_runs_question(lang, {"row a", "row b"}, 5, "1 MiB");
-    EXPECT_EQ(two.text, "delete row a\nrow b / 5 / 1 MiB?");
+    EXPECT_EQ(one.text, "delete row a / 2 / 3072 B?");
+    const Message two = delete_runs_question(lang, rows, runs, {2, 0}, size);
+    EXPECT_EQ(two.text, "delete row c\nrow a / 6 / 3082 B?");
     EXPECT_EQ(two.kind, Message::Kind::Question);
+    // Rows outside the list are no part of it.
+    EXPECT_EQ(delete_runs_question(lang, rows, runs, {-1, 1, 3}, size).text,
+              "delete row b / 3 / 1024 B?");
+}
+
+TEST(BackupsDialogTexts, ARowForEachRunWithItsTimeAndSizeAsTheWindowWritesThem) {
+    const Lang lang = marked_lang();
+    const FolderRuns runs{{{{"20260314-150926", 2}, {kFolder / "a.json", kFolder / "b.json"}, {}},
+                           {{"20260313-150926", 1}, {kFolder / "a.json"}, {kFolder / "c.json"}}},
+                          {{{"20260314-150926", 2}, showdoc::RunKind::Undo, 2, 2048},
+                           {{"20260313-150926", 1}, showdoc::RunKind::Run, 2, 30}}};
+    const std::vector<std::string> rows = backup_run_rows(
+        lang, runs, [](const showdoc::BackupRun& run) { return "at " + run.stamp.time; },
+        [](std::uintmax_t bytes) { return std::to_string(bytes) + " B"; });
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "undo | at 20260314-150926 | 2 | 2048 B | 20260314-150926.2",
+                        "run | at 20260313-150926 | 1 | gone 1 | 30 B | 20260313-150926"}));
+    EXPECT_TRUE(backup_run_rows(lang, {}, nullptr, nullptr).empty());
+}
+
+TEST(BackupsDialogTexts, ADeleteLogsEachRunThatLostBackupsAndListsWhatStayed) {
+    const Lang lang = marked_lang();
+    const std::vector<std::string> rows = {"row a", "row b", "row c"};
+    struct Case {
+        const char* name;
+        DeletedRuns deleted;
+        std::vector<std::string> log_lines;
+        std::optional<Message> box;
+    };
+    const Case cases[] = {
+        {"AllDeleted", {{2, 0}, {}}, {"deleted row c", "deleted row a"}, std::nullopt},
+        {"NothingDeleted", {}, {}, std::nullopt},
+        {"SomeStayed",
+         {{1}, {showdoc::make_failure("first\x01one"), showdoc::make_failure("second")}},
+         {"deleted row b"},
+         error_box(lang, "not deleted:\nfirst\\x01one\nsecond")},
+        {"AFailureAlone",
+         {{}, {showdoc::make_failure("unlisted")}},
+         {},
+         error_box(lang, "not deleted:\nunlisted")},
+        {"RowsOutsideTheListAreNotLogged", {{-1, 5, 1}, {}}, {"deleted row b"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DeletedRunsTexts texts = deleted_runs_texts(lang, rows, c.deleted);
+        EXPECT_EQ(texts.log_lines, c.log_lines);
+        EXPECT_EQ(texts.failure_box, c.box);
+    }
 }
 
 TEST(RunFailureText, OutOfMemoryInTheTablesWordsElseTheFailuresOwn) {

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "showdoc/backups.h"
@@ -17,6 +20,7 @@ namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_bytes;
 using testing::TempDir;
 using testing::write_bytes;
 
@@ -152,6 +156,139 @@ TEST(FolderRuns, AFolderThatCantBeListedIsAFailure) {
     TempDir dir;
     const showdoc::Result<FolderBackups> sorted = folder_backups(dir / "gone", {});
     EXPECT_FALSE(sorted.ok());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting chosen runs
+
+// A folder with two shows and three runs of backups, newest first: rows 0 (3 January: b, 4
+// bytes), 1 (2 January: a, 3 bytes) and 2 (1 January: a and b, 5 bytes).
+class DeletingRuns : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        write_bytes(dir_ / "a.json", "{}");
+        write_bytes(dir_ / "b.json", "{}");
+        for (const auto& [name, bytes] : kBackups)
+            write_bytes(dir_ / name, bytes);
+    }
+
+    auto listed() const {
+        const showdoc::Result<std::vector<showdoc::FoundBackup>> found =
+            showdoc::list_backups(dir_.path());
+        EXPECT_TRUE(found.ok());
+        const showdoc::Result<FolderBackups> sorted = folder_backups(dir_.path(), *found);
+        EXPECT_TRUE(sorted.ok());
+        return folder_runs_summed(dir_.path(), *sorted);
+    }
+
+    std::set<std::string> backups_left() const {
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir_.path())) {
+            const std::string name = showdoc::path_to_utf8(entry.path().filename());
+            if (name.find(".bak.") != std::string::npos)
+                left.insert(name);
+        }
+        return left;
+    }
+
+    static constexpr std::pair<const char*, const char*> kBackups[] = {
+        {"b.json.bak.20260103-090000", "b333"},
+        {"a.json.bak.20260102-090000", "a22"},
+        {"a.json.bak.20260101-090000", "a1"},
+        {"b.json.bak.20260101-090000", "bb1"},
+    };
+    TempDir dir_;
+};
+
+struct DeleteRunsCase {
+    const char* name;
+    std::vector<int> chosen;
+    std::vector<int> rows;  // chosen_runs: the rows taken, in order
+    std::size_t files;
+    std::uintmax_t bytes;
+    std::set<std::string> left;  // the backups still in the folder after delete_runs
+};
+
+class DeleteRuns : public DeletingRuns, public ::testing::WithParamInterface<DeleteRunsCase> {};
+
+void PrintTo(const DeleteRunsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_P(DeleteRuns, TakeTheChosenRunsInTheirOrderAndDeleteOnlyTheirBackups) {
+    const DeleteRunsCase& c = GetParam();
+    const auto runs = listed();
+    ASSERT_EQ(runs.summaries.size(), 3u);
+    const ChosenRuns chosen = chosen_runs(runs, c.chosen);
+    EXPECT_EQ(chosen.rows, c.rows);
+    EXPECT_EQ(chosen.files, c.files);
+    EXPECT_EQ(chosen.bytes, c.bytes);
+
+    const DeletedRuns deleted = delete_runs(dir_.path(), runs, c.chosen);
+    EXPECT_EQ(deleted.deleted, c.rows);
+    EXPECT_TRUE(deleted.failures.empty());
+    EXPECT_EQ(backups_left(), c.left);
+    EXPECT_EQ(read_bytes(dir_ / "a.json"), "{}");
+    EXPECT_EQ(read_bytes(dir_ / "b.json"), "{}");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chosen, DeleteRuns,
+    ::testing::Values(
+        DeleteRunsCase{"OneRun",
+                       {1},
+                       {1},
+                       1,
+                       3,
+                       {"b.json.bak.20260103-090000", "a.json.bak.20260101-090000",
+                        "b.json.bak.20260101-090000"}},
+        DeleteRunsCase{
+            "TwoRunsInTheOrderChosen", {2, 0}, {2, 0}, 3, 9, {"a.json.bak.20260102-090000"}},
+        DeleteRunsCase{"EveryRun", {0, 1, 2}, {0, 1, 2}, 4, 12, {}},
+        DeleteRunsCase{"RowsOutsideTheListAreLeftOut",
+                       {-1, 3, 1, 99},
+                       {1},
+                       1,
+                       3,
+                       {"b.json.bak.20260103-090000", "a.json.bak.20260101-090000",
+                        "b.json.bak.20260101-090000"}},
+        DeleteRunsCase{"ARowGivenTwiceCountsOnce",
+                       {0, 0},
+                       {0},
+                       1,
+                       4,
+                       {"a.json.bak.20260102-090000", "a.json.bak.20260101-090000",
+                        "b.json.bak.20260101-090000"}},
+        DeleteRunsCase{"NoneChosen",
+                       {},
+                       {},
+                       0,
+                       0,
+                       {"b.json.bak.20260103-090000", "a.json.bak.20260102-090000",
+                        "a.json.bak.20260101-090000", "b.json.bak.20260101-090000"}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// A run whose backups another program removed meanwhile lost none to the delete and is no
+// failure; the others are deleted.
+TEST_F(DeletingRuns, ARunAlreadyGoneIsNeitherDeletedNorAFailure) {
+    const auto runs = listed();
+    fs::remove(dir_ / "a.json.bak.20260102-090000");
+    const DeletedRuns deleted = delete_runs(dir_.path(), runs, {1, 0});
+    EXPECT_EQ(deleted.deleted, (std::vector<int>{0}));
+    EXPECT_TRUE(deleted.failures.empty());
+    EXPECT_EQ(backups_left(),
+              (std::set<std::string>{"a.json.bak.20260101-090000", "b.json.bak.20260101-090000"}));
+}
+
+// A folder that can't be listed any more fails each chosen run, and deletes nothing.
+TEST_F(DeletingRuns, AFolderThatCantBeListedFailsEveryRun) {
+    const auto runs = listed();
+    const DeletedRuns deleted = delete_runs(dir_ / "gone", runs, {0, 2});
+    EXPECT_TRUE(deleted.deleted.empty());
+    ASSERT_EQ(deleted.failures.size(), 2u);
+    for (const showdoc::Failure& failure : deleted.failures)
+        EXPECT_NE(failure.description.find("gone"), std::string::npos) << failure.description;
+    EXPECT_EQ(backups_left().size(), 4u);
 }
 
 }  // namespace

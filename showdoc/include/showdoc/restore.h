@@ -18,6 +18,7 @@
 
 #include "showdoc/backups.h"
 #include "showdoc/result.h"
+#include "showdoc/workers.h"
 
 namespace showdoc {
 
@@ -88,25 +89,16 @@ struct RestoreFileOutcome {
     bool left_alone() const;
 };
 
-// The counters of a restore. The files restored, left alone and failed add up to
-// total - not_reached.
-struct RestoreReport {
-    bool dry_run = false;
+// The counters of a restore (BatchCounts, and the files restored and left alone). The files
+// restored, left alone and failed add up to total - not_reached.
+struct RestoreReport : BatchCounts {
     // The stamp of the restore's own backups (their numbers may be higher where a name was taken).
     BackupStamp keep_as;
-    std::size_t total = 0;
     std::size_t restored = 0;
     std::size_t left_alone = 0;
-    std::size_t unreadable = 0;
-    std::size_t backup_failed = 0;
-    std::size_t write_failed = 0;
-    std::size_t not_reached = 0;  // never started because of a stop
-    bool stopped = false;         // a stop left files not reached
 
     // Files whose backup or contents could not be read, kept or written.
     std::size_t failed() const { return unreadable + backup_failed + write_failed; }
-    // Files that were started, and so finished.
-    std::size_t done() const { return total - not_reached; }
 };
 
 // Receives each file's outcome in list order, on the restore's workers, never two calls at a
