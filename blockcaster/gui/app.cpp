@@ -98,10 +98,11 @@ std::string run_time_text(const showdoc::BackupRun& run, std::string_view langua
                 : run.stamp.text();
 }
 
-// The size of a run's backups as the user's locale writes sizes ("1.8 GB").
-std::string size_text(std::uintmax_t bytes) {
-    return desktop::utf8(QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
-                                                     QLocale::DataSizeTraditionalFormat));
+// The size of a run's backups as the window's language writes sizes ("1.8 GB", "1,8 GB"), like
+// its dates.
+std::string size_text(std::uintmax_t bytes, std::string_view language) {
+    return desktop::utf8(desktop::window_locale(language).formattedDataSize(
+        static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat));
 }
 
 QGroupBox* section(QWidget* parent, const char* name) {
@@ -851,7 +852,7 @@ void App::show_backups() {
         rows = backup_run_rows(
             lang, listed,
             [this](const showdoc::BackupRun& run) { return run_time_text(run, lang.code); },
-            size_text);
+            [this](std::uintmax_t bytes) { return size_text(bytes, lang.code); });
         QStringList shown;
         for (const std::string& row : rows) {
             shown << qs(row);
@@ -881,8 +882,11 @@ void App::show_backups() {
         list_runs();
     });
     dialog.on_delete([&](const std::vector<int>& chosen) {
-        if (!desktop::show(dialogs_, &dialog,
-                           delete_runs_question(lang, rows, listed, chosen, size_text))) {
+        if (!desktop::show(
+                dialogs_, &dialog,
+                delete_runs_question(lang, rows, listed, chosen, [this](std::uintmax_t bytes) {
+                    return size_text(bytes, lang.code);
+                }))) {
             return;
         }
         const DeletedRunsTexts told =

@@ -253,9 +253,11 @@ class BackupsDialogTest : public UndoTest {
                                  {"size", desktop::utf8(size(bytes))},
                                  {"stamp", stamp}});
     }
-    static QString size(std::uintmax_t bytes) {
-        return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1,
-                                           QLocale::DataSizeTraditionalFormat);
+    // In the window's language too.
+    QString size(std::uintmax_t bytes) const {
+        const std::string code = blockcaster::read_config_lang(places());
+        return desktop::window_locale(code).formattedDataSize(static_cast<qint64>(bytes), 1,
+                                                              QLocale::DataSizeTraditionalFormat);
     }
     // The runs the fixture leaves, made before runs noted their kind.
     QString second_january() const { return row("20260102-090000", "run_kind_unknown", 1, 14); }
