@@ -116,10 +116,6 @@ int run(const RestoreOptions& o) {
         restore.emplace(make_restore(newest));
         missing = blockcaster::missing_shows(*restore, operands.files);
     }
-    if (!restore->keep_as()) {
-        error_line("showtool restore: no stamp sorts after the newest backup in these folders");
-        return kExitFailed;
-    }
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();

@@ -61,8 +61,6 @@ std::string kind_text(const TextSource& texts, const Failure& failure) {
         case FailureKind::NamesTaken:
             return texts("failure_names_taken",
                          {{"first", failure.detail}, {"last", failure.detail_last}});
-        case FailureKind::NoKeepStamp:
-            return texts("failure_no_keep_stamp", {});
         case FailureKind::NoCueList:
             return texts("failure_no_cue_list", {});
     }

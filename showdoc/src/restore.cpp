@@ -200,15 +200,7 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
                              : RestoreFileResult::BackupNotAFile;
         return outcome;
     }
-    if (!keep_as_) {
-        outcome.result = RestoreFileResult::BackupFailed;
-        outcome.failure = make_failure(
-            FailureKind::NoKeepStamp,
-            "no backup stamp sorts after the newest backup in its folder, so what the file holds "
-            "can't be kept");
-        return outcome;
-    }
-    RestoreOutcome restored = restore_backup(target.file, chosen->path, *keep_as_, request_.dry_run,
+    RestoreOutcome restored = restore_backup(target.file, chosen->path, keep_as_, request_.dry_run,
                                              request_.before_replace, follow_links);
     outcome.result = file_result(restored.result);
     outcome.failure = std::move(restored.failure);
@@ -223,8 +215,7 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
                            const RestoreObserver& on_file) const {
     RestoreReport report;
     report.dry_run = request_.dry_run;
-    if (keep_as_)
-        report.keep_as = *keep_as_;
+    report.keep_as = keep_as_;
     report.total = request_.files.size();
 
     const OrderedBatch batch = for_each_in_order<RestoreFileOutcome>(

@@ -404,8 +404,7 @@ TEST(StampReservation, GivesEachRunSaveAndRestoreAtOnceAStampOfItsOwn) {
                 RestoreRequest request;
                 request.files = {{dir / "b.json", dir.path(), {}}};
                 restores.push_back(std::make_unique<Restore>(std::move(request), kReserveNow));
-                ASSERT_TRUE(restores.back()->keep_as().has_value());
-                taken.push_back(restores.back()->keep_as()->text());
+                taken.push_back(restores.back()->keep_as().text());
             }
             EXPECT_EQ(taken, std::vector<std::string>(c.expected.begin(), c.expected.end()));
         }

@@ -218,7 +218,7 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
         const char* now;
         const char* extra_backup;  // besides make_shows's; nullptr: none
         bool in_other_folder;      // the extra backup lies in a folder listed besides the files'
-        std::optional<std::string> keep_as;
+        const char* keep_as;
     };
     const Case cases[] = {
         {"20260301-000000", nullptr, false, "20260301-000000"},
@@ -241,17 +241,10 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
         RestoreRequest request = request_of({{folder / "a.json", folder, {}}});
         request.folders = {other};
         const Restore restore(request, c.now);
-        EXPECT_EQ(restore.keep_as() ? std::optional(restore.keep_as()->text()) : std::nullopt,
-                  c.keep_as);
+        EXPECT_EQ(restore.keep_as().text(), c.keep_as);
         const RestoreFileOutcome outcome = restore.restore_file(0);
-        if (c.keep_as) {
-            EXPECT_EQ(outcome.result, RestoreFileResult::Restored);
-            EXPECT_EQ(path_to_utf8(outcome.kept.filename()), "a.json.bak." + *c.keep_as);
-        } else {
-            EXPECT_EQ(outcome.result, RestoreFileResult::BackupFailed);
-            EXPECT_FALSE(outcome.failure.description.empty());
-            EXPECT_EQ(TempFolder::contents(folder / "a.json"), "a now");
-        }
+        EXPECT_EQ(outcome.result, RestoreFileResult::Restored);
+        EXPECT_EQ(path_to_utf8(outcome.kept.filename()), std::string("a.json.bak.") + c.keep_as);
     }
 }
 

@@ -650,8 +650,7 @@ TEST(RunUndo, PutsBackExactlyTheRunsFilesAndIsItselfUndone) {
 
     const showdoc::RestoreRequest undo = undo_run_request(first.report, dir.path());
     const showdoc::Restore restore(undo, showdoc::backup_stamp(kNow));
-    ASSERT_TRUE(restore.keep_as().has_value());
-    EXPECT_EQ(restore.keep_as()->text(), std::string(kStamp) + ".3");
+    EXPECT_EQ(restore.keep_as().text(), std::string(kStamp) + ".3");
     std::vector<showdoc::RestoreFileResult> results;
     const std::atomic<bool> no_stop{false};
     const showdoc::RestoreReport undone = restore.run(
@@ -664,7 +663,7 @@ TEST(RunUndo, PutsBackExactlyTheRunsFilesAndIsItselfUndone) {
     EXPECT_EQ(read_bytes(dir / "b.json"), kShow);
     EXPECT_EQ(read_bytes(dir / "c.json"), c_second);
     EXPECT_FALSE(fs::exists(dir / "c.json.bak.20260101-120000.3"));
-    EXPECT_EQ(showdoc::run_kind(dir.path(), *restore.keep_as()), showdoc::RunKind::Undo);
+    EXPECT_EQ(showdoc::run_kind(dir.path(), restore.keep_as()), showdoc::RunKind::Undo);
 
     // The folder's runs, newest first: the undo, the second run, the first run.
     const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =

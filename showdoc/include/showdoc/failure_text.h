@@ -20,7 +20,7 @@ using TextSource = std::function<std::string(std::string_view key, const Args& v
 //   words), failure_is_folder, failure_not_regular_file, failure_symbolic_link,
 //   failure_read_only, failure_folder_missing, failure_changed_meanwhile,
 //   failure_old_contents_unreadable and failure_no_copy_kept (with the system's reason),
-//   failure_bad_stamp, failure_names_taken, failure_no_keep_stamp, failure_no_cue_list; for
+//   failure_bad_stamp, failure_names_taken, failure_no_cue_list; for
 //   System the system's reason itself;
 // - put into the action's text with the path: failure_read, failure_write,
 //   failure_write_backup, failure_back_up, failure_list, failure_delete; None: the kind's alone.

@@ -122,7 +122,7 @@ class Restore {
     const RestoreRequest& request() const { return request_; }
 
     // The stamp of the restore's own backups.
-    const std::optional<BackupStamp>& keep_as() const { return keep_as_; }
+    const BackupStamp& keep_as() const { return keep_as_; }
 
     // The stamps of the backups the files could be put back from (regular files), each once.
     std::set<BackupStamp> stamps() const;
@@ -159,7 +159,7 @@ class Restore {
 
     RestoreRequest request_;
     std::map<std::filesystem::path, Listing> folders_;  // by folder, as the files name it
-    std::optional<BackupStamp> keep_as_;
+    BackupStamp keep_as_;
     std::shared_ptr<const StampReservation> reservation_;  // holds keep_as_
 };
 

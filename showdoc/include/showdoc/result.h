@@ -33,7 +33,6 @@ enum class FailureKind : unsigned char {
     NoCopyKept,             // writing in place: no copy of the old contents could be kept
     BadStamp,               // the backup stamp (detail) can't be part of a file name
     NamesTaken,             // the backup names detail to detail_last are all taken
-    NoKeepStamp,            // no stamp sorts after the folder's newest backup: nothing can be kept
     NoCueList,              // the show holds no cue list
 };
 

@@ -61,7 +61,6 @@ inline constexpr TextKey kFailureKeys[] = {
     {"failure_no_copy_kept", {"reason"}},
     {"failure_bad_stamp", {"stamp"}},
     {"failure_names_taken", {"first", "last"}},
-    {"failure_no_keep_stamp", {}},
     {"failure_no_cue_list", {}},
 };
 
