@@ -14,6 +14,7 @@
 #include "files_platform.h"
 #include "showdoc/files.h"
 #include "showdoc/replace.h"
+#include "showdoc/targets.h"
 
 namespace showdoc {
 
@@ -478,7 +479,9 @@ Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupSt
     DeletedBackups deleted;
     for (const FolderEntry& entry : *entries) {
         const std::optional<FoundBackup> backup = parse_backup_name(entry.path);
-        if (!backup || backup->stamp != stamp || !entry.plain_file)
+        // A run backs up shows: the backup of another file is no part of it, whatever its stamp.
+        if (!backup || backup->stamp != stamp || !entry.plain_file ||
+            !is_target_name(backup->original.filename()))
             continue;
         // Still a regular file of its own right before it goes.
         if (!plain_file_at(entry.path))
@@ -491,8 +494,9 @@ Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupSt
         ++deleted.deleted;
         deleted.bytes += size;
     }
+    // The note goes with the run's last backup: backups that stayed keep telling their kind.
     const fs::path note = run_kind_path(folder, stamp);
-    if (plain_file_at(note)) {
+    if (deleted.failed.empty() && plain_file_at(note)) {
         if (const std::error_code ec = platform::remove_file(note))
             deleted.failed.emplace_back(note, delete_failure(note, ec));
     }

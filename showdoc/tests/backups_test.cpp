@@ -768,6 +768,8 @@ class DeleteRun : public RunsOfAFolder, public ::testing::WithParamInterface<Del
 
 TEST_P(DeleteRun, DeletesOnlyThatRunsBackupsAndNote) {
     const DeleteCase& c = GetParam();
+    // The backup of a file that is no show carries the stamp but is no part of the run.
+    orvtest::write_bytes(dir_ / ("notes.txt.bak." + c.stamp.text()), "not a show's");
     const std::set<std::string> before = listing();
     const std::string show_a = contents(dir_ / "a.json");
     const Result<DeletedBackups> result = delete_run_backups(dir_.path(), c.stamp);
