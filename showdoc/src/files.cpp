@@ -705,10 +705,8 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
 
     bool old_removed = false;
     std::error_code moved = platform::move_over(temp, target.file, target.facts, old_removed);
-    if (const std::error_code closed = out.close(); closed && !moved) {
-        // Flushed before the rename: the file holds the new contents whatever close says.
-        static_cast<void>(closed);
-    }
+    // Flushed before the rename: the file holds the new contents whatever close says.
+    static_cast<void>(out.close());
     if (!moved) {
         platform::sync_folder(target.folder);
         return {};
