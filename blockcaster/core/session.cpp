@@ -21,8 +21,8 @@ showdoc::Status PropagationSession::load_source(const fs::path& path) {
         loaded.emplace(std::move(read).value());
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception& e) {
-        return showdoc::make_failure(e.what());
+    } catch (...) {
+        return showdoc::failure_of(std::current_exception());
     }
     // Nothing below allocates: the source loaded before stays until the new one is complete.
     source_ = std::move(loaded);
@@ -105,6 +105,8 @@ std::optional<PreparedRun> PropagationSession::prepare_run(const RunForm& form) 
     if (run_missing(form) != RunMissing::None)
         return std::nullopt;
     std::optional<PreparedRun> run = prepare_run(ticked_files(form.ticked), form);
+    if (!run)
+        return std::nullopt;
     run->folder = *folder_;
     run->rows = listed_rows(form.ticked);
     return run;
