@@ -94,16 +94,8 @@ int run(const RestoreOptions& o) {
     };
     std::optional<showdoc::Restore> restore(make_restore(o.stamp));
 
-    // Backups in a folder operand whose show is gone: counted, and restored only when named.
-    blockcaster::MissingShows missing = blockcaster::missing_shows(*restore, operands.files);
-    // The stamps of the backups that could be put back, to tell a --stamp that matches none.
+    // The stamps of the backups that could be put back.
     const std::set<showdoc::BackupStamp> restorable = restore->stamps();
-    std::set<showdoc::BackupStamp> stamps = restorable;
-    stamps.insert(missing.stamps.begin(), missing.stamps.end());
-    if (o.stamp && !stamps.contains(*o.stamp)) {
-        error_line("showtool restore: " + no_such_stamp(*o.stamp, stamps));
-        return kExitFailed;
-    }
     // Without --stamp, the newest run among the targets' backups, as the newest entry of
     // 'showtool backups': after a restore that is the restore's own, so that running the command
     // again undoes exactly that restore and never takes an older run's backup of a file it left
@@ -114,7 +106,17 @@ int run(const RestoreOptions& o) {
                    newest.text());
         restore.reset();
         restore.emplace(make_restore(newest));
-        missing = blockcaster::missing_shows(*restore, operands.files);
+    }
+    // Backups in a folder operand whose show is gone: counted, and restored only when named.
+    const blockcaster::MissingShows missing = blockcaster::missing_shows(*restore, operands.files);
+    // A --stamp that matches none of the targets' backups, missing shows' included, is told.
+    if (o.stamp) {
+        std::set<showdoc::BackupStamp> stamps = restorable;
+        stamps.insert(missing.stamps.begin(), missing.stamps.end());
+        if (!stamps.contains(*o.stamp)) {
+            error_line("showtool restore: " + no_such_stamp(*o.stamp, stamps));
+            return kExitFailed;
+        }
     }
 
     catch_interrupts();
