@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QWidget>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -45,22 +46,35 @@ RunEnd RunBridge::run_items(
     std::mutex mutex;
     std::condition_variable shown_now;
     // On one of the job's threads: the outcome is shown, counted and the next item named on the
-    // window's thread, and the job's thread waits until it has been.
+    // window's thread, and the job's thread waits until it has been. Showing it may fail (out of
+    // memory): the failure may not leave the window's queued call, so it is thrown again on the
+    // job's thread, which stops the job and brings it back to the caller.
     const Handover hand_over = [&](const std::function<void()>& show) {
         std::unique_lock<std::mutex> lock(mutex);
         bool shown = false;
+        std::exception_ptr not_shown;
         QMetaObject::invokeMethod(
             &show_context,
             [&] {
-                show();
-                ++done;
-                progress->update(done, name_of(done));
+                std::exception_ptr thrown;
+                try {
+                    show();
+                    ++done;
+                    progress->update(done, name_of(done));
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
                 const std::lock_guard<std::mutex> hold(mutex);
+                not_shown = thrown;
                 shown = true;
                 shown_now.notify_all();
             },
             Qt::QueuedConnection);
         shown_now.wait(lock, [&shown] { return shown; });
+        if (not_shown) {
+            stop_ = true;
+            std::rethrow_exception(not_shown);
+        }
     };
     QObject end_context;  // the end of the job reaches this thread through it
     bool ended = false;

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QWidget>
 #include <future>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -188,6 +189,22 @@ TEST_F(RunBridgeTest, AFailureOfTheJobComesBackToTheCaller) {
     // The bridge takes the next job.
     EXPECT_FALSE(run(1, one_by_one(1)).failure);
     EXPECT_EQ(shown, (std::vector<int>{0, 0}));
+}
+
+// What showing an outcome throws on the window's thread stops the job and comes back in the
+// RunEnd; the window goes on.
+TEST_F(RunBridgeTest, AFailureToShowAnOutcomeStopsTheJobAndComesBack) {
+    on_show = [](int index) {
+        if (index == 1)
+            throw std::bad_alloc();
+    };
+    const RunEnd end = run(5, one_by_one(5));
+    on_show = nullptr;
+    ASSERT_TRUE(end.failure);
+    EXPECT_THROW(std::rethrow_exception(end.failure), std::bad_alloc);
+    EXPECT_LT(shown.size(), 5u);
+    EXPECT_FALSE(bridge->running());
+    EXPECT_FALSE(run(1, one_by_one(1)).failure);
 }
 
 // One job at a time: a job asked for while another runs is refused and starts nothing.
