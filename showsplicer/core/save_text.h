@@ -18,8 +18,6 @@ namespace showsplicer {
 // A message box, or a yes/no question asked with No as its default answer.
 using showdoc::Message;
 
-enum class Side { Source, Target };
-
 // ---------------------------------------------------------------------------------------------
 // Loading
 

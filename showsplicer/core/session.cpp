@@ -56,8 +56,13 @@ LoadOutcome TransferSession::load_source(const fs::path& path) {
     last_copied_.reset();
     Read read = read_show(path, prepare_show);
     source_valid_ = read.outcome.ok();
+    source_problem_ = read.outcome.problem;
     source_ = source_valid_ ? std::move(read.document) : showdoc::Document();
     return read.outcome;
+}
+
+LoadOutcome TransferSession::load(Side side, const fs::path& path) {
+    return side == Side::Source ? load_source(path) : load_target(path);
 }
 
 LoadOutcome TransferSession::load_target(const fs::path& path) {
@@ -90,6 +95,7 @@ LoadOutcome TransferSession::load_target(const fs::path& path) {
 void TransferSession::forget_source() {
     last_copied_.reset();
     source_valid_ = false;
+    source_problem_ = LoadProblem::Unreadable;
     source_ = showdoc::Document();
 }
 
@@ -102,6 +108,14 @@ void TransferSession::forget_target() {
     target_fingerprint_ = {};
     target_version_.reset();
     entry_texts_ = {};
+}
+
+void TransferSession::forget(Side side) {
+    if (side == Side::Source) {
+        forget_source();
+    } else {
+        forget_target();
+    }
 }
 
 EntryEdits TransferSession::edited_entries(const TargetEntries& texts) const {

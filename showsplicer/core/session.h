@@ -22,6 +22,9 @@
 
 namespace showsplicer {
 
+// The two shows of a transfer: the one cues are copied from and the one they go into.
+enum class Side { Source, Target };
+
 // Why a load left its side without a show.
 enum class LoadProblem {
     None,
@@ -110,9 +113,16 @@ class TransferSession {
     // fingerprint of the bytes read. On any failure the target is invalid afterwards; the source
     // is untouched.
     LoadOutcome load_target(const std::filesystem::path& path);
+    // load_source or load_target.
+    LoadOutcome load(Side side, const std::filesystem::path& path);
 
     bool source_valid() const { return source_valid_; }
     bool target_valid() const { return target_valid_; }
+    // Both sides hold a show: what a save needs first.
+    bool both_valid() const { return source_valid_ && target_valid_; }
+    // Why the source holds no show: the problem of its last load (Unreadable once it was
+    // forgotten); None while it holds one and before any load.
+    LoadProblem source_problem() const { return source_problem_; }
 
     // Only while that side is valid.
     const showdoc::Object& source_show() const;
@@ -133,9 +143,10 @@ class TransferSession {
     EntryEdits edited_entries(const TargetEntries& texts) const;
 
     // A side that can't be shown as loaded (the window ran out of memory listing it) becomes
-    // invalid, as after a failed load.
+    // invalid, as after a failed load of an unreadable file.
     void forget_source();
     void forget_target();
+    void forget(Side side);
 
     // What to ask before save(request) with this output. Paths are compared as files
     // (std::filesystem::equivalent), so another spelling, a link or a hard link of the target's
@@ -198,6 +209,7 @@ class TransferSession {
     const showdoc::Clock& clock_;
     showdoc::Document source_;
     bool source_valid_ = false;
+    LoadProblem source_problem_ = LoadProblem::None;
     showdoc::Document target_;
     bool target_valid_ = false;
     std::filesystem::path target_path_;

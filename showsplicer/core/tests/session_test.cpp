@@ -146,6 +146,8 @@ TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
         const LoadOutcome source = session_.load_source(file);
         EXPECT_EQ(source.problem, c.as_source);
         EXPECT_EQ(session_.source_valid(), c.as_source == LoadProblem::None);
+        EXPECT_EQ(session_.source_problem(), c.as_source);
+        EXPECT_EQ(session_.both_valid(), c.as_source == LoadProblem::None);
         EXPECT_TRUE(session_.target_valid()) << "the other side is untouched";
         EXPECT_EQ(session_.target_path(), good);
 
@@ -173,6 +175,49 @@ TEST_F(SplicerSession, LoadsEachSideByItsOwnRules) {
         }
         EXPECT_EQ(orvtest::read_bytes(file), before) << "loading never writes";
     }
+}
+
+// Why the source holds no show, which the window's source lines tell: the problem of its last
+// load, whatever the target's loads do; a source the window forgot counts as unreadable.
+TEST_F(SplicerSession, RemembersWhyTheSourceHoldsNoShow) {
+    EXPECT_EQ(session_.source_problem(), LoadProblem::None);
+    EXPECT_FALSE(session_.both_valid());
+    load_both();
+    EXPECT_TRUE(session_.both_valid());
+
+    EXPECT_EQ(session_.load(Side::Source, dir_.write("list.json", "[1]")).problem,
+              LoadProblem::NotAShow);
+    EXPECT_EQ(session_.source_problem(), LoadProblem::NotAShow);
+    EXPECT_FALSE(session_.both_valid());
+    ASSERT_TRUE(session_.load(Side::Target, target_).ok());
+    EXPECT_EQ(session_.source_problem(), LoadProblem::NotAShow);
+
+    ASSERT_TRUE(session_.load(Side::Source, source_).ok());
+    EXPECT_EQ(session_.source_problem(), LoadProblem::None);
+    EXPECT_EQ(session_.source_cues().size(), 3u);
+    session_.forget(Side::Source);
+    EXPECT_FALSE(session_.source_valid());
+    EXPECT_TRUE(session_.source_cues().empty());
+    EXPECT_EQ(session_.source_problem(), LoadProblem::Unreadable);
+    EXPECT_TRUE(session_.target_valid()) << "the other side is untouched";
+}
+
+// A target the window forgot is as after a failed load: no show, no path, no entries, nothing to
+// save or undo; the source is untouched.
+TEST_F(SplicerSession, AForgottenTargetLeavesNothingOfIt) {
+    load_both();
+    ASSERT_TRUE(session_.save(answered({0}, target_)).saved());
+    ASSERT_TRUE(session_.last_save().has_value());
+    session_.forget(Side::Target);
+    EXPECT_FALSE(session_.target_valid());
+    EXPECT_FALSE(session_.both_valid());
+    EXPECT_EQ(session_.target_path(), fs::path());
+    EXPECT_EQ(session_.entry_texts().name, "");
+    EXPECT_EQ(session_.entry_texts().id, "");
+    EXPECT_FALSE(session_.last_save().has_value());
+    EXPECT_EQ(session_.save(request({0}, target_)).result, SaveResult::NotLoaded);
+    EXPECT_TRUE(session_.source_valid());
+    EXPECT_EQ(session_.source_problem(), LoadProblem::None);
 }
 
 TEST_F(SplicerSession, SavesTheTransferWithoutAFinalLineEnd) {
