@@ -82,6 +82,17 @@ std::vector<std::string> loaded_log_lines(std::string line) {
     return {std::move(line), std::string()};
 }
 
+Told load_told(const Table& tr, Side side, const TransferSession& session,
+               const LoadOutcome& outcome) {
+    if (!outcome.ok())
+        return {{}, load_failure_box(tr, side, outcome)};
+    if (side == Side::Source)
+        return {loaded_log_lines(
+                    source_loaded_line(tr, session.source_show(), session.source_cues().size())),
+                std::nullopt};
+    return {loaded_log_lines(target_loaded_line(tr, session.entry_texts())), std::nullopt};
+}
+
 Message out_of_memory_box(const Table& tr) {
     return {Message::Kind::Error, error_title(tr), t(tr, "msg_error_out_of_memory")};
 }
@@ -172,6 +183,26 @@ Message save_box(const Table& tr, const SaveOutcome& outcome) {
     return {Message::Kind::Error, error_title(tr), failure_text(tr, outcome.failure)};
 }
 
+Told save_told(const Table& tr, const std::vector<std::size_t>& ticked,
+               const SaveOutcome& outcome) {
+    return {save_log(tr, ticked, outcome), save_box(tr, outcome)};
+}
+
+SavePlan plan_save(const Table& tr, const TransferSession& session, const SaveForm& form) {
+    SavePlan plan;
+    const SaveMissing missing = save_missing(session, form);
+    if (missing != SaveMissing::None) {
+        plan.refused = save_missing_box(tr, missing);
+        return plan;
+    }
+    plan.request = save_request(session, form);
+    const SaveQuestions questions =
+        session.save_questions(plan.request.output, plan.request.ticked);
+    plan.questions = save_questions_text(tr, questions, output_text(form));
+    plan.request.expected = questions.output_state;
+    return plan;
+}
+
 Message unsaved_work_question(const Table& tr) {
     return {Message::Kind::Question, t(tr, "msg_ask_unsaved_title"), t(tr, "msg_ask_unsaved")};
 }
@@ -218,6 +249,11 @@ Message undo_save_box(const Table& tr, const showdoc::RestoreFileOutcome& outcom
                 t(tr, "msg_info_undo", {{"file", showdoc::path_to_utf8(outcome.file)}})};
     return {Message::Kind::Error, error_title(tr),
             t(tr, "msg_error_undo", {{"error", undo_failure(tr, outcome)}})};
+}
+
+UndoTold undo_told(const Table& tr, const showdoc::RestoreFileOutcome& outcome) {
+    return {undo_save_log_lines(tr, outcome),
+            outcome.result == showdoc::RestoreFileResult::Restored, undo_save_box(tr, outcome)};
 }
 
 }  // namespace showsplicer

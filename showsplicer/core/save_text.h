@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace showsplicer {
 
 // A message box, or a yes/no question asked with No as its default answer.
 using showdoc::Message;
+
+// What the window tells after an action: the lines it adds to its log, then the box it shows, if
+// any.
+struct Told {
+    std::vector<std::string> log;
+    std::optional<Message> box;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Loading
@@ -54,6 +62,12 @@ std::string target_loaded_line(const Table& tr, const TargetEntries& entries);
 // The lines the window logs after a show was loaded: its loaded line (source_loaded_line,
 // target_loaded_line) and an empty line before what follows.
 std::vector<std::string> loaded_log_lines(std::string line);
+
+// What the window tells after a load of side into the session: the loaded line and an empty line
+// (loaded_log_lines of source_loaded_line, or of target_loaded_line with the session's entry
+// texts) when it succeeded, else the error box (load_failure_box) alone.
+Told load_told(const Table& tr, Side side, const TransferSession& session,
+               const LoadOutcome& outcome);
 
 // The box when memory ran out: msg_error_out_of_memory, titled as every error box.
 Message out_of_memory_box(const Table& tr);
@@ -95,6 +109,20 @@ std::vector<std::string> save_log(const Table& tr, const std::vector<std::size_t
 // description alone when the write failed (or nothing was loaded).
 Message save_box(const Table& tr, const SaveOutcome& outcome);
 
+// What the window tells after a save of the ticked cues: save_log, then save_box.
+Told save_told(const Table& tr, const std::vector<std::size_t>& ticked, const SaveOutcome& outcome);
+
+// A save as the form asks for it: either the box of what stands in its way (save_missing_box),
+// or the request (save_request) and the questions to ask first (save_questions_text, with the
+// path as typed, trimmed). The save goes on only after a yes to each question; the request then
+// replaces the output only in the state the questions were about (SaveQuestions::output_state).
+struct SavePlan {
+    std::optional<Message> refused;
+    SaveRequest request;
+    std::vector<Message> questions;
+};
+SavePlan plan_save(const Table& tr, const TransferSession& session, const SaveForm& form);
+
 // The question before closing with work no save has written (TransferSession::unsaved_work):
 // msg_ask_unsaved_title and msg_ask_unsaved, answered with Save, Discard or Cancel.
 Message unsaved_work_question(const Table& tr);
@@ -119,5 +147,14 @@ std::vector<std::string> undo_save_log_lines(const Table& tr,
 // The box after the undo: the information msg_info_undo with the file; an error box
 // msg_error_undo with what went wrong otherwise.
 Message undo_save_box(const Table& tr, const showdoc::RestoreFileOutcome& outcome);
+
+// What the window tells after the undo: its log lines (undo_save_log_lines), then, once the file
+// was put back, it loads the file again as the target, then it shows the box (undo_save_box).
+struct UndoTold {
+    std::vector<std::string> log;
+    bool reload_target = false;
+    Message box;
+};
+UndoTold undo_told(const Table& tr, const showdoc::RestoreFileOutcome& outcome);
 
 }  // namespace showsplicer

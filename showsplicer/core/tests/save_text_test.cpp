@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "showdoc/clock.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "temp_dir.h"
 
 namespace showsplicer {
 namespace {
+
+namespace fs = std::filesystem;
 
 Table english() {
     return load_language_file(showdoc::path_from_utf8(SHOWSPLICER_LANG_SOURCE_DIR "/en.cfg"));
@@ -179,6 +186,57 @@ TEST(LoadTexts, RunningOutOfMemoryIsAnErrorBox) {
     EXPECT_NE(box.text, "msg_error_out_of_memory");
 }
 
+// What the window tells after a load: the loaded line and an empty line, or the error box alone.
+TEST(LoadTexts, TheWindowLogsALoadedShowAndShowsAFailedOne) {
+    const Table en = english();
+    const test_support::TempDir dir;
+    const showdoc::FixedClock clock{{2026, 12, 15, 10, 15, 0}};
+    const fs::path show = dir.write(
+        "show.json", R"({"show": {"name": "Gala", "ID": "G-7", "patternCue": [{}, {}]}})");
+    const fs::path list = dir.write("list.json", "[1, 2]");
+    const fs::path missing = dir.path() / "missing.json";
+    struct Case {
+        const char* name;
+        Side side;
+        const fs::path* file;
+        std::vector<std::string> log;
+        std::string box;  // its start; none when empty
+    };
+    const Case cases[] = {
+        {"source", Side::Source, &show, {"Source show loaded: “Gala” (ID: G-7), cues: 2", ""}, ""},
+        {"target", Side::Target, &show, {"Target show loaded: “Gala” (ID: G-7)", ""}, ""},
+        {"source no show",
+         Side::Source,
+         &list,
+         {},
+         "The source file is not a valid show file: the “show” object is missing."},
+        {"target no show",
+         Side::Target,
+         &list,
+         {},
+         "The target file is not a valid show file: the “show” object is missing"},
+        {"source missing", Side::Source, &missing, {}, "The source show could not be loaded:\n"},
+        {"target missing", Side::Target, &missing, {}, "The target show could not be loaded:\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferSession session(clock);
+        const LoadOutcome outcome = session.load(c.side, *c.file);
+        EXPECT_EQ(outcome.ok(), c.box.empty());
+        EXPECT_EQ((c.side == Side::Source ? session.source_valid() : session.target_valid()),
+                  outcome.ok());
+        const Told told = load_told(en, c.side, session, outcome);
+        EXPECT_EQ(told.log, c.log);
+        ASSERT_EQ(told.box.has_value(), !c.box.empty());
+        if (told.box) {
+            EXPECT_EQ(told.box->kind, Message::Kind::Error);
+            EXPECT_EQ(told.box->title, "Error");
+            EXPECT_EQ(told.box->text.rfind(c.box, 0), 0u) << told.box->text;
+            EXPECT_EQ(told.box->text, load_failure_box(en, c.side, outcome).text);
+        }
+    }
+}
+
 TEST(SaveTexts, WhatStandsInTheWayAndTheQuestionsBeforeASave) {
     const Table en = english();
     const Message shows = save_missing_box(en, SaveMissing::Shows);
@@ -267,6 +325,97 @@ TEST(SaveTexts, TheLogAndTheBoxFollowHowTheSaveEnded) {
         EXPECT_EQ(box.kind, c.kind);
         EXPECT_EQ(box.title, c.title);
         EXPECT_EQ(box.text, c.text);
+        // What the window tells: the same log, then the same box.
+        const Told told = save_told(en, {0, 2}, c.outcome);
+        std::string told_log;
+        for (const std::string& line : told.log)
+            told_log += line + '\n';
+        EXPECT_EQ(told_log, c.log);
+        ASSERT_TRUE(told.box.has_value());
+        EXPECT_EQ(told.box->kind, c.kind);
+        EXPECT_EQ(told.box->text, c.text);
+    }
+}
+
+// A save as the window's form asks for it: the box of what stands in its way, or the request with
+// the questions to ask first, the request bound to the state of the file the questions saw.
+TEST(SaveTexts, APlanRefusesOrAsksBeforeTheSave) {
+    const Table en = english();
+    const test_support::TempDir dir;
+    const showdoc::FixedClock clock{{2026, 12, 15, 10, 15, 0}};
+    const fs::path show =
+        dir.write("show.json", R"({"show": {"name": "Gala", "patternCue": [{}, {}, {}]}})");
+    const fs::path other = dir.write("other.json", "{}");
+    const std::string show_path = showdoc::path_to_utf8(show);
+    const std::string other_path = showdoc::path_to_utf8(other);
+    struct Case {
+        const char* name;
+        bool loaded;  // source and target: show.json
+        std::vector<int> ticked_rows;
+        std::string output;  // as typed
+        std::optional<Message::Kind> refused;
+        std::string refused_text;
+        std::vector<std::string> questions;  // their texts
+        const fs::path* bound_to;            // the file whose state the request expects
+    };
+    const Case cases[] = {
+        {"nothing loaded",
+         false,
+         {0},
+         show_path,
+         Message::Kind::Error,
+         "Please load a valid source show and a valid target show first.",
+         {},
+         nullptr},
+        {"no tick",
+         true,
+         {},
+         show_path,
+         Message::Kind::Warning,
+         "Please tick at least one cue of the source show.",
+         {},
+         nullptr},
+        {"into the target", true, {2, 0}, "  " + show_path + "\t", std::nullopt, "", {}, &show},
+        {"over another file",
+         true,
+         {1},
+         other_path + " ",
+         std::nullopt,
+         "",
+         {"The file " + other_path +
+          " already exists and is not the loaded target show.\nReplace it with the target show "
+          "and the copied cues?"},
+         &other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferSession session(clock);
+        if (c.loaded) {
+            ASSERT_TRUE(session.load_source(show).ok());
+            ASSERT_TRUE(session.load_target(show).ok());
+        }
+        const SavePlan plan = plan_save(en, session, {c.ticked_rows, {}, c.output, true});
+        ASSERT_EQ(plan.refused.has_value(), c.refused.has_value());
+        if (plan.refused) {
+            EXPECT_EQ(plan.refused->kind, *c.refused);
+            EXPECT_EQ(plan.refused->text, c.refused_text);
+            EXPECT_TRUE(plan.questions.empty());
+            continue;
+        }
+        std::vector<std::string> asked;
+        for (const Message& question : plan.questions) {
+            EXPECT_EQ(question.kind, Message::Kind::Question);
+            asked.push_back(question.text);
+        }
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(plan.request.output, *c.bound_to);
+        std::vector<std::size_t> ticked(c.ticked_rows.begin(), c.ticked_rows.end());
+        std::sort(ticked.begin(), ticked.end());
+        EXPECT_EQ(plan.request.ticked, ticked);
+        const showdoc::Result<showdoc::FileVersion> state = showdoc::file_version(*c.bound_to);
+        ASSERT_TRUE(state.ok());
+        ASSERT_TRUE(plan.request.expected.has_value());
+        EXPECT_EQ(*plan.request.expected, *state);
     }
 }
 
@@ -294,6 +443,7 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
         std::vector<std::string> lines;
         Message::Kind kind;
         std::string box_text;
+        bool reload;  // the window loads the file again as the target
     };
     const Case cases[] = {
         {"put back",
@@ -304,7 +454,8 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
           "Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500",
           ""},
          Message::Kind::Information,
-         "shows/Bühne.json is back as it was before the last save."},
+         "shows/Bühne.json is back as it was before the last save.",
+         true},
         {"put back where the file was gone",
          showdoc::RestoreFileResult::Restored,
          nullptr,
@@ -312,7 +463,8 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
          {"Last save undone: shows/Bühne.json put back from shows/Bühne.json.bak.20261215-101500",
           ""},
          Message::Kind::Information,
-         "shows/Bühne.json is back as it was before the last save."},
+         "shows/Bühne.json is back as it was before the last save.",
+         true},
         {"not writable",
          showdoc::RestoreFileResult::WriteFailed,
          nullptr,
@@ -320,7 +472,8 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
          {"Undoing the last save failed – shows/Bühne.json was left unchanged: file is "
           "read-only\\x1b"},
          Message::Kind::Error,
-         "The last save could not be undone:\nfile is read-only\x1b"},
+         "The last save could not be undone:\nfile is read-only\x1b",
+         false},
         {"the backup is gone",
          showdoc::RestoreFileResult::NoBackup,
          nullptr,
@@ -329,7 +482,8 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
           "shows/Bühne.json.bak.20261215-101500 is no longer there, or is no longer a file"},
          Message::Kind::Error,
          "The last save could not be undone:\nthe backup shows/Bühne.json.bak.20261215-101500 is "
-         "no longer there, or is no longer a file"},
+         "no longer there, or is no longer a file",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,6 +499,12 @@ TEST(UndoSaveTexts, AskTellAndSumUp) {
         EXPECT_EQ(box.kind, c.kind);
         EXPECT_EQ(box.title, c.kind == Message::Kind::Error ? "Error" : "Save undone");
         EXPECT_EQ(box.text, c.box_text);
+        // What the window tells: these lines, the reload where the file is back, this box.
+        const UndoTold told = undo_told(en, outcome);
+        EXPECT_EQ(told.log, c.lines);
+        EXPECT_EQ(told.reload_target, c.reload);
+        EXPECT_EQ(told.box.kind, c.kind);
+        EXPECT_EQ(told.box.text, c.box_text);
     }
 }
 
