@@ -2,22 +2,20 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <limits>
 #include <utility>
 
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
+#include "desktop/core_texts.h"
 #include "desktop/dialogs.h"
 #include "desktop/file_drop.h"
 #include "desktop/help_link.h"
@@ -28,13 +26,10 @@
 #include "desktop/shortcuts.h"
 #include "desktop/wheel_guard.h"
 #include "desktop/window_kit.h"
-#include "orv_version.h"
-#include "showdoc/files.h"
-#include "showdoc/json.h"
-#include "showdoc/restore.h"
 #include "showsplicer/core/save_form.h"
 #include "showsplicer/core/save_text.h"
 #include "showsplicer/core/show.h"
+#include "showsplicer/core/window_text.h"
 
 namespace showsplicer {
 
@@ -93,12 +88,15 @@ OrvantoCueGUI::OrvantoCueGUI(const showdoc::SettingsPlaces& places, desktop::Dia
     desktop::fit_on_first_show(*this);
 }
 
-QString OrvantoCueGUI::t(std::string_view key, const showdoc::Args& values) const {
-    return qs(showsplicer::t(language.table, key, values));
-}
-
 bool OrvantoCueGUI::_show(const Message& message) {
     return desktop::show(dialogs, this, message);
+}
+
+void OrvantoCueGUI::_tell(const Told& told) {
+    log_text->add_lines(told.log);
+    if (told.box) {
+        _show(*told.box);
+    }
 }
 
 bool OrvantoCueGUI::_guarded(const std::function<void()>& action) {
@@ -128,7 +126,10 @@ void OrvantoCueGUI::_build_widgets() {
     opt_lang = new desktop::LanguageChooser(
         this, language.code,
         {[this](const std::string& code) { language = load_language(settings.program_dir, code); },
-         [this] { _set_texts(); },
+         [this] {
+             _set_texts(Relabel::LanguageChanged);
+             _list_cues(true);
+         },
          [this](const std::string& code) { save_last_language(settings, code); }});
     opt_lang->setObjectName(QStringLiteral("opt_lang"));
     lbl_target_file = plain_label(this, QStringLiteral("lbl_target_file"));
@@ -283,7 +284,7 @@ void OrvantoCueGUI::_build_widgets() {
     connect(btn_save, &QPushButton::clicked, this, &OrvantoCueGUI::save_selected_cues);
     connect(undo_save_button, &QPushButton::clicked, this, [this] {
         _guarded([this] { _undo_last_save(); });
-        _update_undo_button();
+        _set_texts();
     });
     connect(btn_quit, &QPushButton::clicked, this, &QWidget::close);
 
@@ -340,114 +341,93 @@ void OrvantoCueGUI::set_language(const QString& code) {
     }
 }
 
-void OrvantoCueGUI::_set_texts() {
-    setWindowTitle(t("app_title"));
+void OrvantoCueGUI::_set_texts(Relabel why) {
+    const WindowTexts texts = window_texts(language, session, why);
+    setWindowTitle(qs(texts.title));
 
-    lbl_source_file->setText(t("label_source_show_json"));
-    lbl_target_file->setText(t("label_target_show_json"));
-    hint_label->setText(t("hint_under_paths"));
+    lbl_source_file->setText(qs(texts.source_file));
+    lbl_target_file->setText(qs(texts.target_file));
+    hint_label->setText(qs(texts.hint));
 
-    frame_cues->setTitle(without_mnemonic(t("frame_cues_title")));
-    frame_target_meta->setTitle(without_mnemonic(t("frame_target_meta_title")));
-    frame_log->setTitle(without_mnemonic(t("frame_log_title")));
-    btn_tick_all->setText(without_mnemonic(t("button_tick_all")));
-    btn_untick_all->setText(without_mnemonic(t("button_untick_all")));
+    frame_cues->setTitle(without_mnemonic(qs(texts.cues_frame)));
+    frame_target_meta->setTitle(without_mnemonic(qs(texts.target_frame)));
+    frame_log->setTitle(without_mnemonic(qs(texts.log_frame)));
+    btn_tick_all->setText(without_mnemonic(qs(texts.tick_all)));
+    btn_untick_all->setText(without_mnemonic(qs(texts.untick_all)));
 
-    _set_source_labels();
+    lbl_source_show_name->setText(qs(texts.source_name));
+    lbl_source_show_id->setText(qs(texts.source_id));
 
-    lbl_target_show_name->setText(t("target_show_name_label"));
-    lbl_target_show_id->setText(t("target_show_id_label"));
-    lbl_target_show_desc->setText(t("target_show_desc_label"));
+    lbl_target_show_name->setText(qs(texts.target_name));
+    lbl_target_show_id->setText(qs(texts.target_id));
+    lbl_target_show_desc->setText(qs(texts.target_description));
 
-    chk_backup->setText(without_mnemonic(t("make_backup")));
-    btn_save->setText(without_mnemonic(t("button_save")));
-    undo_save_button->setText(without_mnemonic(t("undo_save_button")));
-    btn_quit->setText(without_mnemonic(t("button_quit")));
+    chk_backup->setText(without_mnemonic(qs(texts.make_backup)));
+    btn_save->setText(without_mnemonic(qs(texts.save)));
+    btn_save->setEnabled(session.both_valid());
+    undo_save_button->setText(without_mnemonic(qs(texts.undo_save)));
+    undo_save_button->setVisible(session.last_save().has_value());
+    btn_quit->setText(without_mnemonic(qs(texts.quit)));
 
-    lbl_lang->setText(qs(language_label(language.table, language.code)));
-    link_label->setText(t("help_link_label"));
-    lbl_credit->setText(t("footer_credit", {{"version", ORV_VERSION}}));
+    lbl_lang->setText(qs(texts.language));
+    link_label->setText(qs(texts.help_link));
+    lbl_credit->setText(qs(texts.credit));
 
-    _relist_cues();
-    _set_accessible_names();
+    _set_accessible_names(texts);
 }
 
 // What assistive tools read for controls that show no text of their own: the label or frame
 // title in front of them. Buttons, check boxes, labels and frames are read by their own texts.
-void OrvantoCueGUI::_set_accessible_names() {
+void OrvantoCueGUI::_set_accessible_names(const WindowTexts& texts) {
     ent_source_path->setAccessibleName(lbl_source_file->text());
     btn_browse_source->setAccessibleName(lbl_source_file->text());
     ent_target_path->setAccessibleName(lbl_target_file->text());
     btn_browse_target->setAccessibleName(lbl_target_file->text());
     opt_lang->setAccessibleName(lbl_lang->text());
-    cue_canvas->setAccessibleName(t("frame_cues_title"));
+    cue_canvas->setAccessibleName(qs(texts.cues_frame));
     ent_target_show_name->setAccessibleName(lbl_target_show_name->text());
     ent_target_show_id->setAccessibleName(lbl_target_show_id->text());
     ent_target_show_desc->setAccessibleName(lbl_target_show_desc->text());
-    log_text->setAccessibleName(t("frame_log_title"));
+    log_text->setAccessibleName(qs(texts.log_frame));
 }
 
-// The loaded source's name and ID in the current language; the not-loaded texts without one.
-void OrvantoCueGUI::_set_source_labels() {
-    if (!session.source_valid()) {
-        lbl_source_show_name->setText(t("source_show_name_not_loaded"));
-        lbl_source_show_id->setText(t("source_show_id_not_loaded"));
-        return;
-    }
-    const ShowTexts texts = show_texts(language.table);
-    lbl_source_show_name->setText(t("source_show_name_label") + QLatin1Char(' ') +
-                                  qs(source_show_name(session.source_show(), texts)));
-    lbl_source_show_id->setText(t("source_show_id_label") + QLatin1Char(' ') +
-                                qs(source_show_id(session.source_show(), texts)));
+void OrvantoCueGUI::populate_cue_list() {
+    _list_cues(false);
 }
 
-// The cue list in the current language, with the same ticks and scrolled as before.
-void OrvantoCueGUI::_relist_cues() {
-    if (!session.source_valid()) {
-        return;
+void OrvantoCueGUI::_list_cues(bool keep_ticks) {
+    const CueListTexts cues = cue_list_texts(language.table, session);
+    if (cues.notice) {
+        cue_canvas->set_notice(qs(*cues.notice));
+    } else if (keep_ticks) {
+        desktop::relabel_rows(*cue_canvas, desktop::qs_list(cues.rows));
+    } else {
+        cue_canvas->set_rows(desktop::qs_list(cues.rows));
     }
-    const std::vector<int> ticked = cue_canvas->ticked_rows();
-    const int scrolled = cue_scrollbar->value();
-    populate_cue_list();
-    for (const int row : ticked) {
-        cue_canvas->set_ticked(row, true);
-    }
-    cue_scrollbar->setValue(scrolled);
 }
 
 void OrvantoCueGUI::_open_help_link() {
-    desktop::open_help(
-        dialogs, this, program_folder,
-        [this](std::string_view key, const showdoc::Args& args) { return t(key, args); });
+    desktop::open_help(dialogs, this, program_folder,
+                       desktop::window_text(text_source(language.table)));
 }
 
 void OrvantoCueGUI::browse_source() {
-    const QString path = dialogs.open_file(
-        this, _chooser_title("dialog_open_source_title", "label_source_show_json"),
-        _show_filters());
-    if (!path.isEmpty()) {
+    if (const QString path = _choose_show(Side::Source); !path.isEmpty()) {
         open_source(path);
     }
 }
 
 void OrvantoCueGUI::browse_target() {
-    const QString path = dialogs.open_file(
-        this, _chooser_title("dialog_open_target_title", "label_target_show_json"),
-        _show_filters());
-    if (!path.isEmpty()) {
+    if (const QString path = _choose_show(Side::Target); !path.isEmpty()) {
         open_target(path);
     }
 }
 
-// The file chooser's own title; a language file made before it had one titles the chooser with
-// the row's label, as it always did.
-QString OrvantoCueGUI::_chooser_title(std::string_view title_key, std::string_view row_key) const {
-    return t(language.table.contains(title_key) ? title_key : row_key);
-}
-
-QList<desktop::FileFilter> OrvantoCueGUI::_show_filters() const {
-    return {{t("filter_json_files"), QStringLiteral("*.json")},
-            {t("filter_all_files"), QStringLiteral("*.*")}};
+QString OrvantoCueGUI::_choose_show(Side side) {
+    const ChooserTexts texts = chooser_texts(language.table, side);
+    return dialogs.open_file(this, qs(texts.title),
+                             {{qs(texts.show_files), QStringLiteral("*.json")},
+                              {qs(texts.all_files), QStringLiteral("*.*")}});
 }
 
 void OrvantoCueGUI::open_source(const QString& path) {
@@ -460,111 +440,37 @@ void OrvantoCueGUI::open_target(const QString& path) {
     load_target_show(path);
 }
 
-void OrvantoCueGUI::_reset_source(std::string_view name_key, std::string_view id_key) {
-    lbl_source_show_name->setText(t(name_key));
-    lbl_source_show_id->setText(t(id_key));
-    cue_canvas->clear();
-    _update_save_button();
-}
-
 void OrvantoCueGUI::load_source_show(const QString& path) {
-    if (!_guarded([&] { _load_source(path); })) {
-        session.forget_source();
-        _reset_source("source_show_name_error", "source_show_id_error");
-    }
-}
-
-// Logs that the show at path is being loaded as side, loads it, and shows the error box when
-// that failed.
-LoadOutcome OrvantoCueGUI::_load_logged(Side side, const QString& path) {
-    log_text->add_line(loading_line(language.table, side, utf8(path)));
-    const LoadOutcome loaded = side == Side::Source ? session.load_source(desktop::path_of(path))
-                                                    : session.load_target(desktop::path_of(path));
-    if (!loaded.ok()) {
-        _show(load_failure_box(language.table, side, loaded));
-    }
-    return loaded;
-}
-
-void OrvantoCueGUI::_load_source(const QString& path) {
-    const auto loaded = _load_logged(Side::Source, path);
-    if (!loaded.ok()) {
-        if (loaded.problem == LoadProblem::NotAShow) {
-            _reset_source("source_show_name_invalid", "source_show_id_invalid");
-        } else {
-            _reset_source("source_show_name_error", "source_show_id_error");
-        }
-        return;
-    }
-
-    _set_source_labels();
-
-    log_text->add_lines(loaded_log_lines(
-        source_loaded_line(language.table, session.source_show(), session.source_cues().size())));
-    populate_cue_list();
-    _update_save_button();
-}
-
-void OrvantoCueGUI::_reset_target() {
-    ent_target_show_name->clear();
-    ent_target_show_id->clear();
-    ent_target_show_desc->clear();
-    _update_save_button();
-    _update_undo_button();
+    _load(Side::Source, path);
 }
 
 void OrvantoCueGUI::load_target_show(const QString& path) {
-    if (!_guarded([&] { _load_target(path); })) {
-        session.forget_target();
-        _reset_target();
+    _load(Side::Target, path);
+}
+
+void OrvantoCueGUI::_load(Side side, const QString& path) {
+    const bool loaded = _guarded([&] {
+        log_text->add_line(loading_line(language.table, side, utf8(path)));
+        const LoadOutcome outcome = session.load(side, desktop::path_of(path));
+        _tell(load_told(language.table, side, session, outcome));
+        _show_side(side);
+    });
+    if (!loaded) {
+        session.forget(side);
+        _show_side(side);
     }
 }
 
-void OrvantoCueGUI::_load_target(const QString& path) {
-    if (!_load_logged(Side::Target, path).ok()) {
-        _reset_target();
-        return;
+void OrvantoCueGUI::_show_side(Side side) {
+    if (side == Side::Source) {
+        populate_cue_list();
+    } else {
+        const TargetEntries& entries = session.entry_texts();
+        ent_target_show_name->setText(qs(entries.name));
+        ent_target_show_id->setText(qs(entries.id));
+        ent_target_show_desc->setText(qs(entries.description));
     }
-
-    const TargetEntries& entries = session.entry_texts();
-    ent_target_show_name->setText(qs(entries.name));
-    ent_target_show_id->setText(qs(entries.id));
-    ent_target_show_desc->setText(qs(entries.description));
-    log_text->add_lines(loaded_log_lines(target_loaded_line(language.table, entries)));
-    _update_save_button();
-    _update_undo_button();
-}
-
-void OrvantoCueGUI::populate_cue_list() {
-    const showdoc::Array& cues = session.source_cues();
-    if (cues.empty()) {
-        cue_canvas->set_notice(t("no_cues_in_source"));
-        return;
-    }
-    const ShowTexts texts = show_texts(language.table);
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(cues.size()));
-    for (std::size_t i = 0; i < cues.size(); ++i) {
-        lines << qs(cue_line(i, cues[i], texts));
-    }
-    cue_canvas->set_rows(lines);
-}
-
-void OrvantoCueGUI::_update_save_button() {
-    btn_save->setEnabled(session.source_valid() && session.target_valid());
-}
-
-// Asks the questions a save of request needs (No by default); true when each was answered yes,
-// and the request then replaces the output only in the state the questions were about.
-bool OrvantoCueGUI::_confirm_save(SaveRequest& request, const std::string& shown) {
-    const SaveQuestions questions = session.save_questions(request.output, request.ticked);
-    for (const Message& question : save_questions_text(language.table, questions, shown)) {
-        if (!_show(question)) {
-            return false;
-        }
-    }
-    request.expected = questions.output_state;
-    return true;
+    _set_texts();
 }
 
 void OrvantoCueGUI::save_selected_cues() {
@@ -581,20 +487,19 @@ SaveForm OrvantoCueGUI::_save_form() const {
 }
 
 void OrvantoCueGUI::_save() {
-    const SaveForm form = _save_form();
-    const SaveMissing missing = save_missing(session, form);
-    if (missing != SaveMissing::None) {
-        _show(save_missing_box(language.table, missing));
+    const SavePlan plan = plan_save(language.table, session, _save_form());
+    if (plan.refused) {
+        _show(*plan.refused);
         return;
     }
-    SaveRequest request = save_request(session, form);
-    if (!_confirm_save(request, output_text(form))) {
-        return;
+    for (const Message& question : plan.questions) {
+        if (!_show(question)) {
+            return;
+        }
     }
-    const SaveOutcome outcome = session.save(request);
-    log_text->add_lines(save_log(language.table, request.ticked, outcome));
-    _update_undo_button();
-    _show(save_box(language.table, outcome));
+    const SaveOutcome outcome = session.save(plan.request);
+    _set_texts();
+    _tell(save_told(language.table, plan.request.ticked, outcome));
 }
 
 void OrvantoCueGUI::closeEvent(QCloseEvent* event) {
@@ -623,10 +528,6 @@ bool OrvantoCueGUI::_may_close() {
     return false;
 }
 
-void OrvantoCueGUI::_update_undo_button() {
-    undo_save_button->setVisible(session.last_save().has_value());
-}
-
 void OrvantoCueGUI::_undo_last_save() {
     const std::optional<LastSave> last = session.last_save();
     if (!last) {
@@ -637,13 +538,13 @@ void OrvantoCueGUI::_undo_last_save() {
             undo_save_question(language.table, utf8(path), session.last_save_changed_on_disk()))) {
         return;
     }
-    const showdoc::RestoreFileOutcome outcome = session.undo_last_save();
-    log_text->add_lines(undo_save_log_lines(language.table, outcome));
-    if (outcome.result == showdoc::RestoreFileResult::Restored) {
+    const UndoTold told = undo_told(language.table, session.undo_last_save());
+    log_text->add_lines(told.log);
+    if (told.reload_target) {
         // The window loads what the file holds now.
         open_target(path);
     }
-    _show(undo_save_box(language.table, outcome));
+    _show(told.box);
 }
 
 }  // namespace showsplicer

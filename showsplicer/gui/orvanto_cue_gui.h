@@ -2,24 +2,21 @@
 // box each and appends copies of the ticked ones to the target show.
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "desktop/dialogs.h"
 #include "showdoc/clock.h"
 #include "showdoc/message.h"
 #include "showdoc/settings.h"
-#include "showdoc/text.h"
-#include "showdoc/value.h"
 #include "showsplicer/core/lang.h"
 #include "showsplicer/core/save_text.h"
 #include "showsplicer/core/session.h"
+#include "showsplicer/core/window_text.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -73,38 +70,33 @@ class OrvantoCueGUI : public QWidget {
     void browse_target();
     void _build_widgets();
     void _build_keys();
-    // The current language's text for key (the key itself when missing), formatted with the
-    // named values when there are any.
-    QString t(std::string_view key, const showdoc::Args& values = {}) const;
-    // Every text of the window, from the current table: once the controls are built and after
-    // each language change.
-    void _set_texts();
+    // Every text of the window as the session stands (window_texts), and the buttons that follow
+    // it (save, undo_save_button): once the controls are built, after each change of the
+    // session and after each language change.
+    void _set_texts(Relabel why = Relabel::StateChanged);
+    void _set_accessible_names(const WindowTexts& texts);
+    // The cue list as the session holds it: new rows, unticked, or (keep_ticks) the rows in the
+    // current language with their ticks.
+    void _list_cues(bool keep_ticks);
     void _open_help_link();
-    LoadOutcome _load_logged(Side side, const QString& path);
-    void _load_source(const QString& path);
-    void _load_target(const QString& path);
+    // The side's file chooser; the path picked, empty when cancelled.
+    QString _choose_show(Side side);
+    // Logs that the show at path is being loaded as side, loads it and tells how that went; when
+    // memory runs out on the way, the side is as after a failed load.
+    void _load(Side side, const QString& path);
+    // The side's controls as the session now holds it (the source's cues listed anew, the
+    // target's entries filled in), then every text.
+    void _show_side(Side side);
     void _save();
     // The action of undo_save_button: after the question (No by default), puts the file of the
     // last save back from the backup that save made, then loads it again as the target.
     void _undo_last_save();
-    void _update_save_button();
-    // undo_save_button is shown while the last save can be undone.
-    void _update_undo_button();
-    void _relist_cues();
-    QList<desktop::FileFilter> _show_filters() const;
-    QString _chooser_title(std::string_view title_key, std::string_view row_key) const;
     // Shows the box; true when it was a question answered yes.
     bool _show(const Message& message);
+    // Adds the lines to the log, then shows the box.
+    void _tell(const Told& told);
     // Runs action; when memory runs out in it, shows the box that says so and returns false.
     bool _guarded(const std::function<void()>& action);
-    void _reset_source(std::string_view name_key, std::string_view id_key);
-    void _reset_target();
-    void _set_source_labels();
-    void _set_accessible_names();
-    // Asks the questions the save of request needs (No by default); true when each was answered
-    // yes, and the request then replaces the output only in the state the questions were about.
-    // shown: the output as the entry shows it.
-    bool _confirm_save(SaveRequest& request, const std::string& shown);
     // The save's form as the controls stand.
     SaveForm _save_form() const;
     // Whether the window may close: nothing unsaved, or saved or discarded after the question.
