@@ -1,6 +1,6 @@
 // How long listing a large source show takes: loading a show of N cues (read, check, list),
-// refilling the cue list alone, and the shared check list on its own (rows in, laid out and
-// painted). Listing 20,000 cues must stay well under half a second.
+// refilling the cue list alone, relabelling it in another language, and the shared check list on
+// its own (rows in, laid out and painted). Listing 20,000 cues must stay well under half a second.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -79,6 +79,24 @@ void BM_PopulateCueList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PopulateCueList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A language change with a large source loaded: every text of the window and each cue row
+// relabelled, their ticks kept.
+void BM_RelabelCueList(benchmark::State& state) {
+    ShownWindow shown(static_cast<int>(state.range(0)));
+    if (!shown.ok) {
+        state.SkipWithError("cannot write the show file");
+        return;
+    }
+    shown.window.load_source_show(shown.path);
+    bool english = false;
+    for (auto _ : state) {
+        english = !english;
+        shown.window.set_language(english ? QStringLiteral("en") : QStringLiteral("de"));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RelabelCueList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_CheckListRows(benchmark::State& state) {
     QStringList rows;
