@@ -53,10 +53,17 @@ struct ShownWindow {
     showsplicer::OrvantoCueGUI window;
 };
 
-void BM_LoadSourceShow(benchmark::State& state) {
-    ShownWindow shown(static_cast<int>(state.range(0)));
+// Whether the show was written; a benchmark without it is skipped.
+bool written(const ShownWindow& shown, benchmark::State& state) {
     if (!shown.ok) {
         state.SkipWithError("cannot write the show file");
+    }
+    return shown.ok;
+}
+
+void BM_LoadSourceShow(benchmark::State& state) {
+    ShownWindow shown(static_cast<int>(state.range(0)));
+    if (!written(shown, state)) {
         return;
     }
     for (auto _ : state) {
@@ -68,8 +75,7 @@ BENCHMARK(BM_LoadSourceShow)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::k
 
 void BM_PopulateCueList(benchmark::State& state) {
     ShownWindow shown(static_cast<int>(state.range(0)));
-    if (!shown.ok) {
-        state.SkipWithError("cannot write the show file");
+    if (!written(shown, state)) {
         return;
     }
     shown.window.load_source_show(shown.path);
@@ -84,8 +90,7 @@ BENCHMARK(BM_PopulateCueList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMilliseco
 // relabelled, their ticks kept.
 void BM_RelabelCueList(benchmark::State& state) {
     ShownWindow shown(static_cast<int>(state.range(0)));
-    if (!shown.ok) {
-        state.SkipWithError("cannot write the show file");
+    if (!written(shown, state)) {
         return;
     }
     shown.window.load_source_show(shown.path);
