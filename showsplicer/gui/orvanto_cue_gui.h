@@ -36,7 +36,8 @@ class LogView;
 namespace showsplicer {
 
 // The shows, their validity and the saving live in a TransferSession; the window wires its
-// controls to it and shows the texts the core makes of its results.
+// controls to it and shows the texts the core makes of its state (window_texts) and of each
+// action's results.
 class OrvantoCueGUI : public QWidget {
     Q_OBJECT
 
