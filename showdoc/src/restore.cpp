@@ -38,10 +38,10 @@ RestoreFileResult file_result(RestoreResult restored) {
     return RestoreFileResult::WriteFailed;
 }
 
-void tally(RestoreReport& report, const RestoreFileOutcome& outcome) {
+void tally(BatchReport& report, const RestoreFileOutcome& outcome) {
     switch (outcome.result) {
         case RestoreFileResult::Restored:
-            ++report.restored;
+            ++report.written;
             break;
         case RestoreFileResult::Unreadable:
             ++report.unreadable;
@@ -56,7 +56,7 @@ void tally(RestoreReport& report, const RestoreFileOutcome& outcome) {
         case RestoreFileResult::NoBackup:
         case RestoreFileResult::BackupIsLink:
         case RestoreFileResult::BackupNotAFile:
-            ++report.left_alone;
+            ++report.skipped;
             break;
     }
 }
@@ -211,11 +211,11 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     return outcome;
 }
 
-RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
-                           const RestoreObserver& on_file) const {
-    RestoreReport report;
+BatchReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
+                         const RestoreObserver& on_file) const {
+    BatchReport report;
     report.dry_run = request_.dry_run;
-    report.keep_as = keep_as_;
+    report.stamp = keep_as_;
     report.total = request_.files.size();
 
     const OrderedBatch batch = for_each_in_order<RestoreFileOutcome>(

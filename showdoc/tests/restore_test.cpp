@@ -285,7 +285,7 @@ TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {
             std::map<std::size_t, RestoreFileResult> seen;
             std::vector<std::size_t> order;
             const std::atomic<bool> no_stop{false};
-            const RestoreReport report =
+            const BatchReport report =
                 restore.run(workers, no_stop, [&](const RestoreFileOutcome& outcome) {
                     EXPECT_TRUE(seen.emplace(outcome.index, outcome.result).second);
                     EXPECT_EQ(outcome.dry_run, dry_run);
@@ -300,10 +300,11 @@ TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {
                 EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
             }
             EXPECT_EQ(report.total, 4u);
-            EXPECT_EQ(report.restored, 2u);
-            EXPECT_EQ(report.left_alone, 2u);
+            EXPECT_EQ(report.written, 2u);
+            EXPECT_EQ(report.skipped, 2u);
             EXPECT_EQ(report.failed(), 0u);
-            EXPECT_EQ(report.keep_as.text(), kNow);
+            EXPECT_EQ(report.stamp.text(), kNow);
+            EXPECT_EQ(report.workers, workers);
             EXPECT_FALSE(report.stopped);
             EXPECT_EQ(TempFolder::contents(folder / "a.json"),
                       dry_run ? "a now" : "a before run 1");
@@ -324,7 +325,7 @@ TEST(RestoreRun, AStopStartsNoNewFile) {
         request.files.push_back({folder / name, folder, {}});
     const Restore restore(request, kNow);
     std::atomic<bool> stop{false};
-    const RestoreReport report =
+    const BatchReport report =
         restore.run(1, stop, [&stop](const RestoreFileOutcome&) { stop = true; });
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.done(), 1u);
