@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files_internal.h"
+#include "showdoc/files.h"
 #include "showdoc/workers.h"
 
 namespace showdoc {
@@ -50,7 +51,12 @@ void tally(BatchReport& report, const RestoreFileOutcome& outcome) {
             ++report.backup_failed;
             break;
         case RestoreFileResult::WriteFailed:
-            ++report.write_failed;
+            // Counted as a run counts it: restore_backup tells a change by another program by its
+            // failure alone.
+            if (changed_meanwhile(outcome.failure))
+                ++report.changed_meanwhile;
+            else
+                ++report.write_failed;
             break;
         case RestoreFileResult::OutOfFolder:
         case RestoreFileResult::NoBackup:

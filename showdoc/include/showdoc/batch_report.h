@@ -37,9 +37,8 @@ struct BatchReport {
     std::size_t backup_failed = 0;
     // The file could not be written (a backup made of it first stays).
     std::size_t write_failed = 0;
-    // A run: another program changed the show between its read and its replace: it is left as
-    // that program left it, and the run's backup of it is removed. A restore counts such a file as
-    // write failed.
+    // Another program changed the file between its read and its replace: it is left as that
+    // program left it, and the batch's backup of it is removed. The same for a run and a restore.
     std::size_t changed_meanwhile = 0;
 
     // Files never started because of a stop, and whether a stop left any.

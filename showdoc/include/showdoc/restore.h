@@ -134,7 +134,8 @@ class Restore {
     // on_file in list order, as soon as it and every file before it are done. Once stop is true no
     // new file is started; files in progress are finished and reported. An exception thrown by
     // on_file stops the restore and is thrown again once the workers are done. The report counts
-    // Restored files as written, those left alone as skipped; its stamp is keep_as().
+    // Restored files as written, those left alone as skipped, and a file another program changed
+    // meanwhile (a WriteFailed whose failure says so) as changed meanwhile; its stamp is keep_as().
     BatchReport run(unsigned workers, const std::atomic<bool>& stop,
                     const RestoreObserver& on_file) const;
 
