@@ -374,6 +374,39 @@ TEST(SummaryLine, CountsEachKindOfFileOnce) {
               "written 1, skipped 0, failed 0, cues 7, not started 4");
 }
 
+// A run and a restore with the same counters fail the same files: the summary box of each (its
+// title, whether it warns, its number of failed files) and each summary line for a terminal count
+// every failure and only failures, a file changed meanwhile among them.
+TEST(RunAndRestoreSummaries, CountTheSameFilesAsFailed) {
+    Lang lang = marked_lang();
+    lang.data.emplace("restore_done_text", "restored {restored}, left {left}, failed {failed}");
+    struct Case {
+        const char* name;
+        RunResult run;
+        std::size_t failed;
+    };
+    const Case cases[] = {
+        {"skipped files are no failure", run_result(false, 2, 3, 0, 0, 0, 0), 0},
+        {"a file changed meanwhile", run_result(false, 2, 0, 0, 0, 0, 0, 1), 1},
+        {"every kind of failure", run_result(false, 1, 1, 1, 1, 1, 0, 1), 4},
+        {"stopped after a failed backup", run_result(false, 1, 0, 0, 1, 0, 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const showdoc::BatchReport& counts = c.run.report;
+        ASSERT_EQ(counts.failed(), c.failed);
+        const std::string failed = "failed " + std::to_string(c.failed);
+        const Message run = run_summary(lang, c.run);
+        const Message restore = showdoc::restore_end_texts(text_source(lang), counts).summary;
+        EXPECT_EQ(run.title, restore.title);
+        EXPECT_EQ(run.kind, restore.kind);
+        EXPECT_EQ(run.text.find(failed) != std::string::npos, c.failed > 0) << run.text;
+        EXPECT_NE(restore.text.find(failed), std::string::npos) << restore.text;
+        EXPECT_NE(summary_line(c.run).find(", " + failed + ","), std::string::npos);
+        EXPECT_NE(showdoc::restore_summary_line(counts).find(", " + failed), std::string::npos);
+    }
+}
+
 // The command that undoes a run names its stamp and its folder, the folder as one word for the
 // shell that the user pastes it into.
 struct UndoCase {
