@@ -19,19 +19,21 @@ std::string stopped_line(const TextSource& texts, std::string_view key, const Ba
 std::string batch_summary_line(
     const BatchReport& report, const SummaryWords& words,
     std::initializer_list<std::pair<std::string_view, std::size_t>> more) {
-    std::string line(report.dry_run ? words.would_write : words.written);
-    line += " " + std::to_string(report.written);
-    line += ", ";
-    line += words.skipped;
-    line += " " + std::to_string(report.skipped);
-    line += ", failed " + std::to_string(report.failed());
-    for (const auto& [name, count] : more) {
-        line += ", ";
+    std::string line;
+    const auto count = [&line](std::string_view name, std::size_t n) {
+        if (!line.empty())
+            line += ", ";
         line += name;
-        line += " " + std::to_string(count);
-    }
+        line += ' ';
+        line += std::to_string(n);
+    };
+    count(report.dry_run ? words.would_write : words.written, report.written);
+    count(words.skipped, report.skipped);
+    count("failed", report.failed());
+    for (const auto& [name, n] : more)
+        count(name, n);
     if (report.stopped)
-        line += ", not started " + std::to_string(report.not_reached);
+        count("not started", report.not_reached);
     return line;
 }
 
