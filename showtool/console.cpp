@@ -122,6 +122,15 @@ const std::atomic<bool>& interrupted() {
     return interrupt_flag;
 }
 
+int end_of_run(const showdoc::BatchReport& report, std::string_view stop_line,
+               std::string_view summary_line, bool unlisted) {
+    if (!stop_line.empty())
+        print_line(stop_line);
+    print_line(summary_line);
+    const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
+    return failed || unlisted || report.stopped || interrupted().load() ? kExitFailed : kExitOk;
+}
+
 ProgressLine::ProgressLine(bool enabled, Sink sink, Clock clock, std::chrono::milliseconds min_wait)
     : enabled_(enabled),
       sink_(std::move(sink)),

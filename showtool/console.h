@@ -15,6 +15,7 @@
 
 #include "args.h"
 #include "blockcaster/core/lang.h"
+#include "showdoc/batch_report.h"
 #include "showdoc/targets.h"
 
 namespace showtool {
@@ -82,15 +83,8 @@ std::optional<blockcaster::Lang> english_texts(std::string_view subcommand,
 // The end of a run over files (propagate, restore): its stop line when it has one, then its
 // summary line, on standard output. Returns kExitFailed when a file failed (in a dry run: could
 // not be read), a folder couldn't be listed (unlisted) or the run was stopped, else kExitOk.
-template <class Report>
-int end_of_run(const Report& report, std::string_view stop_line, std::string_view summary_line,
-               bool unlisted) {
-    if (!stop_line.empty())
-        print_line(stop_line);
-    print_line(summary_line);
-    const bool failed = report.dry_run ? report.unreadable > 0 : report.failed() > 0;
-    return failed || unlisted || report.stopped || interrupted().load() ? kExitFailed : kExitOk;
-}
+int end_of_run(const showdoc::BatchReport& report, std::string_view stop_line,
+               std::string_view summary_line, bool unlisted);
 
 // A line that shows how far a run is, rewritten in place ("\r") on a terminal. Nothing is shown
 // until the run has lasted min_wait, so that short runs leave no trace; clear() takes it away

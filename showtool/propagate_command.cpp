@@ -140,7 +140,7 @@ int run(const PropagateOptions& o) {
     catch_interrupts();
     ProgressLine progress = terminal_progress();
     const showdoc::SystemClock clock;
-    const blockcaster::RunReport report = blockcaster::run_propagation(
+    const blockcaster::RunResult ran = blockcaster::run_propagation(
         request, run.block.root(), clock, interrupted(),
         [&](const blockcaster::FileOutcome& outcome) {
             progress.print_above(blockcaster::outcome_lines(lang, outcome), outcome.index + 1,
@@ -148,8 +148,8 @@ int run(const PropagateOptions& o) {
                                  showdoc::path_to_utf8(outcome.file.filename()));
         });
     progress.clear();
-    return end_of_run(report, blockcaster::stop_line(lang, report),
-                      blockcaster::summary_line(report), targets.unlisted);
+    return end_of_run(ran.report, blockcaster::stop_line(lang, ran.report),
+                      blockcaster::summary_line(ran), targets.unlisted);
 }
 
 }  // namespace

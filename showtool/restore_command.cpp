@@ -123,7 +123,7 @@ int run(const RestoreOptions& o) {
     ProgressLine progress = terminal_progress();
     const std::vector<showdoc::RestoreTarget>& files = restore->request().files;
     // Every worker: the lines come in list order all the same.
-    const showdoc::RestoreReport report =
+    const showdoc::BatchReport report =
         restore->run(0, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
             progress.print_above({showdoc::restore_line(blockcaster::text_source(lang), outcome)},
                                  outcome.index + 1, files.size(), name_of(outcome.file));

@@ -117,14 +117,14 @@ void BM_PropagateFolder(benchmark::State& state) {
         state.PauseTiming();
         f.restore();
         state.ResumeTiming();
-        const blockcaster::RunReport report =
+        const blockcaster::RunResult ran =
             blockcaster::run_propagation(request, f.block.root(), clock, stop, {});
-        if (report.changed != f.files.size()) {
+        if (ran.report.written != f.files.size()) {
             state.SkipWithError("a file was not written");
             return;
         }
-        cues += report.cues;
-        workers = report.workers;
+        cues += ran.cues;
+        workers = ran.report.workers;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.total_bytes));
     state.counters["files"] = static_cast<double>(f.files.size());

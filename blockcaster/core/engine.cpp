@@ -7,6 +7,7 @@
 
 #include "blockcaster/core/cuelist.h"
 #include "showdoc/backups.h"
+#include "showdoc/batch_report.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/replace.h"
@@ -97,31 +98,32 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
 
 // The text after ".bak." in the name of a file's backup: the run's stamp, unless the name with it
 // was taken and the backup got another number; nothing when it made none.
-std::optional<std::string> backup_stamp_of(const RunReport& report, const FileOutcome& outcome) {
+std::optional<std::string> backup_stamp_of(const RunResult& run, const FileOutcome& outcome) {
     if (outcome.backup.empty())
         return std::nullopt;
     if (!outcome.backup_renamed)
-        return report.stamp;
+        return run.report.stamp.text();
     if (const auto backup = showdoc::parse_backup_name(outcome.backup))
         return backup->stamp.text();
     return std::nullopt;
 }
 
-void tally(RunReport& report, const FileOutcome& outcome) {
-    if (std::optional<std::string> text = backup_stamp_of(report, outcome)) {
-        if (std::find(report.backup_stamps.begin(), report.backup_stamps.end(), *text) ==
-            report.backup_stamps.end())
-            report.backup_stamps.push_back(std::move(*text));
+void tally(RunResult& run, const FileOutcome& outcome) {
+    if (std::optional<std::string> text = backup_stamp_of(run, outcome)) {
+        if (std::find(run.backup_stamps.begin(), run.backup_stamps.end(), *text) ==
+            run.backup_stamps.end())
+            run.backup_stamps.push_back(std::move(*text));
     }
+    showdoc::BatchReport& report = run.report;
     switch (outcome.result) {
         case FileResult::Changed:
-            ++report.changed;
-            report.cues += outcome.cues;
+            ++report.written;
+            run.cues += outcome.cues;
             if (!outcome.backup.empty())
-                report.backed_up.push_back({outcome.file, outcome.backup});
+                run.backed_up.push_back({outcome.file, outcome.backup});
             break;
         case FileResult::NoCueList:
-            ++report.no_cue_list;
+            ++report.skipped;
             break;
         case FileResult::Unreadable:
             ++report.unreadable;
@@ -140,12 +142,13 @@ void tally(RunReport& report, const FileOutcome& outcome) {
 
 }  // namespace
 
-RunReport run_propagation(const RunRequest& request, const showdoc::Value& block,
+RunResult run_propagation(const RunRequest& request, const showdoc::Value& block,
                           const showdoc::Clock& clock, const std::atomic<bool>& stop,
                           const FileObserver& on_file) {
-    RunReport report;
+    RunResult run;
+    showdoc::BatchReport& report = run.report;
     report.dry_run = request.dry_run;
-    report.make_backup = request.make_backup;
+    run.make_backup = request.make_backup;
     const std::string now = showdoc::backup_stamp(clock.now());
     // Taken once, before the first backup: never one that an earlier run left in these folders,
     // and reserved there until the run is done, so that no other run, save or restore of ours
@@ -156,7 +159,7 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
         : request.dry_run ? showdoc::StampReservation(showdoc::new_run_stamp(request.files, now))
                           : showdoc::reserve_run_stamp(request.files, now);
     const showdoc::BackupStamp& stamp = reservation.stamp();
-    report.stamp = stamp.text();
+    report.stamp = stamp;
     report.total = request.files.size();
 
     // Out of memory for the report's lists fails the run as on_file's exceptions do.
@@ -168,13 +171,12 @@ RunReport run_propagation(const RunRequest& request, const showdoc::Value& block
             return outcome;
         },
         [&](FileOutcome&& outcome) {
-            tally(report, outcome);
+            tally(run, outcome);
             if (on_file)
                 on_file(outcome);
         });
     report.ended(batch);
-    report.workers = batch.workers;
-    return report;
+    return run;
 }
 
 }  // namespace blockcaster

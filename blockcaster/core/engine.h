@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "showdoc/batch_report.h"
 #include "showdoc/clock.h"
 #include "showdoc/result.h"
 #include "showdoc/value.h"
@@ -71,32 +72,20 @@ struct BackedUpFile {
     friend bool operator==(const BackedUpFile&, const BackedUpFile&) = default;
 };
 
-// The counters of a run (showdoc::BatchCounts, and the files changed, without a cue list and
-// changed meanwhile). The Changed, NoCueList, ... files add up to total - not_reached. A file
-// without a cue list is skipped, not failed: the summaries count it apart from the failed ones.
-struct RunReport : showdoc::BatchCounts {
+// What a run did: its counters, which a restore keeps alike (showdoc::BatchReport: Changed files
+// count as written, NoCueList files as skipped, ChangedMeanwhile as changed meanwhile; its stamp
+// is the run's one stamp), and what only a run has.
+struct RunResult {
+    showdoc::BatchReport report;
     bool make_backup = false;  // backups were asked for
-    // The run's one stamp, in every backup's name: the time the run started, "YYYYMMDD-HHMMSS",
-    // with ".N" when an earlier run of that second left backups in the files' folders
-    // (showdoc::reserve_run_stamp: reserved in those folders while the run goes on).
-    std::string stamp;
-    unsigned workers = 0;
-    std::size_t changed = 0;
-    std::size_t no_cue_list = 0;
-    std::size_t changed_meanwhile = 0;
-    std::size_t cues = 0;  // over the Changed files
+    std::size_t cues = 0;      // cues changed (dry run: that would change) over the Changed files
     // The texts after ".bak." in the names of the backups the run left (a write that failed
-    // after its backup was made counts), each once, in list order: stamp, or another number for a
-    // file whose name with stamp was taken meanwhile (another program).
+    // after its backup was made counts), each once, in list order: the report's stamp, or another
+    // number for a file whose name with the stamp was taken meanwhile (another program).
     std::vector<std::string> backup_stamps;
     // The files the run changed with a backup of each, in list order: what undoing the run puts
     // back (undo_run_request, undo.h).
     std::vector<BackedUpFile> backed_up;
-
-    // Files that could not be read, parsed, backed up or written, or changed meanwhile.
-    std::size_t failed() const {
-        return unreadable + backup_failed + write_failed + changed_meanwhile;
-    }
 };
 
 // Receives each file's outcome. Called in list order, each file as soon as it and every file
@@ -108,7 +97,8 @@ using FileObserver = std::function<void(const FileOutcome&)>;
 
 // Runs the request and returns when every started file is done.
 // - The time is taken from clock once, when the run starts; with backups on, the run's stamp is
-//   then taken once, before its first backup (showdoc::new_run_stamp).
+//   then taken once, before its first backup (showdoc::new_run_stamp), and reserved in the files'
+//   folders while the run goes on (showdoc::reserve_run_stamp; not for a dry run).
 // - Each file's state is taken (showdoc::file_version) and the file read fresh; in its cue list
 //   every cue's member target_key is set to a deep copy of block (in place when present,
 //   appended when missing). Then the document is written back through
@@ -127,7 +117,7 @@ using FileObserver = std::function<void(const FileOutcome&)>;
 //   and no other thread may look anything up in its document until the run returns.
 // An exception thrown by on_file stops the run and is thrown again once the workers are done, as
 // is running out of memory for the report's own lists.
-RunReport run_propagation(const RunRequest& request, const showdoc::Value& block,
+RunResult run_propagation(const RunRequest& request, const showdoc::Value& block,
                           const showdoc::Clock& clock, const std::atomic<bool>& stop,
                           const FileObserver& on_file);
 

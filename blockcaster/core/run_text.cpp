@@ -275,32 +275,31 @@ std::vector<std::string> file_names(const std::vector<showdoc::RestoreTarget>& f
     return names;
 }
 
-std::string stop_line(const Lang& lang, const RunReport& report) {
+std::string stop_line(const Lang& lang, const showdoc::BatchReport& report) {
     return showdoc::stopped_line(text_source(lang),
-                                 report.dry_run ? "log_check_stopped" : "log_run_stopped",
-                                 report.stopped, report.done(), report.total);
+                                 report.dry_run ? "log_check_stopped" : "log_run_stopped", report);
 }
 
-Message run_summary(const Lang& lang, const RunReport& report) {
+Message run_summary(const Lang& lang, const RunResult& run) {
+    const showdoc::BatchReport& report = run.report;
     Message summary;
     bool warning = false;
     if (report.dry_run) {
         const std::size_t blocked =
             report.backup_failed + report.write_failed + report.changed_meanwhile;
         summary.title = lang.t("check_done_title");
-        summary.text = lang.t("check_done_text", {{"change", report.changed},
-                                                  {"nocues", report.no_cue_list},
+        summary.text = lang.t("check_done_text", {{"change", report.written},
+                                                  {"nocues", report.skipped},
                                                   {"unreadable", report.unreadable},
-                                                  {"cues", report.cues}});
+                                                  {"cues", run.cues}});
         if (blocked > 0)
             add_line(summary.text, lang.t("check_blocked_line", {{"n", blocked}}));
         warning = report.failed() > 0;
     } else {
         const bool failed = report.failed() > 0;
         summary.title = lang.t(failed ? "done_failed_title" : "done_title");
-        summary.text =
-            lang.t("done_text",
-                   {{"ok", report.changed}, {"skip", report.no_cue_list}, {"cues", report.cues}});
+        summary.text = lang.t(
+            "done_text", {{"ok", report.written}, {"skip", report.skipped}, {"cues", run.cues}});
         if (failed)
             add_line(summary.text, lang.t("done_failed_line", {{"n", report.failed()}}));
         warning = failed;
@@ -311,19 +310,20 @@ Message run_summary(const Lang& lang, const RunReport& report) {
     return summary;
 }
 
-RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
+RunEndTexts run_end_texts(const Lang& lang, const RunResult& run,
                           const std::filesystem::path& folder) {
+    const showdoc::BatchReport& report = run.report;
     RunEndTexts texts;
-    texts.summary = run_summary(lang, report);
+    texts.summary = run_summary(lang, run);
     if (std::string stopped = stop_line(lang, report); !stopped.empty())
         texts.log_lines.push_back(std::move(stopped));
-    if (std::string undo = undo_line(lang, report, folder); !undo.empty()) {
+    if (std::string undo = undo_line(lang, run, folder); !undo.empty()) {
         texts.summary.text += "\n\n" + undo;
         texts.log_lines.push_back(std::move(undo));
     }
-    if (!report.dry_run && !report.make_backup && report.changed > 0)
+    if (!report.dry_run && !run.make_backup && report.written > 0)
         texts.summary.text += "\n\n" + lang.t("undo_impossible_line");
-    texts.offer_undo = !report.dry_run && !report.backed_up.empty();
+    texts.offer_undo = !report.dry_run && !run.backed_up.empty();
     return texts;
 }
 
@@ -345,12 +345,12 @@ std::string undo_command(const std::string& stamp, const std::filesystem::path& 
            showdoc::shell_quoted(showdoc::path_to_utf8(folder));
 }
 
-std::string undo_line(const Lang& lang, const RunReport& report,
-                      const std::filesystem::path& folder) {
-    if (report.dry_run || report.backup_stamps.size() != 1)
+std::string undo_line(const Lang& lang, const RunResult& run, const std::filesystem::path& folder) {
+    if (run.report.dry_run || run.backup_stamps.size() != 1)
         return {};
-    return lang.t("undo_line", {{"command", showdoc::escape_controls(undo_command(
-                                                report.backup_stamps.front(), folder))}});
+    return lang.t(
+        "undo_line",
+        {{"command", showdoc::escape_controls(undo_command(run.backup_stamps.front(), folder))}});
 }
 
 Message undo_run_question(const Lang& lang, std::size_t files) {
@@ -447,13 +447,9 @@ Message restore_run_question(const Lang& lang, std::size_t files, const std::str
             lang.t("restore_run_question", {{"n", files}, {"when", when}})};
 }
 
-std::string summary_line(const RunReport& report) {
-    std::string line = report.dry_run ? "would write " : "written ";
-    line += std::to_string(report.changed);
-    line += ", skipped " + std::to_string(report.no_cue_list);
-    line += ", failed " + std::to_string(report.failed());
-    line += ", cues " + std::to_string(report.cues);
-    return line + showdoc::not_started_text(report.stopped, report.not_reached);
+std::string summary_line(const RunResult& run) {
+    return showdoc::batch_summary_line(run.report, {"written", "would write", "skipped"},
+                                       {{"cues", run.cues}});
 }
 
 }  // namespace blockcaster

@@ -164,7 +164,7 @@ RowResult row_result(const Lang& lang, const FileOutcome& outcome);
 
 // The log line after a stopped run (log_run_stopped, dry run: log_check_stopped); empty when the
 // run was not stopped.
-std::string stop_line(const Lang& lang, const RunReport& report);
+std::string stop_line(const Lang& lang, const showdoc::BatchReport& report);
 
 // The summary box of a run, an information or, when a file failed, a warning. A run: title
 // done_title (done_failed_title when a file failed), text done_text with ok (files written), skip
@@ -174,16 +174,16 @@ std::string stop_line(const Lang& lang, const RunReport& report);
 // when a file could not be backed up or written or was changed meanwhile, and done_not_reached_line
 // after a stop; a warning when a file can't be read, backed up or written, or was changed
 // meanwhile.
-Message run_summary(const Lang& lang, const RunReport& report);
+Message run_summary(const Lang& lang, const RunResult& run);
 
 // What the window shows once a run has ended: the log lines after its files' lines (stop_line and
 // undo_line, those that aren't empty) and its summary box (run_summary, with the undo line after
 // an empty line when there is one, or undo_impossible_line after a run that changed files without
 // backups). The summary box offers to undo the run (undo_run_button) after a run, not a dry run,
-// that changed files and backed them up (RunReport::backed_up). A restore's are
+// that changed files and backed them up (RunResult::backed_up). A restore's are
 // showdoc::restore_end_texts.
 using RunEndTexts = showdoc::EndTexts;
-RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
+RunEndTexts run_end_texts(const Lang& lang, const RunResult& run,
                           const std::filesystem::path& folder);
 
 // The error box's text for a run that failed as a whole (what the run threw): out_of_memory when
@@ -202,8 +202,7 @@ std::string undo_command(const std::string& stamp, const std::filesystem::path& 
 // left no backup (a dry run, backups off, nothing written), and when its backups don't share one
 // stamp (a backup's name was taken meanwhile by another program): then no one command puts back
 // just this run.
-std::string undo_line(const Lang& lang, const RunReport& report,
-                      const std::filesystem::path& folder);
+std::string undo_line(const Lang& lang, const RunResult& run, const std::filesystem::path& folder);
 
 // ---------------------------------------------------------------------------------------------
 // Undo and restore
@@ -260,10 +259,10 @@ DeletedRunsTexts deleted_runs_texts(const Lang& lang, const std::vector<std::str
 // restore_run_question with their number and when.
 Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when);
 
-// The summary in one line for a terminal, in English: "written N, skipped N, failed N, cues N"
-// (a dry run: "would write N, ..."), then ", not started N" after a stop. As in the summary box,
-// skipped counts the files without a cue list, failed those that could not be read, parsed,
-// backed up or written, or were changed meanwhile.
-std::string summary_line(const RunReport& report);
+// The summary in one line for a terminal (showdoc::batch_summary_line): "written N, skipped N,
+// failed N, cues N" (a dry run: "would write N, ..."), then ", not started N" after a stop. As in
+// the summary box, skipped counts the files without a cue list, failed those that could not be
+// read, parsed, backed up or written, or were changed meanwhile.
+std::string summary_line(const RunResult& run);
 
 }  // namespace blockcaster

@@ -6,12 +6,12 @@
 
 namespace blockcaster {
 
-showdoc::RestoreRequest undo_run_request(const RunReport& report,
+showdoc::RestoreRequest undo_run_request(const RunResult& run,
                                          const std::filesystem::path& folder) {
     showdoc::RestoreRequest request;
     request.kind = showdoc::RunKind::Undo;
-    request.files.reserve(report.backed_up.size());
-    for (const BackedUpFile& changed : report.backed_up)
+    request.files.reserve(run.backed_up.size());
+    for (const BackedUpFile& changed : run.backed_up)
         request.files.push_back({changed.file, folder, changed.backup});
     return request;
 }

@@ -19,10 +19,9 @@
 namespace blockcaster {
 
 // What undoing a run over the files of folder puts back: each file the run changed, from the
-// backup the run made of it (RunReport::backed_up), as a file found in folder (a link there to a
+// backup the run made of it (RunResult::backed_up), as a file found in folder (a link there to a
 // file outside it is left alone).
-showdoc::RestoreRequest undo_run_request(const RunReport& report,
-                                         const std::filesystem::path& folder);
+showdoc::RestoreRequest undo_run_request(const RunResult& run, const std::filesystem::path& folder);
 
 // The backups of a folder's runs, as the window's "Backups…", showtool restore and showtool backups
 // take them: the backups of the shows a run over the folder is handed (showdoc::list_target_files),

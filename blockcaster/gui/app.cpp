@@ -777,12 +777,12 @@ App::BatchEnd App::_batch(QWidget* parent, const QString& title,
 // outcome is logged as it comes, in list order.
 void App::_run(PreparedRun run) {
     _clear_results();
-    RunReport report;
+    RunResult ran;
     const BatchEnd end = _batch<FileOutcome>(
         this, qs(progress_title(lang, run.request.dry_run)), file_names(run.request.files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<FileOutcome>& deliver) {
-            report = run_propagation(run.request, run.block.root(), clock_, stop, deliver);
+            ran = run_propagation(run.request, run.block.root(), clock_, stop, deliver);
         },
         [&](const FileOutcome& outcome) {
             if (outcome.index < run.rows.size()) {
@@ -790,7 +790,7 @@ void App::_run(PreparedRun run) {
             }
             return outcome_lines(lang, outcome);
         },
-        [&] { return run_end_texts(lang, report, run.folder); });
+        [&] { return run_end_texts(lang, ran, run.folder); });
     if (end.close_window) {
         close();
         return;
@@ -802,8 +802,8 @@ void App::_run(PreparedRun run) {
         _show(end.texts.summary);
     } else if (desktop::show(dialogs_, this, end.texts.summary,
                              {t("undo_run_button"), QStringLiteral("undo_run_button")}) &&
-               _show(undo_run_question(lang, report.backed_up.size())) &&
-               _restore(undo_run_request(report, run.folder), this)) {
+               _show(undo_run_question(lang, ran.backed_up.size())) &&
+               _restore(undo_run_request(ran, run.folder), this)) {
         close();
     }
 }
@@ -812,7 +812,7 @@ void App::_run(PreparedRun run) {
 bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
     _clear_results();
     const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock_.now()));
-    showdoc::RestoreReport report;
+    showdoc::BatchReport report;
     const BatchEnd end = _batch<showdoc::RestoreFileOutcome>(
         parent, t("restore_progress_title"), file_names(restore.request().files),
         [&](const std::atomic<bool>& stop,

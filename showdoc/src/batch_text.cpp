@@ -10,15 +10,31 @@ std::string logged_name(const std::filesystem::path& file) {
     return escape_controls(path_to_utf8(file.filename()));
 }
 
-std::string stopped_line(const TextSource& texts, std::string_view key, bool stopped,
-                         std::size_t done, std::size_t total) {
-    if (!stopped)
+std::string stopped_line(const TextSource& texts, std::string_view key, const BatchReport& report) {
+    if (!report.stopped)
         return {};
-    return texts(key, {{"done", done}, {"total", total}});
+    return texts(key, {{"done", report.done()}, {"total", report.total}});
 }
 
-std::string not_started_text(bool stopped, std::size_t not_reached) {
-    return stopped ? ", not started " + std::to_string(not_reached) : std::string();
+std::string batch_summary_line(
+    const BatchReport& report, const SummaryWords& words,
+    std::initializer_list<std::pair<std::string_view, std::size_t>> more) {
+    std::string line;
+    const auto count = [&line](std::string_view name, std::size_t n) {
+        if (!line.empty())
+            line += ", ";
+        line += name;
+        line += ' ';
+        line += std::to_string(n);
+    };
+    count(report.dry_run ? words.would_write : words.written, report.written);
+    count(words.skipped, report.skipped);
+    count("failed", report.failed());
+    for (const auto& [name, n] : more)
+        count(name, n);
+    if (report.stopped)
+        count("not started", report.not_reached);
+    return line;
 }
 
 void add_line(std::string& text, const std::string& line) {
@@ -63,11 +79,11 @@ std::string restore_line(const TextSource& texts, const RestoreFileOutcome& outc
     return {};
 }
 
-std::string restore_stop_line(const TextSource& texts, const RestoreReport& report) {
-    return stopped_line(texts, "log_restore_stopped", report.stopped, report.done(), report.total);
+std::string restore_stop_line(const TextSource& texts, const BatchReport& report) {
+    return stopped_line(texts, "log_restore_stopped", report);
 }
 
-EndTexts restore_end_texts(const TextSource& texts, const RestoreReport& report) {
+EndTexts restore_end_texts(const TextSource& texts, const BatchReport& report) {
     EndTexts end;
     if (std::string stopped = restore_stop_line(texts, report); !stopped.empty())
         end.log_lines.push_back(std::move(stopped));
@@ -76,21 +92,17 @@ EndTexts restore_end_texts(const TextSource& texts, const RestoreReport& report)
     summary.title = texts(failed ? "done_failed_title" : "done_title", {});
     summary.text = texts(
         "restore_done_text",
-        {{"restored", report.restored}, {"left", report.left_alone}, {"failed", report.failed()}});
+        {{"restored", report.written}, {"left", report.skipped}, {"failed", report.failed()}});
     if (report.stopped)
         add_line(summary.text, texts("restore_not_reached_line", {{"n", report.not_reached}}));
-    if (!report.dry_run && report.restored > 0)
-        summary.text += "\n\n" + texts("restore_undo_line", {{"stamp", report.keep_as.text()}});
+    if (!report.dry_run && report.written > 0)
+        summary.text += "\n\n" + texts("restore_undo_line", {{"stamp", report.stamp.text()}});
     summary.kind = failed ? Message::Kind::Warning : Message::Kind::Information;
     return end;
 }
 
-std::string restore_summary_line(const RestoreReport& report) {
-    std::string line = report.dry_run ? "would restore " : "restored ";
-    line += std::to_string(report.restored);
-    line += ", left alone " + std::to_string(report.left_alone);
-    line += ", failed " + std::to_string(report.failed());
-    return line + not_started_text(report.stopped, report.not_reached);
+std::string restore_summary_line(const BatchReport& report) {
+    return batch_summary_line(report, {"restored", "would restore", "left alone"});
 }
 
 }  // namespace showdoc

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files_internal.h"
+#include "showdoc/files.h"
 #include "showdoc/workers.h"
 
 namespace showdoc {
@@ -38,10 +39,10 @@ RestoreFileResult file_result(RestoreResult restored) {
     return RestoreFileResult::WriteFailed;
 }
 
-void tally(RestoreReport& report, const RestoreFileOutcome& outcome) {
+void tally(BatchReport& report, const RestoreFileOutcome& outcome) {
     switch (outcome.result) {
         case RestoreFileResult::Restored:
-            ++report.restored;
+            ++report.written;
             break;
         case RestoreFileResult::Unreadable:
             ++report.unreadable;
@@ -50,13 +51,18 @@ void tally(RestoreReport& report, const RestoreFileOutcome& outcome) {
             ++report.backup_failed;
             break;
         case RestoreFileResult::WriteFailed:
-            ++report.write_failed;
+            // Counted as a run counts it: restore_backup tells a change by another program by its
+            // failure alone.
+            if (changed_meanwhile(outcome.failure))
+                ++report.changed_meanwhile;
+            else
+                ++report.write_failed;
             break;
         case RestoreFileResult::OutOfFolder:
         case RestoreFileResult::NoBackup:
         case RestoreFileResult::BackupIsLink:
         case RestoreFileResult::BackupNotAFile:
-            ++report.left_alone;
+            ++report.skipped;
             break;
     }
 }
@@ -211,11 +217,11 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     return outcome;
 }
 
-RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
-                           const RestoreObserver& on_file) const {
-    RestoreReport report;
+BatchReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
+                         const RestoreObserver& on_file) const {
+    BatchReport report;
     report.dry_run = request_.dry_run;
-    report.keep_as = keep_as_;
+    report.stamp = keep_as_;
     report.total = request_.files.size();
 
     const OrderedBatch batch = for_each_in_order<RestoreFileOutcome>(

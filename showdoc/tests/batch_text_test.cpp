@@ -117,13 +117,13 @@ TEST(RestoreLines, OneTextPerResultWithNamesAndFailuresEscaped) {
         EXPECT_EQ(restore_line(texts, c.outcome), c.line) << c.name;
 }
 
-RestoreReport restore_report(bool dry_run, std::size_t restored, std::size_t left,
-                             std::size_t failed, std::size_t not_reached) {
-    RestoreReport r;
+BatchReport restore_report(bool dry_run, std::size_t restored, std::size_t left, std::size_t failed,
+                           std::size_t not_reached) {
+    BatchReport r;
     r.dry_run = dry_run;
-    r.keep_as = {"20260301-000000", 1};
-    r.restored = restored;
-    r.left_alone = left;
+    r.stamp = {"20260301-000000", 1};
+    r.written = restored;
+    r.skipped = left;
     r.write_failed = failed;
     r.not_reached = not_reached;
     r.stopped = not_reached > 0;
@@ -137,7 +137,7 @@ RestoreReport restore_report(bool dry_run, std::size_t restored, std::size_t lef
 TEST(RestoreEndTexts, CountTheFilesAndNameTheRestoresOwnRun) {
     struct Case {
         const char* name;
-        RestoreReport report;
+        BatchReport report;
         std::vector<std::string> lines;
         std::string title;
         std::string text;
@@ -195,12 +195,33 @@ TEST(RestoreEndTexts, CountTheFilesAndNameTheRestoresOwnRun) {
     }
 }
 
-TEST(BatchTexts, TheStopLineAndTheEndOfASummaryLine) {
+// A batch's summary line: its words for the written and the skipped files, the failed ones by
+// the one rule, what else it counts, and the files a stop left.
+TEST(BatchTexts, TheStopLineAndTheSummaryLine) {
     const TextSource texts = marked_texts();
-    EXPECT_EQ(stopped_line(texts, "log_restore_stopped", true, 2, 5), "restore stopped 2/5");
-    EXPECT_EQ(stopped_line(texts, "log_restore_stopped", false, 2, 5), "");
-    EXPECT_EQ(not_started_text(true, 3), ", not started 3");
-    EXPECT_EQ(not_started_text(false, 3), "");
+    BatchReport stopped;
+    stopped.total = 5;
+    stopped.ended(OrderedBatch{1, 2});
+    EXPECT_EQ(stopped_line(texts, "log_restore_stopped", stopped), "restore stopped 2/5");
+    BatchReport whole;
+    whole.total = 5;
+    whole.ended(OrderedBatch{1, 5});
+    EXPECT_EQ(stopped_line(texts, "log_restore_stopped", whole), "");
+
+    const SummaryWords words = {"put", "would put", "passed"};
+    BatchReport counts;
+    counts.written = 4;
+    counts.skipped = 3;
+    counts.unreadable = 1;
+    counts.changed_meanwhile = 1;
+    EXPECT_EQ(batch_summary_line(counts, words), "put 4, passed 3, failed 2");
+    EXPECT_EQ(batch_summary_line(counts, words, {{"cues", 9}, {"more", 0}}),
+              "put 4, passed 3, failed 2, cues 9, more 0");
+    counts.dry_run = true;
+    counts.not_reached = 3;
+    counts.stopped = true;
+    EXPECT_EQ(batch_summary_line(counts, words, {{"cues", 9}}),
+              "would put 4, passed 3, failed 2, cues 9, not started 3");
     EXPECT_EQ(logged_name(kFolder / "a\tb.json"), "a\\tb.json");
     std::string text = "first";
     add_line(text, "second");

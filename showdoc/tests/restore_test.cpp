@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "showdoc/batch_text.h"
 #include "showdoc/files.h"
+#include "showdoc/language.h"
 #include "step_hook_scope.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_dir.h"
@@ -285,7 +287,7 @@ TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {
             std::map<std::size_t, RestoreFileResult> seen;
             std::vector<std::size_t> order;
             const std::atomic<bool> no_stop{false};
-            const RestoreReport report =
+            const BatchReport report =
                 restore.run(workers, no_stop, [&](const RestoreFileOutcome& outcome) {
                     EXPECT_TRUE(seen.emplace(outcome.index, outcome.result).second);
                     EXPECT_EQ(outcome.dry_run, dry_run);
@@ -300,10 +302,11 @@ TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {
                 EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
             }
             EXPECT_EQ(report.total, 4u);
-            EXPECT_EQ(report.restored, 2u);
-            EXPECT_EQ(report.left_alone, 2u);
+            EXPECT_EQ(report.written, 2u);
+            EXPECT_EQ(report.skipped, 2u);
             EXPECT_EQ(report.failed(), 0u);
-            EXPECT_EQ(report.keep_as.text(), kNow);
+            EXPECT_EQ(report.stamp.text(), kNow);
+            EXPECT_EQ(report.workers, workers);
             EXPECT_FALSE(report.stopped);
             EXPECT_EQ(TempFolder::contents(folder / "a.json"),
                       dry_run ? "a now" : "a before run 1");
@@ -311,6 +314,69 @@ TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {
                 EXPECT_EQ(TempFolder::listing(folder), before);
             }
         }
+    }
+}
+
+// A file another program changes while the restore works on it fails as it fails a run: counted
+// as changed meanwhile, which is a failure and no write failure, and left as that program left it,
+// without the restore's backup of it; its line and the summary read as they always have.
+TEST(RestoreRun, AFileChangedMeanwhileFailsAsInARun) {
+    static const TextTable table = {
+        {"done_title", "done"},
+        {"done_failed_title", "done with errors"},
+        {"log_restore_error", "error {file}: {err}"},
+        {"log_check_restore_write_blocked", "check: can't write {file}: {err}"},
+        {"restore_done_text", "restored {restored}, left {left}, failed {failed}"},
+        {"restore_undo_line", "undo with {stamp}"},
+    };
+    const TextSource texts = [](std::string_view key, const Args& values) {
+        return lookup_text(table, key, values, {});
+    };
+    for (const bool dry_run : {false, true}) {
+        SCOPED_TRACE(dry_run ? "dry run" : "restore");
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        RestoreRequest request =
+            request_of({{folder / "a.json", folder, {}}, {folder / "b.json", folder, {}}});
+        request.stamp = parse_backup_stamp("20260101-090000");
+        request.dry_run = dry_run;
+        request.before_replace = [&folder](const fs::path& file) {
+            if (file == folder / "a.json")
+                orvtest::write_bytes(file, "another program's a");
+        };
+        const Restore restore(request, kNow);
+        std::vector<std::string> lines;
+        const std::atomic<bool> no_stop{false};
+        const BatchReport report = restore.run(1, no_stop, [&](const RestoreFileOutcome& outcome) {
+            if (outcome.index == 0) {
+                EXPECT_EQ(outcome.result, RestoreFileResult::WriteFailed);
+                EXPECT_TRUE(changed_meanwhile(outcome.failure));
+            }
+            lines.push_back(restore_line(texts, outcome));
+        });
+        ASSERT_EQ(lines.size(), 2u);
+        const std::string expected_start =
+            dry_run ? "check: can't write a.json: " : "error a.json: ";
+        EXPECT_EQ(lines[0].substr(0, expected_start.size()), expected_start) << lines[0];
+        EXPECT_NE(lines[0].find("another program changed it"), std::string::npos) << lines[0];
+
+        EXPECT_EQ(report.changed_meanwhile, 1u);
+        EXPECT_EQ(report.write_failed, 0u);
+        EXPECT_EQ(report.failed(), 1u);
+        EXPECT_EQ(report.written, 1u);
+        const EndTexts end = restore_end_texts(texts, report);
+        EXPECT_EQ(end.summary.title, "done with errors");
+        EXPECT_EQ(end.summary.kind, Message::Kind::Warning);
+        EXPECT_EQ(end.summary.text,
+                  dry_run ? "restored 1, left 0, failed 1"
+                          : "restored 1, left 0, failed 1\n\nundo with " + std::string(kNow));
+        EXPECT_EQ(restore_summary_line(report), dry_run ? "would restore 1, left alone 0, failed 1"
+                                                        : "restored 1, left alone 0, failed 1");
+
+        EXPECT_EQ(TempFolder::contents(folder / "a.json"), "another program's a");
+        EXPECT_FALSE(fs::exists(backup_path(folder / "a.json", std::string(kNow), 1)));
+        EXPECT_EQ(TempFolder::contents(folder / "b.json"), dry_run ? "b now" : "b before run 1");
     }
 }
 
@@ -324,7 +390,7 @@ TEST(RestoreRun, AStopStartsNoNewFile) {
         request.files.push_back({folder / name, folder, {}});
     const Restore restore(request, kNow);
     std::atomic<bool> stop{false};
-    const RestoreReport report =
+    const BatchReport report =
         restore.run(1, stop, [&stop](const RestoreFileOutcome&) { stop = true; });
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.done(), 1u);

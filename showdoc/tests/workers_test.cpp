@@ -157,31 +157,5 @@ TEST(ForEachInOrder, AFailureOfTheDeliveryStopsTheBatchAndReachesTheCaller) {
     EXPECT_EQ(none.delivered, 0u);
 }
 
-// Once a batch has ended, the files it did not hand on are those a stop left not started.
-TEST(BatchCounts, TheFilesNotHandedOnWereNotReached) {
-    struct Case {
-        const char* name;
-        std::size_t total;
-        std::size_t delivered;
-        std::size_t not_reached;
-        bool stopped;
-    };
-    const Case cases[] = {
-        {"every file", 5, 5, 0, false},
-        {"stopped after two", 5, 2, 3, true},
-        {"stopped before the first", 3, 0, 3, true},
-        {"no files", 0, 0, 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BatchCounts counts;
-        counts.total = c.total;
-        counts.ended(OrderedBatch{2, c.delivered});
-        EXPECT_EQ(counts.not_reached, c.not_reached);
-        EXPECT_EQ(counts.stopped, c.stopped);
-        EXPECT_EQ(counts.done(), c.delivered);
-    }
-}
-
 }  // namespace
 }  // namespace showdoc

@@ -70,11 +70,11 @@ TEST_P(RunWithoutMemory, FailsOneFileAtATime) {
     const showdoc::FixedClock clock({2026, 1, 1, 12, 0, 0});
     const std::atomic<bool> stop{false};
     std::vector<FileOutcome> outcomes;
-    RunReport report;
+    RunResult ran;
     {
         const orvtest::RefuseBigAllocations heap(c.limit);
-        report = run_propagation(request, block.root(), clock, stop,
-                                 [&](const FileOutcome& o) { outcomes.push_back(o); });
+        ran = run_propagation(request, block.root(), clock, stop,
+                              [&](const FileOutcome& o) { outcomes.push_back(o); });
     }
 
     ASSERT_EQ(outcomes.size(), c.files.size());
@@ -95,8 +95,8 @@ TEST_P(RunWithoutMemory, FailsOneFileAtATime) {
             EXPECT_TRUE(read_bytes(request.files[i]) == before[i]) << "left as it was";
         }
     }
-    EXPECT_EQ(report.failed(), failed);
-    EXPECT_EQ(report.done(), c.files.size());
+    EXPECT_EQ(ran.report.failed(), failed);
+    EXPECT_EQ(ran.report.done(), c.files.size());
     // Nothing half-written is left behind.
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().rfind(".orvtmp-", 0), std::string::npos);

@@ -175,7 +175,7 @@ struct RunOptions {
 
 struct Ran {
     std::vector<FileOutcome> outcomes;  // as the observer got them
-    RunReport report;
+    RunResult result;
 };
 
 Ran run(const std::vector<fs::path>& files, const showdoc::Value& block,
@@ -190,7 +190,7 @@ Ran run(const std::vector<fs::path>& files, const showdoc::Value& block,
     const showdoc::FixedClock fixed(kNow);
     std::atomic<bool> stop{options.stop_at_start};
     Ran ran;
-    ran.report = run_propagation(request, block, options.clock ? *options.clock : fixed, stop,
+    ran.result = run_propagation(request, block, options.clock ? *options.clock : fixed, stop,
                                  [&](const FileOutcome& outcome) {
                                      ran.outcomes.push_back(outcome);
                                      if (options.on_file)
@@ -236,13 +236,13 @@ TEST(Run, ReplacesTheTargetGroupInEveryCue) {
     EXPECT_EQ(read_bytes(file), with_platform_line_ends(kShowWithBlockInGroup1));
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"show.json"});
 
-    const RunReport& report = ran.report;
-    EXPECT_EQ(report.stamp, kStamp);
+    const showdoc::BatchReport& report = ran.result.report;
+    EXPECT_EQ(report.stamp.text(), kStamp);
     EXPECT_EQ(report.workers, 1u);
     EXPECT_EQ(report.total, 1u);
-    EXPECT_EQ(report.changed, 1u);
-    EXPECT_EQ(report.cues, 2u);
-    EXPECT_EQ(report.no_cue_list, 0u);
+    EXPECT_EQ(report.written, 1u);
+    EXPECT_EQ(ran.result.cues, 2u);
+    EXPECT_EQ(report.skipped, 0u);
     EXPECT_EQ(report.failed(), 0u);
     EXPECT_EQ(report.not_reached, 0u);
     EXPECT_FALSE(report.stopped);
@@ -354,15 +354,15 @@ TEST_P(RunFileFailure, IsReportedAndLeavesTheFileAsItWas) {
                         << outcome.failure.code.message();
                     break;
             }
-            EXPECT_EQ(ran.report.changed, 0u);
-            EXPECT_EQ(ran.report.cues, 0u);
+            EXPECT_EQ(ran.result.report.written, 0u);
+            EXPECT_EQ(ran.result.cues, 0u);
             // Each file is counted once: failed, or skipped for want of a cue list.
-            EXPECT_EQ(ran.report.failed(), is_failure(c.result) ? 1u : 0u);
-            EXPECT_EQ(ran.report.no_cue_list, is_failure(c.result) ? 0u : 1u);
+            EXPECT_EQ(ran.result.report.failed(), is_failure(c.result) ? 1u : 0u);
+            EXPECT_EQ(ran.result.report.skipped, is_failure(c.result) ? 0u : 1u);
             // A write its checks refuse (a read-only file) makes no backup: nothing appears,
             // changes or goes.
             EXPECT_TRUE(outcome.backup.empty()) << showdoc::path_to_utf8(outcome.backup);
-            EXPECT_TRUE(ran.report.backup_stamps.empty());
+            EXPECT_TRUE(ran.result.backup_stamps.empty());
             EXPECT_EQ(snapshot(dir.path()), before);
         }
     }
@@ -509,7 +509,7 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
     const Ran ran = run({file, other}, source_block().root(), with_backup());
 
     ASSERT_EQ(ran.outcomes.size(), 2u);
-    EXPECT_EQ(ran.report.stamp, c.stamp);
+    EXPECT_EQ(ran.result.report.stamp.text(), c.stamp);
     const std::optional<showdoc::BackupStamp> stamp = showdoc::parse_backup_stamp(c.stamp);
     ASSERT_TRUE(stamp.has_value());
     const FileOutcome& outcome = ran.outcomes[0];
@@ -525,8 +525,8 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
         EXPECT_EQ(outcome.result, FileResult::BackupFailed);
         EXPECT_NE(outcome.failure.description, "");
         EXPECT_TRUE(outcome.backup.empty());
-        EXPECT_EQ(ran.report.backup_failed, 1u);
-        EXPECT_EQ(ran.report.failed(), 1u);
+        EXPECT_EQ(ran.result.report.backup_failed, 1u);
+        EXPECT_EQ(ran.result.report.failed(), 1u);
     }
     // The next file is still done, and its backup carries the same stamp.
     EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
@@ -536,8 +536,8 @@ TEST_P(RunBackupName, EveryBackupCarriesTheRunsStamp) {
     // The note of the run's kind beside its backups.
     EXPECT_EQ(take(after, showdoc::path_to_utf8(showdoc::run_kind_path({}, *stamp))), "run\n");
     // One stamp: one command undoes the run.
-    EXPECT_EQ(ran.report.backup_stamps, std::vector<std::string>{c.stamp});
-    EXPECT_NE(undo_line(load_lang(kLangProgramDir, "en"), ran.report, dir.path()), "");
+    EXPECT_EQ(ran.result.backup_stamps, std::vector<std::string>{c.stamp});
+    EXPECT_NE(undo_line(load_lang(kLangProgramDir, "en"), ran.result, dir.path()), "");
     // Everything else, what was at the taken names included, is as it was.
     auto expected = before;
     expected.erase("zz_other.json");
@@ -571,9 +571,9 @@ TEST(RunBackup, ANameTakenMeanwhileTakesTheNextNumber) {
     EXPECT_TRUE(ran.outcomes[1].backup_renamed);
     EXPECT_EQ(read_bytes(showdoc::backup_path(second, kStamp)), "another program's");
     EXPECT_EQ(read_bytes(showdoc::backup_path(second, kStamp, 2)), kShow);
-    EXPECT_EQ(ran.report.backup_stamps,
+    EXPECT_EQ(ran.result.backup_stamps,
               (std::vector<std::string>{std::string(kStamp), std::string(kStamp) + ".2"}));
-    EXPECT_EQ(undo_line(load_lang(kLangProgramDir, "en"), ran.report, dir.path()), "");
+    EXPECT_EQ(undo_line(load_lang(kLangProgramDir, "en"), ran.result, dir.path()), "");
 }
 
 // Two runs in one second, over the same files, some of them, or others of the folder: the second
@@ -605,15 +605,16 @@ TEST(RunBackup, TwoRunsInOneSecondNeverShareAStamp) {
         const Ran first = run(files_of(c.first), parse("1").root(), with_backup());
         const Ran second = run(files_of(c.second), parse("2").root(), with_backup());
 
-        EXPECT_EQ(first.report.stamp, kStamp);
-        EXPECT_EQ(second.report.stamp, std::string(kStamp) + ".2");
-        EXPECT_EQ(second.report.backup_stamps, std::vector<std::string>{second.report.stamp});
+        EXPECT_EQ(first.result.report.stamp.text(), kStamp);
+        EXPECT_EQ(second.result.report.stamp.text(), std::string(kStamp) + ".2");
+        EXPECT_EQ(second.result.backup_stamps,
+                  std::vector<std::string>{second.result.report.stamp.text()});
         const showdoc::Result<std::vector<showdoc::FoundBackup>> backups =
             showdoc::list_backups(dir.path());
         ASSERT_TRUE(backups.ok()) << backups.error();
         std::vector<fs::path> of_first;
         for (const showdoc::FoundBackup& backup : *backups) {
-            if (backup.stamp.text() == first.report.stamp) {
+            if (backup.stamp.text() == first.result.report.stamp.text()) {
                 of_first.push_back(backup.original);
                 // The state before the first run.
                 EXPECT_EQ(read_bytes(backup.path), kShow);
@@ -643,22 +644,22 @@ TEST(RunUndo, PutsBackExactlyTheRunsFilesAndIsItselfUndone) {
     const std::string b_first = read_bytes(dir / "b.json");
     const Ran second = run({dir / "c.json"}, parse("2").root(), with_backup());
     const std::string c_second = read_bytes(dir / "c.json");
-    ASSERT_EQ(second.report.stamp, std::string(kStamp) + ".2");
-    EXPECT_EQ(first.report.backed_up,
+    ASSERT_EQ(second.result.report.stamp.text(), std::string(kStamp) + ".2");
+    EXPECT_EQ(first.result.backed_up,
               (std::vector<BackedUpFile>{{dir / "a.json", dir / "a.json.bak.20260101-120000"},
                                          {dir / "b.json", dir / "b.json.bak.20260101-120000"}}));
 
-    const showdoc::RestoreRequest undo = undo_run_request(first.report, dir.path());
+    const showdoc::RestoreRequest undo = undo_run_request(first.result, dir.path());
     const showdoc::Restore restore(undo, showdoc::backup_stamp(kNow));
     EXPECT_EQ(restore.keep_as().text(), std::string(kStamp) + ".3");
     std::vector<showdoc::RestoreFileResult> results;
     const std::atomic<bool> no_stop{false};
-    const showdoc::RestoreReport undone = restore.run(
+    const showdoc::BatchReport undone = restore.run(
         1, no_stop,
         [&](const showdoc::RestoreFileOutcome& outcome) { results.push_back(outcome.result); });
     EXPECT_EQ(results,
               (std::vector<showdoc::RestoreFileResult>(2, showdoc::RestoreFileResult::Restored)));
-    EXPECT_EQ(undone.restored, 2u);
+    EXPECT_EQ(undone.written, 2u);
     EXPECT_EQ(read_bytes(dir / "a.json"), kShow);
     EXPECT_EQ(read_bytes(dir / "b.json"), kShow);
     EXPECT_EQ(read_bytes(dir / "c.json"), c_second);
@@ -676,14 +677,14 @@ TEST(RunUndo, PutsBackExactlyTheRunsFilesAndIsItselfUndone) {
     const auto before_redo = folder_now();
     const showdoc::Restore redo(restore_run_request(dir.path(), runs[0]),
                                 showdoc::backup_stamp(kNow));
-    const showdoc::RestoreReport redone = redo.run(1, no_stop, {});
-    EXPECT_EQ(redone.restored, 2u);
+    const showdoc::BatchReport redone = redo.run(1, no_stop, {});
+    EXPECT_EQ(redone.written, 2u);
     EXPECT_EQ(read_bytes(dir / "a.json"), a_first);
     EXPECT_EQ(read_bytes(dir / "b.json"), b_first);
     EXPECT_EQ(read_bytes(dir / "c.json"), c_second);
     // The redo's own two backups and the note that a restore made them.
     EXPECT_EQ(folder_now().size(), before_redo.size() + 3);
-    EXPECT_EQ(showdoc::run_kind(dir.path(), redone.keep_as), showdoc::RunKind::Restore);
+    EXPECT_EQ(showdoc::run_kind(dir.path(), redone.stamp), showdoc::RunKind::Restore);
 }
 
 // Another program changes a file between its read and its replace: the file keeps what that
@@ -751,8 +752,8 @@ TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
                           dry_run ? "a.json was changed by another program during the check"
                                   : "a.json was changed by another program during the run and "
                                     "is left as it is"});
-            EXPECT_EQ(ran.report.changed_meanwhile, 1u);
-            EXPECT_EQ(ran.report.failed(), 1u);
+            EXPECT_EQ(ran.result.report.changed_meanwhile, 1u);
+            EXPECT_EQ(ran.result.report.failed(), 1u);
             EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
             // a.json as the other program left it, no backup of it; b.json done as usual.
             auto after = snapshot(dir.path());
@@ -768,7 +769,7 @@ TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
             }
             theirs.erase("a.json.bak.20260101-120000");  // made before the change
             EXPECT_EQ(after, theirs);
-            EXPECT_EQ(ran.report.backup_stamps, backup && !dry_run
+            EXPECT_EQ(ran.result.backup_stamps, backup && !dry_run
                                                     ? std::vector<std::string>{std::string(kStamp)}
                                                     : std::vector<std::string>{});
         }
@@ -807,7 +808,7 @@ TEST(RunBackup, EveryBackupOfARunCarriesTheStampOfItsStart) {
     const Ran ran = run(files, source_block().root(), options);
 
     EXPECT_EQ(clock.reads(), 1);
-    EXPECT_EQ(ran.report.stamp, kStamp);
+    EXPECT_EQ(ran.result.report.stamp.text(), kStamp);
     for (const fs::path& file : files)
         EXPECT_EQ(read_bytes(showdoc::backup_path(file, kStamp)), kShow);
     EXPECT_EQ(names_in(dir.path()).size(), 9u);  // with the note of the run
@@ -849,11 +850,11 @@ TEST_P(RunStop, StartsNoFileAfterTheStop) {
                   done ? with_platform_line_ends(kShowWithBlockInGroup1) : std::string(kShow));
         EXPECT_EQ(fs::exists(showdoc::backup_path(files[i], kStamp)), done);
     }
-    const RunReport& report = ran.report;
+    const showdoc::BatchReport& report = ran.result.report;
     EXPECT_EQ(report.total, 5u);
     EXPECT_EQ(report.done(), stop_after);
-    EXPECT_EQ(report.changed, stop_after);
-    EXPECT_EQ(report.cues, 2 * stop_after);
+    EXPECT_EQ(report.written, stop_after);
+    EXPECT_EQ(ran.result.cues, 2 * stop_after);
     EXPECT_EQ(report.not_reached, 5 - stop_after);
     // A stop after the last file leaves nothing out: the run was not cut short.
     EXPECT_EQ(report.stopped, stop_after < 5);
@@ -886,10 +887,10 @@ TEST(RunStopWithWorkers, FinishesWhatWasStartedAndNothingElse) {
         EXPECT_EQ(read_bytes(files[i]) == show_with_cues(50), i >= done);
         EXPECT_EQ(fs::exists(showdoc::backup_path(files[i], kStamp)), i < done);
     }
-    EXPECT_EQ(ran.report.done(), done);
-    EXPECT_EQ(ran.report.changed, done);
-    EXPECT_EQ(ran.report.not_reached, files.size() - done);
-    EXPECT_EQ(ran.report.stopped, done < files.size());
+    EXPECT_EQ(ran.result.report.done(), done);
+    EXPECT_EQ(ran.result.report.written, done);
+    EXPECT_EQ(ran.result.report.not_reached, files.size() - done);
+    EXPECT_EQ(ran.result.report.stopped, done < files.size());
 }
 
 TEST(RunObserver, AFailureInItStopsTheRunAndIsPassedOn) {
@@ -912,11 +913,11 @@ TEST(RunObserver, AFailureInItStopsTheRunAndIsPassedOn) {
 TEST(Run, AnEmptyListReportsNothing) {
     const Ran ran = run({}, source_block().root(), with_backup());
     EXPECT_TRUE(ran.outcomes.empty());
-    EXPECT_EQ(ran.report.total, 0u);
-    EXPECT_EQ(ran.report.workers, 0u);
-    EXPECT_EQ(ran.report.done(), 0u);
-    EXPECT_FALSE(ran.report.stopped);
-    EXPECT_EQ(ran.report.stamp, kStamp);
+    EXPECT_EQ(ran.result.report.total, 0u);
+    EXPECT_EQ(ran.result.report.workers, 0u);
+    EXPECT_EQ(ran.result.report.done(), 0u);
+    EXPECT_FALSE(ran.result.report.stopped);
+    EXPECT_EQ(ran.result.report.stamp.text(), kStamp);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -944,7 +945,7 @@ TEST(RunOrder, OutcomesComeInListOrderOneAtATime) {
     const Ran ran = run(files, source_block().root(), options);
 
     EXPECT_FALSE(overlapped);
-    EXPECT_EQ(ran.report.workers, 4u);
+    EXPECT_EQ(ran.result.report.workers, 4u);
     ASSERT_EQ(ran.outcomes.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         EXPECT_EQ(ran.outcomes[i].index, i);
@@ -1036,7 +1037,7 @@ TEST(RunParallel, GivesTheLogAndTheFilesOfTheOneByOneRun) {
         ASSERT_EQ(make_mixed_folder(dir), files);
         options.workers = 4;
         const Ran parallel = run(files, source_block().root(), options);
-        EXPECT_EQ(parallel.report.workers, 4u);
+        EXPECT_EQ(parallel.result.report.workers, 4u);
 
         const std::vector<std::string> lines = log_of(one_by_one, lang);
         // The files whose backup name was taken make the run take the next number: no backup is
@@ -1044,12 +1045,12 @@ TEST(RunParallel, GivesTheLogAndTheFilesOfTheOneByOneRun) {
         EXPECT_EQ(lines.size(), files.size());
         EXPECT_EQ(log_of(parallel, lang), lines);
         EXPECT_EQ(snapshot(dir), files_after_one_by_one);
-        EXPECT_EQ(run_summary(lang, parallel.report).text,
-                  run_summary(lang, one_by_one.report).text);
+        EXPECT_EQ(run_summary(lang, parallel.result).text,
+                  run_summary(lang, one_by_one.result).text);
         // Every kind of file is there, three of each.
-        const RunReport& report = parallel.report;
-        EXPECT_EQ(report.changed, 9u);
-        EXPECT_EQ(report.no_cue_list, 3u);
+        const showdoc::BatchReport& report = parallel.result.report;
+        EXPECT_EQ(report.written, 9u);
+        EXPECT_EQ(report.skipped, 3u);
         EXPECT_EQ(report.unreadable, 9u);
         EXPECT_EQ(report.write_failed, 3u);
         clear_folder(dir);
@@ -1104,9 +1105,9 @@ TEST(RunDry, ReportsWhatARunWouldDoAndChangesNothing) {
                       kind->first == "scan" ? "root.data.cues" : "show.patternCue");
         }
     }
-    EXPECT_EQ(ran.report.changed, 9u);
-    EXPECT_EQ(ran.report.backup_failed, blocked_backups);
-    EXPECT_EQ(ran.report.write_failed, 3u);
+    EXPECT_EQ(ran.result.report.written, 9u);
+    EXPECT_EQ(ran.result.report.backup_failed, blocked_backups);
+    EXPECT_EQ(ran.result.report.write_failed, 3u);
 }
 
 #if !defined(_WIN32)

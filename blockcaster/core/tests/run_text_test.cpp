@@ -263,23 +263,24 @@ TEST(OutcomeLines, ShowControlCharactersInNamesEscaped) {
     }
 }
 
-RunReport report(bool dry_run, std::size_t changed, std::size_t no_cue_list, std::size_t unreadable,
-                 std::size_t backup_failed, std::size_t write_failed, std::size_t not_reached,
-                 std::size_t changed_meanwhile = 0) {
-    RunReport r;
+RunResult run_result(bool dry_run, std::size_t changed, std::size_t no_cue_list,
+                     std::size_t unreadable, std::size_t backup_failed, std::size_t write_failed,
+                     std::size_t not_reached, std::size_t changed_meanwhile = 0) {
+    RunResult run;
+    showdoc::BatchReport& r = run.report;
     r.dry_run = dry_run;
-    r.changed = changed;
-    r.no_cue_list = no_cue_list;
+    r.written = changed;
+    r.skipped = no_cue_list;
     r.unreadable = unreadable;
     r.backup_failed = backup_failed;
     r.write_failed = write_failed;
     r.changed_meanwhile = changed_meanwhile;
-    r.cues = 7 * changed;
+    run.cues = 7 * changed;
     r.not_reached = not_reached;
     r.stopped = not_reached > 0;
     r.total = changed + no_cue_list + unreadable + backup_failed + write_failed +
               changed_meanwhile + not_reached;
-    return r;
+    return run;
 }
 
 // A summary box as a case expects it: a warning, or else an information.
@@ -295,7 +296,7 @@ Message::Kind summary_kind(bool warning) {
 
 struct SummaryCase {
     const char* name;
-    RunReport report;
+    RunResult run;
     std::string stop_line;
     ExpectedSummary summary;
 };
@@ -303,59 +304,59 @@ struct SummaryCase {
 TEST(RunSummaryText, CountsSkippedAndFailedFilesApartAndWarnsAfterFailures) {
     const SummaryCase cases[] = {
         {"all written",
-         report(false, 3, 0, 0, 0, 0, 0),
+         run_result(false, 3, 0, 0, 0, 0, 0),
          "",
          {"done", "written 3, skipped 0, cues 21", false}},
         {"no cue list is not a failure",
-         report(false, 2, 1, 0, 0, 0, 0),
+         run_result(false, 2, 1, 0, 0, 0, 0),
          "",
          {"done", "written 2, skipped 1, cues 14", false}},
         {"failed files are not skipped: only the file without a cue list is",
-         report(false, 1, 1, 1, 1, 1, 0),
+         run_result(false, 1, 1, 1, 1, 1, 0),
          "",
          {"done with errors", "written 1, skipped 1, cues 7\nfailed 3", true}},
         {"every write failed",
-         report(false, 0, 0, 0, 0, 4, 0),
+         run_result(false, 0, 0, 0, 0, 4, 0),
          "",
          {"done with errors", "written 0, skipped 0, cues 0\nfailed 4", true}},
         {"a file changed meanwhile failed",
-         report(false, 2, 0, 0, 0, 0, 0, 1),
+         run_result(false, 2, 0, 0, 0, 0, 0, 1),
          "",
          {"done with errors", "written 2, skipped 0, cues 14\nfailed 1", true}},
         {"every kind of failure, beside files without a cue list",
-         report(false, 0, 2, 1, 1, 1, 0, 1),
+         run_result(false, 0, 2, 1, 1, 1, 0, 1),
          "",
          {"done with errors", "written 0, skipped 2, cues 0\nfailed 4", true}},
         {"stopped",
-         report(false, 2, 0, 0, 0, 0, 3),
+         run_result(false, 2, 0, 0, 0, 0, 3),
          "stopped 2/5",
          {"done", "written 2, skipped 0, cues 14\nnot started 3", false}},
         {"stopped after a failure",
-         report(false, 1, 0, 1, 0, 0, 2),
+         run_result(false, 1, 0, 1, 0, 0, 2),
          "stopped 2/4",
          {"done with errors", "written 1, skipped 0, cues 7\nfailed 1\nnot started 2", true}},
         {"dry run",
-         report(true, 2, 1, 0, 0, 0, 0),
+         run_result(true, 2, 1, 0, 0, 0, 0),
          "",
          {"checked", "change 2, no cues 1, unreadable 0, cues 14", false}},
         {"dry run with files that can't be read or written",
-         report(true, 1, 0, 2, 1, 1, 0),
+         run_result(true, 1, 0, 2, 1, 1, 0),
          "",
          {"checked", "change 1, no cues 0, unreadable 2, cues 7\nblocked 2", true}},
         {"dry run with a file changed meanwhile",
-         report(true, 1, 0, 0, 0, 0, 0, 1),
+         run_result(true, 1, 0, 0, 0, 0, 0, 1),
          "",
          {"checked", "change 1, no cues 0, unreadable 0, cues 7\nblocked 1", true}},
         {"dry run stopped",
-         report(true, 1, 0, 0, 0, 0, 4),
+         run_result(true, 1, 0, 0, 0, 0, 4),
          "check stopped 1/5",
          {"checked", "change 1, no cues 0, unreadable 0, cues 7\nnot started 4", false}},
     };
     const Lang lang = marked_lang();
     for (const SummaryCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(stop_line(lang, c.report), c.stop_line);
-        const Message summary = run_summary(lang, c.report);
+        EXPECT_EQ(stop_line(lang, c.run.report), c.stop_line);
+        const Message summary = run_summary(lang, c.run);
         EXPECT_EQ(summary.title, c.summary.title);
         EXPECT_EQ(summary.text, c.summary.text);
         EXPECT_EQ(summary.kind, summary_kind(c.summary.warning));
@@ -363,14 +364,47 @@ TEST(RunSummaryText, CountsSkippedAndFailedFilesApartAndWarnsAfterFailures) {
 }
 
 TEST(SummaryLine, CountsEachKindOfFileOnce) {
-    EXPECT_EQ(summary_line(report(false, 3, 1, 1, 1, 1, 0)),
+    EXPECT_EQ(summary_line(run_result(false, 3, 1, 1, 1, 1, 0)),
               "written 3, skipped 1, failed 3, cues 21");
-    EXPECT_EQ(summary_line(report(false, 3, 1, 1, 1, 1, 0, 2)),
+    EXPECT_EQ(summary_line(run_result(false, 3, 1, 1, 1, 1, 0, 2)),
               "written 3, skipped 1, failed 5, cues 21");
-    EXPECT_EQ(summary_line(report(true, 2, 0, 1, 0, 0, 0)),
+    EXPECT_EQ(summary_line(run_result(true, 2, 0, 1, 0, 0, 0)),
               "would write 2, skipped 0, failed 1, cues 14");
-    EXPECT_EQ(summary_line(report(false, 1, 0, 0, 0, 0, 4)),
+    EXPECT_EQ(summary_line(run_result(false, 1, 0, 0, 0, 0, 4)),
               "written 1, skipped 0, failed 0, cues 7, not started 4");
+}
+
+// A run and a restore with the same counters fail the same files: the summary box of each (its
+// title, whether it warns, its number of failed files) and each summary line for a terminal count
+// every failure and only failures, a file changed meanwhile among them.
+TEST(RunAndRestoreSummaries, CountTheSameFilesAsFailed) {
+    Lang lang = marked_lang();
+    lang.data.emplace("restore_done_text", "restored {restored}, left {left}, failed {failed}");
+    struct Case {
+        const char* name;
+        RunResult run;
+        std::size_t failed;
+    };
+    const Case cases[] = {
+        {"skipped files are no failure", run_result(false, 2, 3, 0, 0, 0, 0), 0},
+        {"a file changed meanwhile", run_result(false, 2, 0, 0, 0, 0, 0, 1), 1},
+        {"every kind of failure", run_result(false, 1, 1, 1, 1, 1, 0, 1), 4},
+        {"stopped after a failed backup", run_result(false, 1, 0, 0, 1, 0, 2), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const showdoc::BatchReport& counts = c.run.report;
+        ASSERT_EQ(counts.failed(), c.failed);
+        const std::string failed = "failed " + std::to_string(c.failed);
+        const Message run = run_summary(lang, c.run);
+        const Message restore = showdoc::restore_end_texts(text_source(lang), counts).summary;
+        EXPECT_EQ(run.title, restore.title);
+        EXPECT_EQ(run.kind, restore.kind);
+        EXPECT_EQ(run.text.find(failed) != std::string::npos, c.failed > 0) << run.text;
+        EXPECT_NE(restore.text.find(failed), std::string::npos) << restore.text;
+        EXPECT_NE(summary_line(c.run).find(", " + failed + ","), std::string::npos);
+        EXPECT_NE(showdoc::restore_summary_line(counts).find(", " + failed), std::string::npos);
+    }
 }
 
 // The command that undoes a run names its stamp and its folder, the folder as one word for the
@@ -413,15 +447,15 @@ TEST(UndoLine, OnlyAfterARunWhoseBackupsShareOneStamp) {
     const fs::path folder = showdoc::path_from_utf8("shows");
     Lang lang = marked_lang();
     lang.data.emplace("undo_line", "undo: {command}");
-    RunReport r = report(false, 2, 0, 1, 0, 0, 0);
-    r.stamp = "20260314-150926";
+    RunResult r = run_result(false, 2, 0, 1, 0, 0, 0);
+    r.report.stamp = {"20260314-150926", 1};
     EXPECT_EQ(undo_line(lang, r, folder), "");
     r.backup_stamps = {"20260314-150926.2"};
     EXPECT_EQ(undo_line(lang, r, folder), "undo: showtool restore --stamp 20260314-150926.2 shows");
     r.backup_stamps = {"20260314-150926.2", "20260314-150926"};
     EXPECT_EQ(undo_line(lang, r, folder), "");
     r.backup_stamps = {"20260314-150926"};
-    r.dry_run = true;
+    r.report.dry_run = true;
     EXPECT_EQ(undo_line(lang, r, folder), "");
 }
 
@@ -613,28 +647,28 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
     const fs::path folder = showdoc::path_from_utf8("shows");
     struct Case {
         const char* name;
-        RunReport report;
+        RunResult run;
         std::vector<std::string> lines;
         std::string text;
         bool offer_undo;
     };
-    const auto backed_up = [](RunReport r) {
+    const auto backed_up = [](RunResult r) {
         r.make_backup = true;
         r.backup_stamps = {"20260314-150926"};
-        for (std::size_t i = 0; i < r.changed; ++i)
+        for (std::size_t i = 0; i < r.report.written; ++i)
             r.backed_up.push_back({std::to_string(i) + ".json", "x.bak.20260314-150926"});
         return r;
     };
-    RunReport nothing_written = report(false, 0, 1, 1, 0, 0, 0);
+    RunResult nothing_written = run_result(false, 0, 1, 1, 0, 0, 0);
     nothing_written.make_backup = true;
     const Case cases[] = {
         {"written with backups",
-         backed_up(report(false, 2, 0, 0, 0, 0, 0)),
+         backed_up(run_result(false, 2, 0, 0, 0, 0, 0)),
          {"undo: showtool restore --stamp 20260314-150926 shows"},
          "written 2, skipped 0, cues 14\n\nundo: showtool restore --stamp 20260314-150926 shows",
          true},
         {"without backups",
-         report(false, 2, 0, 0, 0, 0, 0),
+         run_result(false, 2, 0, 0, 0, 0, 0),
          {},
          "written 2, skipped 0, cues 14\n\nno undo",
          false},
@@ -644,28 +678,28 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
          "written 0, skipped 1, cues 0\nfailed 1",
          false},
         {"nothing written, backups off",
-         report(false, 0, 1, 0, 0, 0, 0),
+         run_result(false, 0, 1, 0, 0, 0, 0),
          {},
          "written 0, skipped 1, cues 0",
          false},
         {"stopped",
-         backed_up(report(false, 1, 0, 0, 0, 0, 2)),
+         backed_up(run_result(false, 1, 0, 0, 0, 0, 2)),
          {"stopped 1/3", "undo: showtool restore --stamp 20260314-150926 shows"},
          "written 1, skipped 0, cues 7\nnot started 2\n\nundo: showtool restore --stamp "
          "20260314-150926 shows",
          true},
         {"dry run stopped",
-         report(true, 1, 0, 0, 0, 0, 1),
+         run_result(true, 1, 0, 0, 0, 0, 1),
          {"check stopped 1/2"},
          "change 1, no cues 0, unreadable 0, cues 7\nnot started 1",
          false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const RunEndTexts texts = run_end_texts(lang, c.report, folder);
+        const RunEndTexts texts = run_end_texts(lang, c.run, folder);
         EXPECT_EQ(texts.log_lines, c.lines);
         EXPECT_EQ(texts.summary.text, c.text);
-        EXPECT_EQ(texts.summary.title, run_summary(lang, c.report).title);
+        EXPECT_EQ(texts.summary.title, run_summary(lang, c.run).title);
         EXPECT_EQ(texts.offer_undo, c.offer_undo);
     }
 }
@@ -795,9 +829,9 @@ TEST(RunTextInEnglish, ReadsAsALogAndASummary) {
                   "(the usual name was taken)",
                   "Modified: Überraschung.json (cues: 12, at show.patternCue)"}));
     EXPECT_EQ(
-        stop_line(lang, report(false, 2, 0, 0, 0, 0, 3)),
+        stop_line(lang, run_result(false, 2, 0, 0, 0, 0, 3).report),
         "Propagation stopped (files processed: 2 of 5). Files already written keep their changes.");
-    const Message summary = run_summary(lang, report(false, 1, 1, 1, 0, 0, 2));
+    const Message summary = run_summary(lang, run_result(false, 1, 1, 1, 0, 0, 2));
     EXPECT_EQ(summary.title, "Finished with errors");
     EXPECT_EQ(summary.text,
               "Propagation finished.\n\nFiles written: 1\nFiles skipped: 1\nCues changed: 7\n"

@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "showdoc/batch_report.h"
 #include "showdoc/failure_text.h"
 #include "showdoc/message.h"
 #include "showdoc/restore.h"
@@ -29,12 +32,20 @@ struct EndTexts {
 
 // The log line after a batch that a stop ended early: key's text with {done} and {total}; empty
 // when it was not stopped.
-std::string stopped_line(const TextSource& texts, std::string_view key, bool stopped,
-                         std::size_t done, std::size_t total);
+std::string stopped_line(const TextSource& texts, std::string_view key, const BatchReport& report);
 
-// The end of a summary line for a terminal, in English: ", not started N" after a stop, else
-// nothing.
-std::string not_started_text(bool stopped, std::size_t not_reached);
+// What a batch's summary line for a terminal calls its written and its skipped files.
+struct SummaryWords {
+    std::string_view written;      // "written", "restored"
+    std::string_view would_write;  // the same in a dry run: "would write", "would restore"
+    std::string_view skipped;      // "skipped", "left alone"
+};
+
+// The summary of a batch in one line for a terminal, in English: "WRITTEN N, SKIPPED N, failed
+// N" (BatchReport::failed), then ", NAME N" for each of more, then ", not started N" after a stop.
+std::string batch_summary_line(
+    const BatchReport& report, const SummaryWords& words,
+    std::initializer_list<std::pair<std::string_view, std::size_t>> more = {});
 
 // A file's name as a log line gives it: its control characters escaped, so that the line stays
 // one.
@@ -58,16 +69,17 @@ void add_line(std::string& text, const std::string& line);
 std::string restore_line(const TextSource& texts, const RestoreFileOutcome& outcome);
 
 // The log line after a stopped restore (log_restore_stopped); empty when it was not stopped.
-std::string restore_stop_line(const TextSource& texts, const RestoreReport& report);
+std::string restore_stop_line(const TextSource& texts, const BatchReport& report);
 
 // What the window shows once a restore has ended: the stop line (when there is one) in the log,
 // and the summary box: title done_title (done_failed_title and a warning when a file failed), text
-// restore_done_text with the files restored, left alone and failed, then restore_not_reached_line
-// after a stop, and restore_undo_line with the restore's own stamp when it put back a file.
-EndTexts restore_end_texts(const TextSource& texts, const RestoreReport& report);
+// restore_done_text with the files restored (written), left alone (skipped) and failed, then
+// restore_not_reached_line after a stop, and restore_undo_line with the restore's own stamp when
+// it put back a file.
+EndTexts restore_end_texts(const TextSource& texts, const BatchReport& report);
 
-// The summary of a restore in one line for a terminal, in English: "restored N, left alone N,
-// failed N" (a dry run: "would restore N, ..."), then ", not started N" after a stop.
-std::string restore_summary_line(const RestoreReport& report);
+// The summary of a restore in one line for a terminal (batch_summary_line): "restored N, left
+// alone N, failed N" (a dry run: "would restore N, ..."), then ", not started N" after a stop.
+std::string restore_summary_line(const BatchReport& report);
 
 }  // namespace showdoc

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "showdoc/backups.h"
+#include "showdoc/batch_report.h"
 #include "showdoc/result.h"
 #include "showdoc/workers.h"
 
@@ -89,18 +90,6 @@ struct RestoreFileOutcome {
     bool left_alone() const;
 };
 
-// The counters of a restore (BatchCounts, and the files restored and left alone). The files
-// restored, left alone and failed add up to total - not_reached.
-struct RestoreReport : BatchCounts {
-    // The stamp of the restore's own backups (their numbers may be higher where a name was taken).
-    BackupStamp keep_as;
-    std::size_t restored = 0;
-    std::size_t left_alone = 0;
-
-    // Files whose backup or contents could not be read, kept or written.
-    std::size_t failed() const { return unreadable + backup_failed + write_failed; }
-};
-
 // Receives each file's outcome in list order, on the restore's workers, never two calls at a
 // time.
 using RestoreObserver = std::function<void(const RestoreFileOutcome&)>;
@@ -144,9 +133,11 @@ class Restore {
     // more than there are files; see for_each_in_order in workers.h), each file's outcome to
     // on_file in list order, as soon as it and every file before it are done. Once stop is true no
     // new file is started; files in progress are finished and reported. An exception thrown by
-    // on_file stops the restore and is thrown again once the workers are done.
-    RestoreReport run(unsigned workers, const std::atomic<bool>& stop,
-                      const RestoreObserver& on_file) const;
+    // on_file stops the restore and is thrown again once the workers are done. The report counts
+    // Restored files as written, those left alone as skipped, and a file another program changed
+    // meanwhile (a WriteFailed whose failure says so) as changed meanwhile; its stamp is keep_as().
+    BatchReport run(unsigned workers, const std::atomic<bool>& stop,
+                    const RestoreObserver& on_file) const;
 
   private:
     struct Listing {

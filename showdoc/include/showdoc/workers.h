@@ -30,27 +30,6 @@ struct OrderedBatch {
     std::size_t delivered = 0;
 };
 
-// The counters that a batch of files keeps, the propagation run's and the restore's alike, each
-// report adding its own outcomes to them: the files it was given, those that could not be read,
-// backed up or written, and those that a stop left not started.
-struct BatchCounts {
-    bool dry_run = false;
-    std::size_t total = 0;
-    std::size_t unreadable = 0;
-    std::size_t backup_failed = 0;
-    std::size_t write_failed = 0;
-    std::size_t not_reached = 0;  // never started because of a stop
-    bool stopped = false;         // a stop left files not started
-
-    // Files that were started, and so finished.
-    std::size_t done() const { return total - not_reached; }
-    // Once the batch of total files has ended: the files it did not hand on were never started.
-    void ended(const OrderedBatch& batch) {
-        not_reached = total - batch.delivered;
-        stopped = not_reached > 0;
-    }
-};
-
 // for_each_item, with each finished index handed to deliver in list order, one call at a time,
 // whatever order the workers finish in: the worker that finishes the next index in order
 // delivers it and those finished after it meanwhile, the others go on with the next item. Once
