@@ -312,12 +312,7 @@ std::optional<BackupStamp> next_backup_stamp(const std::vector<FoundBackup>& bac
         [](const FoundBackup& a, const FoundBackup& b) { return a.stamp < b.stamp; });
     if (newest == backups.end() || std::string_view(newest->stamp.time) < now)
         return BackupStamp{std::string(now), 1};
-    if (newest->stamp.number < std::numeric_limits<std::uint32_t>::max())
-        return BackupStamp{newest->stamp.time, newest->stamp.number + 1};
-    std::optional<std::string> later = next_time_text(newest->stamp.time);
-    if (!later)
-        return std::nullopt;
-    return BackupStamp{std::move(*later), 1};
+    return next_stamp(newest->stamp);
 }
 
 RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
