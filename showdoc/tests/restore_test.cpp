@@ -266,6 +266,53 @@ TEST(RestoreListing, TellsTheStampsOfTheFilesAndTheBackupsOfEveryFolder) {
     EXPECT_TRUE(restore.backups_in(place / "other").empty());
 }
 
+// Without a stamp, a request for the newest run takes the newest stamp among the files' backups
+// that can be put back (never a folder's or a link's at a backup's name, nor one of another
+// folder listed besides), so that it puts back one run; a stamp given stays, and with no backup
+// there is none to take.
+TEST(RestoreListing, TheNewestRunIsTakenFromTheSameListing) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        const char* stamp;  // given; nullptr: none
+        bool newest_run;
+        const char* taken;  // the request's stamp afterwards; nullptr: none
+    };
+    const Case cases[] = {
+        {"the newest of the files'", {"a.json", "b.json"}, nullptr, true, "20260102-090000"},
+        {"a folder at a backup's name counts not",
+         {"b.json", "d.json"},
+         nullptr,
+         true,
+         "20260101-090000"},
+        {"a stamp given stays", {"a.json", "b.json"}, "20260101-090000", true, "20260101-090000"},
+        {"no backup: none", {"c.json"}, nullptr, true, nullptr},
+        {"each file's newest without asking", {"a.json", "b.json"}, nullptr, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        fs::create_directories(place / "other");
+        orvtest::write_bytes(place / "other" / "x.json.bak.20260201-000000", "elsewhere");
+        RestoreRequest request;
+        for (const char* name : c.files)
+            request.files.push_back({folder / name, folder, {}});
+        request.folders = {place / "other"};
+        if (c.stamp != nullptr)
+            request.stamp = parse_backup_stamp(c.stamp);
+        request.newest_run = c.newest_run;
+        const Restore restore(request, kNow);
+        const std::optional<BackupStamp>& taken = restore.request().stamp;
+        EXPECT_EQ(taken ? taken->text() : "none", c.taken != nullptr ? c.taken : "none");
+        // The same listing tells the folder's entries.
+        ASSERT_NE(restore.entries_in(folder), nullptr);
+        EXPECT_EQ(restore.entries_in(folder)->size(), TempFolder::listing(folder).size());
+        EXPECT_EQ(restore.entries_in(place / "elsewhere"), nullptr);
+    }
+}
+
 // A run over the files reports each one once with the counts, whatever the number of workers;
 // one worker reports in list order. A dry run changes nothing.
 TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {

@@ -42,6 +42,11 @@ struct RestoreRequest {
     // The run whose backups are put back; nothing: each file's newest backup. A target that
     // names its backup gets that one.
     std::optional<BackupStamp> stamp;
+    // Without a stamp: the restore takes the newest stamp among the files' backups that can be
+    // put back (Restore::stamps) as its stamp, so that it puts back that one run and never an
+    // older run's backup of a file the run left alone. Where there is none, the stamp stays
+    // unset.
+    bool newest_run = false;
     // Folders besides the files' own whose backups are listed as well (backups_in): a folder
     // whose shows are gone, for instance.
     std::vector<std::filesystem::path> folders;
@@ -108,15 +113,17 @@ using RestoreObserver = std::function<void(const RestoreFileOutcome&)>;
 // One restore. Made once, before anything is put back; then restore_file or run does the work.
 class Restore {
   public:
-    // Lists the folder of every file, and request.folders, once, and indexes their backups by the
-    // file they copy; then takes the restore's one stamp for the backups it keeps: now
-    // ("YYYYMMDD-HHMMSS"), or later than every backup in those folders where one is newer
+    // Takes the restore's one stamp for the backups it keeps: now ("YYYYMMDD-HHMMSS"), or later
+    // than every backup in the folders of the files and request.folders where one is newer
     // (next_backup_stamp), or the next one after it that no other run, save or restore of ours
     // holds. It is reserved in those folders for as long as the restore (or a copy of it) lives
     // (reserve_stamp; not for a dry run, which creates nothing). Where no stamp sorts after the
     // newest backup (one named for the last second of the year 9999), the stamp is now, or the
-    // next one after it that no backup carries: a planted name never stops a restore. A folder
-    // that can't be listed counts as holding no backup.
+    // next one after it that no backup carries: a planted name never stops a restore. Each folder
+    // is listed once for the stamp and the backups alike (the reservation's listing; listed
+    // again only where now turned out to be taken or older than a backup there), and its
+    // backups are indexed by the file they copy. A folder that can't be listed counts as
+    // holding no backup. Then request.newest_run takes its stamp.
     Restore(RestoreRequest request, std::string_view now);
 
     const RestoreRequest& request() const { return request_; }
@@ -130,6 +137,10 @@ class Restore {
     // Everything at a backup's name in a listed folder (the files' own and request.folders),
     // oldest first; nothing for another folder.
     const std::vector<FoundBackup>& backups_in(const std::filesystem::path& folder) const;
+
+    // The entries of a listed folder as the restore listed it (list_folder); nothing for a folder
+    // that couldn't be listed and for another folder.
+    const std::vector<FolderEntry>* entries_in(const std::filesystem::path& folder) const;
 
     // Puts back the file at index in request().files:
     // - a file found in a folder that is a link to a file outside it is left alone (OutOfFolder);
@@ -150,11 +161,12 @@ class Restore {
 
   private:
     struct Listing {
+        std::optional<std::vector<FolderEntry>> entries;  // nothing: the folder couldn't be listed
         std::vector<FoundBackup> all;
         BackupsByFile by_file;
     };
 
-    void list(const std::filesystem::path& folder);
+    void index(const std::filesystem::path& folder, const std::vector<FolderListing>& listings);
     const std::vector<FoundBackup>& backups_of(const std::filesystem::path& file) const;
 
     RestoreRequest request_;
