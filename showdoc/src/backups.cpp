@@ -266,20 +266,22 @@ void StampReservation::release() noexcept {
 
 namespace {
 
-// How a try to reserve a stamp in one folder ended.
+// How a try to reserve a stamp in one folder ended: the one rule for a folder where the
+// reservation's file can't be made (reserve_stamp in backups.h).
 enum class FolderHold {
     Held,        // reserved there
-    Taken,       // held by another of our programs: try the next stamp
-    NoNewFiles,  // the reservation's file can't be made: counts as held, with nothing to hold
+    Taken,       // held by another of our programs, or its name blocked: try the next stamp
+    NoNewFiles,  // the folder takes no new file from this process, no backup either: counts
+                 // as held, with nothing to hold
 };
 
 FolderHold hold_in(const fs::path& folder, std::string_view key, platform::File& holder) {
     const std::error_code ec = platform::reserve(folder, key, holder);
     if (!ec)
         return FolderHold::Held;
-    if (ec == platform::lock_busy())
-        return FolderHold::Taken;
-    return FolderHold::NoNewFiles;
+    if (ec != platform::lock_busy() && platform::may_create_in(folder))
+        return FolderHold::NoNewFiles;
+    return FolderHold::Taken;
 }
 
 }  // namespace

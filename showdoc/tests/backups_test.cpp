@@ -481,6 +481,29 @@ TEST(StampReservation, OneAssignedAnotherLetsItsStampGo) {
     EXPECT_EQ(reserve_stamp({dir.path()}, BackupStamp{kReserveNow, 1}).stamp().text(), kReserveNow);
 }
 
+#if !defined(_WIN32)
+// Something else at a reservation's name in a folder that takes files (a folder, a link; it can't
+// be opened as a reservation) never lets two runs take the stamp: each tries the next one.
+TEST(StampReservation, ANameBlockedBySomethingElseIsTakenNotShared) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        orvtest::TempDir dir;
+        const fs::path blocked = dir / (std::string(".orvstamp-") + kReserveNow);
+        if (link)
+            fs::create_symlink(dir / "elsewhere", blocked);
+        else
+            fs::create_directory(blocked);
+        const StampReservation first = reserve_run_stamp({dir / "a.json"}, kReserveNow);
+        const StampReservation second = reserve_run_stamp({dir / "a.json"}, kReserveNow);
+        EXPECT_TRUE(first.reserved());
+        EXPECT_TRUE(second.reserved());
+        EXPECT_EQ(first.stamp().text(), std::string(kReserveNow) + ".2");
+        EXPECT_EQ(second.stamp().text(), std::string(kReserveNow) + ".3");
+        EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    }
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Restoring
 

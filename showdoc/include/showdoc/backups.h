@@ -97,8 +97,8 @@ BackupStamp new_run_stamp(const std::vector<std::filesystem::path>& files, std::
 // as the object lives: no other run, save or restore of ours, in this process or another, takes
 // it meanwhile. A process that ends holds nothing (what a crash left is taken over or removed by
 // the next reservation in the folder). POSIX keeps the reservation as a file ".orvstamp-<stamp>"
-// in the folder, Windows as a named semaphore. A folder that takes no new file reserves nothing
-// there; the backups in it still tell taken stamps.
+// in the folder, Windows as a named semaphore. Where that file can't be made, reserve_stamp's
+// rule holds.
 class StampReservation {
   public:
     StampReservation();
@@ -134,8 +134,15 @@ class StampReservation {
 // backup made with the stamp by a run that has let it go is in that listing); that one listing
 // tells the backups, and the reservations and temporary files a crashed program of ours left,
 // which are removed. A stamp that turns out to be carried is let go, and the next one that the
-// listing doesn't show is tried; the folders are listed again once it is held. Never fails:
-// where no stamp can be held (every try taken), the stamp is given unreserved.
+// listing doesn't show is tried; the folders are listed again once it is held.
+// A folder where the reservation's file can't be made: when the folder takes no new file from
+// this process (may_create_in refuses: no right to create files there, a read-only or missing
+// folder), the stamp counts as held there, since every backup is a new file made in the folder
+// the same way and none can be made there; otherwise (another user's reservation that can't be
+// opened, something else planted at the name, a failure of the moment) the stamp counts as taken
+// there and the next one is tried, so that no two runs ever share a stamp in a folder that takes
+// backups. Never fails: where no stamp can be held (every try taken), the stamp is given
+// unreserved.
 StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
                                BackupStamp first);
 
