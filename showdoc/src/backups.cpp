@@ -459,6 +459,7 @@ void note_run_kind(const fs::path& backup, RunKind kind) {
         return;
     const std::string_view word = run_kind_name(kind);
     try {
+        step_reached("noting the run's kind", backup);
         // Only beside a backup that is there: a run whose backup was taken back leaves nothing.
         const std::optional<FoundBackup> found = parse_backup_name(backup);
         if (!found || !plain_file_at(backup))

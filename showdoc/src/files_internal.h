@@ -73,6 +73,8 @@ void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
 //   (path), before it empties the file.
 // - "restore target checked": a restore found the file to put back in its folder, before it
 //   takes the file's state (path: the file).
+// - "noting the run's kind": note_run_kind was called to note what made a backup (path: the
+//   backup), before it looks at the backup and the note.
 // Nothing but tests sets it; set it while no file helper runs.
 using StepHook = std::function<void(std::string_view step, const std::filesystem::path& path)>;
 void set_step_hook(StepHook hook);

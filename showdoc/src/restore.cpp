@@ -258,9 +258,6 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     outcome.result = file_result(restored.result);
     outcome.failure = std::move(restored.failure);
     outcome.kept = std::move(restored.kept);
-    // The backups dialog tells a restore's backups from a run's by this note.
-    if (!request_.dry_run && !outcome.kept.empty())
-        note_run_kind(outcome.kept, request_.kind);
     return outcome;
 }
 
@@ -270,6 +267,17 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
     report.dry_run = request_.dry_run;
     report.keep_as = keep_as_;
     report.total = request_.files.size();
+
+    // The backups dialog tells a restore's backups from a run's by this note: one per folder and
+    // stamp, written once the first backup it tells of is there.
+    std::set<std::pair<fs::path, BackupStamp>> noted;
+    const auto note_kind = [&](const RestoreFileOutcome& outcome) {
+        if (request_.dry_run || outcome.kept.empty())
+            return;
+        const std::optional<FoundBackup> kept = parse_backup_name(outcome.kept);
+        if (kept && noted.emplace(outcome.kept.parent_path(), kept->stamp).second)
+            note_run_kind(outcome.kept, request_.kind);
+    };
 
     const OrderedBatch batch = for_each_in_order<RestoreFileOutcome>(
         workers, report.total, [&stop] { return !stop.load(); },
@@ -288,6 +296,7 @@ RestoreReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
             }
         },
         [&](RestoreFileOutcome&& outcome) {
+            note_kind(outcome);
             tally(report, outcome);
             if (on_file)
                 on_file(outcome);

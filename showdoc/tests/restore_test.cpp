@@ -313,6 +313,57 @@ TEST(RestoreListing, TheNewestRunIsTakenFromTheSameListing) {
     }
 }
 
+// What made the restore's backups is noted once per folder (and stamp), with the first backup
+// reported there, whatever the number of workers; a folder where nothing was kept, and a dry run,
+// get no note.
+TEST(RestoreRun, NotesWhatMadeItsBackupsOncePerFolder) {
+    for (const unsigned workers : {1u, 4u}) {
+        for (const RunKind kind : {RunKind::Restore, RunKind::Undo}) {
+            for (const bool dry_run : {false, true}) {
+                SCOPED_TRACE(std::to_string(workers) + " workers, " +
+                             std::string(run_kind_name(kind)) + (dry_run ? ", dry run" : ""));
+                orvtest::TempDir place;
+                const fs::path one = place / "one";
+                const fs::path two = place / "two";
+                const fs::path three = place / "three";
+                make_shows(one);
+                make_shows(two);
+                fs::create_directories(three);
+                orvtest::write_bytes(three / "c.json", "no backup");
+                RestoreRequest request;
+                for (const char* name : {"a.json", "b.json", "c.json", "f.json"})
+                    request.files.push_back({one / name, one, {}});
+                for (const char* name : {"b.json", "a.json"})
+                    request.files.push_back({two / name, two, {}});
+                request.files.push_back({three / "c.json", three, {}});
+                request.kind = kind;
+                request.dry_run = dry_run;
+                const Restore restore(request, kNow);
+                std::map<fs::path, int> asked;
+                const testing::StepHookScope hook(
+                    [&](std::string_view step, const fs::path& backup) {
+                        if (step == "noting the run's kind")
+                            ++asked[backup.parent_path()];
+                    });
+                const std::atomic<bool> no_stop{false};
+                const RestoreReport report = restore.run(workers, no_stop, {});
+                EXPECT_EQ(report.restored, 5u);
+                if (dry_run) {
+                    EXPECT_TRUE(asked.empty());
+                    EXPECT_EQ(run_kind(one, restore.keep_as()), RunKind::Unknown);
+                    continue;
+                }
+                EXPECT_EQ(asked, (std::map<fs::path, int>{{one, 1}, {two, 1}}));
+                EXPECT_EQ(run_kind(one, restore.keep_as()), kind);
+                EXPECT_EQ(run_kind(two, restore.keep_as()), kind);
+                EXPECT_EQ(TempFolder::contents(run_kind_path(one, restore.keep_as())),
+                          std::string(run_kind_name(kind)) + "\n");
+                EXPECT_FALSE(fs::exists(run_kind_path(three, restore.keep_as())));
+            }
+        }
+    }
+}
+
 // A run over the files reports each one once with the counts, whatever the number of workers;
 // one worker reports in list order. A dry run changes nothing.
 TEST(RestoreRun, ReportsEveryFileOnceAndCountsThem) {

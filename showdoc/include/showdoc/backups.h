@@ -218,8 +218,9 @@ std::string_view run_kind_name(RunKind kind);
 std::filesystem::path run_kind_path(const std::filesystem::path& folder, const BackupStamp& stamp);
 
 // Notes, once a backup was made, the kind of the run that made it: beside it, for its stamp (the
-// run's, or the number its name got where the run's was taken). Called after each backup a run
-// makes, so that a run whose backup failed leaves nothing behind; a note of that kind already
+// run's, or the number its name got where the run's was taken). Called after a backup is made
+// (a propagation run and a save: after each; a restore: after the first in each folder and
+// stamp), so that a run whose backup failed leaves nothing behind; a note of that kind already
 // there is left as it is, one of another kind (left from a run whose backups are gone) is
 // replaced, and anything but a regular file at the note's name is never written through. A note
 // that can't be written leaves the run's kind Unknown; the run itself goes on, so the failure is

@@ -148,7 +148,8 @@ class Restore {
     //   file without it is left alone (NoBackup), as is one whose backup is a link or no regular
     //   file (BackupIsLink, BackupNotAFile);
     // - restore_backup puts it back, keeping what the file holds at keep_as().
-    // Safe to call from several threads at once for different files.
+    // Safe to call from several threads at once for different files. The note of what made the
+    // backups it keeps is run's (a restore_file alone leaves none).
     RestoreFileOutcome restore_file(std::size_t index) const;
 
     // Puts back every file in list order on workers threads (0: one per hardware thread; never
@@ -156,6 +157,8 @@ class Restore {
     // on_file in list order, as soon as it and every file before it are done. Once stop is true no
     // new file is started; files in progress are finished and reported. An exception thrown by
     // on_file stops the restore and is thrown again once the workers are done.
+    // The kind of the restore (request().kind) is noted (note_run_kind) once per folder and stamp
+    // of the backups it keeps, with the first of them reported, before on_file hears of it.
     RestoreReport run(unsigned workers, const std::atomic<bool>& stop,
                       const RestoreObserver& on_file) const;
 
