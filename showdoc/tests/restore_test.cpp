@@ -67,6 +67,16 @@ void make_shows(const fs::path& folder) {
 #endif
 }
 
+// make_shows's folder in place / "shows", and beside it place / other with one backup of a show
+// that isn't there. The folder of shows.
+fs::path make_shows_beside(const orvtest::TempDir& place, const char* other, const char* backup) {
+    const fs::path folder = place / "shows";
+    make_shows(folder);
+    fs::create_directories(place / other);
+    orvtest::write_bytes(place / other / backup, "elsewhere");
+    return folder;
+}
+
 RestoreRequest request_of(std::vector<RestoreTarget> files) {
     RestoreRequest request;
     request.files = std::move(files);
@@ -252,10 +262,7 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
 // no link), and every backup of a folder listed besides the files' own.
 TEST(RestoreListing, TellsTheStampsOfTheFilesAndTheBackupsOfEveryFolder) {
     orvtest::TempDir place;
-    const fs::path folder = place / "shows";
-    make_shows(folder);
-    fs::create_directories(place / "empty");
-    orvtest::write_bytes(place / "empty" / "old.json.bak.20250101-000000", "old");
+    const fs::path folder = make_shows_beside(place, "empty", "old.json.bak.20250101-000000");
     RestoreRequest request;
     request.files = {{folder / "b.json", folder, {}}, {folder / "d.json", folder, {}}};
     request.folders = {place / "empty"};
@@ -292,10 +299,7 @@ TEST(RestoreListing, TheNewestRunIsTakenFromTheSameListing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         orvtest::TempDir place;
-        const fs::path folder = place / "shows";
-        make_shows(folder);
-        fs::create_directories(place / "other");
-        orvtest::write_bytes(place / "other" / "x.json.bak.20260201-000000", "elsewhere");
+        const fs::path folder = make_shows_beside(place, "other", "x.json.bak.20260201-000000");
         RestoreRequest request;
         for (const char* name : c.files)
             request.files.push_back({folder / name, folder, {}});
