@@ -64,15 +64,13 @@ int run(const BackupsOptions& o) {
     const std::filesystem::path folder = showdoc::path_from_utf8(o.folder);
     if (o.delete_stamp)
         return delete_run(folder, *o.delete_stamp);
-    const showdoc::Result<std::vector<showdoc::FoundBackup>> listed = showdoc::list_backups(folder);
-    const showdoc::Result<blockcaster::FolderBackups> backups =
-        listed ? blockcaster::folder_backups(folder, *listed)
-               : showdoc::Result<blockcaster::FolderBackups>(listed.failure());
-    if (!backups) {
-        error_line("showtool backups: " + showdoc::escape_controls(backups.error()));
+    // The runs as blockcaster's "Backups…" lists them.
+    const showdoc::Result<blockcaster::FolderRuns> listed = blockcaster::folder_backup_runs(folder);
+    if (!listed) {
+        error_line("showtool backups: " + showdoc::escape_controls(listed.error()));
         return kExitFailed;
     }
-    const blockcaster::FolderRuns runs = blockcaster::folder_runs_summed(folder, *backups);
+    const blockcaster::FolderRuns& runs = *listed;
     for (std::size_t i = 0; i < runs.runs.size(); ++i) {
         const showdoc::BackupRun& found = runs.runs[i];
         const showdoc::RunSummary& summary = runs.summaries.at(i);

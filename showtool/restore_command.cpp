@@ -88,27 +88,22 @@ int run(const RestoreOptions& o) {
         targets.push_back(showdoc::path_from_utf8(operand));
     const showdoc::SystemClock clock;
     const std::string now = showdoc::backup_stamp(clock.now());
-    const auto make_restore = [&](const std::optional<showdoc::BackupStamp>& stamp) {
-        return showdoc::Restore(
-            blockcaster::targets_restore_request(operands.files, targets, stamp, o.dry_run), now);
-    };
-    std::optional<showdoc::Restore> restore(make_restore(o.stamp));
-
-    // The stamps of the backups that could be put back.
-    const std::set<showdoc::BackupStamp> restorable = restore->stamps();
+    showdoc::RestoreRequest request =
+        blockcaster::targets_restore_request(operands.files, targets, o.stamp, o.dry_run);
     // Without --stamp, the newest run among the targets' backups, as the newest entry of
     // 'showtool backups': after a restore that is the restore's own, so that running the command
     // again undoes exactly that restore and never takes an older run's backup of a file it left
     // alone. Backups of missing shows don't choose it: they are put back only when named.
-    if (!o.stamp && !restorable.empty()) {
-        const showdoc::BackupStamp newest = *restorable.rbegin();
+    request.newest_run = true;
+    const showdoc::Restore restore(std::move(request), now);
+    if (!o.stamp && restore.request().stamp)
         print_line("No --stamp given: taking the newest run among the targets' backups, " +
-                   newest.text());
-        restore.reset();
-        restore.emplace(make_restore(newest));
-    }
+                   restore.request().stamp->text());
+
+    // The stamps of the backups that could be put back.
+    const std::set<showdoc::BackupStamp> restorable = restore.stamps();
     // Backups in a folder operand whose show is gone: counted, and restored only when named.
-    const blockcaster::MissingShows missing = blockcaster::missing_shows(*restore, operands.files);
+    const blockcaster::MissingShows missing = blockcaster::missing_shows(restore, operands.files);
     // A --stamp that matches none of the targets' backups, missing shows' included, is told.
     if (o.stamp) {
         std::set<showdoc::BackupStamp> stamps = restorable;
@@ -121,10 +116,10 @@ int run(const RestoreOptions& o) {
 
     catch_interrupts();
     ProgressLine progress = terminal_progress();
-    const std::vector<showdoc::RestoreTarget>& files = restore->request().files;
+    const std::vector<showdoc::RestoreTarget>& files = restore.request().files;
     // Every worker: the lines come in list order all the same.
     const showdoc::BatchReport report =
-        restore->run(0, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
+        restore.run(0, interrupted(), [&](const showdoc::RestoreFileOutcome& outcome) {
             progress.print_above({showdoc::restore_line(blockcaster::text_source(lang), outcome)},
                                  outcome.index + 1, files.size(), name_of(outcome.file));
         });

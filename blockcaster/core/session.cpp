@@ -137,14 +137,7 @@ std::optional<PreparedRun> PropagationSession::prepare_run(std::vector<fs::path>
 showdoc::Result<FolderRuns> PropagationSession::backup_runs() const {
     if (!folder_)
         return showdoc::make_failure("no folder was chosen");
-    const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
-        showdoc::list_backups(*folder_);
-    if (!listed)
-        return listed.failure();
-    const showdoc::Result<FolderBackups> sorted = folder_backups(*folder_, *listed);
-    if (!sorted)
-        return sorted.failure();
-    return folder_runs_summed(*folder_, *sorted);
+    return folder_backup_runs(*folder_);
 }
 
 std::vector<fs::path> run_files(const std::vector<showdoc::TargetFile>& targets,

@@ -122,7 +122,7 @@ class PropagationSession {
     // ---------------------------------------------------------------------------------------
     // The folder's runs of backups
 
-    // The target folder's runs, newest first, with what each was and its size (folder_runs_summed:
+    // The target folder's runs, newest first, with what each was and its size (folder_backup_runs:
     // the backups of its shows, and those of missing shows apart); the system's reason when the
     // folder can't be listed or none was chosen.
     showdoc::Result<FolderRuns> backup_runs() const;

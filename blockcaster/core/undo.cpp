@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <system_error>
 
 namespace blockcaster {
 
@@ -16,25 +15,20 @@ showdoc::RestoreRequest undo_run_request(const RunResult& run,
     return request;
 }
 
-showdoc::Result<FolderBackups> folder_backups(const std::filesystem::path& folder,
-                                              const std::vector<showdoc::FoundBackup>& backups) {
-    const showdoc::Result<std::vector<std::filesystem::path>> listed =
-        showdoc::list_target_files(folder);
-    if (!listed)
-        return listed.failure();
-    const std::set<std::filesystem::path> shows(listed->begin(), listed->end());
+FolderBackups folder_backups(const std::vector<showdoc::FolderEntry>& entries) {
+    const std::vector<std::filesystem::path> listed = showdoc::target_files_among(entries);
+    const std::set<std::filesystem::path> shows(listed.begin(), listed.end());
+    // Anything at a name, whatever it is (a folder, a link that leads nowhere), is no missing show.
+    std::set<std::filesystem::path> there;
+    for (const showdoc::FolderEntry& entry : entries)
+        there.insert(entry.path);
     FolderBackups sorted;
-    for (const showdoc::FoundBackup& backup : backups) {
-        if (shows.contains(backup.original)) {
-            sorted.shows.push_back(backup);
-            continue;
-        }
-        std::error_code ec;
-        const std::filesystem::file_status status =
-            std::filesystem::symlink_status(backup.original, ec);
-        if (showdoc::is_target_name(backup.original.filename()) &&
-            status.type() == std::filesystem::file_type::not_found)
-            sorted.missing.push_back(backup);
+    for (showdoc::FoundBackup& backup : showdoc::backups_among(entries)) {
+        if (shows.contains(backup.original))
+            sorted.shows.push_back(std::move(backup));
+        else if (showdoc::is_target_name(backup.original.filename()) &&
+                 !there.contains(backup.original))
+            sorted.missing.push_back(std::move(backup));
     }
     return sorted;
 }
@@ -52,6 +46,13 @@ std::vector<showdoc::FoundBackup> runs_backups(const FolderBackups& backups) {
 
 FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderBackups& backups) {
     return {folder_runs(backups), showdoc::run_summaries(folder, runs_backups(backups))};
+}
+
+showdoc::Result<FolderRuns> folder_backup_runs(const std::filesystem::path& folder) {
+    const showdoc::Result<std::vector<showdoc::FolderEntry>> listed = showdoc::list_folder(folder);
+    if (!listed)
+        return listed.failure();
+    return folder_runs_summed(folder, folder_backups(*listed));
 }
 
 ChosenRuns chosen_runs(const FolderRuns& runs, const std::vector<int>& rows) {
@@ -142,11 +143,10 @@ MissingShows missing_shows(const showdoc::Restore& restore,
     }
     MissingShows missing;
     for (const fs::path& folder : restore.request().folders) {
-        const showdoc::Result<FolderBackups> backups =
-            folder_backups(folder, restore.backups_in(folder));
-        if (!backups)
+        const std::vector<showdoc::FolderEntry>* entries = restore.entries_in(folder);
+        if (entries == nullptr)
             continue;  // the folder's listing failed: named among the restore's failures
-        for (const showdoc::FoundBackup& backup : backups->missing) {
+        for (const showdoc::FoundBackup& backup : folder_backups(*entries).missing) {
             if (!backup.is_file || listed.contains(backup.original) ||
                 named.contains(showdoc::file_identity(backup.original)))
                 continue;

@@ -33,10 +33,10 @@ struct FolderBackups {
     std::vector<showdoc::FoundBackup> missing;
 };
 
-// Sorts backups, everything at a backup's name in folder (showdoc::list_backups, or a restore's
-// listing of folder), each list keeping their order. Fails when folder can't be listed.
-showdoc::Result<FolderBackups> folder_backups(const std::filesystem::path& folder,
-                                              const std::vector<showdoc::FoundBackup>& backups);
+// Sorts the backups among the entries of one listing of a folder (showdoc::list_folder, or a
+// restore's listing of it: Restore::entries_in), oldest first as showdoc::list_backups gives
+// them; its shows and the names with nothing at them are told by the same listing.
+FolderBackups folder_backups(const std::vector<showdoc::FolderEntry>& entries);
 
 // The runs of a folder, newest first: showdoc::backup_runs of all its backups that are files, the
 // shows of each run in files and its missing shows in missing; a run of missing shows alone is
@@ -50,6 +50,11 @@ struct FolderRuns {
     std::vector<showdoc::RunSummary> summaries;
 };
 FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderBackups& backups);
+
+// The runs of folder as the window's "Backups…" (PropagationSession::backup_runs) and showtool
+// backups list them: the folder listed once, its backups sorted (folder_backups) and summed
+// (folder_runs_summed). Fails with the system's reason when the folder can't be listed.
+showdoc::Result<FolderRuns> folder_backup_runs(const std::filesystem::path& folder);
 
 // The runs chosen among a folder's (rows of FolderRuns, in the order given; rows outside the list
 // are left out, a row given twice counts once), and what their backups hold together: the

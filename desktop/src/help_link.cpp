@@ -93,13 +93,16 @@ bool is_html_file_name(const QString& path) {
 
 }  // namespace
 
+bool is_plain_relative_path(const QString& path) {
+    return !path.isEmpty() && !path.contains(QLatin1Char(':')) &&
+           !path.contains(QLatin1Char('?')) && !path.contains(QLatin1Char('#')) &&
+           !path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1Char('\\')) &&
+           !QDir::isAbsolutePath(path);
+}
+
 QString help_page_url(const QString& program_dir, const QString& address) {
     const QString path = address.trimmed();
-    // A plain relative path: no scheme or drive (":"), no query or anchor, not rooted.
-    if (path.isEmpty() || !is_html_file_name(path) || path.contains(QLatin1Char(':')) ||
-        path.contains(QLatin1Char('?')) || path.contains(QLatin1Char('#')) ||
-        path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')) ||
-        QDir::isAbsolutePath(path)) {
+    if (!is_plain_relative_path(path) || !is_html_file_name(path)) {
         return {};
     }
     // Both sides with their links resolved, so that a link can't lead out of the folder.

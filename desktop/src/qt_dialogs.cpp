@@ -240,8 +240,7 @@ HelpOpening open_help_address(Dialogs& dialogs, const QString& address,
     const QString page = help_page_url(program_dir, trimmed);
     if (page.isEmpty()) {
         // Where a relative path would have led; anything else as it was given.
-        const bool relative = !trimmed.isEmpty() && QDir::isRelativePath(trimmed) &&
-                              !trimmed.contains(QLatin1Char(':')) && !program_dir.isEmpty();
+        const bool relative = is_plain_relative_path(trimmed) && !program_dir.isEmpty();
         const QString named =
             relative
                 ? QDir::toNativeSeparators(QDir::cleanPath(QDir(program_dir).filePath(trimmed)))

@@ -296,6 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   true, "help_not_found", "../outside/x.html", false},
                       HelpBoxCase{"another scheme: as it was given", "file:///bin/sh", true,
                                   "help_not_found", "file:///bin/sh", true},
+                      // No page is looked for at an address with an anchor or a query: the box
+                      // names it as it was given, not as a path in the program's folder.
+                      HelpBoxCase{"an anchor: as it was given", "guide/en.html#backups", true,
+                                  "help_not_found", "guide/en.html#backups", true},
+                      HelpBoxCase{"a query: as it was given", "guide/es.html?lang=es", true,
+                                  "help_not_found", "guide/es.html?lang=es", true},
                       HelpBoxCase{"a control character is shown escaped", "guide/\x1b[2Jes.html",
                                   true, "help_not_found", "guide/\\x1b[2Jes.html", false}),
     [](const ::testing::TestParamInfo<HelpBoxCase>& param) {

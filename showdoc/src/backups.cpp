@@ -98,11 +98,15 @@ std::optional<FoundBackup> parse_backup_name(const fs::path& path) {
 }
 
 Result<std::vector<FoundBackup>> list_backups(const fs::path& folder) {
-    Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    const Result<std::vector<FolderEntry>> entries = list_folder(folder);
     if (!entries)
         return entries.failure();
+    return backups_among(*entries);
+}
+
+std::vector<FoundBackup> backups_among(const std::vector<FolderEntry>& entries) {
     std::vector<FoundBackup> backups;
-    for (const FolderEntry& entry : *entries) {
+    for (const FolderEntry& entry : entries) {
         std::optional<FoundBackup> backup = parse_backup_name(entry.path);
         if (!backup)
             continue;
@@ -145,29 +149,6 @@ std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups) {
     return out;
 }
 
-BackupStamp new_run_stamp(const std::vector<fs::path>& files, std::string_view now) {
-    std::set<fs::path> folders;
-    for (const fs::path& file : files) {
-        const fs::path folder = file.parent_path();
-        folders.insert(folder.empty() ? fs::path(".") : folder);
-    }
-    std::set<unsigned> taken;
-    for (const fs::path& folder : folders) {
-        const Result<std::vector<FoundBackup>> listed = list_backups(folder);
-        if (!listed)
-            continue;
-        for (const FoundBackup& backup : *listed) {
-            if (backup.stamp.time == now)
-                taken.insert(backup.stamp.number);
-        }
-    }
-    BackupStamp stamp{std::string(now), 1};
-    // The numbers taken are fewer than the largest one: a free one comes before it.
-    while (taken.contains(stamp.number))
-        stamp.number = stamp.number == 1 ? 2 : stamp.number + 1;
-    return stamp;
-}
-
 namespace {
 
 // The folder a file lies in, "." for a name without one.
@@ -188,38 +169,68 @@ std::optional<BackupStamp> next_stamp(const BackupStamp& stamp) {
     return BackupStamp{std::move(*later), 1};
 }
 
-// Whether a backup in one of the folders carries stamp (a folder that can't be listed carries
-// none).
-bool carried(const std::vector<fs::path>& folders, const BackupStamp& stamp) {
-    for (const fs::path& folder : folders) {
-        const Result<std::vector<FoundBackup>> listed = list_backups(folder);
-        if (!listed)
-            continue;
-        for (const FoundBackup& backup : *listed) {
-            if (backup.stamp == stamp)
-                return true;
-        }
-    }
-    return false;
+// Each folder once, in the order of the set, as list_folder finds it.
+std::vector<FolderListing> list_each(const std::set<fs::path>& folders) {
+    std::vector<FolderListing> listings;
+    listings.reserve(folders.size());
+    for (const fs::path& folder : folders)
+        listings.push_back({folder, list_folder(folder)});
+    return listings;
 }
 
-// Removes the reservations in folder that no program holds: a crashed one's.
-void remove_stale_reservations(const fs::path& folder) {
-    const Result<std::vector<FolderEntry>> entries = list_folder(folder);
-    if (!entries)
+// The stamps the backups in the listings carry (a folder that couldn't be listed carries none).
+std::set<BackupStamp> stamps_in(const std::vector<FolderListing>& listings) {
+    std::set<BackupStamp> stamps;
+    for (const FolderListing& listing : listings) {
+        if (!listing.entries)
+            continue;
+        for (const FolderEntry& entry : *listing.entries) {
+            if (std::optional<FoundBackup> backup = parse_backup_name(entry.path))
+                stamps.insert(std::move(backup->stamp));
+        }
+    }
+    return stamps;
+}
+
+// The first stamp from stamp on, in next_stamp's order, that taken doesn't hold.
+std::optional<BackupStamp> first_free(std::optional<BackupStamp> stamp,
+                                      const std::set<BackupStamp>& taken) {
+    while (stamp && taken.contains(*stamp))
+        stamp = next_stamp(*stamp);
+    return stamp;
+}
+
+// Removes what crashed programs of ours left in a listed folder: the reservations that no program
+// holds (but own, this reservation's key) and the temporary files older than started that no
+// program holds.
+void remove_leftovers(const FolderListing& listing, std::string_view own,
+                      fs::file_time_type started) {
+    if (!listing.entries)
         return;
-    for (const FolderEntry& entry : *entries) {
+    for (const FolderEntry& entry : *listing.entries) {
         const std::string name = path_to_utf8(entry.path.filename());
         if (!entry.plain_file || name.rfind(platform::kReservationPrefix, 0) != 0)
             continue;
         const std::string key = name.substr(platform::kReservationPrefix.size());
+        if (key == own)
+            continue;
         platform::File holder;
-        if (!platform::reserve(folder, key, holder))
-            platform::release_reservation(folder, key, holder);
+        if (!platform::reserve(listing.folder, key, holder))
+            platform::release_reservation(listing.folder, key, holder);
     }
+    remove_stray_temporary_files(*listing.entries, started);
 }
 
 }  // namespace
+
+BackupStamp new_run_stamp(const std::vector<fs::path>& files, std::string_view now) {
+    std::set<fs::path> folders;
+    for (const fs::path& file : files)
+        folders.insert(folder_of(file));
+    // The numbers taken are fewer than the largest one: a free one comes before it.
+    return first_free(BackupStamp{std::string(now), 1}, stamps_in(list_each(folders)))
+        .value_or(BackupStamp{std::string(now), 1});
+}
 
 struct StampReservation::Held {
     fs::path folder;
@@ -230,50 +241,96 @@ struct StampReservation::Held {
 StampReservation::StampReservation() = default;
 StampReservation::StampReservation(BackupStamp stamp) : stamp_(std::move(stamp)) {}
 StampReservation::StampReservation(StampReservation&&) noexcept = default;
-StampReservation& StampReservation::operator=(StampReservation&&) noexcept = default;
 
-StampReservation::~StampReservation() {
-    for (const std::unique_ptr<Held>& held : held_)
-        platform::release_reservation(held->folder, held->key, held->holder);
+// What this one held is let go first, as its end would.
+StampReservation& StampReservation::operator=(StampReservation&& other) noexcept {
+    if (this == &other)
+        return *this;
+    release();
+    held_ = std::move(other.held_);
+    listings_ = std::move(other.listings_);
+    stamp_ = std::move(other.stamp_);
+    reserved_ = other.reserved_;
+    return *this;
 }
 
+StampReservation::~StampReservation() {
+    release();
+}
+
+void StampReservation::release() noexcept {
+    for (const std::unique_ptr<Held>& held : held_)
+        platform::release_reservation(held->folder, held->key, held->holder);
+    held_.clear();
+}
+
+namespace {
+
+// How a try to reserve a stamp in one folder ended: the one rule for a folder where the
+// reservation's file can't be made (reserve_stamp in backups.h).
+enum class FolderHold {
+    Held,        // reserved there
+    Taken,       // held by another of our programs, or its name blocked: try the next stamp
+    NoNewFiles,  // the folder takes no new file from this process, no backup either: counts
+                 // as held, with nothing to hold
+};
+
+FolderHold hold_in(const fs::path& folder, std::string_view key, platform::File& holder) {
+    const std::error_code ec = platform::reserve(folder, key, holder);
+    if (!ec)
+        return FolderHold::Held;
+    if (ec != platform::lock_busy() && platform::may_create_in(folder))
+        return FolderHold::NoNewFiles;
+    return FolderHold::Taken;
+}
+
+}  // namespace
+
 StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp first) {
+    // What crashed programs of ours left is what is older than this reservation.
     const fs::file_time_type started = fs::file_time_type::clock::now();
-    const std::set<fs::path> unique(folders.begin(), folders.end());
-    const std::vector<fs::path> each(unique.begin(), unique.end());
-    // What crashed programs of ours left in these folders: reservations and temporary files
-    // older than this one that no program holds.
-    for (const fs::path& folder : each) {
-        remove_stale_reservations(folder);
-        remove_stray_temporary_files(folder, started);
-    }
+    const std::set<fs::path> each(folders.begin(), folders.end());
     // Enough for every program of ours that can run at once, and never an endless search.
     constexpr int kTries = 1000;
+    bool cleaned = false;
     BackupStamp last = first;
     std::optional<BackupStamp> candidate = std::move(first);
     for (int attempt = 0; attempt < kTries && candidate; ++attempt) {
         last = *candidate;
         StampReservation reservation(*candidate);
-        bool busy = false;
+        bool taken = false;
         const std::string key = candidate->text();
         for (const fs::path& folder : each) {
             auto held = std::make_unique<StampReservation::Held>();
             held->folder = folder;
             held->key = key;
-            const std::error_code ec = platform::reserve(folder, key, held->holder);
-            if (ec == platform::lock_busy()) {
-                busy = true;
+            const FolderHold hold = hold_in(folder, key, held->holder);
+            if (hold == FolderHold::Taken) {
+                taken = true;
                 break;
             }
-            if (!ec)
+            if (hold == FolderHold::Held)
                 reservation.held_.push_back(std::move(held));
         }
-        // Held now: a backup with the stamp was made before, by a run that has let it go.
-        if (!busy && !carried(each, *candidate)) {
+        if (taken) {
+            candidate = next_stamp(*candidate);
+            continue;
+        }
+        // Held now: a backup with the stamp that is there was made before, by a run that has let
+        // it go, and this listing shows it.
+        std::vector<FolderListing> listings = list_each(each);
+        if (!cleaned) {
+            for (const FolderListing& listing : listings)
+                remove_leftovers(listing, key, started);
+            cleaned = true;
+        }
+        const std::set<BackupStamp> carried = stamps_in(listings);
+        if (!carried.contains(*candidate)) {
+            reservation.listings_ = std::move(listings);
             reservation.reserved_ = true;
             return reservation;
         }
-        candidate = next_stamp(*candidate);
+        candidate = first_free(next_stamp(*candidate), carried);
     }
     return StampReservation(std::move(last));
 }
@@ -283,7 +340,7 @@ StampReservation reserve_run_stamp(const std::vector<fs::path>& files, std::stri
     folders.reserve(files.size());
     for (const fs::path& file : files)
         folders.push_back(folder_of(file));
-    return reserve_stamp(folders, new_run_stamp(files, now));
+    return reserve_stamp(folders, BackupStamp{std::string(now), 1});
 }
 
 namespace {
@@ -312,12 +369,7 @@ std::optional<BackupStamp> next_backup_stamp(const std::vector<FoundBackup>& bac
         [](const FoundBackup& a, const FoundBackup& b) { return a.stamp < b.stamp; });
     if (newest == backups.end() || std::string_view(newest->stamp.time) < now)
         return BackupStamp{std::string(now), 1};
-    if (newest->stamp.number < std::numeric_limits<std::uint32_t>::max())
-        return BackupStamp{newest->stamp.time, newest->stamp.number + 1};
-    std::optional<std::string> later = next_time_text(newest->stamp.time);
-    if (!later)
-        return std::nullopt;
-    return BackupStamp{std::move(*later), 1};
+    return next_stamp(newest->stamp);
 }
 
 RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
@@ -407,6 +459,7 @@ void note_run_kind(const fs::path& backup, RunKind kind) {
         return;
     const std::string_view word = run_kind_name(kind);
     try {
+        step_reached("noting the run's kind", backup);
         // Only beside a backup that is there: a run whose backup was taken back leaves nothing.
         const std::optional<FoundBackup> found = parse_backup_name(backup);
         if (!found || !plain_file_at(backup))

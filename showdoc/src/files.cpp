@@ -766,10 +766,13 @@ bool is_temporary_name(std::string_view name) {
 }
 
 void remove_stray_temporary_files(const fs::path& folder, fs::file_time_type started) {
-    const Result<std::vector<FolderEntry>> entries = list_folder(folder);
-    if (!entries)
-        return;
-    for (const FolderEntry& entry : *entries) {
+    if (const Result<std::vector<FolderEntry>> entries = list_folder(folder))
+        remove_stray_temporary_files(*entries, started);
+}
+
+void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
+                                  fs::file_time_type started) {
+    for (const FolderEntry& entry : entries) {
         if (!entry.plain_file || !is_temporary_name(path_to_utf8(entry.path.filename())))
             continue;
         std::error_code ec;

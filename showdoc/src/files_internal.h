@@ -59,6 +59,9 @@ bool is_temporary_name(std::string_view name);
 // left. Nothing else is touched; a folder that can't be listed is left as it is.
 void remove_stray_temporary_files(const std::filesystem::path& folder,
                                   std::filesystem::file_time_type started);
+// The same among the entries of one listing of a folder (list_folder).
+void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
+                                  std::filesystem::file_time_type started);
 
 // A seam for tests: called at the named steps of the file helpers with the file the step made,
 // so that a test can look at the folder there, or end the process there as a crash would.
@@ -70,6 +73,8 @@ void remove_stray_temporary_files(const std::filesystem::path& folder,
 //   (path), before it empties the file.
 // - "restore target checked": a restore found the file to put back in its folder, before it
 //   takes the file's state (path: the file).
+// - "noting the run's kind": note_run_kind was called to note what made a backup (path: the
+//   backup), before it looks at the backup and the note.
 // Nothing but tests sets it; set it while no file helper runs.
 using StepHook = std::function<void(std::string_view step, const std::filesystem::path& path)>;
 void set_step_hook(StepHook hook);

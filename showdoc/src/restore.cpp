@@ -1,7 +1,10 @@
 #include "showdoc/restore.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <set>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +17,21 @@ namespace showdoc {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The stamp for a restore's backups among the folders as listed: one that sorts after every
+// backup there (next_backup_stamp), or now where none does.
+BackupStamp after_every_backup(const std::vector<FolderListing>& listings, std::string_view now) {
+    std::vector<FoundBackup> newest;
+    for (const FolderListing& listing : listings) {
+        if (!listing.entries)
+            continue;
+        // Oldest first: the last is the newest.
+        std::vector<FoundBackup> backups = backups_among(*listing.entries);
+        if (!backups.empty())
+            newest.push_back(std::move(backups.back()));
+    }
+    return next_backup_stamp(newest, now).value_or(BackupStamp{std::string(now), 1});
+}
 
 // Whether a symbolic link found in folder leads to a file in the same folder.
 bool link_stays_in_folder(const fs::path& file, const fs::path& folder) {
@@ -86,36 +104,63 @@ bool RestoreFileOutcome::left_alone() const {
 }
 
 Restore::Restore(RestoreRequest request, std::string_view now) : request_(std::move(request)) {
+    // Each folder once, as the files name it ("" for a file named without one, listed as ".").
+    std::vector<fs::path> named;
+    const auto add = [&named](const fs::path& folder) {
+        if (std::find(named.begin(), named.end(), folder) == named.end())
+            named.push_back(folder);
+    };
     for (const RestoreTarget& target : request_.files)
-        list(target.file.parent_path());
+        add(target.file.parent_path());
     for (const fs::path& folder : request_.folders)
-        list(folder);
-    // One stamp for every backup of this restore, newer than every backup in these folders, so
-    // that a restore of the files' newest backups undoes this one. Each listing is oldest first:
-    // its last backup is its newest.
-    std::vector<FoundBackup> newest;
+        add(folder);
     std::vector<fs::path> folders;
-    for (const auto& [folder, listed] : folders_) {
+    folders.reserve(named.size());
+    for (const fs::path& folder : named)
         folders.push_back(folder.empty() ? fs::path(".") : folder);
-        if (!listed.all.empty())
-            newest.push_back(listed.all.back());
+
+    // One stamp for every backup of this restore, newer than every backup in these folders, so
+    // that a restore of the files' newest backups undoes this one.
+    StampReservation reservation;
+    std::vector<FolderListing> dry_listings;
+    const std::vector<FolderListing>* listings = &dry_listings;
+    if (request_.dry_run) {
+        for (const fs::path& folder : std::set<fs::path>(folders.begin(), folders.end()))
+            dry_listings.push_back({folder, list_folder(folder)});
+        reservation = StampReservation(after_every_backup(dry_listings, now));
+    } else {
+        // Now is later than every backup there, but in the second of another run or after a
+        // clock set back: the folders are listed once now is held, and once more for a later
+        // stamp only where one is needed.
+        reservation = reserve_stamp(folders, BackupStamp{std::string(now), 1});
+        BackupStamp later = after_every_backup(reservation.listings(), now);
+        if (reservation.stamp() < later)
+            reservation = reserve_stamp(folders, std::move(later));
+        listings = &reservation.listings();
     }
-    std::optional<BackupStamp> first = next_backup_stamp(newest, now);
-    if (!first)
-        first = BackupStamp{std::string(now), 1};
-    StampReservation reservation =
-        request_.dry_run ? StampReservation(*first) : reserve_stamp(folders, *first);
+    for (const fs::path& folder : named)
+        index(folder, *listings);
     keep_as_ = reservation.stamp();
     reservation_ = std::make_shared<const StampReservation>(std::move(reservation));
+
+    if (request_.newest_run && !request_.stamp) {
+        const std::set<BackupStamp> there = stamps();
+        if (!there.empty())
+            request_.stamp = *there.rbegin();
+    }
 }
 
-void Restore::list(const fs::path& folder) {
-    if (folders_.contains(folder))
-        return;
-    Result<std::vector<FoundBackup>> listed = list_backups(folder.empty() ? fs::path(".") : folder);
+void Restore::index(const fs::path& folder, const std::vector<FolderListing>& listings) {
+    const fs::path listed_as = folder.empty() ? fs::path(".") : folder;
+    const auto found =
+        std::find_if(listings.begin(), listings.end(),
+                     [&](const FolderListing& listing) { return listing.folder == listed_as; });
+    // Not listed where no stamp could be held at all: listed here.
+    Result<std::vector<FolderEntry>> entries =
+        found != listings.end() ? found->entries : list_folder(listed_as);
     Listing backups;
-    if (listed) {
-        backups.all = std::move(listed).value();
+    if (entries) {
+        backups.all = backups_among(*entries);
         // Listed under "." for a file named without a folder: named as the file is.
         if (folder.empty()) {
             for (FoundBackup& backup : backups.all) {
@@ -124,6 +169,7 @@ void Restore::list(const fs::path& folder) {
             }
         }
         backups.by_file = backups_by_file(backups.all);
+        backups.entries = std::move(entries).value();
     }
     folders_.emplace(folder, std::move(backups));
 }
@@ -132,6 +178,13 @@ const std::vector<FoundBackup>& Restore::backups_in(const fs::path& folder) cons
     static const std::vector<FoundBackup> none;
     const auto found = folders_.find(folder);
     return found == folders_.end() ? none : found->second.all;
+}
+
+const std::vector<FolderEntry>* Restore::entries_in(const fs::path& folder) const {
+    const auto found = folders_.find(folder);
+    if (found == folders_.end() || !found->second.entries)
+        return nullptr;
+    return &*found->second.entries;
 }
 
 const std::vector<FoundBackup>& Restore::backups_of(const fs::path& file) const {
@@ -211,9 +264,6 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     outcome.result = file_result(restored.result);
     outcome.failure = std::move(restored.failure);
     outcome.kept = std::move(restored.kept);
-    // The backups dialog tells a restore's backups from a run's by this note.
-    if (!request_.dry_run && !outcome.kept.empty())
-        note_run_kind(outcome.kept, request_.kind);
     return outcome;
 }
 
@@ -223,6 +273,17 @@ BatchReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
     report.dry_run = request_.dry_run;
     report.stamp = keep_as_;
     report.total = request_.files.size();
+
+    // The backups dialog tells a restore's backups from a run's by this note: one per folder and
+    // stamp, written once the first backup it tells of is there.
+    std::set<std::pair<fs::path, BackupStamp>> noted;
+    const auto note_kind = [&](const RestoreFileOutcome& outcome) {
+        if (request_.dry_run || outcome.kept.empty())
+            return;
+        const std::optional<FoundBackup> kept = parse_backup_name(outcome.kept);
+        if (kept && noted.emplace(outcome.kept.parent_path(), kept->stamp).second)
+            note_run_kind(outcome.kept, request_.kind);
+    };
 
     const OrderedBatch batch = for_each_in_order<RestoreFileOutcome>(
         workers, report.total, [&stop] { return !stop.load(); },
@@ -241,6 +302,7 @@ BatchReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
             }
         },
         [&](RestoreFileOutcome&& outcome) {
+            note_kind(outcome);
             tally(report, outcome);
             if (on_file)
                 on_file(outcome);

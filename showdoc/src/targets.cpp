@@ -80,13 +80,21 @@ fs::path::string_type file_identity(const fs::path& path) {
 
 showdoc::Result<std::vector<std::filesystem::path>> list_target_files(
     const std::filesystem::path& folder) {
-    showdoc::Result<std::vector<fs::path>> listed = showdoc::list_regular_files(folder);
+    const showdoc::Result<std::vector<FolderEntry>> listed = showdoc::list_folder(folder);
     if (!listed)
-        return listed;
-    std::vector<fs::path>& files = *listed;
-    std::erase_if(files, [](const fs::path& file) { return !json_name(file.filename()); });
+        return listed.failure();
+    return target_files_among(*listed);
+}
+
+std::vector<std::filesystem::path> target_files_among(const std::vector<FolderEntry>& entries) {
+    std::vector<fs::path> files;
+    // Links are followed: a link to a regular file counts, a broken one doesn't.
+    for (const FolderEntry& entry : entries) {
+        if (entry.regular && json_name(entry.path.filename()))
+            files.push_back(entry.path);
+    }
     std::sort(files.begin(), files.end(), path_before);
-    return listed;
+    return files;
 }
 
 bool is_target_name(const std::filesystem::path& name) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -429,6 +430,79 @@ TEST(NewRunStamp, LooksIntoEveryFolderOfTheRun) {
     EXPECT_EQ(new_run_stamp(files, "20260314-150926").text(), "20260314-150926.2");
     EXPECT_EQ(new_run_stamp({files[0]}, "20260314-150926").text(), "20260314-150926");
 }
+
+// The reservation's listing: each folder once, taken while the stamp is held, with what it held
+// then; a folder that can't be listed is there with its failure.
+TEST(StampReservation, ListsEachFolderOnceWhileTheStampIsHeld) {
+    orvtest::TempDir dir;
+    fs::create_directory(dir / "one");
+    fs::create_directory(dir / "two");
+    orvtest::write_bytes(dir / "one" / "a.json", "{}");
+    orvtest::write_bytes(dir / "two" / "b.json.bak.20260101-000000", "{}");
+    const StampReservation reservation = reserve_stamp(
+        {dir / "one", dir / "two", dir / "one", dir / "gone"}, BackupStamp{kReserveNow, 1});
+    ASSERT_TRUE(reservation.reserved());
+    std::map<fs::path, std::set<std::string>> listed;
+    for (const FolderListing& listing : reservation.listings()) {
+        std::set<std::string> names;
+        if (listing.entries) {
+            for (const FolderEntry& entry : *listing.entries)
+                names.insert(path_to_utf8(entry.path.filename()));
+        }
+        EXPECT_TRUE(listed.emplace(listing.folder, names).second) << listing.folder;
+        EXPECT_EQ(listing.entries.ok(), listing.folder != dir / "gone");
+    }
+    std::set<std::string> one = {"a.json"};
+    std::set<std::string> two = {"b.json.bak.20260101-000000"};
+#if !defined(_WIN32)
+    // Its own reservations, held while listed.
+    one.insert(std::string(".orvstamp-") + kReserveNow);
+    two.insert(std::string(".orvstamp-") + kReserveNow);
+#endif
+    using Listed = std::map<fs::path, std::set<std::string>>;
+    EXPECT_EQ(listed, (Listed{{dir / "gone", {}}, {dir / "one", one}, {dir / "two", two}}));
+    // A stamp with nothing reserved lists nothing.
+    EXPECT_TRUE(StampReservation(BackupStamp{kReserveNow, 1}).listings().empty());
+}
+
+// A reservation given a new one lets its own stamp go, as its end would.
+TEST(StampReservation, OneAssignedAnotherLetsItsStampGo) {
+    orvtest::TempDir dir;
+    StampReservation reservation = reserve_stamp({dir.path()}, BackupStamp{kReserveNow, 1});
+    EXPECT_EQ(reservation.stamp().text(), kReserveNow);
+    reservation = reserve_stamp({dir.path()}, BackupStamp{"20260314-150927", 1});
+    EXPECT_EQ(reservation.stamp().text(), "20260314-150927");
+#if !defined(_WIN32)
+    // Nothing of it left in the folder.
+    EXPECT_EQ(TempFolder::listing(dir.path()),
+              (std::set<std::string>{".orvstamp-20260314-150927"}));
+#endif
+    // Free again.
+    EXPECT_EQ(reserve_stamp({dir.path()}, BackupStamp{kReserveNow, 1}).stamp().text(), kReserveNow);
+}
+
+#if !defined(_WIN32)
+// Something else at a reservation's name in a folder that takes files (a folder, a link; it can't
+// be opened as a reservation) never lets two runs take the stamp: each tries the next one.
+TEST(StampReservation, ANameBlockedBySomethingElseIsTakenNotShared) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        orvtest::TempDir dir;
+        const fs::path blocked = dir / (std::string(".orvstamp-") + kReserveNow);
+        if (link)
+            fs::create_symlink(dir / "elsewhere", blocked);
+        else
+            fs::create_directory(blocked);
+        const StampReservation first = reserve_run_stamp({dir / "a.json"}, kReserveNow);
+        const StampReservation second = reserve_run_stamp({dir / "a.json"}, kReserveNow);
+        EXPECT_TRUE(first.reserved());
+        EXPECT_TRUE(second.reserved());
+        EXPECT_EQ(first.stamp().text(), std::string(kReserveNow) + ".2");
+        EXPECT_EQ(second.stamp().text(), std::string(kReserveNow) + ".3");
+        EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    }
+}
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Restoring

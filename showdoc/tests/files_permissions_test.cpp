@@ -25,6 +25,7 @@
 #include "as_another_user.h"
 #include "file_test_support.h"
 #include "files_internal.h"
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/replace.h"
 #include "testsupport/file_bytes.h"
@@ -561,6 +562,59 @@ TEST_P(InPlaceKilled, LeavesTheOldContentsWholeInTheCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, InPlaceKilled, ::testing::ValuesIn(kInPlaceKillCases),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// A run's stamp taken by another user in a folder of shows: where the folder takes no new file
+// from it, the stamp counts as held (no backup can be made there either, so none is shared);
+// where it does, a reservation of another user's that can't be opened is taken, never shared.
+struct ReserveAsNobodyCase {
+    const char* name;
+    mode_t folder_mode;
+    bool root_holds;    // a run of root's holds the stamp in the folder meanwhile
+    const char* stamp;  // the one the other user's run gets
+    bool backup_made;   // whether a backup with it can then be made there
+};
+
+constexpr const char* kNobodyNow = "20260314-150926";
+
+const ReserveAsNobodyCase kReserveAsNobodyCases[] = {
+    {"NoNewFileCountsAsHeld", 0755, false, "20260314-150926", false},
+    {"NoNewFileWhileRootHoldsIt", 0755, true, "20260314-150926", false},
+    {"AnotherUsersReservationIsTaken", 0777, true, "20260314-150926.2", true},
+    {"AFreeFolder", 0777, false, "20260314-150926", true},
+};
+
+class ReserveAsNobody : public AsAnotherUser,
+                        public ::testing::WithParamInterface<ReserveAsNobodyCase> {};
+
+TEST_P(ReserveAsNobody, NeverSharesAStampWhereBackupsCanBeMade) {
+    const ReserveAsNobodyCase& c = GetParam();
+    const fs::path file = make_owned_file("show.json", 0, 0, 0666);
+    std::optional<StampReservation> roots;
+    if (c.root_holds)
+        roots.emplace(reserve_run_stamp({file}, kNobodyNow));
+    set_scene_mode(c.folder_mode);
+    const std::set<std::string> before = listing(scene_);
+
+    const ChildRun run = run_as_nobody({}, temp_, [&] {
+        const StampReservation reservation = reserve_run_stamp({file}, kNobodyNow);
+        const BackupStamp& stamp = reservation.stamp();
+        const Result<Backup> backup = write_backup(file, stamp.time, stamp.number);
+        return stamp.text() + (reservation.reserved() ? " reserved" : " unreserved") +
+               (backup.ok() ? " backed up" : " no backup");
+    });
+    ASSERT_TRUE(run.switched);
+    EXPECT_EQ(run.output,
+              std::string(c.stamp) + " reserved" + (c.backup_made ? " backed up" : " no backup"));
+    if (!c.backup_made) {
+        EXPECT_EQ(listing(scene_), before);
+    }
+    if (roots) {
+        EXPECT_EQ(roots->stamp().text(), kNobodyNow);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, ReserveAsNobody, ::testing::ValuesIn(kReserveAsNobodyCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

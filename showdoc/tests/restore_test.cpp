@@ -69,6 +69,16 @@ void make_shows(const fs::path& folder) {
 #endif
 }
 
+// make_shows's folder in place / "shows", and beside it place / other with one backup of a show
+// that isn't there. The folder of shows.
+fs::path make_shows_beside(const orvtest::TempDir& place, const char* other, const char* backup) {
+    const fs::path folder = place / "shows";
+    make_shows(folder);
+    fs::create_directories(place / other);
+    orvtest::write_bytes(place / other / backup, "elsewhere");
+    return folder;
+}
+
 RestoreRequest request_of(std::vector<RestoreTarget> files) {
     RestoreRequest request;
     request.files = std::move(files);
@@ -254,10 +264,7 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
 // no link), and every backup of a folder listed besides the files' own.
 TEST(RestoreListing, TellsTheStampsOfTheFilesAndTheBackupsOfEveryFolder) {
     orvtest::TempDir place;
-    const fs::path folder = place / "shows";
-    make_shows(folder);
-    fs::create_directories(place / "empty");
-    orvtest::write_bytes(place / "empty" / "old.json.bak.20250101-000000", "old");
+    const fs::path folder = make_shows_beside(place, "empty", "old.json.bak.20250101-000000");
     RestoreRequest request;
     request.files = {{folder / "b.json", folder, {}}, {folder / "d.json", folder, {}}};
     request.folders = {place / "empty"};
@@ -266,6 +273,101 @@ TEST(RestoreListing, TellsTheStampsOfTheFilesAndTheBackupsOfEveryFolder) {
     ASSERT_EQ(restore.backups_in(place / "empty").size(), 1u);
     EXPECT_EQ(restore.backups_in(place / "empty")[0].original, place / "empty" / "old.json");
     EXPECT_TRUE(restore.backups_in(place / "other").empty());
+}
+
+// Without a stamp, a request for the newest run takes the newest stamp among the files' backups
+// that can be put back (never a folder's or a link's at a backup's name, nor one of another
+// folder listed besides), so that it puts back one run; a stamp given stays, and with no backup
+// there is none to take.
+TEST(RestoreListing, TheNewestRunIsTakenFromTheSameListing) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        const char* stamp;  // given; nullptr: none
+        bool newest_run;
+        const char* taken;  // the request's stamp afterwards; nullptr: none
+    };
+    const Case cases[] = {
+        {"the newest of the files'", {"a.json", "b.json"}, nullptr, true, "20260102-090000"},
+        {"a folder at a backup's name counts not",
+         {"b.json", "d.json"},
+         nullptr,
+         true,
+         "20260101-090000"},
+        {"a stamp given stays", {"a.json", "b.json"}, "20260101-090000", true, "20260101-090000"},
+        {"no backup: none", {"c.json"}, nullptr, true, nullptr},
+        {"each file's newest without asking", {"a.json", "b.json"}, nullptr, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvtest::TempDir place;
+        const fs::path folder = make_shows_beside(place, "other", "x.json.bak.20260201-000000");
+        RestoreRequest request;
+        for (const char* name : c.files)
+            request.files.push_back({folder / name, folder, {}});
+        request.folders = {place / "other"};
+        if (c.stamp != nullptr)
+            request.stamp = parse_backup_stamp(c.stamp);
+        request.newest_run = c.newest_run;
+        const Restore restore(request, kNow);
+        const std::optional<BackupStamp>& taken = restore.request().stamp;
+        EXPECT_EQ(taken ? taken->text() : "none", c.taken != nullptr ? c.taken : "none");
+        // The same listing tells the folder's entries.
+        ASSERT_NE(restore.entries_in(folder), nullptr);
+        EXPECT_EQ(restore.entries_in(folder)->size(), TempFolder::listing(folder).size());
+        EXPECT_EQ(restore.entries_in(place / "elsewhere"), nullptr);
+    }
+}
+
+// What made the restore's backups is noted once per folder (and stamp), with the first backup
+// reported there, whatever the number of workers; a folder where nothing was kept, and a dry run,
+// get no note.
+TEST(RestoreRun, NotesWhatMadeItsBackupsOncePerFolder) {
+    for (const unsigned workers : {1u, 4u}) {
+        for (const RunKind kind : {RunKind::Restore, RunKind::Undo}) {
+            for (const bool dry_run : {false, true}) {
+                SCOPED_TRACE(std::to_string(workers) + " workers, " +
+                             std::string(run_kind_name(kind)) + (dry_run ? ", dry run" : ""));
+                orvtest::TempDir place;
+                const fs::path one = place / "one";
+                const fs::path two = place / "two";
+                const fs::path three = place / "three";
+                make_shows(one);
+                make_shows(two);
+                fs::create_directories(three);
+                orvtest::write_bytes(three / "c.json", "no backup");
+                RestoreRequest request;
+                for (const char* name : {"a.json", "b.json", "c.json", "f.json"})
+                    request.files.push_back({one / name, one, {}});
+                for (const char* name : {"b.json", "a.json"})
+                    request.files.push_back({two / name, two, {}});
+                request.files.push_back({three / "c.json", three, {}});
+                request.kind = kind;
+                request.dry_run = dry_run;
+                const Restore restore(request, kNow);
+                std::map<fs::path, int> asked;
+                const testing::StepHookScope hook(
+                    [&](std::string_view step, const fs::path& backup) {
+                        if (step == "noting the run's kind")
+                            ++asked[backup.parent_path()];
+                    });
+                const std::atomic<bool> no_stop{false};
+                const BatchReport report = restore.run(workers, no_stop, {});
+                EXPECT_EQ(report.written, 5u);
+                if (dry_run) {
+                    EXPECT_TRUE(asked.empty());
+                    EXPECT_EQ(run_kind(one, restore.keep_as()), RunKind::Unknown);
+                    continue;
+                }
+                EXPECT_EQ(asked, (std::map<fs::path, int>{{one, 1}, {two, 1}}));
+                EXPECT_EQ(run_kind(one, restore.keep_as()), kind);
+                EXPECT_EQ(run_kind(two, restore.keep_as()), kind);
+                EXPECT_EQ(TempFolder::contents(run_kind_path(one, restore.keep_as())),
+                          std::string(run_kind_name(kind)) + "\n");
+                EXPECT_FALSE(fs::exists(run_kind_path(three, restore.keep_as())));
+            }
+        }
+    }
 }
 
 // A run over the files reports each one once with the counts, whatever the number of workers;

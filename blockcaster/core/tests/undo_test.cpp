@@ -88,15 +88,14 @@ TEST_P(FolderRuns, AreTheBackupsOfTheFoldersShowsAndOfMissingOnes) {
     for (const char* backup : c.backups)
         write_bytes(dir / backup, "old");
 
-    const showdoc::Result<std::vector<showdoc::FoundBackup>> listed =
-        showdoc::list_backups(dir.path());
+    const showdoc::Result<std::vector<showdoc::FolderEntry>> listed =
+        showdoc::list_folder(dir.path());
     ASSERT_TRUE(listed.ok()) << listed.error();
-    const showdoc::Result<FolderBackups> sorted = folder_backups(dir.path(), *listed);
-    ASSERT_TRUE(sorted.ok()) << sorted.error();
-    EXPECT_EQ(names(sorted->shows), std::vector<std::string>(c.shows.begin(), c.shows.end()));
-    EXPECT_EQ(names(sorted->missing), std::vector<std::string>(c.missing.begin(), c.missing.end()));
+    const FolderBackups sorted = folder_backups(*listed);
+    EXPECT_EQ(names(sorted.shows), std::vector<std::string>(c.shows.begin(), c.shows.end()));
+    EXPECT_EQ(names(sorted.missing), std::vector<std::string>(c.missing.begin(), c.missing.end()));
     std::vector<std::string> runs;
-    for (const showdoc::BackupRun& run : folder_runs(*sorted))
+    for (const showdoc::BackupRun& run : folder_runs(sorted))
         runs.push_back(run_text(run));
     EXPECT_EQ(runs, c.runs);
 }
@@ -154,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, FolderRuns, ::testing::ValuesIn(runs_cases()),
 
 TEST(FolderRuns, AFolderThatCantBeListedIsAFailure) {
     TempDir dir;
-    const showdoc::Result<FolderBackups> sorted = folder_backups(dir / "gone", {});
+    const showdoc::Result<blockcaster::FolderRuns> sorted = folder_backup_runs(dir / "gone");
     EXPECT_FALSE(sorted.ok());
 }
 
@@ -173,12 +172,9 @@ class DeletingRuns : public ::testing::Test {
     }
 
     auto listed() const {
-        const showdoc::Result<std::vector<showdoc::FoundBackup>> found =
-            showdoc::list_backups(dir_.path());
+        const showdoc::Result<blockcaster::FolderRuns> found = folder_backup_runs(dir_.path());
         EXPECT_TRUE(found.ok());
-        const showdoc::Result<FolderBackups> sorted = folder_backups(dir_.path(), *found);
-        EXPECT_TRUE(sorted.ok());
-        return folder_runs_summed(dir_.path(), *sorted);
+        return *found;
     }
 
     std::set<std::string> backups_left() const {

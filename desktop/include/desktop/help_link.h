@@ -36,12 +36,18 @@ class HelpLink : public QLabel {
     bool pressed_ = false;  // a left press on the link that hasn't been released yet
 };
 
+// Whether a help address, its surrounding spaces dropped, is a plain relative path, one that names
+// a file under the program's folder: not empty, no scheme or drive (":"), no query or anchor ("?",
+// "#"), not rooted ("/", "\\") and not absolute. The one rule for both the page opened
+// (help_page_url) and where the help box says the page was looked for.
+bool is_plain_relative_path(const QString& path);
+
 // The help page that a help address names inside the program's folder, as a file URL
-// ("file:///…/guide/en.html"): the address (surrounding spaces dropped) must be a relative path
-// to an existing ".html" file that, with symbolic links resolved, lies inside program_dir.
-// Anything else gives an empty string: a web address, an absolute path, a path that leaves the
-// folder ("../x.html"), an address with a scheme, query or anchor, a missing file, another kind
-// of file, an empty address.
+// ("file:///…/guide/en.html"): the address (surrounding spaces dropped) must be a plain relative
+// path (is_plain_relative_path) to an existing ".html" file that, with symbolic links resolved,
+// lies inside program_dir. Anything else gives an empty string: a web address, an absolute path, a
+// path that leaves the folder ("../x.html"), an address with a scheme, query or anchor, a missing
+// file, another kind of file, an empty address.
 QString help_page_url(const QString& program_dir, const QString& address);
 
 }  // namespace desktop

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "showdoc/files.h"
 #include "showdoc/result.h"
 
 namespace showdoc {
@@ -59,6 +60,16 @@ std::optional<FoundBackup> parse_backup_name(const std::filesystem::path& path);
 // can't be listed.
 Result<std::vector<FoundBackup>> list_backups(const std::filesystem::path& folder);
 
+// The same among the entries of one listing of a folder (list_folder).
+std::vector<FoundBackup> backups_among(const std::vector<FolderEntry>& entries);
+
+// One listing of a folder, taken once for everything a run, a save or a restore looks at in it:
+// the choice of its stamp, the removal of what a crash left, its backups and its shows.
+struct FolderListing {
+    std::filesystem::path folder;
+    Result<std::vector<FolderEntry>> entries;  // list_folder(folder)
+};
+
 // The backups among backups by the file they copy (compared by path), each file's oldest first.
 using BackupsByFile = std::map<std::filesystem::path, std::vector<FoundBackup>>;
 BackupsByFile backups_by_file(const std::vector<FoundBackup>& backups);
@@ -85,9 +96,9 @@ BackupStamp new_run_stamp(const std::vector<std::filesystem::path>& files, std::
 // A stamp reserved for one run, save or restore of ours in the folders of its files, for as long
 // as the object lives: no other run, save or restore of ours, in this process or another, takes
 // it meanwhile. A process that ends holds nothing (what a crash left is taken over or removed by
-// the next reservation in the folder). A folder that takes no new file reserves nothing there
-// (POSIX keeps the reservation as a file ".orvstamp-<stamp>" in the folder; Windows keeps it as
-// a named semaphore); the backups in it still tell taken stamps.
+// the next reservation in the folder). POSIX keeps the reservation as a file ".orvstamp-<stamp>"
+// in the folder, Windows as a named semaphore. Where that file can't be made, reserve_stamp's
+// rule holds.
 class StampReservation {
   public:
     StampReservation();
@@ -100,25 +111,43 @@ class StampReservation {
     const BackupStamp& stamp() const { return stamp_; }
     // Whether the stamp is reserved in every folder that takes a reservation.
     bool reserved() const { return reserved_; }
+    // The folders (each once) as they were listed once the stamp was held in them: the listing
+    // that told that no backup carries the stamp, for the caller's own look at the folders (a
+    // restore's backups). Empty for a stamp with nothing reserved, and where no stamp could be
+    // held.
+    const std::vector<FolderListing>& listings() const { return listings_; }
 
   private:
     friend StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
                                           BackupStamp first);
     struct Held;
+    void release() noexcept;
     std::vector<std::unique_ptr<Held>> held_;
+    std::vector<FolderListing> listings_;
     BackupStamp stamp_;
     bool reserved_ = false;
 };
 
 // Reserves first in every folder, or else the next stamp after it (the next number, after the
 // largest the next time text), the first that no other of our programs holds and that no backup
-// in the folders carries, checked once it is held. Reservations of a crashed program of ours
-// found in the folders are removed. Never fails: where no stamp can be held (every try taken),
-// the stamp is given unreserved.
+// in the folders carries. Each folder is listed once the stamp is held there, and only then (a
+// backup made with the stamp by a run that has let it go is in that listing); that one listing
+// tells the backups, and the reservations and temporary files a crashed program of ours left,
+// which are removed. A stamp that turns out to be carried is let go, and the next one that the
+// listing doesn't show is tried; the folders are listed again once it is held.
+// A folder where the reservation's file can't be made: when the folder takes no new file from
+// this process (may_create_in refuses: no right to create files there, a read-only or missing
+// folder), the stamp counts as held there, since every backup is a new file made in the folder
+// the same way and none can be made there; otherwise (another user's reservation that can't be
+// opened, something else planted at the name, a failure of the moment) the stamp counts as taken
+// there and the next one is tried, so that no two runs ever share a stamp in a folder that takes
+// backups. Never fails: where no stamp can be held (every try taken), the stamp is given
+// unreserved.
 StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
                                BackupStamp first);
 
-// new_run_stamp(files, now), reserved in the files' folders (reserve_stamp).
+// The stamp new_run_stamp(files, now) gives, reserved in the files' folders (reserve_stamp, from
+// now on: each folder listed once where now is free).
 StampReservation reserve_run_stamp(const std::vector<std::filesystem::path>& files,
                                    std::string_view now);
 
@@ -189,8 +218,9 @@ std::string_view run_kind_name(RunKind kind);
 std::filesystem::path run_kind_path(const std::filesystem::path& folder, const BackupStamp& stamp);
 
 // Notes, once a backup was made, the kind of the run that made it: beside it, for its stamp (the
-// run's, or the number its name got where the run's was taken). Called after each backup a run
-// makes, so that a run whose backup failed leaves nothing behind; a note of that kind already
+// run's, or the number its name got where the run's was taken). Called after a backup is made
+// (a propagation run and a save: after each; a restore: after the first in each folder and
+// stamp), so that a run whose backup failed leaves nothing behind; a note of that kind already
 // there is left as it is, one of another kind (left from a run whose backups are gone) is
 // replaced, and anything but a regular file at the note's name is never written through. A note
 // that can't be written leaves the run's kind Unknown; the run itself goes on, so the failure is

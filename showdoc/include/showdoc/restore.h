@@ -43,6 +43,11 @@ struct RestoreRequest {
     // The run whose backups are put back; nothing: each file's newest backup. A target that
     // names its backup gets that one.
     std::optional<BackupStamp> stamp;
+    // Without a stamp: the restore takes the newest stamp among the files' backups that can be
+    // put back (Restore::stamps) as its stamp, so that it puts back that one run and never an
+    // older run's backup of a file the run left alone. Where there is none, the stamp stays
+    // unset.
+    bool newest_run = false;
     // Folders besides the files' own whose backups are listed as well (backups_in): a folder
     // whose shows are gone, for instance.
     std::vector<std::filesystem::path> folders;
@@ -97,15 +102,17 @@ using RestoreObserver = std::function<void(const RestoreFileOutcome&)>;
 // One restore. Made once, before anything is put back; then restore_file or run does the work.
 class Restore {
   public:
-    // Lists the folder of every file, and request.folders, once, and indexes their backups by the
-    // file they copy; then takes the restore's one stamp for the backups it keeps: now
-    // ("YYYYMMDD-HHMMSS"), or later than every backup in those folders where one is newer
+    // Takes the restore's one stamp for the backups it keeps: now ("YYYYMMDD-HHMMSS"), or later
+    // than every backup in the folders of the files and request.folders where one is newer
     // (next_backup_stamp), or the next one after it that no other run, save or restore of ours
     // holds. It is reserved in those folders for as long as the restore (or a copy of it) lives
     // (reserve_stamp; not for a dry run, which creates nothing). Where no stamp sorts after the
     // newest backup (one named for the last second of the year 9999), the stamp is now, or the
-    // next one after it that no backup carries: a planted name never stops a restore. A folder
-    // that can't be listed counts as holding no backup.
+    // next one after it that no backup carries: a planted name never stops a restore. Each folder
+    // is listed once for the stamp and the backups alike (the reservation's listing; listed
+    // again only where now turned out to be taken or older than a backup there), and its
+    // backups are indexed by the file they copy. A folder that can't be listed counts as
+    // holding no backup. Then request.newest_run takes its stamp.
     Restore(RestoreRequest request, std::string_view now);
 
     const RestoreRequest& request() const { return request_; }
@@ -120,13 +127,18 @@ class Restore {
     // oldest first; nothing for another folder.
     const std::vector<FoundBackup>& backups_in(const std::filesystem::path& folder) const;
 
+    // The entries of a listed folder as the restore listed it (list_folder); nothing for a folder
+    // that couldn't be listed and for another folder.
+    const std::vector<FolderEntry>* entries_in(const std::filesystem::path& folder) const;
+
     // Puts back the file at index in request().files:
     // - a file found in a folder that is a link to a file outside it is left alone (OutOfFolder);
     // - the backup is the one the target names, else the request's stamp's, else the newest; a
     //   file without it is left alone (NoBackup), as is one whose backup is a link or no regular
     //   file (BackupIsLink, BackupNotAFile);
     // - restore_backup puts it back, keeping what the file holds at keep_as().
-    // Safe to call from several threads at once for different files.
+    // Safe to call from several threads at once for different files. The note of what made the
+    // backups it keeps is run's (a restore_file alone leaves none).
     RestoreFileOutcome restore_file(std::size_t index) const;
 
     // Puts back every file in list order on workers threads (0: one per hardware thread; never
@@ -136,16 +148,19 @@ class Restore {
     // on_file stops the restore and is thrown again once the workers are done. The report counts
     // Restored files as written, those left alone as skipped, and a file another program changed
     // meanwhile (a WriteFailed whose failure says so) as changed meanwhile; its stamp is keep_as().
+    // The kind of the restore (request().kind) is noted (note_run_kind) once per folder and stamp
+    // of the backups it keeps, with the first of them reported, before on_file hears of it.
     BatchReport run(unsigned workers, const std::atomic<bool>& stop,
                     const RestoreObserver& on_file) const;
 
   private:
     struct Listing {
+        std::optional<std::vector<FolderEntry>> entries;  // nothing: the folder couldn't be listed
         std::vector<FoundBackup> all;
         BackupsByFile by_file;
     };
 
-    void list(const std::filesystem::path& folder);
+    void index(const std::filesystem::path& folder, const std::vector<FolderListing>& listings);
     const std::vector<FoundBackup>& backups_of(const std::filesystem::path& file) const;
 
     RestoreRequest request_;

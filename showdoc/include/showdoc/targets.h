@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "showdoc/files.h"
 #include "showdoc/result.h"
 
 namespace showdoc {
@@ -14,6 +15,10 @@ namespace showdoc {
 // the system's reason when the folder can't be listed.
 showdoc::Result<std::vector<std::filesystem::path>> list_target_files(
     const std::filesystem::path& folder);
+
+// The same files among the entries of one listing of a folder (list_folder), for a caller that
+// lists the folder once for its shows and its backups alike.
+std::vector<std::filesystem::path> target_files_among(const std::vector<FolderEntry>& entries);
 
 // Whether a file's name is a target file's: "*.json" (on Windows without regard to case).
 bool is_target_name(const std::filesystem::path& name);
