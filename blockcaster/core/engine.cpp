@@ -83,9 +83,6 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         outcome.failure = std::move(replaced.failure);
         outcome.backup = std::move(replaced.backup);
         outcome.old_contents = std::move(replaced.old_contents);
-        // The backups dialog tells a run's backups from an undo's or a restore's by this note.
-        if (!request.dry_run && !outcome.backup.empty())
-            showdoc::note_run_kind(outcome.backup, showdoc::RunKind::Run);
         outcome.backup_renamed =
             !outcome.backup.empty() &&
             outcome.backup != showdoc::backup_path(file, stamp.time, stamp.number);
@@ -162,6 +159,8 @@ RunResult run_propagation(const RunRequest& request, const showdoc::Value& block
     report.stamp = stamp;
     report.total = request.files.size();
 
+    // The backups dialog tells a run's backups from an undo's or a restore's by this note.
+    showdoc::RunKindNotes notes(showdoc::RunKind::Run);
     // Out of memory for the report's lists fails the run as on_file's exceptions do.
     const showdoc::OrderedBatch batch = showdoc::for_each_in_order<FileOutcome>(
         request.workers, request.files.size(), [&stop] { return !stop.load(); },
@@ -171,6 +170,8 @@ RunResult run_propagation(const RunRequest& request, const showdoc::Value& block
             return outcome;
         },
         [&](FileOutcome&& outcome) {
+            if (!request.dry_run)
+                notes.backup_made(outcome.backup);
             tally(run, outcome);
             if (on_file)
                 on_file(outcome);

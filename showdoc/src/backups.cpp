@@ -481,6 +481,14 @@ void note_run_kind(const fs::path& backup, RunKind kind) {
     }
 }
 
+void RunKindNotes::backup_made(const fs::path& backup) {
+    if (backup.empty())
+        return;
+    const std::optional<FoundBackup> found = parse_backup_name(backup);
+    if (found && noted_.emplace(backup.parent_path(), found->stamp).second)
+        note_run_kind(backup, kind_);
+}
+
 RunKind run_kind(const fs::path& folder, const BackupStamp& stamp) {
     try {
         platform::File file;

@@ -274,17 +274,8 @@ BatchReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
     report.stamp = keep_as_;
     report.total = request_.files.size();
 
-    // The backups dialog tells a restore's backups from a run's by this note: one per folder and
-    // stamp, written once the first backup it tells of is there.
-    std::set<std::pair<fs::path, BackupStamp>> noted;
-    const auto note_kind = [&](const RestoreFileOutcome& outcome) {
-        if (request_.dry_run || outcome.kept.empty())
-            return;
-        const std::optional<FoundBackup> kept = parse_backup_name(outcome.kept);
-        if (kept && noted.emplace(outcome.kept.parent_path(), kept->stamp).second)
-            note_run_kind(outcome.kept, request_.kind);
-    };
-
+    // The backups dialog tells a restore's backups from a run's by this note.
+    RunKindNotes notes(request_.kind);
     const OrderedBatch batch = for_each_in_order<RestoreFileOutcome>(
         workers, report.total, [&stop] { return !stop.load(); },
         [&](std::size_t index) {
@@ -302,7 +293,8 @@ BatchReport Restore::run(unsigned workers, const std::atomic<bool>& stop,
             }
         },
         [&](RestoreFileOutcome&& outcome) {
-            note_kind(outcome);
+            if (!request_.dry_run)
+                notes.backup_made(outcome.kept);
             tally(report, outcome);
             if (on_file)
                 on_file(outcome);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -219,14 +220,29 @@ std::filesystem::path run_kind_path(const std::filesystem::path& folder, const B
 
 // Notes, once a backup was made, the kind of the run that made it: beside it, for its stamp (the
 // run's, or the number its name got where the run's was taken). Called after a backup is made
-// (a propagation run and a save: after each; a restore: after the first in each folder and
-// stamp), so that a run whose backup failed leaves nothing behind; a note of that kind already
-// there is left as it is, one of another kind (left from a run whose backups are gone) is
+// (a save: after it; a propagation run and a restore: after the first in each folder and stamp,
+// RunKindNotes), so that a run whose backup failed leaves nothing behind; a note of that kind
+// already there is left as it is, one of another kind (left from a run whose backups are gone) is
 // replaced, and anything but a regular file at the note's name is never written through. A note
 // that can't be written leaves the run's kind Unknown; the run itself goes on, so the failure is
 // not returned. Nothing for a path that is no backup's, or where no backup is (a backup taken back
 // when another program changed the file meanwhile).
 void note_run_kind(const std::filesystem::path& backup, RunKind kind);
+
+// A batch's notes of its kind: note_run_kind with the first backup the batch reports in each
+// folder and stamp, and never again for that folder and stamp. The batch calls it where it hands
+// its outcomes on in order, one call at a time, so that the workers never write one note twice.
+class RunKindNotes {
+  public:
+    explicit RunKindNotes(RunKind kind) : kind_(kind) {}
+
+    // After a backup was made (nothing for an empty path).
+    void backup_made(const std::filesystem::path& backup);
+
+  private:
+    RunKind kind_;
+    std::set<std::pair<std::filesystem::path, BackupStamp>> noted_;
+};
 
 // The kind the note of stamp in folder gives: Unknown without a note, for a symbolic link or
 // anything else that is no regular file, and for any other contents.
