@@ -1,0 +1,255 @@
+// The texts of the window for the state of its session: every caption by its key, the lines and
+// rows that follow the source, the folder and the results, in each of the four languages, and the
+// texts of the choosers, the progress dialog and the backups dialog.
+#include "blockcaster/core/window_text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "blockcaster/core/cuelist.h"
+#include "orv_version.h"
+#include "showdoc/files.h"
+#include "testsupport/file_bytes.h"
+#include "testsupport/temp_dir.h"
+
+namespace blockcaster {
+namespace {
+
+namespace fs = std::filesystem;
+using orvtest::write_bytes;
+
+constexpr const char* kSource = R"({"show": {"patternCue": [{"name": "A", "params": {"dim": 1}},)"
+                                R"( {"name": "B", "quaternaryParams": {"x": 2}}]}})";
+
+// A table that holds only the texts with values, which show them: every other text is its key
+// (a missing key shows itself), so that each text tells which key it came from.
+Lang keyed_lang() {
+    Lang lang;
+    lang.code = "xx";
+    lang.data = {{"source_loaded", "source {path} {cuepath} {n}"},
+                 {"folder_selected", "folder {path}"},
+                 {"target_is_source", "{file} (the source)"},
+                 {"footer_author_duration", "footer {version}"},
+                 {"backups_folder_line", "backups of {path}"},
+                 {"result_written", "written"}};
+    return lang;
+}
+
+Lang shipped_lang(const char* code) {
+    return load_lang(showdoc::path_from_utf8(BLOCKCASTER_LANG_DIR).parent_path(), code);
+}
+
+FileOutcome written(std::size_t index) {
+    FileOutcome outcome;
+    outcome.index = index;
+    outcome.result = FileResult::Changed;
+    outcome.cues = 1;
+    outcome.cuepath = "cues";
+    return outcome;
+}
+
+class WindowTextsTest : public ::testing::Test {
+  protected:
+    WindowTextsTest() {
+        write_bytes(dir / "source.json", kSource);
+        write_bytes(dir / "a.json", R"({"cues": [{"params": 1}]})");
+        fs::create_directory(dir / "empty");
+    }
+
+    // The source loaded and the folder that holds it listed: a.json, then the source.
+    void load() {
+        ASSERT_TRUE(session.load_source(dir / "source.json"));
+        ASSERT_TRUE(session.open_folder(dir.path()).ok());
+    }
+
+    // The first file's result after a run over both rows, from the first cue's group 1.
+    void run_first() {
+        RunForm form;
+        form.ticked = {0, 1};
+        form.source_group = 1;  // the first cue's block
+        const std::optional<PreparedRun> run = session.prepare_run(form);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(session.keep_result(*run, written(0)), std::optional<int>(0));
+    }
+
+    orvtest::TempDir dir;
+    PropagationSession session;
+};
+
+TEST_F(WindowTextsTest, EveryCaptionByItsKeyAndTheLinesOfTheState) {
+    const Lang lang = keyed_lang();
+    WindowTexts expected;
+    expected.title = "app_title";
+    expected.language = "language";
+    expected.source_frame = "src_frame";
+    expected.load_source = "load_source_btn";
+    expected.source_line = "no_source_loaded";
+    expected.source_group = "source_group";
+    expected.preview_frame = "preview_frame";
+    expected.target_frame = "target_frame";
+    expected.target_group = "target_group";
+    expected.make_backup = "make_backup";
+    expected.select_all = "select_all";
+    expected.select_none = "select_none";
+    expected.check = "check_btn";
+    expected.apply = "apply_btn";
+    expected.choose_folder = "choose_folder_btn";
+    expected.backups = "backups_button";
+    expected.folder_line = "no_folder_selected";
+    expected.log_frame = "log_frame";
+    expected.footer = std::string("footer ") + ORV_VERSION;
+    expected.help_link = "help_link_label";
+    expected.source_group_buttons = {"source_group 1", "source_group 2", "source_group 3",
+                                     "source_group 4"};
+    expected.target_group_buttons = {"target_group 1", "target_group 2", "target_group 3",
+                                     "target_group 4"};
+    // Nothing loaded, no folder: no rows and no notice.
+    EXPECT_EQ(window_texts(lang, session), expected);
+
+    // The source and its folder: their lines, a row per file with the source marked.
+    load();
+    expected.source_line =
+        "source " + showdoc::path_to_utf8(dir / "source.json") + " show.patternCue 2";
+    expected.folder_line = "folder " + showdoc::path_to_utf8(dir.path());
+    expected.files.rows = {{"a.json", std::nullopt}, {"source.json (the source)", std::nullopt}};
+    EXPECT_EQ(window_texts(lang, session), expected);
+
+    // A result shows on its row, in the table's words, until the state changes.
+    run_first();
+    expected.files.rows[0].result = row_result(lang, written(0));
+    EXPECT_EQ(window_texts(lang, session), expected);
+    EXPECT_EQ(expected.files.rows[0].result->text, "written");
+    EXPECT_EQ(target_row_texts(lang, session, 0), expected.files.rows[0]);
+    EXPECT_EQ(target_row_texts(lang, session, 1), expected.files.rows[1]);
+    EXPECT_EQ(target_row_texts(lang, session, 2), TargetRowTexts{});
+    session.choose_cue(1);
+    expected.files.rows[0].result.reset();
+    EXPECT_EQ(window_texts(lang, session), expected);
+
+    // A folder without show files: the notice instead of rows.
+    ASSERT_TRUE(session.open_folder(dir / "empty").ok());
+    expected.folder_line = "folder " + showdoc::path_to_utf8(dir / "empty");
+    expected.files = {"no_json_found", {}};
+    EXPECT_EQ(window_texts(lang, session), expected);
+    EXPECT_EQ(target_list_texts(lang, session), expected.files);
+}
+
+TEST_F(WindowTextsTest, TheCueListHasALinePerCue) {
+    EXPECT_TRUE(cue_lines(session).empty());
+    load();
+    const showdoc::Array& cues = *session.source_cues();
+    EXPECT_EQ(cue_lines(session),
+              (std::vector<std::string>{get_cue_label(cues[0], 0), get_cue_label(cues[1], 1)}));
+    EXPECT_EQ(cue_lines(session).front(), "001  A");
+}
+
+// In each language every text comes from its file (none is a key), and the texts made of
+// several pieces read in that language.
+struct LanguageCase {
+    const char* code;
+    const char* group_button;  // the first source group's name for assistive tools
+    const char* notice;
+    const char* source_row;
+    const char* written;
+};
+
+class WindowTextsInEachLanguage : public WindowTextsTest,
+                                  public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(WindowTextsInEachLanguage, ComeFromItsFile) {
+    const LanguageCase& c = GetParam();
+    const Lang lang = shipped_lang(c.code);
+    load();
+    run_first();
+    const WindowTexts texts = window_texts(lang, session);
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"app_title", &texts.title},
+        {"language", &texts.language},
+        {"src_frame", &texts.source_frame},
+        {"load_source_btn", &texts.load_source},
+        {"source_loaded", &texts.source_line},
+        {"source_group", &texts.source_group},
+        {"preview_frame", &texts.preview_frame},
+        {"target_frame", &texts.target_frame},
+        {"target_group", &texts.target_group},
+        {"make_backup", &texts.make_backup},
+        {"select_all", &texts.select_all},
+        {"select_none", &texts.select_none},
+        {"check_btn", &texts.check},
+        {"apply_btn", &texts.apply},
+        {"choose_folder_btn", &texts.choose_folder},
+        {"backups_button", &texts.backups},
+        {"folder_selected", &texts.folder_line},
+        {"log_frame", &texts.log_frame},
+        {"footer_author_duration", &texts.footer},
+        {"help_link_label", &texts.help_link},
+    };
+    for (const auto& [key, text] : fields) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(text->empty());
+        EXPECT_NE(*text, key);
+        EXPECT_EQ(text->find('{'), std::string::npos) << *text;
+    }
+    EXPECT_NE(texts.footer.find(ORV_VERSION), std::string::npos) << texts.footer;
+    EXPECT_EQ(texts.source_group_buttons[0], c.group_button);
+    EXPECT_EQ(texts.files.rows.at(1).text, c.source_row);
+    ASSERT_TRUE(texts.files.rows.at(0).result);
+    EXPECT_EQ(texts.files.rows[0].result->text, c.written);
+    ASSERT_TRUE(session.open_folder(dir / "empty").ok());
+    EXPECT_EQ(window_texts(lang, session).files.notice, std::optional<std::string>(c.notice));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, WindowTextsInEachLanguage,
+    ::testing::Values(LanguageCase{"de", "Quell-Gruppe: 1", "Keine JSON-Dateien in diesem Ordner.",
+                                   "source.json (Quelle)", "geschrieben"},
+                      LanguageCase{"en", "Source group: 1", "No JSON files in this folder.",
+                                   "source.json (source)", "written"},
+                      LanguageCase{"fr", "Groupe source\u00a0: 1",
+                                   "Aucun fichier JSON dans ce dossier.", "source.json (source)",
+                                   "écrit"},
+                      LanguageCase{"es", "Grupo de origen: 1",
+                                   "No hay archivos JSON en esta carpeta.", "source.json (origen)",
+                                   "escrito"}),
+    [](const ::testing::TestParamInfo<LanguageCase>& param) {
+        return std::string(param.param.code);
+    });
+
+TEST(DialogTexts, TheChoosersTheProgressAndTheBackupsDialog) {
+    const Lang lang = keyed_lang();
+    const FileChooserTexts chooser = source_chooser_texts(lang);
+    EXPECT_EQ(chooser.title, "load_source_title");
+    EXPECT_EQ(chooser.filters, (std::vector<std::pair<std::string, std::string>>{
+                                   {"json_files", "*.json"}, {"all_files", "*.*"}}));
+    EXPECT_EQ(folder_chooser_title(lang), "choose_folder_title");
+
+    const std::pair<BatchKind, const char*> kinds[] = {
+        {BatchKind::Run, "progress_title"},
+        {BatchKind::Check, "check_progress_title"},
+        {BatchKind::Restore, "restore_progress_title"}};
+    for (const auto& [kind, title] : kinds) {
+        SCOPED_TRACE(title);
+        const ProgressTexts progress = progress_texts(lang, kind);
+        EXPECT_EQ(progress.title, title);
+        EXPECT_EQ(progress.stop, "progress_stop");
+        EXPECT_EQ(progress.close_title, "close_running_title");
+        EXPECT_EQ(progress.close_text, "close_running_text");
+    }
+    EXPECT_EQ(undo_run_button_text(lang), "undo_run_button");
+
+    const BackupsDialogTexts backups =
+        backups_dialog_texts(lang, showdoc::path_from_utf8("/shows/Bühne"));
+    EXPECT_EQ(backups.title, "backups_title");
+    EXPECT_EQ(backups.folder_line,
+              "backups of " + showdoc::path_to_utf8(showdoc::path_from_utf8("/shows/Bühne")));
+    EXPECT_EQ(backups.notice, "no_backups_notice");
+    EXPECT_EQ(backups.restore, "restore_run_button");
+    EXPECT_EQ(backups.remove, "delete_runs_button");
+    EXPECT_EQ(backups.close, "close_button");
+}
+
+}  // namespace
+}  // namespace blockcaster
