@@ -8,11 +8,15 @@
 #include <QLocale>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "showdoc/clock.h"
+#include "showdoc/failure_text.h"
 
 class QButtonGroup;
 class QGridLayout;
@@ -25,9 +29,15 @@ namespace desktop {
 // UTF-8 text (the Qt-free code's) as a QString, and back.
 QString qs(std::string_view utf8);
 std::string utf8(const QString& text);
+// Lines of UTF-8 text, in order.
+QStringList qs_list(const std::vector<std::string>& lines);
+// A table's texts (a key and named values) as the controls and the dialogs take them.
+std::function<QString(std::string_view key, const showdoc::Args& values)> qs_texts(
+    showdoc::TextSource texts);
 // A path as the user reads it, and a path from a text the user gave.
 QString path_qs(const std::filesystem::path& path);
 std::filesystem::path path_of(const QString& text);
+std::vector<std::filesystem::path> paths_of(const QStringList& texts);
 
 // A date and time as the locale writes them short, the time with its seconds ("14.03.26
 // 15:09:26", "3/14/26 3:09:26 PM"): two runs of one minute read apart.
