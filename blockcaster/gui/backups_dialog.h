@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "blockcaster/core/window_text.h"
+
 class QKeyEvent;
 class QLabel;
 class QListWidget;
@@ -20,17 +22,8 @@ namespace blockcaster {
 
 class BackupsDialog : public QDialog {
   public:
-    // The texts it shows, in the window's language.
-    struct Texts {
-        QString title;
-        QString folder_line;  // above the list: which folder, newest first
-        QString notice;       // instead of the list when the folder holds no backups
-        QString restore;      // the Restore button
-        QString remove;       // the Delete button
-        QString close;        // the Close button
-    };
-
-    BackupsDialog(QWidget* parent, const Texts& texts);
+    // texts: what it shows, in the window's language.
+    BackupsDialog(QWidget* parent, const BackupsDialogTexts& texts);
 
     // One row per run, the newest first; the notice instead of an empty list. The first row is
     // chosen.
