@@ -10,28 +10,24 @@
 #include <vector>
 
 #include "showdoc/files.h"
-#include "testsupport/file_bytes.h"
-#include "testsupport/temp_dir.h"
+#include "test_support.h"
 
 namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-using orvtest::write_bytes;
+using testing::write_bytes;
 
 // Rows that show the run's kind, time, files and size, and questions that show what they ask.
 Lang marked_lang() {
-    Lang lang;
-    lang.code = "xx";
-    lang.data = {{"backups_row", "{kind} | {when} | {n} | {size} | {stamp}"},
-                 {"run_kind_unknown", "unknown"},
-                 {"backups_unreadable", "can't list {path}"},
-                 {"restore_run_title", "restore?"},
-                 {"restore_run_question", "put back {n} of {when}?"},
-                 {"delete_runs_title", "delete?"},
-                 {"delete_runs_question", "delete {runs} / {n} / {size}?"},
-                 {"log_backups_deleted", "deleted {run}"}};
-    return lang;
+    return testing::table_of({{"backups_row", "{kind} | {when} | {n} | {size} | {stamp}"},
+                              {"run_kind_unknown", "unknown"},
+                              {"backups_unreadable", "can't list {path}"},
+                              {"restore_run_title", "restore?"},
+                              {"restore_run_question", "put back {n} of {when}?"},
+                              {"delete_runs_title", "delete?"},
+                              {"delete_runs_question", "delete {runs} / {n} / {size}?"},
+                              {"log_backups_deleted", "deleted {run}"}});
 }
 
 // Dates and sizes as a window would write them, marked.
@@ -53,7 +49,7 @@ class BackupsListTest : public ::testing::Test {
         EXPECT_TRUE(session.open_folder(dir.path()).ok());
     }
 
-    orvtest::TempDir dir;
+    testing::TempDir dir;
     PropagationSession session;
     Lang lang = marked_lang();
 };

@@ -12,30 +12,24 @@
 #include "blockcaster/core/cuelist.h"
 #include "orv_version.h"
 #include "showdoc/files.h"
-#include "testsupport/file_bytes.h"
-#include "testsupport/temp_dir.h"
+#include "test_support.h"
 
 namespace blockcaster {
 namespace {
 
 namespace fs = std::filesystem;
-using orvtest::write_bytes;
-
-constexpr const char* kSource = R"({"show": {"patternCue": [{"name": "A", "params": {"dim": 1}},)"
-                                R"( {"name": "B", "quaternaryParams": {"x": 2}}]}})";
+using testing::table_of;
+using testing::write_bytes;
 
 // A table that holds only the texts with values, which show them: every other text is its key
 // (a missing key shows itself), so that each text tells which key it came from.
 Lang keyed_lang() {
-    Lang lang;
-    lang.code = "xx";
-    lang.data = {{"source_loaded", "source {path} {cuepath} {n}"},
-                 {"folder_selected", "folder {path}"},
-                 {"target_is_source", "{file} (the source)"},
-                 {"footer_author_duration", "footer {version}"},
-                 {"backups_folder_line", "backups of {path}"},
-                 {"result_written", "written"}};
-    return lang;
+    return table_of({{"source_loaded", "source {path} {cuepath} {n}"},
+                     {"folder_selected", "folder {path}"},
+                     {"target_is_source", "{file} (the source)"},
+                     {"footer_author_duration", "footer {version}"},
+                     {"backups_folder_line", "backups of {path}"},
+                     {"result_written", "written"}});
 }
 
 Lang shipped_lang(const char* code) {
@@ -54,7 +48,10 @@ FileOutcome written(std::size_t index) {
 class WindowTextsTest : public ::testing::Test {
   protected:
     WindowTextsTest() {
-        write_bytes(dir / "source.json", kSource);
+        // Two cues, A with a block in group 1.
+        write_bytes(
+            dir / "source.json",
+            R"({"show": {"patternCue": [{"name": "A", "params": {"dim": 1}}, {"name": "B"}]}})");
         write_bytes(dir / "a.json", R"({"cues": [{"params": 1}]})");
         fs::create_directory(dir / "empty");
     }
@@ -75,7 +72,7 @@ class WindowTextsTest : public ::testing::Test {
         ASSERT_EQ(session.keep_result(*run, written(0)), std::optional<int>(0));
     }
 
-    orvtest::TempDir dir;
+    testing::TempDir dir;
     PropagationSession session;
 };
 
