@@ -323,8 +323,12 @@ RunEndTexts run_end_texts(const Lang& lang, const RunReport& report,
     }
     if (!report.dry_run && !report.make_backup && report.changed > 0)
         texts.summary.text += "\n\n" + lang.t("undo_impossible_line");
-    texts.offer_undo = !report.dry_run && !report.backed_up.empty();
+    texts.offer_undo = can_be_undone(report);
     return texts;
+}
+
+bool can_be_undone(const RunReport& report) {
+    return !report.dry_run && !report.backed_up.empty();
 }
 
 std::string run_failure_text(const Lang& lang, const std::exception_ptr& failure) {

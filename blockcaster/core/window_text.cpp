@@ -1,7 +1,9 @@
 #include "blockcaster/core/window_text.h"
 
 #include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/undo.h"
 #include "orv_version.h"
+#include "showdoc/files.h"
 
 namespace blockcaster {
 
@@ -36,6 +38,14 @@ TargetListTexts target_list_texts(const Lang& lang, const PropagationSession& se
     for (std::size_t row = 0; row < session.files().size(); ++row)
         list.rows.push_back(target_row_texts(lang, session, row));
     return list;
+}
+
+std::vector<std::string> row_texts(const TargetListTexts& list) {
+    std::vector<std::string> texts;
+    texts.reserve(list.rows.size());
+    for (const TargetRowTexts& row : list.rows)
+        texts.push_back(row.text);
+    return texts;
 }
 
 std::vector<std::string> cue_lines(const PropagationSession& session) {
@@ -93,8 +103,47 @@ ProgressTexts progress_texts(const Lang& lang, BatchKind kind) {
             lang.t("progress_stop"), lang.t("close_running_title"), lang.t("close_running_text")};
 }
 
-std::string undo_run_button_text(const Lang& lang) {
-    return lang.t("undo_run_button");
+std::optional<std::string> open_source_in(PropagationSession& session, const Lang& lang,
+                                          const std::filesystem::path& path) {
+    const showdoc::Status loaded = session.load_source(path);
+    if (loaded)
+        return std::nullopt;
+    trace_source_failure(path, loaded.failure());
+    return source_failure_text(lang, loaded.failure());
+}
+
+FolderOpenedTexts open_folder_in(PropagationSession& session, const Lang& lang,
+                                 const std::filesystem::path& chosen) {
+    const FolderOutcome opened = session.open_folder(chosen);
+    switch (opened.problem) {
+        case FolderProblem::NotAFolder:
+            return {folder_not_found_text(lang, showdoc::path_to_utf8(chosen)), {}};
+        case FolderProblem::Unlisted:
+            return {folder_unreadable_text(lang, chosen, opened.failure), {}};
+        case FolderProblem::None:
+            break;
+    }
+    const std::filesystem::path* folder = session.folder();
+    return {std::nullopt, folder_listed_log_line(lang, folder != nullptr ? *folder : chosen,
+                                                 session.files().size())};
+}
+
+RunStart run_start(const Lang& lang, const PropagationSession& session, const RunForm& form) {
+    RunStart start;
+    start.run = session.prepare_run(form);
+    if (!start.run)
+        start.missing = run_missing_text(lang, session.run_missing(form), form.source_group);
+    else if (!form.dry_run)
+        start.question = run_question(lang, *start.run);
+    return start;
+}
+
+std::optional<UndoOffer> undo_offer(const Lang& lang, const RunReport& report,
+                                    const std::filesystem::path& folder) {
+    if (!can_be_undone(report))
+        return std::nullopt;
+    return UndoOffer{lang.t("undo_run_button"), undo_run_question(lang, report.backed_up.size()),
+                     undo_run_request(report, folder)};
 }
 
 BackupsDialogTexts backups_dialog_texts(const Lang& lang, const std::filesystem::path& folder) {

@@ -37,6 +37,8 @@ struct TargetListTexts {
     friend bool operator==(const TargetListTexts&, const TargetListTexts&) = default;
 };
 TargetListTexts target_list_texts(const Lang& lang, const PropagationSession& session);
+// The texts of the list's rows, in order.
+std::vector<std::string> row_texts(const TargetListTexts& list);
 
 // The row of the target list at row (target_list_texts); an empty row outside the list.
 TargetRowTexts target_row_texts(const Lang& lang, const PropagationSession& session,
@@ -102,8 +104,49 @@ struct ProgressTexts {
 };
 ProgressTexts progress_texts(const Lang& lang, BatchKind kind);
 
-// The button of a run's summary box that undoes it: undo_run_button.
-std::string undo_run_button_text(const Lang& lang);
+// ---------------------------------------------------------------------------------------------
+// What the window's actions show
+
+// Loads path as the session's source (PropagationSession::load_source). When that fails: writes
+// the trace (trace_source_failure) and returns the error box's text (source_failure_text); the
+// source loaded before stays.
+std::optional<std::string> open_source_in(PropagationSession& session, const Lang& lang,
+                                          const std::filesystem::path& path);
+
+// Opens chosen as the session's target folder (PropagationSession::open_folder) and returns what
+// the window shows then: the error box's text for a path that names no folder
+// (folder_not_found_text, the path as given) or a folder that can't be listed
+// (folder_unreadable_text), and the folder chosen before stays; else the log line of the listed
+// folder (folder_listed_log_line).
+struct FolderOpenedTexts {
+    std::optional<std::string> error;
+    std::string log_line;
+
+    friend bool operator==(const FolderOpenedTexts&, const FolderOpenedTexts&) = default;
+};
+FolderOpenedTexts open_folder_in(PropagationSession& session, const Lang& lang,
+                                 const std::filesystem::path& chosen);
+
+// A Run or a Check the window asks for with form: the run (PropagationSession::prepare_run), or
+// the error box's text of the first thing it lacks (run_missing_text); a run that is no dry run
+// comes with the question to ask first (run_question).
+struct RunStart {
+    std::optional<PreparedRun> run;
+    std::string missing;
+    std::optional<Message> question;
+};
+RunStart run_start(const Lang& lang, const PropagationSession& session, const RunForm& form);
+
+// What a run's summary box offers when the run can be undone (can_be_undone): its button
+// (undo_run_button), the question before the undo (undo_run_question) and the restore that undoes
+// the run of the files of folder (undo_run_request). Nothing when it can't be undone.
+struct UndoOffer {
+    std::string button;
+    Message question;
+    showdoc::RestoreRequest request;
+};
+std::optional<UndoOffer> undo_offer(const Lang& lang, const RunReport& report,
+                                    const std::filesystem::path& folder);
 
 // The backups dialog of folder: title (backups_title), the line above its list
 // (backups_folder_line), the notice of a folder without backups (no_backups_notice) and its

@@ -132,6 +132,9 @@ TEST_F(WindowTextsTest, EveryCaptionByItsKeyAndTheLinesOfTheState) {
     expected.files = {"no_json_found", {}};
     EXPECT_EQ(window_texts(lang, session), expected);
     EXPECT_EQ(target_list_texts(lang, session), expected.files);
+    ASSERT_TRUE(session.open_folder(dir.path()).ok());
+    EXPECT_EQ(row_texts(target_list_texts(lang, session)),
+              (std::vector<std::string>{"a.json", "source.json (the source)"}));
 }
 
 TEST_F(WindowTextsTest, TheCueListHasALinePerCue) {
@@ -235,7 +238,6 @@ TEST(DialogTexts, TheChoosersTheProgressAndTheBackupsDialog) {
         EXPECT_EQ(progress.close_title, "close_running_title");
         EXPECT_EQ(progress.close_text, "close_running_text");
     }
-    EXPECT_EQ(undo_run_button_text(lang), "undo_run_button");
 
     const BackupsDialogTexts backups =
         backups_dialog_texts(lang, showdoc::path_from_utf8("/shows/Bühne"));
@@ -246,6 +248,94 @@ TEST(DialogTexts, TheChoosersTheProgressAndTheBackupsDialog) {
     EXPECT_EQ(backups.restore, "restore_run_button");
     EXPECT_EQ(backups.remove, "delete_runs_button");
     EXPECT_EQ(backups.close, "close_button");
+}
+
+// What the window's actions show: the failure of a load or a folder, what a run lacks or asks
+// first, and the undo a run's summary offers.
+Lang action_lang() {
+    return table_of({{"failed_load", "can't load:"},
+                     {"folder_not_found", "not a folder: {path}"},
+                     {"log_found_files", "{n} shows in {path}"},
+                     {"log_no_json", "no shows in {path}"},
+                     {"source_group_missing", "no block in group {g}"},
+                     {"confirm_text", "{n} files"},
+                     {"undo_run_question", "put back {n}?"}});
+}
+
+TEST_F(WindowTextsTest, ALoadThatFailsSaysWhyAndKeepsTheSource) {
+    const Lang lang = action_lang();
+    write_bytes(dir / "plain.json", R"({"name": "no cues"})");
+    EXPECT_EQ(open_source_in(session, lang, dir / "plain.json"),
+              std::optional<std::string>("no_cues_found"));
+    EXPECT_EQ(session.source_path(), nullptr);
+    EXPECT_EQ(open_source_in(session, lang, dir / "source.json"), std::nullopt);
+    const std::optional<std::string> missing = open_source_in(session, lang, dir / "gone.json");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->rfind("can't load:\n\n", 0), 0u) << *missing;
+    ASSERT_NE(session.source_path(), nullptr);
+    EXPECT_EQ(*session.source_path(), dir / "source.json");
+}
+
+TEST_F(WindowTextsTest, AFolderOpenedSaysWhatItHoldsOrWhyItIsNone) {
+    const Lang lang = action_lang();
+    const std::string shown = showdoc::path_to_utf8(dir.path());
+    EXPECT_EQ(open_folder_in(session, lang, dir.path()),
+              (FolderOpenedTexts{std::nullopt, "2 shows in " + shown}));
+    EXPECT_EQ(open_folder_in(session, lang, dir / "empty"),
+              (FolderOpenedTexts{std::nullopt, "no shows in " + shown + "/empty"}));
+    // A path that names no folder leaves the folder chosen before.
+    EXPECT_EQ(open_folder_in(session, lang, dir / "a.json"),
+              (FolderOpenedTexts{"not a folder: " + shown + "/a.json", {}}));
+    ASSERT_NE(session.folder(), nullptr);
+    EXPECT_EQ(*session.folder(), dir / "empty");
+}
+
+TEST_F(WindowTextsTest, ARunStartsWhenNothingLacksAndOnlyARunAsksFirst) {
+    const Lang lang = action_lang();
+    RunForm form;
+    form.ticked = {0};
+    form.source_group = 1;
+    RunStart start = run_start(lang, session, form);
+    EXPECT_FALSE(start.run);
+    EXPECT_EQ(start.missing, "no_source_loaded");
+    EXPECT_FALSE(start.question);
+    load();
+    form.source_group = 4;  // the first cue has no block there
+    EXPECT_EQ(run_start(lang, session, form).missing, "no block in group 4");
+    form.source_group = 1;
+    start = run_start(lang, session, form);
+    ASSERT_TRUE(start.run);
+    EXPECT_EQ(start.run->request.files, std::vector<fs::path>{dir / "a.json"});
+    EXPECT_EQ(start.missing, "");
+    ASSERT_TRUE(start.question);
+    EXPECT_EQ(start.question->title, "confirm_title");
+    EXPECT_EQ(start.question->text.rfind("1 files", 0), 0u) << start.question->text;
+    form.dry_run = true;
+    start = run_start(lang, session, form);
+    ASSERT_TRUE(start.run);
+    EXPECT_TRUE(start.run->request.dry_run);
+    EXPECT_FALSE(start.question);
+}
+
+TEST(UndoOffer, OnlyForARunThatBackedFilesUp) {
+    const Lang lang = action_lang();
+    const fs::path folder = showdoc::path_from_utf8("/shows");
+    RunReport report;
+    EXPECT_FALSE(undo_offer(lang, report, folder));
+    report.backed_up = {{folder / "a.json", folder / "a.json.bak.20260314-150926"},
+                        {folder / "b.json", folder / "b.json.bak.20260314-150926"}};
+    const std::optional<UndoOffer> offer = undo_offer(lang, report, folder);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->button, "undo_run_button");
+    EXPECT_EQ(offer->question.title, "undo_run_title");
+    EXPECT_EQ(offer->question.text, "put back 2?");
+    ASSERT_EQ(offer->request.files.size(), 2u);
+    EXPECT_EQ(offer->request.files[1].file, folder / "b.json");
+    EXPECT_EQ(offer->request.files[1].backup, folder / "b.json.bak.20260314-150926");
+    EXPECT_EQ(offer->request.kind, showdoc::RunKind::Undo);
+    // A dry run changed nothing: there is nothing to undo.
+    report.dry_run = true;
+    EXPECT_FALSE(undo_offer(lang, report, folder));
 }
 
 }  // namespace
