@@ -88,6 +88,13 @@ QString without_mnemonic(const QString& text) {
     return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback) {
+    QFont font =
+        QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
+    font.setPointSize(point_size);
+    return font;
+}
+
 QLabel* plain_label(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);

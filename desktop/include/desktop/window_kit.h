@@ -4,6 +4,8 @@
 // others can give up theirs.
 #pragma once
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QList>
 #include <QLocale>
 #include <QSize>
@@ -51,6 +53,9 @@ QLocale window_locale(std::string_view code, const QLocale& system = QLocale());
 // Button, check box and frame titles take '&' for a mnemonic marker; a text from a file must show
 // it as written.
 QString without_mnemonic(const QString& text);
+
+// The named font at the given size, or the system's font of the given kind when it isn't there.
+QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback);
 
 // A label named name that shows its text as plain text, never as rich text.
 QLabel* plain_label(QWidget* parent, const QString& name);
