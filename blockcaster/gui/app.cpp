@@ -76,19 +76,12 @@ constexpr int kLeastLogLines = 3;
 constexpr int kFilesCanvasHeight = 300;
 constexpr int kSourceLineWrap = 440;
 
+using desktop::font_or_system;
 using desktop::HeightHint;
 using desktop::plain_label;
 using desktop::qs;
 using desktop::text_lines_height;
 using desktop::without_mnemonic;
-
-// The named font at the given size, or the system's font of the given kind when it isn't there.
-QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback) {
-    QFont font =
-        QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
-    font.setPointSize(point_size);
-    return font;
-}
 
 // How the window writes dates, times and sizes in its language ("1.8 GB", "1,8 GB").
 LocalForms local_forms(std::string_view language) {
@@ -100,6 +93,23 @@ LocalForms local_forms(std::string_view language) {
                 return desktop::utf8(locale.formattedDataSize(static_cast<qint64>(bytes), 1,
                                                               QLocale::DataSizeTraditionalFormat));
             }};
+}
+
+// The radio buttons of groups 1 to 4 at the end of row, named prefix1 to prefix4, in a button
+// group named name of parent; group 4 is chosen.
+QButtonGroup* group_buttons(QWidget* parent, QHBoxLayout* row, const char* name,
+                            const char* prefix) {
+    auto* buttons = new QButtonGroup(parent);
+    buttons->setObjectName(QString::fromLatin1(name));
+    for (int g = 1; g <= 4; ++g) {
+        auto* radio = new QRadioButton(QString::number(g), parent);
+        radio->setObjectName(QString::fromLatin1(prefix) + QString::number(g));
+        buttons->addButton(radio, g);
+        row->addWidget(radio);
+    }
+    row->addStretch(1);
+    buttons->button(4)->setChecked(true);
+    return buttons;
 }
 
 QGroupBox* section(QWidget* parent, const char* name) {
@@ -273,16 +283,7 @@ QGroupBox* App::_build_source_frame() {
     lbl_source_group = plain_label(lf_src, "lbl_source_group");
     groups->addWidget(lbl_source_group);
     groups->addSpacing(kInnerSpace - 4);
-    var_source_group = new QButtonGroup(lf_src);
-    var_source_group->setObjectName(QStringLiteral("var_source_group"));
-    for (int g = 1; g <= 4; ++g) {
-        auto* radio = new QRadioButton(QString::number(g), lf_src);
-        radio->setObjectName(QStringLiteral("rb_source_group_%1").arg(g));
-        var_source_group->addButton(radio, g);
-        groups->addWidget(radio);
-    }
-    groups->addStretch(1);
-    var_source_group->button(4)->setChecked(true);
+    var_source_group = group_buttons(lf_src, groups, "var_source_group", "rb_source_group_");
     // However the choice was made: a click, the keyboard or an assistive tool.
     connect(var_source_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
@@ -336,20 +337,11 @@ QGroupBox* App::_build_target_frame() {
     stack->setSpacing(0);
     lbl_target_group = plain_label(lf_tgt, "lbl_target_group");
     stack->addWidget(lbl_target_group);
-    var_target_group = new QButtonGroup(lf_tgt);
-    var_target_group->setObjectName(QStringLiteral("var_target_group"));
     // The four groups in one row, as the source's are: the column stays low.
     auto* target_groups = new QHBoxLayout();
     target_groups->setSpacing(kInnerSpace);
-    for (int g = 1; g <= 4; ++g) {
-        auto* radio = new QRadioButton(QString::number(g), lf_tgt);
-        radio->setObjectName(QStringLiteral("rb_target_group_%1").arg(g));
-        var_target_group->addButton(radio, g);
-        target_groups->addWidget(radio);
-    }
-    target_groups->addStretch(1);
+    var_target_group = group_buttons(lf_tgt, target_groups, "var_target_group", "rb_target_group_");
     stack->addLayout(target_groups);
-    var_target_group->button(4)->setChecked(true);
     connect(var_target_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
             _clear_results();
@@ -583,11 +575,8 @@ void App::resizeEvent(QResizeEvent* event) {
 
 void App::load_source() {
     const FileChooserTexts texts = source_chooser_texts(lang);
-    QList<desktop::FileFilter> filters;
-    for (const auto& [name, pattern] : texts.filters) {
-        filters.push_back({qs(name), qs(pattern)});
-    }
-    const QString chosen = dialogs_.open_file(this, qs(texts.title), filters);
+    const QString chosen =
+        dialogs_.open_file(this, qs(texts.title), desktop::file_filters(texts.filters));
     if (!chosen.isEmpty()) {
         open_source(chosen);
     }
@@ -597,13 +586,12 @@ void App::open_source(const QString& chosen) {
     // Running out of memory, like any failure, leaves the source loaded earlier, with its list,
     // selection and preview.
     _guarded([&] {
-        const showdoc::Status loaded = session_.load_source(desktop::path_of(chosen));
-        if (!loaded) {
-            trace_source_failure(desktop::path_of(chosen), loaded.failure());
-            _error(source_failure_text(lang, loaded.failure()));
-            return;
+        if (const std::optional<std::string> problem =
+                open_source_in(session_, lang, desktop::path_of(chosen))) {
+            _error(*problem);
+        } else {
+            _show_source();
         }
-        _show_source();
     });
 }
 
@@ -648,18 +636,14 @@ void App::choose_folder() {
 
 void App::open_target_folder(const QString& chosen) {
     const bool done = _guarded([&] {
-        const FolderOutcome opened = session_.open_folder(desktop::path_of(chosen));
-        if (opened.problem == FolderProblem::NotAFolder) {
-            // Only a path from the command line can be no folder: the chooser and a drop give
-            // folders.
-            _error(folder_not_found_text(lang, desktop::utf8(chosen)));
-        } else if (opened.problem == FolderProblem::Unlisted) {
-            // The folder and its list stay those chosen before.
-            _error(folder_unreadable_text(lang, desktop::path_of(chosen), opened.failure));
+        // A path that is no folder (only the command line gives one) or a folder that can't be
+        // listed leaves the folder and its list chosen before.
+        const FolderOpenedTexts told = open_folder_in(session_, lang, desktop::path_of(chosen));
+        if (told.error) {
+            _error(*told.error);
         } else {
             _show_folder();
-            txt_log->add_line(
-                folder_listed_log_line(lang, *session_.folder(), session_.files().size()));
+            txt_log->add_line(told.log_line);
         }
     });
     if (!done) {
@@ -673,11 +657,7 @@ void App::_show_folder() {
     if (files.notice) {
         files_canvas->set_notice(qs(*files.notice));
     } else {
-        QStringList rows;
-        for (const TargetRowTexts& row : files.rows) {
-            rows << qs(row.text);
-        }
-        files_canvas->set_rows(rows);
+        files_canvas->set_rows(desktop::qs_list(row_texts(files)));
     }
     backups_button->setEnabled(session_.folder() != nullptr);
     _set_texts();
@@ -708,15 +688,12 @@ void App::_start_run(bool dry_run) {
                        chk_backup->isChecked(),
                        dry_run,
                        run_workers_};
-    std::optional<PreparedRun> run = session_.prepare_run(form);
-    if (!run) {
-        _error(run_missing_text(lang, session_.run_missing(form), form.source_group));
-        return;
+    RunStart start = run_start(lang, session_, form);
+    if (!start.run) {
+        _error(start.missing);
+    } else if (!start.question || _show(*start.question)) {
+        _run(std::move(*start.run));
     }
-    if (!dry_run && !_show(run_question(lang, *run))) {
-        return;
-    }
-    _run(std::move(*run));
 }
 
 template <class Outcome>
@@ -731,11 +708,7 @@ App::BatchEnd App::_batch(QWidget* parent, BatchKind kind, const std::vector<std
     display.stop_text = qs(texts.stop);
     display.close_title = qs(texts.close_title);
     display.close_text = qs(texts.close_text);
-    display.total = static_cast<int>(names.size());
-    display.item_name = [&names](int i) {
-        return static_cast<std::size_t>(i) < names.size() ? qs(names[static_cast<std::size_t>(i)])
-                                                          : QString();
-    };
+    desktop::set_items(display, names);
     const desktop::RunEnd end = run_bridge_->run<Outcome>(
         display, job, [&](const Outcome& outcome) { txt_log->add_lines(lines(outcome)); });
     BatchEnd ended;
@@ -776,12 +749,12 @@ void App::_run(PreparedRun run) {
     if (end.failed) {
         return;
     }
-    if (!end.texts.offer_undo) {
+    std::optional<UndoOffer> undo = undo_offer(lang, report, run.folder);
+    if (!undo) {
         _show(end.texts.summary);
     } else if (desktop::show(dialogs_, this, end.texts.summary,
-                             {qs(undo_run_button_text(lang)), QStringLiteral("undo_run_button")}) &&
-               _show(undo_run_question(lang, report.backed_up.size())) &&
-               _restore(undo_run_request(report, run.folder), this)) {
+                             {qs(undo->button), QStringLiteral("undo_run_button")}) &&
+               _show(undo->question) && _restore(std::move(undo->request), this)) {
         close();
     }
 }
