@@ -103,17 +103,19 @@ ProgressTexts progress_texts(const Lang& lang, BatchKind kind) {
             lang.t("progress_stop"), lang.t("close_running_title"), lang.t("close_running_text")};
 }
 
-std::optional<std::string> open_source_in(PropagationSession& session, const Lang& lang,
-                                          const std::filesystem::path& path) {
+OpenedTexts open_source_in(PropagationSession& session, const Lang& lang,
+                           const std::filesystem::path& path) {
     const showdoc::Status loaded = session.load_source(path);
-    if (loaded)
-        return std::nullopt;
-    trace_source_failure(path, loaded.failure());
-    return source_failure_text(lang, loaded.failure());
+    if (!loaded) {
+        trace_source_failure(path, loaded.failure());
+        return {source_failure_text(lang, loaded.failure()), {}};
+    }
+    return {std::nullopt,
+            source_loaded_log_line(lang, *session.source_path(), session.source_cues()->size())};
 }
 
-FolderOpenedTexts open_folder_in(PropagationSession& session, const Lang& lang,
-                                 const std::filesystem::path& chosen) {
+OpenedTexts open_folder_in(PropagationSession& session, const Lang& lang,
+                           const std::filesystem::path& chosen) {
     const FolderOutcome opened = session.open_folder(chosen);
     switch (opened.problem) {
         case FolderProblem::NotAFolder:

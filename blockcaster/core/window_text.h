@@ -107,25 +107,28 @@ ProgressTexts progress_texts(const Lang& lang, BatchKind kind);
 // ---------------------------------------------------------------------------------------------
 // What the window's actions show
 
-// Loads path as the session's source (PropagationSession::load_source). When that fails: writes
-// the trace (trace_source_failure) and returns the error box's text (source_failure_text); the
-// source loaded before stays.
-std::optional<std::string> open_source_in(PropagationSession& session, const Lang& lang,
-                                          const std::filesystem::path& path);
-
-// Opens chosen as the session's target folder (PropagationSession::open_folder) and returns what
-// the window shows then: the error box's text for a path that names no folder
-// (folder_not_found_text, the path as given) or a folder that can't be listed
-// (folder_unreadable_text), and the folder chosen before stays; else the log line of the listed
-// folder (folder_listed_log_line).
-struct FolderOpenedTexts {
+// What the window shows after loading a source or opening a folder: the error box's text when it
+// failed, else the log line.
+struct OpenedTexts {
     std::optional<std::string> error;
     std::string log_line;
 
-    friend bool operator==(const FolderOpenedTexts&, const FolderOpenedTexts&) = default;
+    friend bool operator==(const OpenedTexts&, const OpenedTexts&) = default;
 };
-FolderOpenedTexts open_folder_in(PropagationSession& session, const Lang& lang,
-                                 const std::filesystem::path& chosen);
+
+// Loads path as the session's source (PropagationSession::load_source): the log line of the
+// loaded source (source_loaded_log_line); when that fails, the error box's text
+// (source_failure_text) after writing the trace (trace_source_failure), and the source loaded
+// before stays.
+OpenedTexts open_source_in(PropagationSession& session, const Lang& lang,
+                           const std::filesystem::path& path);
+
+// Opens chosen as the session's target folder (PropagationSession::open_folder): the log line of
+// the listed folder (folder_listed_log_line); the error box's text for a path that names no folder
+// (folder_not_found_text, the path as given) or a folder that can't be listed
+// (folder_unreadable_text), and the folder chosen before stays.
+OpenedTexts open_folder_in(PropagationSession& session, const Lang& lang,
+                           const std::filesystem::path& chosen);
 
 // A Run or a Check the window asks for with form: the run (PropagationSession::prepare_run), or
 // the error box's text of the first thing it lacks (run_missing_text); a run that is no dry run

@@ -586,13 +586,18 @@ void App::open_source(const QString& chosen) {
     // Running out of memory, like any failure, leaves the source loaded earlier, with its list,
     // selection and preview.
     _guarded([&] {
-        if (const std::optional<std::string> problem =
-                open_source_in(session_, lang, desktop::path_of(chosen))) {
-            _error(*problem);
-        } else {
-            _show_source();
-        }
+        _show_opened(open_source_in(session_, lang, desktop::path_of(chosen)),
+                     [this] { _show_source(); });
     });
+}
+
+void App::_show_opened(const OpenedTexts& told, const std::function<void()>& show) {
+    if (told.error) {
+        _error(*told.error);
+        return;
+    }
+    show();
+    txt_log->add_line(told.log_line);
 }
 
 void App::_show_source() {
@@ -607,8 +612,6 @@ void App::_show_source() {
     _set_texts();
     refresh_preview();
     _set_enabled(true);
-    txt_log->add_line(
-        source_loaded_log_line(lang, *session_.source_path(), session_.source_cues()->size()));
 }
 
 void App::on_source_cue_selected() {
@@ -638,13 +641,8 @@ void App::open_target_folder(const QString& chosen) {
     const bool done = _guarded([&] {
         // A path that is no folder (only the command line gives one) or a folder that can't be
         // listed leaves the folder and its list chosen before.
-        const FolderOpenedTexts told = open_folder_in(session_, lang, desktop::path_of(chosen));
-        if (told.error) {
-            _error(*told.error);
-        } else {
-            _show_folder();
-            txt_log->add_line(told.log_line);
-        }
+        _show_opened(open_folder_in(session_, lang, desktop::path_of(chosen)),
+                     [this] { _show_folder(); });
     });
     if (!done) {
         session_.forget_folder();

@@ -117,6 +117,8 @@ class App : public QWidget {
     // Takes every file's result away (PropagationSession::clear_results) when a group changes or
     // a batch starts, and shows it.
     void _clear_results();
+    // What a load or a folder's opening told: its error box, or show() and then its log line.
+    void _show_opened(const OpenedTexts& told, const std::function<void()>& show);
     void _take_drop(const QString& path, desktop::DropKind kind);
     void _open_help_link();
     // Shows the box; true when it was a question answered yes.

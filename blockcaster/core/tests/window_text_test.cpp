@@ -254,6 +254,7 @@ TEST(DialogTexts, TheChoosersTheProgressAndTheBackupsDialog) {
 // first, and the undo a run's summary offers.
 Lang action_lang() {
     return table_of({{"failed_load", "can't load:"},
+                     {"log_loaded_source", "{n} cues from {path}"},
                      {"folder_not_found", "not a folder: {path}"},
                      {"log_found_files", "{n} shows in {path}"},
                      {"log_no_json", "no shows in {path}"},
@@ -266,10 +267,13 @@ TEST_F(WindowTextsTest, ALoadThatFailsSaysWhyAndKeepsTheSource) {
     const Lang lang = action_lang();
     write_bytes(dir / "plain.json", R"({"name": "no cues"})");
     EXPECT_EQ(open_source_in(session, lang, dir / "plain.json"),
-              std::optional<std::string>("no_cues_found"));
+              (OpenedTexts{"no_cues_found", {}}));
     EXPECT_EQ(session.source_path(), nullptr);
-    EXPECT_EQ(open_source_in(session, lang, dir / "source.json"), std::nullopt);
-    const std::optional<std::string> missing = open_source_in(session, lang, dir / "gone.json");
+    EXPECT_EQ(
+        open_source_in(session, lang, dir / "source.json"),
+        (OpenedTexts{std::nullopt, "2 cues from " + showdoc::path_to_utf8(dir / "source.json")}));
+    const std::optional<std::string> missing =
+        open_source_in(session, lang, dir / "gone.json").error;
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->rfind("can't load:\n\n", 0), 0u) << *missing;
     ASSERT_NE(session.source_path(), nullptr);
@@ -280,12 +284,12 @@ TEST_F(WindowTextsTest, AFolderOpenedSaysWhatItHoldsOrWhyItIsNone) {
     const Lang lang = action_lang();
     const std::string shown = showdoc::path_to_utf8(dir.path());
     EXPECT_EQ(open_folder_in(session, lang, dir.path()),
-              (FolderOpenedTexts{std::nullopt, "2 shows in " + shown}));
+              (OpenedTexts{std::nullopt, "2 shows in " + shown}));
     EXPECT_EQ(open_folder_in(session, lang, dir / "empty"),
-              (FolderOpenedTexts{std::nullopt, "no shows in " + shown + "/empty"}));
+              (OpenedTexts{std::nullopt, "no shows in " + shown + "/empty"}));
     // A path that names no folder leaves the folder chosen before.
     EXPECT_EQ(open_folder_in(session, lang, dir / "a.json"),
-              (FolderOpenedTexts{"not a folder: " + shown + "/a.json", {}}));
+              (OpenedTexts{"not a folder: " + shown + "/a.json", {}}));
     ASSERT_NE(session.folder(), nullptr);
     EXPECT_EQ(*session.folder(), dir / "empty");
 }
