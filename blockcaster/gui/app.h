@@ -103,9 +103,9 @@ class App : public QWidget {
 
     void _set_enabled(bool on);
     // Every text of the window for the session's state in the current table (window_texts): the
-    // captions, the source and folder lines, the preview, the rows of the target list with their
-    // results (their ticks stay) and the names assistive tools read. Called once the controls are
-    // built, after each language change and after each change of the state.
+    // captions, the source and folder lines, the rows of the target list with their results (their
+    // ticks stay) and the names assistive tools read; the preview is refresh_preview's. Called
+    // once the controls are built, after each language change and after each change of the state.
     void _set_texts();
     // One row of the target list: its text and its result, or none.
     void _set_row(int row, const TargetRowTexts& texts);
