@@ -1,8 +1,9 @@
 // The texts of blockcaster's window in the language of a table, for the state its session is in:
 // its captions, buttons and lines, the rows of the target list with each file's
 // result, the names assistive tools read, and the texts of the choosers, the progress dialog and
-// the backups dialog it opens. The window sets them as they stand; only the '&' of a caption is
-// its own business (desktop::without_mnemonic).
+// the backups dialog it opens; and what its actions show (a load, a folder, the start of a run, the
+// undo a run offers). The window sets the texts as they stand; only the '&' of a caption is its
+// own business (desktop::without_mnemonic).
 #pragma once
 
 #include <array>

@@ -1,8 +1,8 @@
 // The backups dialog of blockcaster's window: the runs whose backups lie in the target folder, one
 // row each, newest first, and the buttons to restore the chosen run, to delete the backups of the
 // chosen runs and to close. It opens as wide as its rows and its heading (within the screen) and
-// can be resized. The window fills it, decides what Restore and Delete do, and fills it again
-// after either.
+// can be resized. The window fills it with the rows of the core's list (BackupsList), which decides
+// what Restore and Delete do with the chosen rows, and fills it again after either.
 #pragma once
 
 #include <QDialog>

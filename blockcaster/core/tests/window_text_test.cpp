@@ -286,10 +286,10 @@ TEST_F(WindowTextsTest, AFolderOpenedSaysWhatItHoldsOrWhyItIsNone) {
     EXPECT_EQ(open_folder_in(session, lang, dir.path()),
               (OpenedTexts{std::nullopt, "2 shows in " + shown}));
     EXPECT_EQ(open_folder_in(session, lang, dir / "empty"),
-              (OpenedTexts{std::nullopt, "no shows in " + shown + "/empty"}));
+              (OpenedTexts{std::nullopt, "no shows in " + showdoc::path_to_utf8(dir / "empty")}));
     // A path that names no folder leaves the folder chosen before.
     EXPECT_EQ(open_folder_in(session, lang, dir / "a.json"),
-              (OpenedTexts{"not a folder: " + shown + "/a.json", {}}));
+              (OpenedTexts{"not a folder: " + showdoc::path_to_utf8(dir / "a.json"), {}}));
     ASSERT_NE(session.folder(), nullptr);
     EXPECT_EQ(*session.folder(), dir / "empty");
 }
