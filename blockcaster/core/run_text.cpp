@@ -323,8 +323,12 @@ RunEndTexts run_end_texts(const Lang& lang, const RunResult& run,
     }
     if (!report.dry_run && !run.make_backup && report.written > 0)
         texts.summary.text += "\n\n" + lang.t("undo_impossible_line");
-    texts.offer_undo = !report.dry_run && !run.backed_up.empty();
+    texts.offer_undo = can_be_undone(run);
     return texts;
+}
+
+bool can_be_undone(const RunResult& run) {
+    return !run.report.dry_run && !run.backed_up.empty();
 }
 
 std::string run_failure_text(const Lang& lang, const std::exception_ptr& failure) {

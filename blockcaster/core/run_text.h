@@ -186,6 +186,9 @@ using RunEndTexts = showdoc::EndTexts;
 RunEndTexts run_end_texts(const Lang& lang, const RunResult& run,
                           const std::filesystem::path& folder);
 
+// Whether the window offers to undo a run: a run, not a dry run, that backed files up.
+bool can_be_undone(const RunResult& run);
+
 // The error box's text for a run that failed as a whole (what the run threw): out_of_memory when
 // memory ran out, else the failure (showdoc::failure_of, failure_text).
 std::string run_failure_text(const Lang& lang, const std::exception_ptr& failure);

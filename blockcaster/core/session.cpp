@@ -12,6 +12,15 @@ namespace blockcaster {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool is_folder(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+}  // namespace
+
 showdoc::Status PropagationSession::load_source(const fs::path& path) {
     std::optional<SourceShow> loaded;
     try {
@@ -28,6 +37,7 @@ showdoc::Status PropagationSession::load_source(const fs::path& path) {
     source_ = std::move(loaded);
     cue_ = 0;
     mark_source();
+    results_.clear();
     return {};
 }
 
@@ -46,11 +56,11 @@ const std::string& PropagationSession::source_cues_path() const {
 
 void PropagationSession::choose_cue(std::optional<std::size_t> index) {
     cue_ = index;
+    results_.clear();
 }
 
 FolderOutcome PropagationSession::open_folder(const fs::path& folder) {
-    std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec))
+    if (!is_folder(folder))
         return {FolderProblem::NotAFolder, {}};
     showdoc::Result<std::vector<fs::path>> listed = showdoc::list_target_files(folder);
     if (!listed)
@@ -63,12 +73,14 @@ FolderOutcome PropagationSession::open_folder(const fs::path& folder) {
     folder_ = std::move(chosen);
     files_ = std::move(rows);
     mark_source();
+    results_.clear();
     return {};
 }
 
 void PropagationSession::forget_folder() {
     folder_.reset();
     files_.clear();
+    results_.clear();
 }
 
 const fs::path* PropagationSession::folder() const {
@@ -138,6 +150,33 @@ showdoc::Result<FolderRuns> PropagationSession::backup_runs() const {
     if (!folder_)
         return showdoc::make_failure("no folder was chosen");
     return folder_backup_runs(*folder_);
+}
+
+std::optional<int> PropagationSession::keep_result(const PreparedRun& run,
+                                                   const FileOutcome& outcome) {
+    if (outcome.index >= run.rows.size())
+        return std::nullopt;
+    const int row = run.rows[outcome.index];
+    if (row < 0 || static_cast<std::size_t>(row) >= files_.size())
+        return std::nullopt;
+    results_.insert_or_assign(row, outcome);
+    return row;
+}
+
+void PropagationSession::clear_results() {
+    results_.clear();
+}
+
+StartPaths start_paths(const std::vector<fs::path>& paths) {
+    StartPaths opened;
+    if (paths.size() == 1 && is_folder(paths.front())) {
+        opened.folder = paths.front();
+    } else if (!paths.empty()) {
+        opened.source = paths.front();
+        if (paths.size() == 2)
+            opened.folder = paths.back();
+    }
+    return opened;
 }
 
 std::vector<fs::path> run_files(const std::vector<showdoc::TargetFile>& targets,

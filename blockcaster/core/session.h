@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +128,20 @@ class PropagationSession {
     // folder can't be listed or none was chosen.
     showdoc::Result<FolderRuns> backup_runs() const;
 
+    // ---------------------------------------------------------------------------------------
+    // What the last Check or run found
+
+    // Keeps outcome, the outcome of one of run's files, as the result of that file's row
+    // (PreparedRun::rows) and returns the row; nothing for a file that is no row of the list (a
+    // run over files given instead of ticked rows, an index outside the run, a row the list no
+    // longer has).
+    std::optional<int> keep_result(const PreparedRun& run, const FileOutcome& outcome);
+    // The result of each row that has one.
+    const std::map<int, FileOutcome>& results() const { return results_; }
+    // Takes every result away. A new source, another cue and another folder take them away too:
+    // what a Check or a run found no longer holds then.
+    void clear_results();
+
   private:
     void mark_source();
     // The rows of the list among rows, in their order; the files of those rows.
@@ -137,6 +152,7 @@ class PropagationSession {
     std::optional<std::size_t> cue_;
     std::optional<std::filesystem::path> folder_;
     std::vector<TargetRow> files_;
+    std::map<int, FileOutcome> results_;
 };
 
 // The files of a list of targets that a command-line run works on: every file named itself, and
@@ -145,5 +161,16 @@ class PropagationSession {
 std::vector<std::filesystem::path> run_files(const std::vector<showdoc::TargetFile>& targets,
                                              const std::filesystem::path& source,
                                              std::vector<std::filesystem::path>& left_out);
+
+// What the window opens of the paths its command line gives ("SOURCE [FOLDER]"): the first is the
+// source show and the second the target folder; a single path is the target folder when it names
+// a folder, else the source.
+struct StartPaths {
+    std::optional<std::filesystem::path> source;
+    std::optional<std::filesystem::path> folder;
+
+    friend bool operator==(const StartPaths&, const StartPaths&) = default;
+};
+StartPaths start_paths(const std::vector<std::filesystem::path>& paths);
 
 }  // namespace blockcaster

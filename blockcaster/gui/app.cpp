@@ -22,11 +22,12 @@
 #include <utility>
 
 #include "backups_dialog.h"
-#include "blockcaster/core/cuelist.h"
+#include "blockcaster/core/backups_list.h"
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/source.h"
 #include "blockcaster/core/undo.h"
+#include "blockcaster/core/window_text.h"
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
 #include "desktop/dialogs.h"
@@ -40,7 +41,6 @@
 #include "desktop/wheel_guard.h"
 #include "desktop/window_fit.h"
 #include "desktop/window_kit.h"
-#include "orv_version.h"
 #include "showdoc/backups.h"
 #include "showdoc/restore.h"
 
@@ -76,33 +76,40 @@ constexpr int kLeastLogLines = 3;
 constexpr int kFilesCanvasHeight = 300;
 constexpr int kSourceLineWrap = 440;
 
+using desktop::font_or_system;
 using desktop::HeightHint;
 using desktop::plain_label;
 using desktop::qs;
 using desktop::text_lines_height;
 using desktop::without_mnemonic;
 
-// The named font at the given size, or the system's font of the given kind when it isn't there.
-QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback) {
-    QFont font =
-        QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
-    font.setPointSize(point_size);
-    return font;
+// How the window writes dates, times and sizes in its language ("1.8 GB", "1,8 GB").
+LocalForms local_forms(std::string_view language) {
+    const QLocale locale = desktop::window_locale(language);
+    return {[locale](const showdoc::LocalTime& time) {
+                return desktop::utf8(desktop::date_time_text(time, locale));
+            },
+            [locale](std::uintmax_t bytes) {
+                return desktop::utf8(locale.formattedDataSize(static_cast<qint64>(bytes), 1,
+                                                              QLocale::DataSizeTraditionalFormat));
+            }};
 }
 
-// When a run of backups was made, as a date and a time in the window's language; its stamp as it
-// is when that names no date and time.
-std::string run_time_text(const showdoc::BackupRun& run, std::string_view language) {
-    const std::optional<showdoc::LocalTime> time = showdoc::time_of_stamp(run.stamp.time);
-    return time ? desktop::utf8(desktop::date_time_text(*time, desktop::window_locale(language)))
-                : run.stamp.text();
-}
-
-// The size of a run's backups as the window's language writes sizes ("1.8 GB", "1,8 GB"), like
-// its dates.
-std::string size_text(std::uintmax_t bytes, std::string_view language) {
-    return desktop::utf8(desktop::window_locale(language).formattedDataSize(
-        static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat));
+// The radio buttons of groups 1 to 4 at the end of row, named prefix1 to prefix4, in a button
+// group named name of parent; group 4 is chosen.
+QButtonGroup* group_buttons(QWidget* parent, QHBoxLayout* row, const char* name,
+                            const char* prefix) {
+    auto* buttons = new QButtonGroup(parent);
+    buttons->setObjectName(QString::fromLatin1(name));
+    for (int g = 1; g <= 4; ++g) {
+        auto* radio = new QRadioButton(QString::number(g), parent);
+        radio->setObjectName(QString::fromLatin1(prefix) + QString::number(g));
+        buttons->addButton(radio, g);
+        row->addWidget(radio);
+    }
+    row->addStretch(1);
+    buttons->button(4)->setChecked(true);
+    return buttons;
 }
 
 QGroupBox* section(QWidget* parent, const char* name) {
@@ -133,14 +140,10 @@ App::App(showdoc::SettingsPlaces places, desktop::Dialogs& dialogs, const showdo
 
 App::~App() = default;
 
-QString App::t(std::string_view key, const Args& args) const {
-    return qs(lang.t(key, args));
-}
-
 // ----------------------------------------------------------------------------------------------
 // Layout
 
-// Builds the controls without their texts; _apply_language_to_ui sets every text.
+// Builds the controls without their texts; _set_texts sets every text.
 void App::_build_ui() {
     // Small enough for a laptop's screen at 125 % with the window's frame and a panel.
     setMinimumSize(desktop::kLeastRoom.width, desktop::kLeastRoom.height);
@@ -280,16 +283,7 @@ QGroupBox* App::_build_source_frame() {
     lbl_source_group = plain_label(lf_src, "lbl_source_group");
     groups->addWidget(lbl_source_group);
     groups->addSpacing(kInnerSpace - 4);
-    var_source_group = new QButtonGroup(lf_src);
-    var_source_group->setObjectName(QStringLiteral("var_source_group"));
-    for (int g = 1; g <= 4; ++g) {
-        auto* radio = new QRadioButton(QString::number(g), lf_src);
-        radio->setObjectName(QStringLiteral("rb_source_group_%1").arg(g));
-        var_source_group->addButton(radio, g);
-        groups->addWidget(radio);
-    }
-    groups->addStretch(1);
-    var_source_group->button(4)->setChecked(true);
+    var_source_group = group_buttons(lf_src, groups, "var_source_group", "rb_source_group_");
     // However the choice was made: a click, the keyboard or an assistive tool.
     connect(var_source_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
@@ -343,20 +337,11 @@ QGroupBox* App::_build_target_frame() {
     stack->setSpacing(0);
     lbl_target_group = plain_label(lf_tgt, "lbl_target_group");
     stack->addWidget(lbl_target_group);
-    var_target_group = new QButtonGroup(lf_tgt);
-    var_target_group->setObjectName(QStringLiteral("var_target_group"));
     // The four groups in one row, as the source's are: the column stays low.
     auto* target_groups = new QHBoxLayout();
     target_groups->setSpacing(kInnerSpace);
-    for (int g = 1; g <= 4; ++g) {
-        auto* radio = new QRadioButton(QString::number(g), lf_tgt);
-        radio->setObjectName(QStringLiteral("rb_target_group_%1").arg(g));
-        var_target_group->addButton(radio, g);
-        target_groups->addWidget(radio);
-    }
-    target_groups->addStretch(1);
+    var_target_group = group_buttons(lf_tgt, target_groups, "var_target_group", "rb_target_group_");
     stack->addLayout(target_groups);
-    var_target_group->button(4)->setChecked(true);
     connect(var_target_group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
             _clear_results();
@@ -500,64 +485,67 @@ bool App::_guarded(const std::function<void()>& action) {
         dialogs_, this, [this] { return out_of_memory_box(lang); }, action);
 }
 
-QString App::source_line() const {
-    const showdoc::Array* cues = session_.source_cues();
-    return qs(blockcaster::source_line(lang, session_.source_path(), session_.source_cues_path(),
-                                       cues != nullptr ? cues->size() : 0));
-}
-
-QString App::folder_line() const {
-    return qs(blockcaster::folder_line(lang, session_.folder()));
-}
-
 void App::_set_texts() {
-    setWindowTitle(t("app_title"));
-    lf_src->setTitle(without_mnemonic(t("src_frame")));
-    btn_load_source->setText(without_mnemonic(t("load_source_btn")));
-    lbl_source->setText(source_line());
-    lf_prev->setTitle(without_mnemonic(t("preview_frame")));
-    lf_tgt->setTitle(without_mnemonic(t("target_frame")));
-    lf_log->setTitle(without_mnemonic(t("log_frame")));
-    ent_folder->setText(folder_line());
-    chk_backup->setText(without_mnemonic(t("make_backup")));
-    btn_folder->setText(without_mnemonic(t("choose_folder_btn")));
-    backups_button->setText(without_mnemonic(t("backups_button")));
-    btn_all_on->setText(without_mnemonic(t("select_all")));
-    btn_all_off->setText(without_mnemonic(t("select_none")));
-    btn_apply->setText(without_mnemonic(t("apply_btn")));
-    btn_check->setText(without_mnemonic(t("check_btn")));
-    lbl_lang->setText(t("language"));
-    lbl_footer->setText(t("footer_author_duration", {{"version", ORV_VERSION}}));
-    lbl_help->setText(t("help_link_label"));
-    // Nothing stays in the old language: the group captions and the no-files notice too.
-    lbl_source_group->setText(t("source_group"));
-    lbl_target_group->setText(t("target_group"));
-    if (files_canvas->has_notice()) {
-        files_canvas->set_notice(t("no_json_found"));
+    const WindowTexts texts = window_texts(lang, session_);
+    setWindowTitle(qs(texts.title));
+    lf_src->setTitle(without_mnemonic(qs(texts.source_frame)));
+    btn_load_source->setText(without_mnemonic(qs(texts.load_source)));
+    lbl_source->setText(qs(texts.source_line));
+    lf_prev->setTitle(without_mnemonic(qs(texts.preview_frame)));
+    lf_tgt->setTitle(without_mnemonic(qs(texts.target_frame)));
+    lf_log->setTitle(without_mnemonic(qs(texts.log_frame)));
+    ent_folder->setText(qs(texts.folder_line));
+    chk_backup->setText(without_mnemonic(qs(texts.make_backup)));
+    btn_folder->setText(without_mnemonic(qs(texts.choose_folder)));
+    backups_button->setText(without_mnemonic(qs(texts.backups)));
+    btn_all_on->setText(without_mnemonic(qs(texts.select_all)));
+    btn_all_off->setText(without_mnemonic(qs(texts.select_none)));
+    btn_apply->setText(without_mnemonic(qs(texts.apply)));
+    btn_check->setText(without_mnemonic(qs(texts.check)));
+    lbl_lang->setText(qs(texts.language));
+    lbl_footer->setText(qs(texts.footer));
+    lbl_help->setText(qs(texts.help_link));
+    lbl_source_group->setText(qs(texts.source_group));
+    lbl_target_group->setText(qs(texts.target_group));
+    // The rows keep their ticks; the notice of a folder without show files is set anew.
+    if (texts.files.notice && files_canvas->has_notice()) {
+        files_canvas->set_notice(qs(*texts.files.notice));
     }
-    _label_target_files();
+    if (session_.results().empty()) {
+        files_canvas->clear_statuses();
+    }
+    for (std::size_t row = 0; row < texts.files.rows.size(); ++row) {
+        _set_row(static_cast<int>(row), texts.files.rows[row]);
+    }
 
     // What assistive tools read for the controls that show no text of their own: the caption or
     // frame title they belong to. Buttons, check boxes, labels and frames are read by their texts.
-    cmb_lang->setAccessibleName(t("language"));
-    lst_cues->setAccessibleName(t("src_frame"));
-    txt_preview->setAccessibleName(t("preview_frame"));
-    ent_folder->setAccessibleName(t("target_frame"));
-    files_canvas->setAccessibleName(t("target_frame"));
-    txt_log->setAccessibleName(t("log_frame"));
-    // A radio button shows only its number: it is read with its caption, "Source group: 1".
-    for (const auto& [buttons, key] : {std::pair{var_source_group, "source_group"},
-                                       std::pair{var_target_group, "target_group"}}) {
-        for (QAbstractButton* radio : buttons->buttons()) {
-            radio->setAccessibleName(t(key) + QLatin1Char(' ') + radio->text());
-        }
+    cmb_lang->setAccessibleName(qs(texts.language));
+    lst_cues->setAccessibleName(qs(texts.source_frame));
+    txt_preview->setAccessibleName(qs(texts.preview_frame));
+    ent_folder->setAccessibleName(qs(texts.target_frame));
+    files_canvas->setAccessibleName(qs(texts.target_frame));
+    txt_log->setAccessibleName(qs(texts.log_frame));
+    for (int g = 1; g <= 4; ++g) {
+        const auto i = static_cast<std::size_t>(g - 1);
+        var_source_group->button(g)->setAccessibleName(qs(texts.source_group_buttons[i]));
+        var_target_group->button(g)->setAccessibleName(qs(texts.target_group_buttons[i]));
+    }
+}
+
+void App::_set_row(int row, const TargetRowTexts& texts) {
+    files_canvas->set_row_text(row, qs(texts.text));
+    if (texts.result) {
+        files_canvas->set_row_status(row, {result_icon(texts.result->look), qs(texts.result->text),
+                                           qs(texts.result->reason)});
+    } else {
+        files_canvas->set_row_status(row, {});
     }
 }
 
 void App::_open_help_link() {
-    desktop::open_help(
-        dialogs_, this, desktop::path_qs(places_.program_dir),
-        [this](std::string_view key, const showdoc::Args& args) { return t(key, args); });
+    desktop::open_help(dialogs_, this, desktop::path_qs(places_.program_dir),
+                       desktop::qs_texts(text_source(lang)));
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -586,9 +574,9 @@ void App::resizeEvent(QResizeEvent* event) {
 // Source show and preview
 
 void App::load_source() {
-    const QString chosen = dialogs_.open_file(
-        this, t("load_source_title"),
-        {{t("json_files"), QStringLiteral("*.json")}, {t("all_files"), QStringLiteral("*.*")}});
+    const FileChooserTexts texts = source_chooser_texts(lang);
+    const QString chosen =
+        dialogs_.open_file(this, qs(texts.title), desktop::file_filters(texts.filters));
     if (!chosen.isEmpty()) {
         open_source(chosen);
     }
@@ -598,41 +586,39 @@ void App::open_source(const QString& chosen) {
     // Running out of memory, like any failure, leaves the source loaded earlier, with its list,
     // selection and preview.
     _guarded([&] {
-        const showdoc::Status loaded = session_.load_source(desktop::path_of(chosen));
-        if (!loaded) {
-            trace_source_failure(desktop::path_of(chosen), loaded.failure());
-            _error(source_failure_text(lang, loaded.failure()));
-            return;
-        }
-        _show_source();
+        _show_opened(open_source_in(session_, lang, desktop::path_of(chosen)),
+                     [this] { _show_source(); });
     });
 }
 
+void App::_show_opened(const OpenedTexts& told, const std::function<void()>& show) {
+    if (told.error) {
+        _error(*told.error);
+        return;
+    }
+    show();
+    txt_log->add_line(told.log_line);
+}
+
 void App::_show_source() {
-    _clear_results();
-    const showdoc::Array& cues = *session_.source_cues();
-    lbl_source->setText(source_line());
-    _label_target_files();
     {
         const QSignalBlocker quiet(lst_cues);
         lst_cues->setEnabled(true);
         lst_cues->clear();
-        for (std::size_t i = 0; i < cues.size(); ++i) {
-            lst_cues->addItem(qs(get_cue_label(cues[i], i)));
-        }
+        lst_cues->addItems(desktop::qs_list(cue_lines(session_)));
         lst_cues->clearSelection();
         lst_cues->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     }
+    _set_texts();
     refresh_preview();
     _set_enabled(true);
-    txt_log->add_line(source_loaded_log_line(lang, *session_.source_path(), cues.size()));
 }
 
 void App::on_source_cue_selected() {
     const QList<QListWidgetItem*> selected = lst_cues->selectedItems();
     const int row = selected.isEmpty() ? -1 : lst_cues->row(selected.front());
     session_.choose_cue(row >= 0 ? std::optional(static_cast<std::size_t>(row)) : std::nullopt);
-    _clear_results();
+    _set_texts();
     refresh_preview();
 }
 
@@ -645,7 +631,7 @@ void App::refresh_preview() {
 // Target folder, file list and the propagation run
 
 void App::choose_folder() {
-    const QString chosen = dialogs_.choose_folder(this, t("choose_folder_title"));
+    const QString chosen = dialogs_.choose_folder(this, qs(folder_chooser_title(lang)));
     if (!chosen.isEmpty()) {
         open_target_folder(chosen);
     }
@@ -653,19 +639,10 @@ void App::choose_folder() {
 
 void App::open_target_folder(const QString& chosen) {
     const bool done = _guarded([&] {
-        const FolderOutcome opened = session_.open_folder(desktop::path_of(chosen));
-        if (opened.problem == FolderProblem::NotAFolder) {
-            // Only a path from the command line can be no folder: the chooser and a drop give
-            // folders.
-            _error(folder_not_found_text(lang, desktop::utf8(chosen)));
-        } else if (opened.problem == FolderProblem::Unlisted) {
-            // The folder and its list stay those chosen before.
-            _error(folder_unreadable_text(lang, desktop::path_of(chosen), opened.failure));
-        } else {
-            _show_folder();
-            txt_log->add_line(
-                folder_listed_log_line(lang, *session_.folder(), session_.files().size()));
-        }
+        // A path that is no folder (only the command line gives one) or a folder that can't be
+        // listed leaves the folder and its list chosen before.
+        _show_opened(open_folder_in(session_, lang, desktop::path_of(chosen)),
+                     [this] { _show_folder(); });
     });
     if (!done) {
         session_.forget_folder();
@@ -674,43 +651,19 @@ void App::open_target_folder(const QString& chosen) {
 }
 
 void App::_show_folder() {
-    results_.clear();
-    files_canvas->clear();
-    if (session_.folder() != nullptr && session_.files().empty()) {
-        files_canvas->set_notice(t("no_json_found"));
-    } else if (!session_.files().empty()) {
-        files_canvas->set_rows(
-            QStringList(static_cast<qsizetype>(session_.files().size()), QString()));
-        _label_target_files();
+    const TargetListTexts files = target_list_texts(lang, session_);
+    if (files.notice) {
+        files_canvas->set_notice(qs(*files.notice));
+    } else {
+        files_canvas->set_rows(desktop::qs_list(row_texts(files)));
     }
-    ent_folder->setText(folder_line());
     backups_button->setEnabled(session_.folder() != nullptr);
-}
-
-void App::_label_target_files() {
-    const std::vector<TargetRow>& rows = session_.files();
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        files_canvas->set_row_text(static_cast<int>(row),
-                                   qs(target_row_text(lang, rows[row].file, rows[row].is_source)));
-    }
-    for (const auto& [row, outcome] : results_) {
-        _show_result(row, outcome);
-    }
-}
-
-void App::_show_result(int row, const FileOutcome& outcome) {
-    if (row < 0 || row >= files_canvas->row_count()) {
-        return;
-    }
-    const RowResult result = row_result(lang, outcome);
-    files_canvas->set_row_status(row,
-                                 {result_icon(result.look), qs(result.text), qs(result.reason)});
-    results_.insert_or_assign(row, outcome);
+    _set_texts();
 }
 
 void App::_clear_results() {
-    results_.clear();
-    files_canvas->clear_statuses();
+    session_.clear_results();
+    _set_texts();
 }
 
 void App::apply_changes() {
@@ -733,32 +686,27 @@ void App::_start_run(bool dry_run) {
                        chk_backup->isChecked(),
                        dry_run,
                        run_workers_};
-    std::optional<PreparedRun> run = session_.prepare_run(form);
-    if (!run) {
-        _error(run_missing_text(lang, session_.run_missing(form), form.source_group));
-        return;
+    RunStart start = run_start(lang, session_, form);
+    if (!start.run) {
+        _error(start.missing);
+    } else if (!start.question || _show(*start.question)) {
+        _run(std::move(*start.run));
     }
-    if (!dry_run && !_show(run_question(lang, *run))) {
-        return;
-    }
-    _run(std::move(*run));
 }
 
 template <class Outcome>
-App::BatchEnd App::_batch(QWidget* parent, const QString& title,
-                          const std::vector<std::string>& names, const BatchJob<Outcome>& job,
+App::BatchEnd App::_batch(QWidget* parent, BatchKind kind, const std::vector<std::string>& names,
+                          const BatchJob<Outcome>& job,
                           const std::function<std::vector<std::string>(const Outcome&)>& lines,
                           const std::function<RunEndTexts()>& end_texts) {
+    _clear_results();
+    const ProgressTexts texts = progress_texts(lang, kind);
     desktop::RunDisplay display;
-    display.progress_title = title;
-    display.stop_text = t("progress_stop");
-    display.close_title = t("close_running_title");
-    display.close_text = t("close_running_text");
-    display.total = static_cast<int>(names.size());
-    display.item_name = [&names](int i) {
-        return static_cast<std::size_t>(i) < names.size() ? qs(names[static_cast<std::size_t>(i)])
-                                                          : QString();
-    };
+    display.progress_title = qs(texts.title);
+    display.stop_text = qs(texts.stop);
+    display.close_title = qs(texts.close_title);
+    display.close_text = qs(texts.close_text);
+    desktop::set_items(display, names);
     const desktop::RunEnd end = run_bridge_->run<Outcome>(
         display, job, [&](const Outcome& outcome) { txt_log->add_lines(lines(outcome)); });
     BatchEnd ended;
@@ -776,17 +724,18 @@ App::BatchEnd App::_batch(QWidget* parent, const QString& title,
 // (desktop::RunBridge): the progress dialog moves, Stop and closing the window are heard, and each
 // outcome is logged as it comes, in list order.
 void App::_run(PreparedRun run) {
-    _clear_results();
     RunResult ran;
     const BatchEnd end = _batch<FileOutcome>(
-        this, qs(progress_title(lang, run.request.dry_run)), file_names(run.request.files),
+        this, run.request.dry_run ? BatchKind::Check : BatchKind::Run,
+        file_names(run.request.files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<FileOutcome>& deliver) {
             ran = run_propagation(run.request, run.block.root(), clock_, stop, deliver);
         },
         [&](const FileOutcome& outcome) {
-            if (outcome.index < run.rows.size()) {
-                _show_result(run.rows[outcome.index], outcome);
+            // Its row shows it as it comes.
+            if (const std::optional<int> row = session_.keep_result(run, outcome)) {
+                _set_row(*row, target_row_texts(lang, session_, static_cast<std::size_t>(*row)));
             }
             return outcome_lines(lang, outcome);
         },
@@ -798,23 +747,22 @@ void App::_run(PreparedRun run) {
     if (end.failed) {
         return;
     }
-    if (!end.texts.offer_undo) {
+    std::optional<UndoOffer> undo = undo_offer(lang, ran, run.folder);
+    if (!undo) {
         _show(end.texts.summary);
     } else if (desktop::show(dialogs_, this, end.texts.summary,
-                             {t("undo_run_button"), QStringLiteral("undo_run_button")}) &&
-               _show(undo_run_question(lang, ran.backed_up.size())) &&
-               _restore(undo_run_request(ran, run.folder), this)) {
+                             {qs(undo->button), QStringLiteral("undo_run_button")}) &&
+               _show(undo->question) && _restore(std::move(undo->request), this)) {
         close();
     }
 }
 
 // The restore behind the undo of a run and the backups dialog, run as a run is.
 bool App::_restore(showdoc::RestoreRequest request, QWidget* parent) {
-    _clear_results();
     const showdoc::Restore restore(std::move(request), showdoc::backup_stamp(clock_.now()));
     showdoc::BatchReport report;
     const BatchEnd end = _batch<showdoc::RestoreFileOutcome>(
-        parent, t("restore_progress_title"), file_names(restore.request().files),
+        parent, BatchKind::Restore, file_names(restore.request().files),
         [&](const std::atomic<bool>& stop,
             const desktop::RunBridge::Deliver<showdoc::RestoreFileOutcome>& deliver) {
             report = restore.run(run_workers_, stop, deliver);
@@ -833,31 +781,15 @@ void App::show_backups() {
     if (session_.folder() == nullptr || run_in_progress()) {
         return;
     }
-    const std::filesystem::path folder = *session_.folder();
-    BackupsDialog dialog(
-        this, {t("backups_title"), qs(backups_folder_line(lang, folder)), t("no_backups_notice"),
-               t("restore_run_button"), t("delete_runs_button"), t("close_button")});
-    // The folder's runs, what each was and its size, and their rows, in the same order.
-    FolderRuns listed;
-    std::vector<std::string> rows;
-    // The folder's runs, newest first, with the date and time of each in the window's language;
-    // an error box when the folder can't be listed.
+    BackupsList backups(session_, lang, local_forms(lang.code));
+    BackupsDialog dialog(this, backups_dialog_texts(lang, backups.folder()));
+    // The folder's runs, newest first; an error box when the folder can't be listed.
     const auto list_runs = [&] {
-        showdoc::Result<FolderRuns> found = session_.backup_runs();
-        if (!found) {
-            _error(backups_unreadable_text(lang, folder, found.failure()));
+        if (const std::optional<std::string> problem = backups.list()) {
+            _error(*problem);
             return false;
         }
-        listed = std::move(*found);
-        rows = backup_run_rows(
-            lang, listed,
-            [this](const showdoc::BackupRun& run) { return run_time_text(run, lang.code); },
-            [this](std::uintmax_t bytes) { return size_text(bytes, lang.code); });
-        QStringList shown;
-        for (const std::string& row : rows) {
-            shown << qs(row);
-        }
-        dialog.set_rows(shown);
+        dialog.set_rows(desktop::qs_list(backups.rows()));
         return true;
     };
     if (!list_runs()) {
@@ -865,14 +797,12 @@ void App::show_backups() {
     }
     bool close_window = false;
     dialog.on_restore([&](int row) {
-        const showdoc::BackupRun run = listed.runs.at(static_cast<std::size_t>(row));
-        if (!desktop::show(
-                dialogs_, &dialog,
-                restore_run_question(lang, run.files.size(), run_time_text(run, lang.code)))) {
+        std::optional<BackupsList::RestoreChoice> chosen = backups.restore_choice(row);
+        if (!chosen || !desktop::show(dialogs_, &dialog, chosen->question)) {
             return;
         }
         dialog.set_busy(true);
-        close_window = _restore(restore_run_request(*session_.folder(), run), &dialog);
+        close_window = _restore(std::move(chosen->request), &dialog);
         dialog.set_busy(false);
         if (close_window) {
             dialog.reject();
@@ -882,15 +812,10 @@ void App::show_backups() {
         list_runs();
     });
     dialog.on_delete([&](const std::vector<int>& chosen) {
-        if (!desktop::show(
-                dialogs_, &dialog,
-                delete_runs_question(lang, rows, listed, chosen, [this](std::uintmax_t bytes) {
-                    return size_text(bytes, lang.code);
-                }))) {
+        if (!desktop::show(dialogs_, &dialog, backups.delete_question(chosen))) {
             return;
         }
-        const DeletedRunsTexts told =
-            deleted_runs_texts(lang, rows, delete_runs(folder, listed, chosen));
+        const DeletedRunsTexts told = backups.delete_chosen(chosen);
         txt_log->add_lines(told.log_lines);
         if (told.failure_box) {
             _show(*told.failure_box);

@@ -5,16 +5,15 @@
 #include <QWidget>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "blockcaster/core/engine.h"
 #include "blockcaster/core/lang.h"
 #include "blockcaster/core/run_text.h"
 #include "blockcaster/core/session.h"
+#include "blockcaster/core/window_text.h"
 #include "desktop/file_drop.h"
 #include "desktop/run_bridge.h"
 #include "showdoc/clock.h"
@@ -88,6 +87,8 @@ class App : public QWidget {
     // The dry run (btn_check): as apply_changes, without the question.
     void check_changes();
     void on_source_cue_selected();
+    // The preview of the chosen cue's block in the source group (preview_text): after a load, a
+    // choice of cue or source group and a language change. Empty until then.
     void refresh_preview();
 
     void _build_ui();
@@ -101,25 +102,23 @@ class App : public QWidget {
     void _build_keys();
 
     void _set_enabled(bool on);
-    // Every text of the window, from the current table: once the controls are built and after
-    // each language change.
+    // Every text of the window for the session's state in the current table (window_texts): the
+    // captions, the source and folder lines, the rows of the target list with their results (their
+    // ticks stay) and the names assistive tools read; the preview is refresh_preview's. Called
+    // once the controls are built, after each language change and after each change of the state.
     void _set_texts();
-    // The loaded source in the controls: its line, its cues with the first chosen, the preview.
+    // One row of the target list: its text and its result, or none.
+    void _set_row(int row, const TargetRowTexts& texts);
+    // The loaded source in the controls: its cues with the first chosen, then every text.
     void _show_source();
-    // The target folder in the controls: its line, its files with the source marked (or the
-    // notice of a folder without show files), the backups button.
+    // The target folder in the controls: its rows (or the notice of a folder without show
+    // files), the backups button, then every text.
     void _show_folder();
-    // Sets the text of every row of the target list: the file's name, and the mark
-    // (target_is_source) on the row of the loaded source show, and its result after the last
-    // Check or run (row_result). Ticks stay.
-    void _label_target_files();
-    // Shows the outcome of a Check or a run on its row of the target list, and keeps it for a
-    // change of language.
-    void _show_result(int row, const FileOutcome& outcome);
-    // Takes every file's result away: what a Check or a run found no longer holds once the
-    // folder, the source show, its cue or a group changes, a new run starts or files are put
-    // back from their backups.
+    // Takes every file's result away (PropagationSession::clear_results) when a group changes or
+    // a batch starts, and shows it.
     void _clear_results();
+    // What a load or a folder's opening told: its error box, or show() and then its log line.
+    void _show_opened(const OpenedTexts& told, const std::function<void()>& show);
     void _take_drop(const QString& path, desktop::DropKind kind);
     void _open_help_link();
     // Shows the box; true when it was a question answered yes.
@@ -147,19 +146,15 @@ class App : public QWidget {
     template <class Outcome>
     using BatchJob = std::function<void(const std::atomic<bool>& stop,
                                         const desktop::RunBridge::Deliver<Outcome>& deliver)>;
-    // The one flow of a run and a restore of files: job works on threads of its own while this
-    // one goes on handling events (desktop::RunBridge), with progress titled title beside parent;
-    // each outcome's lines are logged as it comes, in list order, then the end's.
+    // The one flow of a run and a restore of files: the results shown before are taken away, job
+    // works on threads of its own while this one goes on handling events (desktop::RunBridge),
+    // with the progress of its kind beside parent; each outcome's lines are logged as it comes,
+    // in list order, then the end's.
     template <class Outcome>
-    BatchEnd _batch(QWidget* parent, const QString& title, const std::vector<std::string>& names,
+    BatchEnd _batch(QWidget* parent, BatchKind kind, const std::vector<std::string>& names,
                     const BatchJob<Outcome>& job,
                     const std::function<std::vector<std::string>(const Outcome&)>& lines,
                     const std::function<RunEndTexts()>& end_texts);
-
-    // The text under key in the current table, with its named values filled.
-    QString t(std::string_view key, const Args& args = {}) const;
-    QString source_line() const;
-    QString folder_line() const;
 
     showdoc::SettingsPlaces places_;
     desktop::Dialogs& dialogs_;
@@ -170,11 +165,10 @@ class App : public QWidget {
     unsigned run_workers_ = 0;
     desktop::RunBridge* run_bridge_ = nullptr;  // a child of the window
 
-    // The source show, its chosen cue, the target folder and its files. The file list
-    // files_canvas shows one row per file of the session, same order, and holds their ticks.
+    // The source show, its chosen cue, the target folder and its files with the results of the
+    // last Check or run. The file list files_canvas shows one row per file of the session, same
+    // order, and holds their ticks.
     PropagationSession session_;
-    // The outcome of the last Check or run of each row of the file list that has one.
-    std::map<int, FileOutcome> results_;
 
     // Controls.
     QLabel* lbl_lang = nullptr;

@@ -20,14 +20,15 @@ constexpr int kListRows = 10;  // the list's natural height, in rows
 
 }  // namespace
 
-BackupsDialog::BackupsDialog(QWidget* parent, const Texts& texts) : QDialog(parent) {
+BackupsDialog::BackupsDialog(QWidget* parent, const BackupsDialogTexts& texts) : QDialog(parent) {
+    using desktop::qs;
     setObjectName(QStringLiteral("backups_dialog"));
-    setWindowTitle(texts.title);
+    setWindowTitle(qs(texts.title));
     setWindowModality(Qt::WindowModal);
     auto* box = new QVBoxLayout(this);
 
     folder_line_ = desktop::plain_label(this, QStringLiteral("lbl_backups_folder"));
-    folder_line_->setText(texts.folder_line);
+    folder_line_->setText(qs(texts.folder_line));
     folder_line_->setWordWrap(true);
 
     auto* list = new desktop::HeightHint<QListWidget>(this);
@@ -37,21 +38,21 @@ BackupsDialog::BackupsDialog(QWidget* parent, const Texts& texts) : QDialog(pare
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setUniformItemSizes(true);
     // Assistive tools read the list by the line above it, each row by its text.
-    list_->setAccessibleName(texts.title);
-    list_->setAccessibleDescription(texts.folder_line);
+    list_->setAccessibleName(qs(texts.title));
+    list_->setAccessibleDescription(qs(texts.folder_line));
     list->set_height_hint(list_->fontMetrics().height() * kListRows + 2 * list_->frameWidth() + 8);
     folder_line_->setBuddy(list_);
 
     notice_ = desktop::plain_label(this, QStringLiteral("lbl_no_backups"));
-    notice_->setText(texts.notice);
+    notice_->setText(qs(texts.notice));
     notice_->setWordWrap(true);
     notice_->hide();
 
-    restore_button_ = new QPushButton(desktop::without_mnemonic(texts.restore), this);
+    restore_button_ = new QPushButton(desktop::without_mnemonic(qs(texts.restore)), this);
     restore_button_->setObjectName(QStringLiteral("restore_run_button"));
-    delete_button_ = new QPushButton(desktop::without_mnemonic(texts.remove), this);
+    delete_button_ = new QPushButton(desktop::without_mnemonic(qs(texts.remove)), this);
     delete_button_->setObjectName(QStringLiteral("delete_runs_button"));
-    close_button_ = new QPushButton(desktop::without_mnemonic(texts.close), this);
+    close_button_ = new QPushButton(desktop::without_mnemonic(qs(texts.close)), this);
     close_button_->setObjectName(QStringLiteral("close_button"));
     // Enter on the list restores (after the question), never closes the dialog by surprise.
     for (QPushButton* button : {restore_button_, delete_button_, close_button_}) {

@@ -1,8 +1,8 @@
 // The backups dialog of blockcaster's window: the runs whose backups lie in the target folder, one
 // row each, newest first, and the buttons to restore the chosen run, to delete the backups of the
 // chosen runs and to close. It opens as wide as its rows and its heading (within the screen) and
-// can be resized. The window fills it, decides what Restore and Delete do, and fills it again
-// after either.
+// can be resized. The window fills it with the rows of the core's list (BackupsList), which decides
+// what Restore and Delete do with the chosen rows, and fills it again after either.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 #include <vector>
+
+#include "blockcaster/core/window_text.h"
 
 class QKeyEvent;
 class QLabel;
@@ -20,17 +22,8 @@ namespace blockcaster {
 
 class BackupsDialog : public QDialog {
   public:
-    // The texts it shows, in the window's language.
-    struct Texts {
-        QString title;
-        QString folder_line;  // above the list: which folder, newest first
-        QString notice;       // instead of the list when the folder holds no backups
-        QString restore;      // the Restore button
-        QString remove;       // the Delete button
-        QString close;        // the Close button
-    };
-
-    BackupsDialog(QWidget* parent, const Texts& texts);
+    // texts: what it shows, in the window's language.
+    BackupsDialog(QWidget* parent, const BackupsDialogTexts& texts);
 
     // One row per run, the newest first; the notice instead of an empty list. The first row is
     // chosen.

@@ -1,23 +1,16 @@
 #include "startup.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "blockcaster/core/lang.h"
+#include "blockcaster/core/session.h"
 #include "desktop/app_setup.h"
 #include "desktop/window_kit.h"
 
 namespace blockcaster {
 
 namespace {
-
-// A single path is the target folder when it names one.
-bool is_folder(const QString& path) {
-    std::error_code ec;
-    return !path.isEmpty() && std::filesystem::is_directory(desktop::path_of(path), ec);
-}
 
 // The command line as a start reads it: the program, what the line asks for and the language
 // table of the start.
@@ -41,10 +34,8 @@ CommandLineStart read_command_line(const QStringList& arguments,
 }
 
 std::optional<int> answer(const CommandLineStart& read, desktop::Console& console) {
-    const desktop::TextLookup t = [&read](std::string_view key, const showdoc::Args& values) {
-        return desktop::qs(read.lang.t(key, values));
-    };
-    return desktop::answer_without_window(read.line, read.program, t, console);
+    return desktop::answer_without_window(read.line, read.program,
+                                          desktop::qs_texts(text_source(read.lang)), console);
 }
 
 }  // namespace
@@ -74,14 +65,12 @@ Started start(const QStringList& arguments, const Startup& startup) {
     App& window = *started.window;
     window.show();
 
-    const QStringList paths = desktop::window_paths(line);
-    if (paths.size() == 1 && is_folder(paths.front())) {
-        window.open_target_folder(paths.front());
-    } else if (!paths.isEmpty()) {
-        window.open_source(paths.front());
-        if (paths.size() == 2) {
-            window.open_target_folder(paths.back());
-        }
+    const StartPaths opened = start_paths(desktop::paths_of(desktop::window_paths(line)));
+    if (opened.source) {
+        window.open_source(desktop::path_qs(*opened.source));
+    }
+    if (opened.folder) {
+        window.open_target_folder(desktop::path_qs(*opened.folder));
     }
     return started;
 }

@@ -471,4 +471,14 @@ void CheckList::tick_changed(int row, bool on) {
     }
 }
 
+void relabel_rows(CheckList& list, const QStringList& texts) {
+    if (texts.size() != list.row_count()) {
+        list.set_rows(texts);
+        return;
+    }
+    for (int row = 0; row < list.row_count(); ++row) {
+        list.set_row_text(row, texts[row]);
+    }
+}
+
 }  // namespace desktop

@@ -15,6 +15,7 @@
 
 #include "desktop/dialogs.h"
 #include "desktop/help_link.h"
+#include "desktop/window_kit.h"
 #include "showdoc/text.h"
 
 namespace desktop {
@@ -206,6 +207,13 @@ std::unique_ptr<QMessageBox> make_close_question_box(QWidget* parent, const QStr
     box->setDefaultButton(QMessageBox::Save);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;
+}
+
+QList<FileFilter> file_filters(const std::vector<std::pair<std::string, std::string>>& filters) {
+    QList<FileFilter> made;
+    for (const auto& [name, pattern] : filters)
+        made.push_back({qs(name), qs(pattern)});
+    return made;
 }
 
 bool is_web_address(const QString& url) {

@@ -13,8 +13,16 @@
 #include <thread>
 
 #include "desktop/dialogs.h"
+#include "desktop/window_kit.h"
 
 namespace desktop {
+
+void set_items(RunDisplay& display, const std::vector<std::string>& names) {
+    display.total = static_cast<int>(names.size());
+    display.item_name = [names = qs_list(names)](int index) {
+        return index >= 0 && index < names.size() ? names[index] : QString();
+    };
+}
 
 RunBridge::RunBridge(QWidget& window, Dialogs& dialogs)
     : QObject(&window), window_(window), dialogs_(dialogs) {

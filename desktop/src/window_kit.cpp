@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtMath>
 #include <algorithm>
+#include <utility>
 
 #include "desktop/app_setup.h"
 #include "desktop/screen_fit.h"
@@ -28,12 +29,35 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
+QStringList qs_list(const std::vector<std::string>& lines) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        list << qs(line);
+    return list;
+}
+
+std::function<QString(std::string_view key, const showdoc::Args& values)> qs_texts(
+    showdoc::TextSource texts) {
+    return [texts = std::move(texts)](std::string_view key, const showdoc::Args& values) {
+        return qs(texts(key, values));
+    };
+}
+
 QString path_qs(const std::filesystem::path& path) {
     return qs(showdoc::path_to_utf8(path));
 }
 
 std::filesystem::path path_of(const QString& text) {
     return showdoc::path_from_utf8(utf8(text));
+}
+
+std::vector<std::filesystem::path> paths_of(const QStringList& texts) {
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(static_cast<std::size_t>(texts.size()));
+    for (const QString& text : texts)
+        paths.push_back(path_of(text));
+    return paths;
 }
 
 QString date_time_text(const showdoc::LocalTime& time, const QLocale& locale) {
@@ -62,6 +86,13 @@ QLocale window_locale(std::string_view code, const QLocale& system) {
 QString without_mnemonic(const QString& text) {
     QString out = text;
     return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback) {
+    QFont font =
+        QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(fallback);
+    font.setPointSize(point_size);
+    return font;
 }
 
 QLabel* plain_label(QWidget* parent, const QString& name) {

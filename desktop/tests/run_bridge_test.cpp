@@ -225,5 +225,20 @@ TEST_F(RunBridgeTest, ASecondJobDuringAJobIsRefused) {
     EXPECT_EQ(dialogs.calls_of(QStringLiteral("progress")).size(), 1);
 }
 
+// A job's items given by their names: as many as there are, each named, nothing past the last.
+TEST(RunDisplayItems, NameEachItemAndNothingOutsideThem) {
+    RunDisplay display;
+    set_items(display, {"a.json", "Bühne.json"});
+    EXPECT_EQ(display.total, 2);
+    ASSERT_TRUE(display.item_name);
+    EXPECT_EQ(display.item_name(0), QStringLiteral("a.json"));
+    EXPECT_EQ(display.item_name(1), QString::fromUtf8("Bühne.json"));
+    EXPECT_EQ(display.item_name(2), QString());
+    EXPECT_EQ(display.item_name(-1), QString());
+    set_items(display, {});
+    EXPECT_EQ(display.total, 0);
+    EXPECT_EQ(display.item_name(0), QString());
+}
+
 }  // namespace
 }  // namespace desktop

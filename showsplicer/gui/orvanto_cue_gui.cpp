@@ -15,7 +15,6 @@
 
 #include "desktop/app_setup.h"
 #include "desktop/check_list.h"
-#include "desktop/core_texts.h"
 #include "desktop/dialogs.h"
 #include "desktop/file_drop.h"
 #include "desktop/help_link.h"
@@ -408,7 +407,7 @@ void OrvantoCueGUI::_list_cues(bool keep_ticks) {
 
 void OrvantoCueGUI::_open_help_link() {
     desktop::open_help(dialogs, this, program_folder,
-                       desktop::window_text(text_source(language.table)));
+                       desktop::qs_texts(text_source(language.table)));
 }
 
 void OrvantoCueGUI::browse_source() {

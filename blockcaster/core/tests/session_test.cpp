@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -265,6 +267,103 @@ TEST(RestoreTargets, BackupsOfShowsThatAreGoneAreCountedNotRestored) {
     const showdoc::Restore restore(targets_restore_request(named, targets, std::nullopt, true),
                                    showdoc::backup_stamp({2026, 12, 1, 8, 0, 0}));
     EXPECT_EQ(missing_shows(restore, named).backups, 0u);
+}
+
+// The result of a Check or a run stays with its file's row until what it was found with changes:
+// the source, its cue, the folder, or the window says so (a group, a new batch).
+TEST_F(SessionTest, EachFilesResultStaysOnItsRowUntilTheStateChanges) {
+    ASSERT_TRUE(session.load_source(dir / "source.json"));
+    session.choose_cue(1);
+    ASSERT_TRUE(session.open_folder(dir / "shows").ok());
+    RunForm form;
+    form.ticked = {1, 0};
+    const std::optional<PreparedRun> run = session.prepare_run(form);
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->rows, (std::vector<int>{1, 0}));
+    const auto outcome = [](std::size_t index, FileResult result) {
+        FileOutcome made;
+        made.index = index;
+        made.result = result;
+        return made;
+    };
+    // The run's first file is row 1, its second row 0; an index the run doesn't have is no row.
+    EXPECT_EQ(session.keep_result(*run, outcome(0, FileResult::Changed)), std::optional<int>(1));
+    EXPECT_EQ(session.keep_result(*run, outcome(1, FileResult::NoCueList)), std::optional<int>(0));
+    EXPECT_EQ(session.keep_result(*run, outcome(2, FileResult::Changed)), std::nullopt);
+    ASSERT_EQ(session.results().size(), 2u);
+    EXPECT_EQ(session.results().at(1).result, FileResult::Changed);
+    EXPECT_EQ(session.results().at(0).result, FileResult::NoCueList);
+    // A later outcome of the same row takes its place.
+    EXPECT_EQ(session.keep_result(*run, outcome(0, FileResult::WriteFailed)),
+              std::optional<int>(1));
+    EXPECT_EQ(session.results().at(1).result, FileResult::WriteFailed);
+
+    // A run over files given instead of rows, and a row the list doesn't have, keep nothing.
+    const std::optional<PreparedRun> given = session.prepare_run({dir / "shows" / "a.json"}, form);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(session.keep_result(*given, outcome(0, FileResult::Changed)), std::nullopt);
+    std::optional<PreparedRun> beyond = session.prepare_run(form);
+    ASSERT_TRUE(beyond);
+    beyond->rows = {5, -1};
+    EXPECT_EQ(session.keep_result(*beyond, outcome(0, FileResult::Changed)), std::nullopt);
+    EXPECT_EQ(session.keep_result(*beyond, outcome(1, FileResult::Changed)), std::nullopt);
+    EXPECT_EQ(session.results().size(), 2u);
+
+    // What takes them away, and what doesn't.
+    struct Change {
+        const char* name;
+        std::function<void()> change;
+        bool keeps;
+    };
+    const Change changes[] = {
+        {"a failed load", [&] { (void)session.load_source(dir / "gone.json"); }, true},
+        {"a folder that can't be used", [&] { (void)session.open_folder(dir / "source.json"); },
+         true},
+        {"clear_results", [&] { session.clear_results(); }, false},
+        {"another cue", [&] { session.choose_cue(0); }, false},
+        {"no cue", [&] { session.choose_cue(std::nullopt); }, false},
+        {"a new source", [&] { ASSERT_TRUE(session.load_source(dir / "source.json")); }, false},
+        {"the folder again", [&] { ASSERT_TRUE(session.open_folder(dir / "shows").ok()); }, false},
+        {"no folder", [&] { session.forget_folder(); }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        if (session.folder() == nullptr) {
+            ASSERT_TRUE(session.open_folder(dir / "shows").ok());
+        }
+        ASSERT_TRUE(session.keep_result(*run, outcome(0, FileResult::Changed)));
+        c.change();
+        EXPECT_EQ(session.results().empty(), !c.keeps);
+    }
+}
+
+// What the window opens of its command line's paths.
+TEST(StartPaths, OnePathIsTheFolderWhenItIsOneElseTheSource) {
+    orvtest::TempDir dir;
+    write_bytes(dir / "show.json", "{}");
+    fs::create_directory(dir / "shows");
+    const fs::path show = dir / "show.json";
+    const fs::path folder = dir / "shows";
+    struct Case {
+        const char* name;
+        std::vector<fs::path> paths;
+        StartPaths opened;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"a folder", {folder}, {std::nullopt, folder}},
+        {"a show", {show}, {show, std::nullopt}},
+        {"nothing there", {dir / "gone"}, {dir / "gone", std::nullopt}},
+        // An empty argument fails as a source that can't be read.
+        {"empty", {fs::path()}, {fs::path(), std::nullopt}},
+        {"a show and a folder", {show, folder}, {show, folder}},
+        // Two paths are the source and the folder, whatever they name: each fails on its own.
+        {"a folder and a show", {folder, show}, {folder, show}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(start_paths(c.paths), c.opened);
+    }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "blockcaster/core/lang.h"
 #include "showdoc/files.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/temp_dir.h"
@@ -59,6 +61,14 @@ inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
             seen += " (read-only)";
     }
     return entries;
+}
+
+// A table of texts (code "xx"); a key it doesn't hold shows as itself.
+inline Lang table_of(showdoc::TextTable texts) {
+    Lang lang;
+    lang.code = "xx";
+    lang.data = std::move(texts);
+    return lang;
 }
 
 }  // namespace blockcaster::testing

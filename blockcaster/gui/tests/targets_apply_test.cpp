@@ -1,4 +1,5 @@
 // The target folder, its file list and the propagation run.
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
@@ -212,6 +213,30 @@ TEST_F(TargetTest, ChoosingAFolderListsItsShowFilesUnticked) {
     EXPECT_TRUE(ticked_files().isEmpty());
     EXPECT_EQ(log_lines(), QStringList{t("log_found_files",
                                          {{"n", 3}, {"path", showdoc::path_to_utf8(shows)}})});
+}
+
+// The rows of a folder come with their texts, the source's mark among them, in one piece: no row
+// is shown empty first and then changed.
+TEST_F(TargetTest, AFoldersRowsComeWithTheirTextsAtOnce) {
+    write_bytes(shows / "source.json", kSourceShow);
+    start();
+    load_source(shows / "source.json");
+    int rows_changed = 0;
+    int resets = 0;
+    QAbstractItemModel* model = file_list()->model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++rows_changed; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] {
+        ++resets;
+        // Already whole when the list shows it.
+        EXPECT_EQ(model->rowCount(), 4);
+        EXPECT_EQ(model->index(3, 0).data().toString(),
+                  t("target_is_source", {{"file", "source.json"}}));
+    });
+    choose_folder(shows);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(rows_changed, 0);
+    EXPECT_EQ(file_rows(), (QStringList{"a.json", "b.json", "c.json",
+                                        t("target_is_source", {{"file", "source.json"}})}));
 }
 
 TEST_F(TargetTest, ListIsSortedByPathAndMatchesOnlyShowFiles) {

@@ -111,4 +111,9 @@ class CheckList : public QListView {
     std::function<void(int, bool)> tick_changed_;
 };
 
+// Shows texts in the list's rows: one by one where there are as many texts as rows, so that each
+// row keeps its tick, the current row and the scrolling stay (the same rows in another
+// language); else as new, unticked rows (set_rows).
+void relabel_rows(CheckList& list, const QStringList& texts);
+
 }  // namespace desktop

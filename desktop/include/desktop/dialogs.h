@@ -7,7 +7,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "showdoc/text.h"
 
@@ -39,6 +42,9 @@ struct FileFilter {
     QString name;     // "JSON files"
     QString pattern;  // "*.json"
 };
+
+// Filters from names and patterns in UTF-8, in order.
+QList<FileFilter> file_filters(const std::vector<std::pair<std::string, std::string>>& filters);
 
 // Feedback for a long batch run that keeps the window responsive: the run works elsewhere and the
 // window reports to this object as items finish. Created by Dialogs::start_progress; destroyed

@@ -12,6 +12,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -33,6 +35,10 @@ struct RunDisplay {
     std::function<QString(int index)> item_name;
     int show_progress_after_ms = 500;
 };
+
+// The job's items by their names (UTF-8), in order: display's total and item_name, which names
+// nothing past the last.
+void set_items(RunDisplay& display, const std::vector<std::string>& names);
 
 // How a job ended.
 struct RunEnd {

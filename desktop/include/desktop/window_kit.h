@@ -4,15 +4,21 @@
 // others can give up theirs.
 #pragma once
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QList>
 #include <QLocale>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "showdoc/clock.h"
+#include "showdoc/failure_text.h"
 
 class QButtonGroup;
 class QGridLayout;
@@ -25,9 +31,15 @@ namespace desktop {
 // UTF-8 text (the Qt-free code's) as a QString, and back.
 QString qs(std::string_view utf8);
 std::string utf8(const QString& text);
+// Lines of UTF-8 text, in order.
+QStringList qs_list(const std::vector<std::string>& lines);
+// A table's texts (a key and named values) as the controls and the dialogs take them.
+std::function<QString(std::string_view key, const showdoc::Args& values)> qs_texts(
+    showdoc::TextSource texts);
 // A path as the user reads it, and a path from a text the user gave.
 QString path_qs(const std::filesystem::path& path);
 std::filesystem::path path_of(const QString& text);
+std::vector<std::filesystem::path> paths_of(const QStringList& texts);
 
 // A date and time as the locale writes them short, the time with its seconds ("14.03.26
 // 15:09:26", "3/14/26 3:09:26 PM"): two runs of one minute read apart.
@@ -41,6 +53,9 @@ QLocale window_locale(std::string_view code, const QLocale& system = QLocale());
 // Button, check box and frame titles take '&' for a mnemonic marker; a text from a file must show
 // it as written.
 QString without_mnemonic(const QString& text);
+
+// The named font at the given size, or the system's font of the given kind when it isn't there.
+QFont font_or_system(const QString& family, int point_size, QFontDatabase::SystemFont fallback);
 
 // A label named name that shows its text as plain text, never as rich text.
 QLabel* plain_label(QWidget* parent, const QString& name);
