@@ -207,6 +207,49 @@ TEST(RestoreInFolder, NeverWritesThroughALinkSwappedIn) {
         EXPECT_EQ(TempFolder::listing(place / "elsewhere"), std::set<std::string>{"x.json"});
     }
 }
+
+// A show of the folder that is a link to another show of it is put back into the show the link
+// led to when the restore found it: a link re-pointed while the restore works on it redirects
+// nothing, whenever it comes, and the show it points to now is left as it is.
+TEST(RestoreInFolder, PutsBackTheShowALinkLedToWhenFound) {
+    for (const char* step : {"restore target checked", "backup copied", "new contents ready",
+                             static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(step != nullptr ? step : "right before the replace");
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        const fs::path link = folder / "link.json";
+        fs::create_symlink("b.json", link);
+        orvtest::write_bytes(folder / "link.json.bak.20260101-090000", "b through the link");
+        int repointed = 0;
+        const auto repoint = [&] {
+            if (repointed++ > 0)
+                return;
+            fs::remove(link);
+            fs::create_symlink("c.json", link);
+        };
+        const testing::StepHookScope hook([&](std::string_view reached, const fs::path&) {
+            if (step != nullptr && reached == step)
+                repoint();
+        });
+        RestoreRequest request = request_of({{link, folder, {}}});
+        request.stamp = parse_backup_stamp("20260101-090000");
+        if (step == nullptr)
+            request.before_replace = [&](const fs::path&) { repoint(); };
+        const Restore restore(request, kNow);
+
+        const RestoreFileOutcome outcome = restore.restore_file(0);
+
+        EXPECT_EQ(repointed, 1);
+        EXPECT_EQ(outcome.result, RestoreFileResult::Restored) << outcome.failure.description;
+        EXPECT_EQ(TempFolder::contents(folder / "b.json"), "b through the link");
+        EXPECT_EQ(TempFolder::contents(folder / "c.json"), "c now");
+        EXPECT_EQ(fs::read_symlink(link), "c.json");
+        // What b.json held is kept beside the link, named after it.
+        EXPECT_EQ(outcome.kept, backup_path(link, kNow));
+        EXPECT_EQ(TempFolder::contents(outcome.kept), "b now");
+    }
+}
 #endif
 
 // The restore's own backups must be the newest, so that restoring the newest undoes it: a clock

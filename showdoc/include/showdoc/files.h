@@ -71,6 +71,9 @@ struct FileVersion {
 // wherever it leads, is a change.
 Result<FileVersion> file_version(const std::filesystem::path& path, bool follow_links = true);
 
+// A file by its name in an opened folder (the file helpers' own).
+struct Place;
+
 // The lock our programs take on a file from the check of its state until after it was replaced
 // (replace_with_backup takes it for the replace of a run, a save, an undo and a restore), so that
 // two of our programs never both find a file unchanged and both replace it: the second one waits
@@ -91,15 +94,16 @@ class FileLock {
     const FileVersion& version() const { return version_; }
 
   private:
-    friend FileLock lock_file(const std::filesystem::path& path);
+    friend FileLock lock_file(const Place& place);
     struct Open;
     std::unique_ptr<Open> open_;
     FileVersion version_;
 };
 
-// Locks the file a path names (symbolic links followed), waiting while another of our programs
-// holds its lock. Once the lock is taken, the path must still name the locked file; where another
-// program has put a new file there meanwhile, that one is locked instead.
+// Locks the file a path names (symbolic links followed once, and the file then taken by its name
+// in its opened folder), waiting while another of our programs holds its lock. Once the lock is
+// taken, the name must still lead to the locked file; where another program has put a new file
+// there meanwhile, that one is locked instead.
 FileLock lock_file(const std::filesystem::path& path);
 
 // Whether a failure of replace_file_safely (or check_replace) says that the file was no longer
