@@ -134,6 +134,12 @@ class File {
                                        const Folder& to_folder, const std::filesystem::path& to,
                                        unsigned mode, bool& reading, File* held);
 
+#if defined(_WIN32)
+    // The result of an open by name in folder, failed where the file opened doesn't lie in it
+    // (closed again then).
+    std::error_code opened_inside(const Folder& folder, std::error_code opened);
+#endif
+
     // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
     std::intptr_t native_ = -1;
     // Windows: the mutex of open_to_lock is this thread's, to be let go on close.

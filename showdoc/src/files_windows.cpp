@@ -256,23 +256,19 @@ fs::path at(const Folder& folder, const fs::path& name) {
 }  // namespace
 
 std::error_code File::open_read(const Folder& folder, const fs::path& name) {
-    if (const std::error_code ec = open_read(at(folder, name), false))
-        return ec;
-    if (const std::error_code ec = inside(folder, handle_of(native_))) {
-        static_cast<void>(close());
-        return ec;
-    }
-    return {};
+    return opened_inside(folder, open_read(at(folder, name), false));
 }
 
 std::error_code File::open_write(const Folder& folder, const fs::path& name) {
-    if (const std::error_code ec = open_write(at(folder, name), false))
-        return ec;
-    if (const std::error_code ec = inside(folder, handle_of(native_))) {
+    return opened_inside(folder, open_write(at(folder, name), false));
+}
+
+std::error_code File::opened_inside(const Folder& folder, std::error_code opened) {
+    if (!opened)
+        opened = inside(folder, handle_of(native_));
+    if (opened)
         static_cast<void>(close());
-        return ec;
-    }
-    return {};
+    return opened;
 }
 
 std::error_code File::create_new(const Folder& folder, const fs::path& name, unsigned mode) {

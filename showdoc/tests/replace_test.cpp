@@ -215,6 +215,48 @@ TEST_F(ReplaceWithBackup, TakesTheNextFreeBackupName) {
     EXPECT_EQ(contents(dir_ / kBackupName), "an earlier backup");
 }
 
+// Another of our writers, on a thread of its own: start returns once it waits for a file's lock
+// (the step "waiting for the lock") or is done without waiting.
+class OtherWriter {
+  public:
+    OtherWriter()
+        : hook_([this](std::string_view step, const fs::path&) {
+              if (step != "waiting for the lock")
+                  return;
+              const std::lock_guard<std::mutex> lock(mutex_);
+              waits_ = true;
+              changed_.notify_all();
+          }) {}
+    ~OtherWriter() { join(); }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+
+    // Whether it waited for the lock.
+    bool start(std::function<void()> work) {
+        thread_ = std::thread([this, work = std::move(work)] {
+            work();
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+            changed_.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return waits_ || done_; });
+        return waits_;
+    }
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool waits_ = false;
+    bool done_ = false;
+    std::thread thread_;
+    StepHookScope hook_;
+};
+
 // Two of our programs replacing one file at once, both having read it in one state. The first
 // holds the file's lock from its state check until after its replace; the second, started while
 // the first is about to replace, waits for the lock and then finds the first one's version: it
@@ -262,34 +304,14 @@ TEST_F(ReplaceWithBackup, TheSecondOfTwoOfOurWritersFindsTheFirstOnesVersion) {
         put_old(case_file);
         const FileVersion read = *file_version(case_file);
 
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool second_waits = false;
-        bool second_done = false;
+        OtherWriter second;
         bool second_refused = false;
-        const StepHookScope waiting([&](std::string_view step, const fs::path&) {
-            if (step != "waiting for the lock")
-                return;
-            const std::lock_guard<std::mutex> lock(mutex);
-            second_waits = true;
-            changed.notify_all();
-        });
-        std::thread second;
         ReplaceOptions options;
         options.backup = kStamp;
         options.expected = read;
         options.before_replace = [&](const fs::path&) {
-            second = std::thread([&] {
-                const bool refused = c.write(case_file, read);
-                const std::lock_guard<std::mutex> lock(mutex);
-                second_refused = refused;
-                second_done = true;
-                changed.notify_all();
-            });
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return second_waits || second_done; });
-            EXPECT_FALSE(second_done) << "the second writer went through while the first held "
-                                         "the lock";
+            EXPECT_TRUE(second.start([&] { second_refused = c.write(case_file, read); }))
+                << "the second writer went through while the first held the lock";
         };
 
         const ReplaceOutcome first = replace_with_backup(case_file, kNew, options);
@@ -471,6 +493,55 @@ TEST_F(ReplaceWithBackup, WorksOnTheFileItFoundWhateverIsPutAtItsNameLater) {
     }
 }
 #endif
+
+// One file has one lock, by whatever name or spelling our programs reach it: another name of it
+// (a hard link), a symbolic link to it, a path that passes through another folder. The second
+// lock waits for the first.
+struct LockNameCase {
+    const char* name;
+    // Makes another way to name dir/show.json; returns it.
+    fs::path (*other_name)(const fs::path& dir);
+};
+
+const LockNameCase kLockNameCases[] = {
+    {"TheSameName", [](const fs::path& dir) { return dir / "show.json"; }},
+    {"AnotherSpelling",
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "sub");
+         return dir / "sub" / ".." / "show.json";
+     }},
+    {"AHardLink",
+     [](const fs::path& dir) {
+         fs::create_hard_link(dir / "show.json", dir / "other.json");
+         return dir / "other.json";
+     }},
+#if !defined(_WIN32)
+    {"ASymbolicLink",
+     [](const fs::path& dir) {
+         fs::create_symlink("show.json", dir / "link.json");
+         return dir / "link.json";
+     }},
+#endif
+};
+
+TEST_F(ReplaceWithBackup, OneFileHasOneLockWhateverItsName) {
+    for (const LockNameCase& c : kLockNameCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        put_old(dir / "show.json");
+        const fs::path other = c.other_name(dir.path());
+        std::optional<FileLock> first = lock_file(dir / "show.json");
+        ASSERT_TRUE(first->held());
+
+        OtherWriter second;
+        bool second_held = false;
+        EXPECT_TRUE(second.start([&] { second_held = lock_file(other).held(); }))
+            << "the second lock was taken while the first was held";
+        first.reset();
+        second.join();
+        EXPECT_TRUE(second_held);
+    }
+}
 
 #if !defined(_WIN32)
 // A write that fails after its backup was made, as on a full disk (a file size limit here): the
