@@ -200,8 +200,8 @@ bool same_folder(const platform::Folder& a, const platform::Folder& b) {
 }
 
 // What stands in the way of writing the target, as far as can be told without writing, and the
-// facts of its file. With expected, a file no longer in that state (another file at its name, a
-// link put there, or none) is a change, whatever it is now.
+// facts of its file; then, with expected, whether it is still in that state. A link put in the
+// place of the file found is a change, wherever it leads.
 Status examine(const FileTarget& target, const FileVersion* expected, platform::FileFacts& facts) {
     const fs::path& path = target.given;
     facts = platform::FileFacts();
@@ -216,20 +216,22 @@ Status examine(const FileTarget& target, const FileVersion* expected, platform::
     const Place& file = target.file;
     if (const std::error_code ec = platform::identify(*file.folder, file.name, facts))
         return write_failure(path, ec);
-    if (expected != nullptr && version_of(facts) != *expected)
+    if (expected != nullptr && facts.link)
         return changed_failure(path);
     if (facts.exists && facts.directory)
         return write_failure(path, FailureKind::IsFolder, "it is a folder, not a file",
                              std::make_error_code(std::errc::is_a_directory));
     if (facts.exists && !facts.regular)
         return write_failure(path, FailureKind::NotRegularFile, "it is not a regular file");
-    if (!facts.exists)
-        return {};
-    // Read-only for everyone, the administrator included, as the user marked it.
-    if (facts.read_only)
-        return write_failure(path, FailureKind::ReadOnly, "file is read-only");
-    if (const std::error_code ec = platform::may_write(*file.folder, file.name))
-        return write_failure(path, ec);
+    if (facts.exists) {
+        // Read-only for everyone, the administrator included, as the user marked it.
+        if (facts.read_only)
+            return write_failure(path, FailureKind::ReadOnly, "file is read-only");
+        if (const std::error_code ec = platform::may_write(*file.folder, file.name))
+            return write_failure(path, ec);
+    }
+    if (expected != nullptr && version_of(facts) != *expected)
+        return changed_failure(path);
     return {};
 }
 
