@@ -135,9 +135,10 @@ class File {
                                        unsigned mode, bool& reading, File* held);
 
 #if defined(_WIN32)
-    // The result of an open by name in folder, failed where the file opened doesn't lie in it
-    // (closed again then).
-    std::error_code opened_inside(const Folder& folder, std::error_code opened);
+    // The result of an open of name in folder, failed where the file opened isn't the one at
+    // that name in it (closed again then).
+    std::error_code opened_inside(const Folder& folder, const std::filesystem::path& name,
+                                  std::error_code opened);
 #endif
 
     // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.

@@ -237,16 +237,37 @@ std::wstring final_path(HANDLE h) {
     return path;
 }
 
-// Whether the file open at h lies in the folder (its final path's folder is the folder's final
-// path): a folder put at the folder's path since, or a junction on the way, is no longer it.
-std::error_code inside(const Folder& folder, HANDLE h) {
+std::wstring upper(std::wstring text) {
+    if (!text.empty())
+        CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// Whether the file open at h is the one at name in the folder: its final path is the folder's
+// final path and the name (or the name's long form, for a short 8.3 name), without regard to
+// case. A folder put at the folder's path since, or a junction on the way, is no longer it.
+std::error_code inside(const Folder& folder, const fs::path& name, HANDLE h) {
     const std::wstring in = final_path(handle_of(folder.native()));
     const std::wstring file = final_path(h);
     if (in.empty() || file.empty())
         return {};  // the system can't tell
-    if (fs::path(file).parent_path() == fs::path(in))
+    const fs::path opened(file);
+    const std::error_code elsewhere = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (opened.parent_path() != fs::path(in))
+        return elsewhere;
+    const std::wstring got = opened.filename().wstring();
+    if (got == upper(name.wstring()))
         return {};
-    return std::make_error_code(std::errc::no_such_file_or_directory);
+    const fs::path whole = folder.path() / name;
+    std::wstring long_form(MAX_PATH, L'\0');
+    const DWORD n =
+        GetLongPathNameW(whole.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+    if (n > 0 && n < long_form.size()) {
+        long_form.resize(n);
+        if (upper(fs::path(long_form).filename().wstring()) == got)
+            return {};
+    }
+    return elsewhere;
 }
 
 fs::path at(const Folder& folder, const fs::path& name) {
@@ -256,16 +277,17 @@ fs::path at(const Folder& folder, const fs::path& name) {
 }  // namespace
 
 std::error_code File::open_read(const Folder& folder, const fs::path& name) {
-    return opened_inside(folder, open_read(at(folder, name), false));
+    return opened_inside(folder, name, open_read(at(folder, name), false));
 }
 
 std::error_code File::open_write(const Folder& folder, const fs::path& name) {
-    return opened_inside(folder, open_write(at(folder, name), false));
+    return opened_inside(folder, name, open_write(at(folder, name), false));
 }
 
-std::error_code File::opened_inside(const Folder& folder, std::error_code opened) {
+std::error_code File::opened_inside(const Folder& folder, const fs::path& name,
+                                    std::error_code opened) {
     if (!opened)
-        opened = inside(folder, handle_of(native_));
+        opened = inside(folder, name, handle_of(native_));
     if (opened)
         static_cast<void>(close());
     return opened;
@@ -295,7 +317,7 @@ std::error_code File::open_to_lock(const Folder& folder, const fs::path& name,
     if (!ec && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         ec = std::make_error_code(std::errc::is_a_directory);
     if (!ec)
-        ec = inside(folder, file);
+        ec = inside(folder, name, file);
     CloseHandle(file);
     if (ec)
         return ec;
@@ -616,7 +638,7 @@ std::error_code copy_to_new(const Folder& from_folder, const fs::path& from_name
     else if (GetFileType(in) != FILE_TYPE_DISK)
         ec = not_a_regular_file();
     if (!ec)
-        ec = inside(from_folder, in);
+        ec = inside(from_folder, from_name, in);
     CloseHandle(in);
     if (ec)
         return ec;

@@ -494,6 +494,46 @@ TEST_F(ReplaceWithBackup, WorksOnTheFileItFoundWhateverIsPutAtItsNameLater) {
 }
 #endif
 
+// The folder found is the one worked in, never mixed with another put at its path: the show's
+// folder is moved away while the show is replaced (after its backup), and a folder holding another
+// show is put at its path. Where files are named relative to the opened folder (POSIX), the show
+// in the moved folder is replaced, its backup beside it; where they are named by path (Windows),
+// the file at the path is another one, and the write is refused as a change. The other show is
+// left alone either way.
+TEST_F(ReplaceWithBackup, NeverMixesTheFolderFoundWithAnotherPutAtItsPath) {
+    const fs::path folder = dir_ / "shows";
+    const fs::path moved = dir_ / "moved";
+    fs::create_directory(folder);
+    put_old(folder / "show.json");
+    ReplaceOptions options;
+    options.backup = kStamp;
+    options.expected = *file_version(folder / "show.json");
+    std::error_code renamed;
+    options.before_replace = [&](const fs::path&) {
+        fs::rename(folder, moved, renamed);
+        if (renamed)
+            return;
+        fs::create_directory(folder);
+        orvtest::write_bytes(folder / "show.json", "another show");
+    };
+
+    const ReplaceOutcome outcome = replace_with_backup(folder / "show.json", kNew, options);
+
+    if (renamed)
+        GTEST_SKIP() << "the system keeps a folder in use from being moved: " << renamed.message();
+    EXPECT_EQ(contents(folder / "show.json"), "another show");
+    EXPECT_EQ(listing(folder), std::set<std::string>{"show.json"});
+#if defined(_WIN32)
+    EXPECT_EQ(outcome.result, ReplaceResult::ChangedMeanwhile) << outcome.failure.description;
+    EXPECT_EQ(contents(moved / "show.json"), kOld);
+#else
+    EXPECT_EQ(outcome.result, ReplaceResult::Replaced) << outcome.failure.description;
+    EXPECT_EQ(contents(moved / "show.json"), kNew);
+    EXPECT_EQ(listing(moved), (std::set<std::string>{"show.json", kBackupName}));
+    EXPECT_EQ(contents(moved / kBackupName), kOld);
+#endif
+}
+
 // One file has one lock, by whatever name or spelling our programs reach it: another name of it
 // (a hard link), a symbolic link to it, a path that passes through another folder. The second
 // lock waits for the first.
