@@ -243,19 +243,31 @@ std::wstring upper(std::wstring text) {
     return text;
 }
 
-// Whether the file open at h is the one at name in the folder: its final path is the folder's
-// final path and the name (or the name's long form, for a short 8.3 name), without regard to
-// case. A folder put at the folder's path since, or a junction on the way, is no longer it.
+// Whether the file open at h is the one at name in the folder: the folder's path still leads to
+// the folder opened (its identity), and the file's final path is the folder's final path and the
+// name (or the name's long form, for a short 8.3 name), without regard to case. A folder put at
+// the folder's path since, or a junction on the way, is no longer it.
 std::error_code inside(const Folder& folder, const fs::path& name, HANDLE h) {
+    const std::error_code elsewhere = std::make_error_code(std::errc::no_such_file_or_directory);
+    FileFacts opened;
+    FileFacts now;
+    const HANDLE at_path = CreateFileW(folder.path().c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (at_path == INVALID_HANDLE_VALUE)
+        return elsewhere;
+    const std::error_code looked = identify_handle(at_path, now);
+    CloseHandle(at_path);
+    if (looked || folder.identify(opened) || now.device != opened.device ||
+        now.file_id != opened.file_id)
+        return elsewhere;
     const std::wstring in = final_path(handle_of(folder.native()));
     const std::wstring file = final_path(h);
     if (in.empty() || file.empty())
         return {};  // the system can't tell
-    const fs::path opened(file);
-    const std::error_code elsewhere = std::make_error_code(std::errc::no_such_file_or_directory);
-    if (opened.parent_path() != fs::path(in))
+    const fs::path opened_as(file);
+    if (opened_as.parent_path() != fs::path(in))
         return elsewhere;
-    const std::wstring got = opened.filename().wstring();
+    const std::wstring got = opened_as.filename().wstring();
     if (got == upper(name.wstring()))
         return {};
     const fs::path whole = folder.path() / name;
@@ -584,7 +596,22 @@ std::error_code remove_file(const fs::path& path) {
 }
 
 std::error_code remove_file(const Folder& folder, const fs::path& name) {
-    return remove_file(at(folder, name));
+    // Opened first, never through a link at the name, and removed only when it is that name in
+    // the folder: a folder put at the folder's path since keeps its files.
+    const HANDLE h = CreateFileW(
+        at(folder, name).c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return last_error();
+    std::error_code ec = inside(folder, name, h);
+    if (!ec) {
+        FILE_DISPOSITION_INFO removed{};
+        removed.DeleteFile = TRUE;
+        if (!SetFileInformationByHandle(h, FileDispositionInfo, &removed, sizeof removed))
+            ec = last_error();
+    }
+    CloseHandle(h);
+    return ec;
 }
 
 void hold(File&) {}

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "files_internal.h"
+#include "files_platform.h"
 
 namespace showdoc {
 
@@ -97,8 +98,9 @@ ReplaceOutcome replace_with_backup(const FileTarget& target, const Producer& pro
             !written) {
             outcome.old_contents.clear();
             if (changed_meanwhile(written.failure()) && !outcome.backup.empty()) {
-                std::error_code ec;
-                fs::remove(outcome.backup, ec);
+                // From the folder it was made in, whatever is at its path now.
+                static_cast<void>(
+                    platform::remove_file(*target.named.folder, outcome.backup.filename()));
                 outcome.backup.clear();
             }
             outcome.result = write_failed(written.failure()).result;

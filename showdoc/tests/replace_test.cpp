@@ -496,42 +496,58 @@ TEST_F(ReplaceWithBackup, WorksOnTheFileItFoundWhateverIsPutAtItsNameLater) {
 
 // The folder found is the one worked in, never mixed with another put at its path: the show's
 // folder is moved away while the show is replaced (after its backup), and a folder holding another
-// show is put at its path. Where files are named relative to the opened folder (POSIX), the show
-// in the moved folder is replaced, its backup beside it; where they are named by path (Windows),
-// the file at the path is another one, and the write is refused as a change. The other show is
-// left alone either way.
+// show, and a file at the backup's name, is put at its path. Where files are named relative to the
+// opened folder (POSIX), the show in the moved folder is replaced, its backup beside it, or, when
+// that show was changed as well, left as it is and its backup taken back there; where they are
+// named by path (Windows), the file at the path is another one, and the write is refused as a
+// change. The other folder's files are left alone either way.
 TEST_F(ReplaceWithBackup, NeverMixesTheFolderFoundWithAnotherPutAtItsPath) {
-    const fs::path folder = dir_ / "shows";
-    const fs::path moved = dir_ / "moved";
-    fs::create_directory(folder);
-    put_old(folder / "show.json");
-    ReplaceOptions options;
-    options.backup = kStamp;
-    options.expected = *file_version(folder / "show.json");
-    std::error_code renamed;
-    options.before_replace = [&](const fs::path&) {
-        fs::rename(folder, moved, renamed);
-        if (renamed)
-            return;
+    for (const bool changed_too : {false, true}) {
+        SCOPED_TRACE(changed_too ? "the show changed as well" : "the show unchanged");
+        orvtest::TempDir dir;
+        const fs::path folder = dir / "shows";
+        const fs::path moved = dir / "moved";
         fs::create_directory(folder);
-        orvtest::write_bytes(folder / "show.json", "another show");
-    };
+        put_old(folder / "show.json");
+        ReplaceOptions options;
+        options.backup = kStamp;
+        options.expected = *file_version(folder / "show.json");
+        std::error_code renamed;
+        options.before_replace = [&](const fs::path&) {
+            fs::rename(folder, moved, renamed);
+            if (renamed)
+                return;
+            if (changed_too)
+                orvtest::write_bytes(moved / "show.json", "changed, longer than before");
+            fs::create_directory(folder);
+            orvtest::write_bytes(folder / "show.json", "another show");
+            orvtest::write_bytes(folder / kBackupName, "another backup");
+        };
 
-    const ReplaceOutcome outcome = replace_with_backup(folder / "show.json", kNew, options);
+        const ReplaceOutcome outcome = replace_with_backup(folder / "show.json", kNew, options);
 
-    if (renamed)
-        GTEST_SKIP() << "the system keeps a folder in use from being moved: " << renamed.message();
-    EXPECT_EQ(contents(folder / "show.json"), "another show");
-    EXPECT_EQ(listing(folder), std::set<std::string>{"show.json"});
+        if (renamed)
+            GTEST_SKIP() << "the system keeps a folder in use from being moved: "
+                         << renamed.message();
+        EXPECT_EQ(contents(folder / "show.json"), "another show");
+        EXPECT_EQ(contents(folder / kBackupName), "another backup");
+        EXPECT_EQ(listing(folder), (std::set<std::string>{"show.json", kBackupName}));
 #if defined(_WIN32)
-    EXPECT_EQ(outcome.result, ReplaceResult::ChangedMeanwhile) << outcome.failure.description;
-    EXPECT_EQ(contents(moved / "show.json"), kOld);
+        EXPECT_EQ(outcome.result, ReplaceResult::ChangedMeanwhile) << outcome.failure.description;
 #else
-    EXPECT_EQ(outcome.result, ReplaceResult::Replaced) << outcome.failure.description;
-    EXPECT_EQ(contents(moved / "show.json"), kNew);
-    EXPECT_EQ(listing(moved), (std::set<std::string>{"show.json", kBackupName}));
-    EXPECT_EQ(contents(moved / kBackupName), kOld);
+        if (changed_too) {
+            EXPECT_EQ(outcome.result, ReplaceResult::ChangedMeanwhile)
+                << outcome.failure.description;
+            EXPECT_EQ(contents(moved / "show.json"), "changed, longer than before");
+            EXPECT_EQ(listing(moved), std::set<std::string>{"show.json"});
+        } else {
+            EXPECT_EQ(outcome.result, ReplaceResult::Replaced) << outcome.failure.description;
+            EXPECT_EQ(contents(moved / "show.json"), kNew);
+            EXPECT_EQ(listing(moved), (std::set<std::string>{"show.json", kBackupName}));
+            EXPECT_EQ(contents(moved / kBackupName), kOld);
+        }
 #endif
+    }
 }
 
 // One file has one lock, by whatever name or spelling our programs reach it: another name of it
