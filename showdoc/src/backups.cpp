@@ -318,8 +318,9 @@ RestoreOutcome restore_backup(const FileTarget& target, const fs::path& backup,
                               const BackupStamp& keep_as, bool dry_run,
                               const std::function<void(const fs::path&)>& before_replace) {
     try {
-        // Only a regular file at the backup's own name is read: never what a link leads to.
-        Result<FileBuffer> bytes = read_file_buffer(backup, false);
+        // Only a regular file at the backup's own name is read, in the folder found for the
+        // file: never what a link leads to.
+        Result<FileBuffer> bytes = read_file_buffer(beside(target, backup));
         if (!bytes) {
             Failure why = bytes.failure();
             if (why.code == std::errc::too_many_symbolic_link_levels)

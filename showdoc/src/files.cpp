@@ -695,6 +695,21 @@ Result<FileVersion> file_version(const FileTarget& target) {
     return version_at(target.file, target.given);
 }
 
+Place beside(const FileTarget& target, const fs::path& path) {
+    Place place{target.named.folder, name_of(path), path};
+    if (!place.folder || folder_of(path) != folder_of(target.given)) {
+        auto folder = std::make_shared<platform::Folder>();
+        place.folder = folder->open(folder_of(path)) ? nullptr : std::move(folder);
+    }
+    return place;
+}
+
+Result<FileBuffer> read_file_buffer(const Place& place) {
+    if (!place.folder)
+        return read_failure(place.path, std::make_error_code(std::errc::no_such_file_or_directory));
+    return read_place(place, place.path);
+}
+
 struct FileLock::Open {
     platform::File file;
 };
@@ -771,15 +786,12 @@ namespace {
 
 // Gives the new file the owner, group, permission bits and access list of the file at like
 // (never through a link at that name), where it is a regular file.
-std::error_code keep_access_of(platform::File& out, const fs::path& like) {
-    platform::Folder folder;
-    if (folder.open(folder_of(like)))
-        return {};
-    const fs::path name = name_of(like);
+std::error_code keep_access_of(platform::File& out, const Place& like) {
     platform::FileFacts facts;
-    if (platform::identify(folder, name, facts) || !facts.exists || !facts.regular)
+    if (!like.folder || platform::identify(*like.folder, like.name, facts) || !facts.exists ||
+        !facts.regular)
         return {};
-    return platform::keep_owner_and_mode(out, facts, folder, name);
+    return platform::keep_owner_and_mode(out, facts, *like.folder, like.name);
 }
 
 }  // namespace
@@ -812,7 +824,7 @@ Status replace_file_streaming(const FileTarget& target, const Producer& produce,
             failure = write_failure(path, ec);
     }
     if (!failure && !exists && !access_like.empty()) {
-        if (const std::error_code ec = keep_access_of(out, access_like))
+        if (const std::error_code ec = keep_access_of(out, beside(target, access_like)))
             failure = write_failure(path, ec);
     }
     if (!failure) {

@@ -20,6 +20,8 @@ namespace platform {
 class Folder;
 }
 
+struct FileBuffer;
+
 // Receives the next chunk of a file's contents; returns false once writing has failed.
 using ChunkSink = std::function<bool(std::string_view)>;
 // Hands a file's new contents to the sink in chunks; returns success, or its own failure.
@@ -73,6 +75,14 @@ Failure unfound_failure(const std::filesystem::path& path, FailureAction action,
 // The state of the target's file, taken by its place (file_version without following a link at
 // the name found); a failure names the given path.
 Result<FileVersion> file_version(const FileTarget& target);
+
+// The file at path, a name beside the target's given path (a backup of it) in the folder opened
+// for it, else in a folder opened now; no folder where it can't be opened.
+Place beside(const FileTarget& target, const std::filesystem::path& path);
+
+// Reads the whole file at place, never through a link at its name (read_file_buffer without
+// following links); a failure names place.path.
+Result<FileBuffer> read_file_buffer(const Place& place);
 
 // The lock of the file at place (lock_file), taken on what is at the name itself.
 FileLock lock_file(const Place& place);
