@@ -151,12 +151,6 @@ std::vector<BackupRun> backup_runs(const std::vector<FoundBackup>& backups) {
 
 namespace {
 
-// The folder a file lies in, "." for a name without one.
-fs::path folder_of(const fs::path& file) {
-    const fs::path folder = file.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
 std::optional<std::string> next_time_text(std::string time);
 
 // The stamp that sorts right after stamp; nothing after "99999999-999999.4294967295".
@@ -279,7 +273,11 @@ FolderHold hold_in(const fs::path& folder, std::string_view key, platform::File&
     const std::error_code ec = platform::reserve(folder, key, holder);
     if (!ec)
         return FolderHold::Held;
-    if (ec != platform::lock_busy() && platform::may_create_in(folder))
+    if (ec == platform::lock_busy())
+        return FolderHold::Taken;
+    // A folder that can't be opened (missing) takes no new file either.
+    platform::Folder opened;
+    if (opened.open(folder) || platform::may_create_in(opened))
         return FolderHold::NoNewFiles;
     return FolderHold::Taken;
 }
@@ -372,13 +370,13 @@ std::optional<BackupStamp> next_backup_stamp(const std::vector<FoundBackup>& bac
     return next_stamp(newest->stamp);
 }
 
-RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
+RestoreOutcome restore_backup(const FileTarget& target, const fs::path& backup,
                               const BackupStamp& keep_as, bool dry_run,
-                              const std::function<void(const fs::path&)>& before_replace,
-                              bool follow_links) {
+                              const std::function<void(const fs::path&)>& before_replace) {
     try {
-        // Only a regular file at the backup's own name is read: never what a link leads to.
-        Result<FileBuffer> bytes = read_file_buffer(backup, false);
+        // Only a regular file at the backup's own name is read, in the folder found for the
+        // file: never what a link leads to.
+        Result<FileBuffer> bytes = read_file_buffer(beside(target, backup));
         if (!bytes) {
             Failure why = bytes.failure();
             if (why.code == std::errc::too_many_symbolic_link_levels)
@@ -386,7 +384,8 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
                                    "it is a symbolic link, not a backup file", why.code);
             return failed(RestoreResult::Unreadable, std::move(why));
         }
-        const Result<FileVersion> version = file_version(file, follow_links);
+        // The state of the file found, at its name: a link put there since is a change.
+        const Result<FileVersion> version = file_version(target);
         if (!version)
             return failed(RestoreResult::Unreadable, version.failure());
         ReplaceOptions options;
@@ -395,13 +394,28 @@ RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
         options.before_replace = before_replace;
         // A show that is gone comes back with the access its backup kept.
         options.access_like = backup;
-        ReplaceOutcome replaced = dry_run ? check_replace_with_backup(file, options)
-                                          : replace_with_backup(file, bytes->view(), options);
+        ReplaceOutcome replaced =
+            dry_run ? check_replace_with_backup(target, options)
+                    : replace_with_backup(target, bytes_producer(bytes->view()), options);
         RestoreOutcome outcome;
         outcome.result = restore_result(replaced.result);
         outcome.failure = std::move(replaced.failure);
         outcome.kept = std::move(replaced.backup);
         return outcome;
+    } catch (const std::exception&) {
+        return failed(RestoreResult::WriteFailed, failure_of(std::current_exception()));
+    }
+}
+
+RestoreOutcome restore_backup(const fs::path& file, const fs::path& backup,
+                              const BackupStamp& keep_as, bool dry_run,
+                              const std::function<void(const fs::path&)>& before_replace) {
+    try {
+        FileTarget target;
+        if (const std::error_code ec = find_target(file, target))
+            return failed(RestoreResult::Unreadable,
+                          unfound_failure(file, FailureAction::Read, ec));
+        return restore_backup(target, backup, keep_as, dry_run, before_replace);
     } catch (const std::exception&) {
         return failed(RestoreResult::WriteFailed, failure_of(std::current_exception()));
     }

@@ -34,8 +34,6 @@ std::string path_to_utf8(const fs::path& path) {
 
 namespace {
 
-using Producer = std::function<Status(const ChunkSink&)>;
-
 // Names tried for one backup: the plain one and the suffixes .2 to .100.
 constexpr unsigned kBackupNames = 100;
 // Random names tried for one temporary file or copy before giving up.
@@ -113,13 +111,31 @@ FileVersion version_of(const platform::FileFacts& facts) {
     return version;
 }
 
-// Whether the file path names (links followed) is still the version the caller read.
-Status still_the_version(const fs::path& path, const FileVersion& expected) {
-    const Result<FileVersion> now = file_version(path);
-    if (now && *now == expected)
-        return {};
+// The state of what is at place itself now (a link there is no regular file's state).
+Result<FileVersion> version_at(const Place& place, const fs::path& shown) {
+    platform::FileFacts facts;
+    std::error_code ec;
+    if (place.folder)
+        ec = platform::identify(*place.folder, place.name, facts);
+    if (!ec)
+        ec = unreadable_kind(facts);
+    if (ec)
+        return read_failure(shown, ec);
+    return version_of(facts);
+}
+
+Failure changed_failure(const fs::path& path) {
     return write_failure(path, FailureKind::ChangedMeanwhile,
                          "another program changed it after it was read");
+}
+
+// Whether the file at the target's name is still the version the caller read: the same file,
+// in the same state, and no link put in its place.
+Status still_the_version(const FileTarget& target, const FileVersion& expected) {
+    const Result<FileVersion> now = version_at(target.file, target.given);
+    if (now && *now == expected)
+        return {};
+    return changed_failure(target.given);
 }
 
 void append_hex(std::string& out, std::uint64_t value, int digits) {
@@ -128,10 +144,10 @@ void append_hex(std::string& out, std::uint64_t value, int digits) {
         out += kDigits[(value >> shift) & 0xF];
 }
 
-// A new name in folder for a temporary file or a copy: prefix, the process id and 64 random
-// bits in hex. Its length doesn't depend on the target's name; it never matches "*.json" and
-// never holds ".bak.".
-fs::path temporary_name(const fs::path& folder, std::string_view prefix) {
+// A new name for a temporary file or a copy: prefix, the process id and 64 random bits in hex.
+// Its length doesn't depend on the target's name; it never matches "*.json" and never holds
+// ".bak.".
+fs::path temporary_name(std::string_view prefix) {
     std::array<unsigned char, 8> random{};
     if (!platform::random_bytes(random.data(), random.size())) {
         // Without the system's source the clock and a counter still differ between calls; the
@@ -146,16 +162,16 @@ fs::path temporary_name(const fs::path& folder, std::string_view prefix) {
     append_hex(name, platform::process_id(), 8);
     for (const unsigned char byte : random)
         append_hex(name, byte, 2);
-    return folder / path_from_utf8(name);
+    return path_from_utf8(name);
 }
 
-// Creates a new file under a fresh temporary name in folder.
-std::error_code create_temporary(platform::File& file, const fs::path& folder,
+// Creates a new file under a fresh temporary name in folder; name: that name.
+std::error_code create_temporary(platform::File& file, const platform::Folder& folder,
                                  std::string_view prefix, unsigned mode, fs::path& name) {
     std::error_code ec;
     for (unsigned attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        name = temporary_name(folder, prefix);
-        ec = file.create_new(name, mode);
+        name = temporary_name(prefix);
+        ec = file.create_new(folder, name, mode);
         if (!ec || !platform::name_taken(ec))
             break;
     }
@@ -165,112 +181,97 @@ std::error_code create_temporary(platform::File& file, const fs::path& folder,
     return ec;
 }
 
-// The file a path names once symbolic links are followed (the path itself when it is none).
-Result<fs::path> follow_links(const fs::path& path) {
-    fs::path target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        const fs::file_status st = fs::symlink_status(target, ec);
-        if (ec || !fs::is_symlink(st))
-            return target;
-        const fs::path next = fs::read_symlink(target, ec);
-        if (ec)
-            return write_failure(path, ec);
-        target = next.is_absolute() ? next : target.parent_path() / next;
+// The name a path gives its file in its folder ("." for a path that ends in a separator: the
+// folder itself).
+fs::path name_of(const fs::path& path) {
+    fs::path name = path.filename();
+    return name.empty() ? fs::path(".") : name;
+}
+
+bool missing_folder(const std::error_code& ec) {
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+// Whether two open folders are one.
+bool same_folder(const platform::Folder& a, const platform::Folder& b) {
+    platform::FileFacts fa;
+    platform::FileFacts fb;
+    return !a.identify(fa) && !b.identify(fb) && fa.device == fb.device && fa.file_id == fb.file_id;
+}
+
+// What stands in the way of writing the target, as far as can be told without writing, and the
+// facts of its file; then, with expected, whether it is still in that state. A link put in the
+// place of the file found is a change, wherever it leads.
+Status examine(const FileTarget& target, const FileVersion* expected, platform::FileFacts& facts) {
+    const fs::path& path = target.given;
+    facts = platform::FileFacts();
+    if (target.folder_missing) {
+        const fs::path folder = folder_of(target.file.path);
+        Failure missing = write_failure(path, FailureKind::FolderMissing,
+                                        "the folder " + quoted(folder) + " does not exist",
+                                        std::make_error_code(std::errc::no_such_file_or_directory));
+        missing.detail = path_to_utf8(folder);
+        return missing;
     }
-    const std::error_code loop = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    Failure failure =
-        write_failure(path, FailureKind::System, "too many levels of symbolic links", loop);
-    failure.reason = platform::reason(loop);
-    return failure;
-}
-
-fs::path folder_of(const fs::path& file) {
-    fs::path folder = file.parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
-// The file a safe replace writes, with what it must keep, checked as far as can be without
-// writing.
-struct Target {
-    fs::path file;    // symbolic links followed
-    fs::path folder;  // the folder that holds it
-    platform::FileFacts facts;
-    bool through_link = false;  // the path was a symbolic link when it was followed
-};
-
-Result<Target> inspect_target(const fs::path& path) {
-    Result<fs::path> followed = follow_links(path);
-    if (!followed)
-        return followed.failure();
-    Target target;
-    target.file = std::move(followed).value();
-    target.through_link = target.file != path;
-    target.folder = folder_of(target.file);
-    if (const std::error_code ec = platform::inspect(target.file, target.facts))
+    const Place& file = target.file;
+    if (const std::error_code ec = platform::identify(*file.folder, file.name, facts))
         return write_failure(path, ec);
-    const platform::FileFacts& facts = target.facts;
+    if (expected != nullptr && facts.link)
+        return changed_failure(path);
     if (facts.exists && facts.directory)
         return write_failure(path, FailureKind::IsFolder, "it is a folder, not a file",
                              std::make_error_code(std::errc::is_a_directory));
     if (facts.exists && !facts.regular)
         return write_failure(path, FailureKind::NotRegularFile, "it is not a regular file");
-    if (!facts.exists) {
-        std::error_code ec;
-        const fs::file_status folder = fs::status(target.folder, ec);
-        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+    if (facts.exists) {
+        // Read-only for everyone, the administrator included, as the user marked it.
+        if (facts.read_only)
+            return write_failure(path, FailureKind::ReadOnly, "file is read-only");
+        if (const std::error_code ec = platform::may_write(*file.folder, file.name))
             return write_failure(path, ec);
-        if (!fs::is_directory(folder)) {
-            Failure missing =
-                write_failure(path, FailureKind::FolderMissing,
-                              "the folder " + quoted(target.folder) + " does not exist",
-                              std::make_error_code(std::errc::no_such_file_or_directory));
-            missing.detail = path_to_utf8(target.folder);
-            return missing;
-        }
-        return target;
     }
-    // Read-only for everyone, the administrator included, as the user marked it.
-    if (facts.read_only)
-        return write_failure(path, FailureKind::ReadOnly, "file is read-only");
-    if (const std::error_code ec = platform::may_write(target.file))
-        return write_failure(path, ec);
-    return target;
+    if (expected != nullptr && version_of(facts) != *expected)
+        return changed_failure(path);
+    return {};
 }
 
 // The folders a copy of a file's old contents is kept in, the first that takes it: beside the
 // file, where the user finds it, else the folder for copies (platform::folder_for_copies).
-std::vector<fs::path> copy_folders(const fs::path& folder) {
-    std::vector<fs::path> folders{folder};
-    if (fs::path apart = platform::folder_for_copies(); !apart.empty())
-        folders.push_back(std::move(apart));
+std::vector<std::shared_ptr<const platform::Folder>> copy_folders(const Place& file) {
+    std::vector<std::shared_ptr<const platform::Folder>> folders{file.folder};
+    if (const fs::path apart = platform::folder_for_copies(); !apart.empty()) {
+        auto opened = std::make_shared<platform::Folder>();
+        if (!opened->open(apart))
+            folders.push_back(std::move(opened));
+    }
     return folders;
 }
 
 // Whether the file could be written in place: its old contents must be readable and a copy of
 // them must have a place.
-Status check_in_place(const fs::path& path, const Target& target) {
-    if (const std::error_code ec = platform::may_read(target.file))
-        return old_contents_unreadable(path, ec);
-    const std::vector<fs::path> folders = copy_folders(target.folder);
-    for (const fs::path& folder : folders) {
-        if (!platform::may_create_in(folder))
+Status check_in_place(const FileTarget& target) {
+    const Place& file = target.file;
+    if (const std::error_code ec = platform::may_read(*file.folder, file.name))
+        return old_contents_unreadable(target.given, ec);
+    for (const auto& folder : copy_folders(file)) {
+        if (!platform::may_create_in(*folder))
             return {};
     }
-    return no_copy_kept(path, platform::may_create_in(target.folder));
+    return no_copy_kept(target.given, platform::may_create_in(*file.folder));
 }
 
+// Reads the whole file at place (never through a link at its name); a failure names shown.
+Result<FileBuffer> read_place(const Place& place, const fs::path& shown);
+
 // Keeps a flushed copy of bytes (a file's old contents), in the first of copy_folders that takes
-// it; returns its name.
-Result<fs::path> keep_copy(const fs::path& path, const Target& target, std::string_view bytes) {
+// it; returns where.
+Result<Place> keep_copy(const FileTarget& target, std::string_view bytes) {
     std::error_code ec;
     std::error_code first;
-    for (const fs::path& folder : copy_folders(target.folder)) {
-        if (folder.empty())
-            continue;
+    for (const auto& folder : copy_folders(target.file)) {
         platform::File copy;
         fs::path name;
-        ec = create_temporary(copy, folder, "orvcopy-", 0600, name);
+        ec = create_temporary(copy, *folder, "orvcopy-", 0600, name);
         if (!ec) {
             ec = copy.write_all(bytes);
             if (!ec)
@@ -279,15 +280,15 @@ Result<fs::path> keep_copy(const fs::path& path, const Target& target, std::stri
             if (!ec)
                 ec = closed;
             if (!ec) {
-                platform::sync_folder(folder);
-                return name;
+                platform::sync_folder(*folder);
+                return Place{folder, name, folder->path() / name};
             }
-            static_cast<void>(platform::remove_file(name));
+            static_cast<void>(platform::remove_file(*folder, name));
         }
         if (!first)
             first = ec;
     }
-    return no_copy_kept(path, first);
+    return no_copy_kept(target.given, first);
 }
 
 // Runs the producer, writing what it hands over into file; the first failure, naming path.
@@ -319,26 +320,31 @@ std::optional<Failure> produce_into(platform::File& file, const fs::path& path,
 // old_contents, kept and named there; on failure the old contents are put back and the failure
 // names the copy, which stays. With expected, the file must still be that version when it is
 // about to be emptied.
-Status write_in_place(const fs::path& path, const Target& target, const Producer& produce,
+Status write_in_place(const FileTarget& target, const Producer& produce,
                       const FileVersion* expected, fs::path* old_contents) {
-    Result<FileBuffer> old = read_file_buffer(target.file);
+    const fs::path& path = target.given;
+    const Place& place = target.file;
+    Result<FileBuffer> old = read_place(place, path);
     if (!old)
         return old_contents_unreadable(path, old.failure().code);
-    Result<fs::path> copy = keep_copy(path, target, old->view());
+    Result<Place> copy = keep_copy(target, old->view());
     if (!copy)
         return copy.failure();
-    step_reached("old contents kept", *copy);
+    step_reached("old contents kept", copy->path);
+    const auto drop_copy = [&copy] {
+        static_cast<void>(platform::remove_file(*copy->folder, copy->name));
+    };
 
     platform::File file;
-    // A path that named the file itself is opened so: never through a link put there since.
-    if (const std::error_code ec = file.open_write(target.file, target.through_link)) {
-        static_cast<void>(platform::remove_file(*copy));
+    // Never through a link put at the name since.
+    if (const std::error_code ec = file.open_write(*place.folder, place.name)) {
+        drop_copy();
         return write_failure(path, ec);
     }
     if (expected != nullptr) {
-        if (Status same = still_the_version(path, *expected); !same) {
+        if (Status same = still_the_version(target, *expected); !same) {
             static_cast<void>(file.close());
-            static_cast<void>(platform::remove_file(*copy));
+            drop_copy();
             return same;
         }
     }
@@ -357,14 +363,14 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
     }
     if (!failure) {
         if (old_contents != nullptr)
-            *old_contents = *copy;
+            *old_contents = copy->path;
         else
-            static_cast<void>(platform::remove_file(*copy));
+            drop_copy();
         return {};
     }
 
     // Put the old contents back; the copy stays for the user either way.
-    bool restored = file.is_open() || !file.open_write(target.file, target.through_link);
+    bool restored = file.is_open() || !file.open_write(*place.folder, place.name);
     restored = restored && !file.truncate_to_start();
     restored = restored && !file.write_all(old->view());
     restored = restored && !file.flush();
@@ -373,7 +379,7 @@ Status write_in_place(const fs::path& path, const Target& target, const Producer
     failure->description += restored ? "; its old contents were put back, and a copy of them is at "
                                      : "; its old contents could not be put back: a copy of them "
                                        "is at ";
-    failure->description += quoted(*copy);
+    failure->description += quoted(copy->path);
     return *failure;
 }
 
@@ -492,10 +498,10 @@ std::error_code not_a_regular_file() {
 
 }  // namespace platform
 
-Result<FileBuffer> read_file_buffer(const fs::path& path, bool follow_links) {
-    platform::File file;
-    if (const std::error_code ec = file.open_read(path, follow_links))
-        return read_failure(path, ec);
+namespace {
+
+// The rest of an open file, in one buffer; a failure names path.
+Result<FileBuffer> read_open_file(platform::File& file, const fs::path& path) {
     FileBuffer buffer;
     std::size_t capacity = 0;
     std::size_t used = 0;
@@ -516,6 +522,22 @@ Result<FileBuffer> read_file_buffer(const fs::path& path, bool follow_links) {
     }
     buffer.size = used;
     return buffer;
+}
+
+Result<FileBuffer> read_place(const Place& place, const fs::path& shown) {
+    platform::File file;
+    if (const std::error_code ec = file.open_read(*place.folder, place.name))
+        return read_failure(shown, ec);
+    return read_open_file(file, shown);
+}
+
+}  // namespace
+
+Result<FileBuffer> read_file_buffer(const fs::path& path, bool follow_links) {
+    platform::File file;
+    if (const std::error_code ec = file.open_read(path, follow_links))
+        return read_failure(path, ec);
+    return read_open_file(file, path);
 }
 
 Result<std::string> read_file_bytes(const fs::path& path) {
@@ -589,6 +611,105 @@ Result<FileVersion> file_version(const fs::path& path, bool follow_links) {
     return version_of(facts);
 }
 
+fs::path folder_of(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+Producer bytes_producer(std::string_view bytes) {
+    return [bytes](const ChunkSink& sink) -> Status {
+        sink(bytes);
+        return {};
+    };
+}
+
+std::error_code find_target(const fs::path& path, FileTarget& target, const fs::path& within,
+                            bool* out_of_folder) {
+    constexpr int kLinks = 40;
+    target = FileTarget();
+    target.given = path;
+    if (out_of_folder != nullptr)
+        *out_of_folder = false;
+    Place at{nullptr, name_of(path), path};
+    auto folder = std::make_shared<platform::Folder>();
+    if (const std::error_code ec = folder->open(folder_of(path))) {
+        if (!missing_folder(ec))
+            return ec;
+        target.named = target.file = at;
+        target.folder_missing = true;
+        return {};
+    }
+    at.folder = std::move(folder);
+    target.named = at;
+    bool through_link = false;
+    for (int links = 0;; ++links) {
+        platform::FileFacts facts;
+        if (const std::error_code ec = platform::identify(*at.folder, at.name, facts))
+            return ec;
+        if (!facts.link)
+            break;
+        if (links == kLinks)
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        fs::path next;
+        if (const std::error_code ec = platform::read_link(*at.folder, at.name, next))
+            return ec;
+        through_link = true;
+        Place to{at.folder, name_of(next),
+                 next.is_absolute() ? next : at.path.parent_path() / next};
+        if (next.has_parent_path()) {
+            // Another folder, named relative to this one's handle (or a whole path).
+            auto other = std::make_shared<platform::Folder>();
+            if (const std::error_code ec = other->open(next.parent_path(), at.folder.get())) {
+                if (!missing_folder(ec))
+                    return ec;
+                to.folder = nullptr;
+                target.file = to;
+                target.folder_missing = true;
+                if (out_of_folder != nullptr && !within.empty())
+                    *out_of_folder = true;
+                return {};
+            }
+            to.folder = std::move(other);
+        }
+        at = std::move(to);
+    }
+    target.file = at;
+    if (through_link && !within.empty() && out_of_folder != nullptr) {
+        platform::Folder home;
+        *out_of_folder = home.open(within) || !same_folder(home, *at.folder) || at.name == "." ||
+                         at.name == "..";
+    }
+    return {};
+}
+
+Failure unfound_failure(const fs::path& path, FailureAction action, const std::error_code& code) {
+    if (code != std::errc::too_many_symbolic_link_levels)
+        return system_failure(action, path, code);
+    Failure failure =
+        path_failure(action, path, FailureKind::System, "too many levels of symbolic links", code);
+    failure.reason = platform::reason(code);
+    return failure;
+}
+
+Result<FileVersion> file_version(const FileTarget& target) {
+    return version_at(target.file, target.given);
+}
+
+Place beside(const FileTarget& target, const fs::path& path) {
+    Place place{target.named.folder, name_of(path), path};
+    if (!place.folder || folder_of(path) != folder_of(target.given)) {
+        auto folder = std::make_shared<platform::Folder>();
+        place.folder = folder->open(folder_of(path)) ? nullptr : std::move(folder);
+    }
+    return place;
+}
+
+Result<FileBuffer> read_file_buffer(const Place& place) {
+    if (!place.folder)
+        return read_failure(place.path, std::make_error_code(std::errc::no_such_file_or_directory));
+    return read_place(place, place.path);
+}
+
 struct FileLock::Open {
     platform::File file;
 };
@@ -602,35 +723,43 @@ bool FileLock::held() const {
     return open_ != nullptr;
 }
 
-FileLock lock_file(const fs::path& path) {
-    // A file put in the path's place while the lock was awaited is locked in its turn; a path
-    // that changes that often gets no lock, and the replace's state check stays.
+FileLock lock_file(const Place& place) {
+    if (!place.folder)
+        return {};
+    // A file put at the name while the lock was awaited is locked in its turn; a name whose file
+    // changes that often gets no lock, and the replace's state check stays.
     constexpr int kTries = 16;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         auto open = std::make_unique<FileLock::Open>();
-        if (open->file.open_to_lock(path))
+        platform::FileFacts locked;
+        if (open->file.open_to_lock(*place.folder, place.name, locked))
             return {};
         std::error_code ec = open->file.lock(false);
         if (ec == platform::lock_busy()) {
-            step_reached("waiting for the lock", path);
+            step_reached("waiting for the lock", place.path);
             ec = open->file.lock(true);
         }
         if (ec)
             return {};
+        // Still the file at the name, now that it is locked: its state is taken there.
         platform::FileFacts named;
-        if (platform::identify(path, named) || !named.exists || !named.regular)
-            return {};
-        platform::FileFacts locked = named;  // a lock on the name: whatever file it names now
-        if (platform::lock_is_on_the_file() && open->file.identify(locked))
+        if (platform::identify(*place.folder, place.name, named) || !named.exists || !named.regular)
             return {};
         if (named.device == locked.device && named.file_id == locked.file_id) {
             FileLock lock;
             lock.open_ = std::move(open);
-            lock.version_ = version_of(locked);
+            lock.version_ = version_of(named);
             return lock;
         }
     }
     return {};
+}
+
+FileLock lock_file(const fs::path& path) {
+    FileTarget target;
+    if (find_target(path, target))
+        return {};
+    return lock_file(target.file);
 }
 
 bool changed_meanwhile(const Failure& failure) {
@@ -639,13 +768,7 @@ bool changed_meanwhile(const Failure& failure) {
 
 Status replace_file_safely(const fs::path& path, std::string_view bytes,
                            const FileVersion* expected, fs::path* old_contents) {
-    return replace_file_streaming(
-        path,
-        [bytes](const ChunkSink& sink) -> Status {
-            sink(bytes);
-            return {};
-        },
-        expected, {}, old_contents);
+    return replace_file_streaming(path, bytes_producer(bytes), expected, {}, old_contents);
 }
 
 Status replace_file_streaming(const fs::path& path, const Producer& produce,
@@ -653,35 +776,55 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
                               fs::path* old_contents) {
     if (old_contents != nullptr)
         old_contents->clear();
-    Result<Target> inspected = inspect_target(path);
-    if (!inspected)
-        return inspected.failure();
-    const Target& target = *inspected;
-    if (expected != nullptr) {
-        if (Status same = still_the_version(path, *expected); !same)
-            return same;
-    }
-    const bool exists = target.facts.exists;
+    FileTarget target;
+    if (const std::error_code ec = find_target(path, target))
+        return unfound_failure(path, FailureAction::Write, ec);
+    return replace_file_streaming(target, produce, expected, access_like, old_contents);
+}
+
+namespace {
+
+// Gives the new file the owner, group, permission bits and access list of the file at like
+// (never through a link at that name), where it is a regular file.
+std::error_code keep_access_of(platform::File& out, const Place& like) {
+    platform::FileFacts facts;
+    if (!like.folder || platform::identify(*like.folder, like.name, facts) || !facts.exists ||
+        !facts.regular)
+        return {};
+    return platform::keep_owner_and_mode(out, facts, *like.folder, like.name);
+}
+
+}  // namespace
+
+Status replace_file_streaming(const FileTarget& target, const Producer& produce,
+                              const FileVersion* expected, const fs::path& access_like,
+                              fs::path* old_contents) {
+    if (old_contents != nullptr)
+        old_contents->clear();
+    const fs::path& path = target.given;
+    platform::FileFacts facts;
+    if (Status writable = examine(target, expected, facts); !writable)
+        return writable;
+    const Place& file = target.file;
+    const platform::Folder& folder = *file.folder;
+    const bool exists = facts.exists;
 
     // Private until it has its final owner and permissions.
     platform::File out;
     fs::path temp;
     if (const std::error_code ec =
-            create_temporary(out, target.folder, ".orvtmp-", exists ? 0600 : 0666, temp)) {
+            create_temporary(out, folder, ".orvtmp-", exists ? 0600 : 0666, temp)) {
         if (exists && platform::refused(ec))
-            return write_in_place(path, target, produce, expected, old_contents);
+            return write_in_place(target, produce, expected, old_contents);
         return write_failure(path, ec);
     }
     std::optional<Failure> failure = produce_into(out, path, produce);
     if (!failure && exists) {
-        if (const std::error_code ec =
-                platform::keep_owner_and_mode(out, target.facts, target.file))
+        if (const std::error_code ec = platform::keep_owner_and_mode(out, facts, folder, file.name))
             failure = write_failure(path, ec);
     }
-    platform::FileFacts like;
-    if (!failure && !exists && !access_like.empty() && !platform::inspect(access_like, like) &&
-        like.exists && like.regular) {
-        if (const std::error_code ec = platform::keep_owner_and_mode(out, like, access_like))
+    if (!failure && !exists && !access_like.empty()) {
+        if (const std::error_code ec = keep_access_of(out, beside(target, access_like)))
             failure = write_failure(path, ec);
     }
     if (!failure) {
@@ -695,20 +838,63 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     }
     // The last moment before the new file takes the old one's place.
     if (!failure && expected != nullptr) {
-        if (Status same = still_the_version(path, *expected); !same)
+        if (Status same = still_the_version(target, *expected); !same)
             failure = same.failure();
     }
     if (failure) {
-        static_cast<void>(platform::remove_file(temp));
+        static_cast<void>(platform::remove_file(folder, temp));
         return *failure;
     }
+    step_reached("new contents ready", folder.path() / temp);
 
+    // A file that didn't exist when it was read gets its name in a step that never replaces:
+    // of two programs creating it at once, the second finds the first one's file there.
+    if (expected != nullptr && !expected->exists) {
+        const std::error_code published = platform::publish_new(folder, temp, file.name);
+        static_cast<void>(out.close());
+        if (!published) {
+            platform::sync_folder(folder);
+            return {};
+        }
+        static_cast<void>(platform::remove_file(folder, temp));
+        if (platform::name_taken(published))
+            return changed_failure(path);
+        return write_failure(path, published);
+    }
+
+    // Where the system can swap the two names, what was at the file's name is checked once more
+    // after the swap, so that nothing put there after the last look is ever replaced: it is
+    // swapped back, and the write reports the change.
+    if (exists && expected != nullptr && !platform::exchange(folder, temp, file.name)) {
+        static_cast<void>(out.close());
+        // The swap itself sets the file's change time: the rest tells it.
+        platform::FileFacts was;
+        FileVersion swapped;
+        if (!platform::identify(folder, temp, was) && !was.link)
+            swapped = version_of(was);
+        swapped.changed = expected->changed;
+        if (swapped == *expected) {
+            static_cast<void>(platform::remove_file(folder, temp));
+            platform::sync_folder(folder);
+            return {};
+        }
+        if (const std::error_code back = platform::exchange(folder, temp, file.name)) {
+            // Not put back (the folder's rights changed between the two swaps): the other
+            // program's file keeps the temporary name, where the failure says it is.
+            Failure kept = write_failure(path, back);
+            kept.description +=
+                "; what another program had put there is now at " + quoted(folder.path() / temp);
+            return kept;
+        }
+        static_cast<void>(platform::remove_file(folder, temp));
+        return changed_failure(path);
+    }
     bool old_removed = false;
-    std::error_code moved = platform::move_over(temp, target.file, target.facts, old_removed);
+    std::error_code moved = platform::move_over(folder, temp, file.name, facts, old_removed);
     // Flushed before the rename: the file holds the new contents whatever close says.
     static_cast<void>(out.close());
     if (!moved) {
-        platform::sync_folder(target.folder);
+        platform::sync_folder(folder);
         return {};
     }
     if (exists && platform::refused(moved)) {
@@ -716,43 +902,46 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
         // the new contents go into the file itself. They are taken back into memory first so
         // that an interruption leaves one file of this write behind, the copy of the old
         // contents.
-        Result<FileBuffer> contents = read_file_buffer(temp);
-        static_cast<void>(platform::remove_file(temp));
+        Result<FileBuffer> contents = read_place(Place{file.folder, temp, {}}, path);
+        static_cast<void>(platform::remove_file(folder, temp));
         if (!contents)
             return write_failure(path, contents.failure().code);
-        return write_in_place(path, target, contents_of(*contents), expected, old_contents);
+        return write_in_place(target, contents_of(*contents), expected, old_contents);
     }
-    std::error_code ec;
-    if (old_removed && !fs::exists(fs::symlink_status(target.file, ec))) {
+    platform::FileFacts now;
+    if (old_removed && !platform::identify(folder, file.name, now) && !now.exists) {
         // The system took the old file away but couldn't put the new one in its place, and no
         // other writer has put one there since: the new contents are all there is, and stay.
         Failure lost = write_failure(path, moved);
-        lost.description += "; its new contents are at " + quoted(temp);
+        lost.description += "; its new contents are at " + quoted(folder.path() / temp);
         return lost;
     }
-    static_cast<void>(platform::remove_file(temp));
+    static_cast<void>(platform::remove_file(folder, temp));
     return write_failure(path, moved);
 }
 
-Status check_replace(const fs::path& path, const FileVersion* expected) {
-    Result<Target> inspected = inspect_target(path);
-    if (!inspected)
-        return inspected.failure();
-    const Target& target = *inspected;
-    if (expected != nullptr) {
-        if (Status same = still_the_version(path, *expected); !same)
-            return same;
-    }
-    std::error_code ec = platform::may_create_in(target.folder);
-    if (!target.facts.exists)
-        return ec ? Status(write_failure(path, ec)) : Status();
+Status check_replace(const FileTarget& target, const FileVersion* expected) {
+    platform::FileFacts facts;
+    if (Status writable = examine(target, expected, facts); !writable)
+        return writable;
+    const Place& file = target.file;
+    std::error_code ec = platform::may_create_in(*file.folder);
+    if (!facts.exists)
+        return ec ? Status(write_failure(target.given, ec)) : Status();
     if (!ec)
-        ec = platform::may_replace(target.file, target.facts, target.folder);
+        ec = platform::may_replace(*file.folder, file.name, facts);
     if (!ec)
         return {};
     if (!platform::refused(ec))
-        return write_failure(path, ec);
-    return check_in_place(path, target);
+        return write_failure(target.given, ec);
+    return check_in_place(target);
+}
+
+Status check_replace(const fs::path& path, const FileVersion* expected) {
+    FileTarget target;
+    if (const std::error_code ec = find_target(path, target))
+        return unfound_failure(path, FailureAction::Write, ec);
+    return check_replace(target, expected);
 }
 
 bool is_temporary_name(std::string_view name) {
@@ -784,12 +973,15 @@ void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
 }
 
 bool can_create_files_in(const fs::path& folder) {
+    platform::Folder opened;
+    if (opened.open(folder))
+        return false;
     platform::File probe;
     fs::path name;
-    if (create_temporary(probe, folder, ".orvtmp-", 0600, name))
+    if (create_temporary(probe, opened, ".orvtmp-", 0600, name))
         return false;
     static_cast<void>(probe.close());
-    static_cast<void>(platform::remove_file(name));
+    static_cast<void>(platform::remove_file(opened, name));
     return true;
 }
 
@@ -805,14 +997,20 @@ fs::path backup_path(const fs::path& file, std::string_view stamp, unsigned numb
     return backup;
 }
 
-Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
+Result<Backup> write_backup(const FileTarget& target, std::string_view stamp,
+                            unsigned first_number) {
+    const fs::path& file = target.given;
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid.failure();
+    const Place& from = target.file;
+    if (!from.folder || !target.named.folder)
+        return read_failure(file, std::make_error_code(std::errc::no_such_file_or_directory));
+    const platform::Folder& folder = *target.named.folder;
     // The permission bits of the file it copies (less execution), so that a backup is no more
     // open than its original; the process's umask applies as to any new file.
     unsigned mode = 0666;
     platform::FileFacts facts;
-    if (!platform::inspect(file, facts) && facts.exists && facts.regular)
+    if (!platform::identify(*from.folder, from.name, facts) && facts.exists && facts.regular)
         mode = facts.mode & 0666;
     const unsigned first = std::max(first_number, 1u);
     const unsigned last = last_backup_number(first);
@@ -826,8 +1024,8 @@ Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsign
     // Held until it has its name (where the system renames open files).
     platform::File held;
     for (unsigned attempt = 0; attempt < kTemporaryTries; ++attempt) {
-        temp = temporary_name(folder_of(file), ".orvtmp-");
-        ec = platform::copy_to_new(file, temp, mode, reading, &held);
+        temp = temporary_name(".orvtmp-");
+        ec = platform::copy_to_new(*from.folder, from.name, folder, temp, mode, reading, &held);
         if (!ec || reading || !platform::name_taken(ec))
             break;
     }
@@ -835,15 +1033,15 @@ Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsign
         return read_failure(file, ec);
     if (ec)
         return backup_failure(backup_path(file, stamp, first), ec);
-    step_reached("backup copied", temp);
+    step_reached("backup copied", folder.path() / temp);
     for (unsigned number = first;; ++number) {
         const fs::path name = backup_path(file, stamp, number);
         // The folder's entry is made durable by the replace, which syncs the same folder.
-        ec = platform::publish_new(temp, name);
+        ec = platform::publish_new(folder, temp, name.filename());
         if (!ec)
             return Backup{name};
         if (!platform::name_taken(ec) || number == last) {
-            static_cast<void>(platform::remove_file(temp));
+            static_cast<void>(platform::remove_file(folder, temp));
             if (!platform::name_taken(ec))
                 return backup_failure(name, ec);
             return backup_names_taken(file, stamp, first, last);
@@ -851,36 +1049,54 @@ Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsign
     }
 }
 
-Status check_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
+Result<Backup> write_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
+    FileTarget target;
+    if (const std::error_code ec = find_target(file, target))
+        return unfound_failure(file, FailureAction::Read, ec);
+    return write_backup(target, stamp, first_number);
+}
+
+Status check_backup(const FileTarget& target, std::string_view stamp, unsigned first_number) {
+    const fs::path& file = target.given;
     if (Status valid = check_stamp(file, stamp); !valid)
         return valid;
     // The copy reads the file first.
+    const Place& from = target.file;
+    if (!from.folder || !target.named.folder)
+        return read_failure(file, std::make_error_code(std::errc::no_such_file_or_directory));
     platform::FileFacts facts;
-    std::error_code unreadable = platform::inspect(file, facts);
+    std::error_code unreadable = platform::identify(*from.folder, from.name, facts);
     if (!unreadable)
         unreadable = unreadable_kind(facts);
     if (!unreadable)
-        unreadable = platform::may_read(file);
+        unreadable = platform::may_read(*from.folder, from.name);
     if (unreadable)
         return read_failure(file, unreadable);
+    const platform::Folder& folder = *target.named.folder;
     const unsigned first = std::max(first_number, 1u);
     const unsigned last = last_backup_number(first);
     for (unsigned number = first;; ++number) {
         const fs::path name = backup_path(file, stamp, number);
-        std::error_code ec;
-        // Anything at the name, a dangling link included, makes the backup take the next one.
-        if (!fs::exists(fs::symlink_status(name, ec))) {
-            // A name the system refuses (too long) is told by the system's own look at it.
-            platform::FileFacts at_name;
-            if (const std::error_code refused = platform::inspect(name, at_name))
-                return backup_failure(name, refused);
-            if (const std::error_code denied = platform::may_create_in(folder_of(name)))
+        // Anything at the name, a dangling link included, makes the backup take the next one;
+        // a name the system refuses (too long) is told by the system's own look at it.
+        platform::FileFacts at_name;
+        if (const std::error_code refused = platform::identify(folder, name.filename(), at_name))
+            return backup_failure(name, refused);
+        if (!at_name.exists) {
+            if (const std::error_code denied = platform::may_create_in(folder))
                 return backup_failure(name, denied);
             return {};
         }
         if (number == last)
             return backup_names_taken(file, stamp, first, last);
     }
+}
+
+Status check_backup(const fs::path& file, std::string_view stamp, unsigned first_number) {
+    FileTarget target;
+    if (const std::error_code ec = find_target(file, target))
+        return unfound_failure(file, FailureAction::Read, ec);
+    return check_backup(target, stamp, first_number);
 }
 
 }  // namespace showdoc

@@ -7,13 +7,105 @@
 #include <memory>
 #include <string_view>
 
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
+#include "showdoc/json.h"
+#include "showdoc/replace.h"
 #include "showdoc/result.h"
+#include "showdoc/value.h"
 
 namespace showdoc {
 
+namespace platform {
+class Folder;
+}
+
+struct FileBuffer;
+
 // Receives the next chunk of a file's contents; returns false once writing has failed.
 using ChunkSink = std::function<bool(std::string_view)>;
+// Hands a file's new contents to the sink in chunks; returns success, or its own failure.
+using Producer = std::function<Status(const ChunkSink&)>;
+
+// The contents bytes, handed on whole (bytes must outlive the producer).
+Producer bytes_producer(std::string_view bytes);
+// A document as write_json writes it (the value must outlive the producer).
+Producer json_producer(const Value& value, FinalLineEnd final_line_end);
+
+// The folder a file lies in, "." for a name without one.
+std::filesystem::path folder_of(const std::filesystem::path& file);
+
+// A file by its name in an open folder: the folder is opened once, and the file is looked at,
+// read, locked, created, renamed and removed in it by a name that holds no separator, never
+// through a symbolic link at that name.
+struct Place {
+    std::shared_ptr<const platform::Folder> folder;  // none: the folder doesn't exist
+    std::filesystem::path name;
+    // The file's path as the caller's path leads to it (the links followed so far put together
+    // as paths), for the names made from it and what only goes by path.
+    std::filesystem::path path;
+};
+
+// The file a replace, a backup, a lock or a restore works on, found once.
+struct FileTarget {
+    std::filesystem::path given;  // the path as the caller named it: every failure names it
+    Place named;                  // that path's own folder and name: its backups go beside it
+    Place file;                   // what it names, its symbolic links followed once
+    // The folder that would hold file doesn't exist (so file doesn't either).
+    bool folder_missing = false;
+};
+
+// Finds the file path names: opens its folder, and follows a symbolic link at its name, reading
+// each link once (where the target is a link, the file it points to is worked on and the link
+// stays; 40 links at most, else std::errc::too_many_symbolic_link_levels). Once found, the file
+// worked on is that name in that folder: a link re-pointed later, or a file put at the path's
+// name, redirects nothing. Fails with the system's error where a folder can't be opened (other
+// than a missing one) or a link can't be read.
+// within: the folder the file was found in. A path reached there through a link must lead to a
+// file of that same folder (told by the folder's identity, never by its spelling); otherwise
+// out_of_folder is set.
+std::error_code find_target(const std::filesystem::path& path, FileTarget& target,
+                            const std::filesystem::path& within = {},
+                            bool* out_of_folder = nullptr);
+
+// The failure for a path find_target could not follow, as action (reading or writing) reports it.
+Failure unfound_failure(const std::filesystem::path& path, FailureAction action,
+                        const std::error_code& code);
+
+// The state of the target's file, taken by its place (file_version without following a link at
+// the name found); a failure names the given path.
+Result<FileVersion> file_version(const FileTarget& target);
+
+// The file at path, a name beside the target's given path (a backup of it) in the folder opened
+// for it, else in a folder opened now; no folder where it can't be opened.
+Place beside(const FileTarget& target, const std::filesystem::path& path);
+
+// Reads the whole file at place, never through a link at its name (read_file_buffer without
+// following links); a failure names place.path.
+Result<FileBuffer> read_file_buffer(const Place& place);
+
+// The lock of the file at place (lock_file), taken on what is at the name itself.
+FileLock lock_file(const Place& place);
+
+// check_replace, replace_file_streaming, write_backup and check_backup for a target found once.
+Status check_replace(const FileTarget& target, const FileVersion* expected = nullptr);
+Status replace_file_streaming(const FileTarget& target, const Producer& produce,
+                              const FileVersion* expected = nullptr,
+                              const std::filesystem::path& access_like = {},
+                              std::filesystem::path* old_contents = nullptr);
+Result<Backup> write_backup(const FileTarget& target, std::string_view stamp,
+                            unsigned first_number = 1);
+Status check_backup(const FileTarget& target, std::string_view stamp, unsigned first_number = 1);
+
+// replace_with_backup and check_replace_with_backup for a target found once.
+ReplaceOutcome replace_with_backup(const FileTarget& target, const Producer& produce,
+                                   const ReplaceOptions& options);
+ReplaceOutcome check_replace_with_backup(const FileTarget& target, const ReplaceOptions& options);
+
+// restore_backup for a target found once.
+RestoreOutcome restore_backup(
+    const FileTarget& target, const std::filesystem::path& backup, const BackupStamp& keep_as,
+    bool dry_run, const std::function<void(const std::filesystem::path&)>& before_replace);
 
 // Like replace_file_safely, with the contents produced by produce, which passes them to the sink
 // in chunks and returns success, or its own failure (which then leaves the target as it was and
@@ -21,8 +113,7 @@ using ChunkSink = std::function<bool(std::string_view)>;
 // access_like: for a file that doesn't exist yet, the file whose owner (where allowed), group,
 // permission bits and access list the new one gets (a restore: the backup); empty: the bits
 // asked for any new file (0666 less the umask). old_contents as for replace_file_safely.
-Status replace_file_streaming(const std::filesystem::path& path,
-                              const std::function<Status(const ChunkSink&)>& produce,
+Status replace_file_streaming(const std::filesystem::path& path, const Producer& produce,
                               const FileVersion* expected = nullptr,
                               const std::filesystem::path& access_like = {},
                               std::filesystem::path* old_contents = nullptr);
@@ -71,6 +162,9 @@ void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
 //   waits for it (path: the file).
 // - "old contents kept": a write in place kept the flushed copy of the file's old contents
 //   (path), before it empties the file.
+// - "new contents ready": a replace flushed the new contents under a temporary name (path) and
+//   found the file still in the state expected, right before the new file takes its place (or,
+//   for a file that didn't exist, takes its name).
 // - "restore target checked": a restore found the file to put back in its folder, before it
 //   takes the file's state (path: the file).
 // - "noting the run's kind": note_run_kind was called to note what made a backup (path: the

@@ -34,9 +34,35 @@ struct FileFacts;
 // The error of File::lock without waiting when another open of the file holds the lock.
 std::error_code lock_busy();
 
-// Whether File::open_to_lock opens the file itself (POSIX), so that its facts tell which file is
-// locked; else the lock is one of the name (Windows).
-bool lock_is_on_the_file();
+// An open folder, in which files are named by a name that holds no separator, relative to it:
+// whatever happens to the folder's path meanwhile (renamed, replaced, a link put at one of its
+// parts), the files are looked at, opened, created, renamed and removed in the folder that was
+// opened. POSIX: a descriptor of the folder (O_PATH where the system has it, so that a folder the
+// user may search and write but not list can be opened); Windows, which names files only by
+// their whole paths: the folder's path, with a handle of the folder that tells what it is, and
+// every file opened in it checked to lie in it (its final path).
+class Folder {
+  public:
+    Folder() = default;
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens the folder at path (links in it followed), relative to base where one is given and
+    // the path is relative. A missing folder gives std::errc::no_such_file_or_directory or
+    // std::errc::not_a_directory.
+    std::error_code open(const std::filesystem::path& path, const Folder* base = nullptr);
+    bool is_open() const { return native_ != -1; }
+    std::intptr_t native() const { return native_; }
+    // The path it was opened by (absolute on Windows), for what only goes by path.
+    const std::filesystem::path& path() const { return path_; }
+    // The folder's identity on its volume (device and file_id).
+    std::error_code identify(FileFacts& facts) const;
+
+  private:
+    std::intptr_t native_ = -1;
+    std::filesystem::path path_;
+};
 
 // An open file, closed when the object goes. The calls return the system's error, or nothing.
 class File {
@@ -66,12 +92,22 @@ class File {
     // Without follow_links only a file that the path names itself is opened: a symbolic link at
     // the path gives std::errc::too_many_symbolic_link_levels.
     std::error_code open_write(const std::filesystem::path& path, bool follow_links = true);
-    // Opens what holds the lock our programs take on the file at path before they replace it.
-    // POSIX: the file itself (links followed), for reading, without waiting; anything but a
-    // regular file fails as open_read does. Windows, where any open of a file keeps other
-    // programs from renaming over it or removing it: a named mutex of the file's whole path
-    // (without regard to case), which the system lets go when its holder ends.
-    std::error_code open_to_lock(const std::filesystem::path& path);
+    // The same in a folder, by name: a symbolic link at the name is never followed
+    // (std::errc::too_many_symbolic_link_levels).
+    std::error_code open_read(const Folder& folder, const std::filesystem::path& name);
+    std::error_code open_write(const Folder& folder, const std::filesystem::path& name);
+    std::error_code create_new(const Folder& folder, const std::filesystem::path& name,
+                               unsigned mode);
+    // Opens what holds the lock our programs take on the file at name in folder before they
+    // replace it (a link at the name is never followed), and tells which file that is
+    // (identity: its device and file_id). POSIX: the file itself, for reading, without waiting;
+    // anything but a regular file fails as open_read does. Windows, where any open of a file
+    // keeps other programs from renaming over it or removing it: a named mutex of the file's
+    // identity (its volume's serial number and its file index), so that every spelling of the
+    // file's path (a short name, a junction, a substituted drive) takes the one lock; the system
+    // lets it go when its holder ends.
+    std::error_code open_to_lock(const Folder& folder, const std::filesystem::path& name,
+                                 FileFacts& identity);
 
     // Takes that exclusive lock (flock on the file; the mutex on Windows, to be let go by the
     // thread that took it). It holds until the file is closed. Without wait, a lock held by
@@ -94,9 +130,16 @@ class File {
   private:
     friend std::error_code reserve(const std::filesystem::path& folder, std::string_view key,
                                    File& holder);
-    friend std::error_code copy_to_new(const std::filesystem::path& from,
-                                       const std::filesystem::path& to, unsigned mode,
-                                       bool& reading, File* held);
+    friend std::error_code copy_to_new(const Folder& from_folder, const std::filesystem::path& from,
+                                       const Folder& to_folder, const std::filesystem::path& to,
+                                       unsigned mode, bool& reading, File* held);
+
+#if defined(_WIN32)
+    // The result of an open of name in folder, failed where the file opened isn't the one at
+    // that name in it (closed again then).
+    std::error_code opened_inside(const Folder& folder, const std::filesystem::path& name,
+                                  std::error_code opened);
+#endif
 
     // A descriptor or a HANDLE; -1 (INVALID_HANDLE_VALUE) when closed.
     std::intptr_t native_ = -1;
@@ -109,6 +152,7 @@ struct FileFacts {
     bool exists = false;
     bool directory = false;
     bool regular = false;
+    bool link = false;  // a symbolic link (a reparse point on Windows), as identify tells of a name
     // Without its owner's write bit, or with the read-only attribute on Windows.
     bool read_only = false;
     // POSIX owner, group and permission bits (with set-id and sticky bits).
@@ -133,37 +177,54 @@ std::error_code inspect(const std::filesystem::path& path, FileFacts& facts);
 // follow_links, the facts of what is at the path itself: a symbolic link is no regular file.
 std::error_code identify(const std::filesystem::path& path, FileFacts& facts,
                          bool follow_links = true);
+// The facts, identity included, of what is at name in folder itself: a symbolic link there is
+// told as one (link), never followed. A missing file is no error.
+std::error_code identify(const Folder& folder, const std::filesystem::path& name, FileFacts& facts);
+// What the symbolic link at name in folder holds.
+std::error_code read_link(const Folder& folder, const std::filesystem::path& name,
+                          std::filesystem::path& target);
 
 // Whether the running process may open the file for reading or for writing, judged as the system
 // would (effective ids and groups, access lists), without opening it for writing.
-std::error_code may_read(const std::filesystem::path& file);
-std::error_code may_write(const std::filesystem::path& file);
+std::error_code may_read(const Folder& folder, const std::filesystem::path& name);
+std::error_code may_write(const Folder& folder, const std::filesystem::path& name);
 // Whether the running process may create files in the folder.
-std::error_code may_create_in(const std::filesystem::path& folder);
-// Whether the running process may put another file in the existing file's place (a sticky
-// folder refuses this to everyone but the owners of the file and of the folder).
-std::error_code may_replace(const std::filesystem::path& file, const FileFacts& facts,
-                            const std::filesystem::path& folder);
+std::error_code may_create_in(const Folder& folder);
+// Whether the running process may put another file in the place of the existing file at name
+// (a sticky folder refuses this to everyone but the owners of the file and of the folder).
+std::error_code may_replace(const Folder& folder, const std::filesystem::path& name,
+                            const FileFacts& facts);
 
 // Gives a new file the owner (where allowed, else at least the group) and the permission bits of
 // the file it will replace. Nothing to do on Windows, where the replace keeps them.
-// from: the file it will replace (or another whose access it takes), whose extended attributes
-// and access list it gets as well; where its group or access list can't be kept, the new file's
-// access is narrowed, never wider than the old one's.
-std::error_code keep_owner_and_mode(File& file, const FileFacts& old,
-                                    const std::filesystem::path& from);
+// from (at from_name in from_folder, never through a link at that name): the file it will replace
+// (or another whose access it takes), whose extended attributes and access list it gets as well;
+// where its group or access list can't be kept, the new file's access is narrowed, never wider
+// than the old one's.
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old, const Folder& from_folder,
+                                    const std::filesystem::path& from_name);
 
-// Puts the file from in the place of to in one step. An existing to (old.exists) is replaced
-// keeping what the user set on it where the system offers that (access list, attributes and
-// streams on Windows). On a failure, old_removed tells whether the system took the old file away
-// without putting the new one in its place (only Windows' replace can leave that state).
-std::error_code move_over(const std::filesystem::path& from, const std::filesystem::path& to,
-                          const FileFacts& old, bool& old_removed);
+// Puts the file at from in the place of the one at to, both in folder, in one step. An existing
+// to (old.exists) is replaced keeping what the user set on it where the system offers that
+// (access list, attributes and streams on Windows). On a failure, old_removed tells whether the
+// system took the old file away without putting the new one in its place (only Windows' replace
+// can leave that state).
+std::error_code move_over(const Folder& folder, const std::filesystem::path& from,
+                          const std::filesystem::path& to, const FileFacts& old, bool& old_removed);
+
+// Swaps the files at a and b in folder in one step, both names staying taken, where the system
+// offers that (Linux: renameat2 with RENAME_EXCHANGE); elsewhere, and where the file system
+// can't, an error (std::errc::operation_not_supported, or the system's).
+std::error_code exchange(const Folder& folder, const std::filesystem::path& a,
+                         const std::filesystem::path& b);
 
 // Makes a change to the folder's entries durable where the system offers that; no failure.
 void sync_folder(const std::filesystem::path& folder);
+void sync_folder(const Folder& folder);
 
 std::error_code remove_file(const std::filesystem::path& path);
+// Removes the file at name in folder (a link there itself, never what it leads to).
+std::error_code remove_file(const Folder& folder, const std::filesystem::path& name);
 
 // Marks a temporary file of ours as held while it is open, so that a later run's clean-up
 // (remove_if_unheld) leaves it: POSIX flock; nothing to do on Windows, where a file open without
@@ -182,21 +243,24 @@ bool renames_open_files();
 // kept over a restart); empty when there is none.
 std::filesystem::path folder_for_copies();
 
-// Creates to as a new file, never through an existing name or symbolic link, holding a copy of
-// the contents of the regular file from (links followed), flushed to disk. The file system's own
+// Creates to in to_folder as a new file, never through an existing name or symbolic link, holding
+// a copy of the contents of the regular file from in from_folder (never through a link at that
+// name), flushed to disk. The file system's own
 // copy where it has one (Linux: a clone, else copy_file_range; Windows: CopyFile2), else a copy
 // of the bytes. mode: the POSIX permission bits asked for (the umask applies); ignored on
 // Windows. On a failure no file is left at to, and reading tells whether from could not be read
 // (opened, or found to be no regular file) rather than to written.
 // With held, the new file stays open in it, held (hold), where the platform renames open files.
-std::error_code copy_to_new(const std::filesystem::path& from, const std::filesystem::path& to,
-                            unsigned mode, bool& reading, File* held = nullptr);
+std::error_code copy_to_new(const Folder& from_folder, const std::filesystem::path& from,
+                            const Folder& to_folder, const std::filesystem::path& to, unsigned mode,
+                            bool& reading, File* held = nullptr);
 
-// Gives the file from the name to in one step that never replaces anything at to: an existing
-// name, a dangling link included, fails with an error name_taken() tells, and from stays as it
-// was. Linux: renameat2 with RENAME_NOREPLACE, else a hard link and the removal of from; Windows:
-// MoveFileExW without MOVEFILE_REPLACE_EXISTING.
-std::error_code publish_new(const std::filesystem::path& from, const std::filesystem::path& to);
+// Gives the file at from in folder the name to there in one step that never replaces anything
+// at to: an existing name, a dangling link included, fails with an error name_taken() tells, and
+// from stays as it was. Linux: renameat2 with RENAME_NOREPLACE, else a hard link and the removal
+// of from; Windows: MoveFileExW without MOVEFILE_REPLACE_EXISTING.
+std::error_code publish_new(const Folder& folder, const std::filesystem::path& from,
+                            const std::filesystem::path& to);
 
 // Reserves key (a backup stamp) in folder among our programs, until release_reservation or the
 // holder's end (a crash included): lock_busy() while another of our programs, or another

@@ -46,20 +46,17 @@ int fd_of(std::intptr_t native) {
     return static_cast<int>(native);
 }
 
-// open() again after an interrupting signal.
-int open_retrying(const fs::path& path, int flags, mode_t mode = 0) {
+// openat() again after an interrupting signal; at AT_FDCWD, the path as open() takes it.
+int open_retrying(const fs::path& path, int flags, mode_t mode = 0, int at = AT_FDCWD) {
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), flags, mode);
+        fd = ::openat(at, path.c_str(), flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-// Whether the effective ids may access the path (the system's own check, as open would make it).
-std::error_code access(const fs::path& path, int how) {
-    if (::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) != 0)
-        return last_error();
-    return {};
+int folder_fd(const Folder& folder) {
+    return static_cast<int>(folder.native());
 }
 
 void facts_of(const struct stat& st, FileFacts& facts) {
@@ -67,6 +64,7 @@ void facts_of(const struct stat& st, FileFacts& facts) {
     facts.exists = true;
     facts.directory = S_ISDIR(st.st_mode);
     facts.regular = S_ISREG(st.st_mode);
+    facts.link = S_ISLNK(st.st_mode);
     facts.read_only = (st.st_mode & S_IWUSR) == 0;
     facts.owner = st.st_uid;
     facts.group = st.st_gid;
@@ -114,15 +112,17 @@ namespace {
 // follow_links a symbolic link at the path itself is refused (ELOOP). A folder gives
 // is_a_directory, any other kind of file not_a_regular_file(); only a regular file is opened for
 // more than a look. The descriptor, or -1 and the error in ec.
-int open_regular(const fs::path& path, int flags, bool follow_links, std::error_code& ec) {
+// at: the folder path is relative to (AT_FDCWD: the working folder).
+int open_regular(const fs::path& path, int flags, bool follow_links, std::error_code& ec,
+                 int at = AT_FDCWD) {
     const int fd = open_retrying(
-        path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW));
+        path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW), 0, at);
     if (fd < 0) {
         ec = last_error();
         // A socket can't be opened at all (ENXIO), nor a pipe for writing without a reader:
         // say what it is instead.
         struct stat st {};
-        const int looked = follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+        const int looked = ::fstatat(at, path.c_str(), &st, follow_links ? 0 : AT_SYMLINK_NOFOLLOW);
         if (looked == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
             ec = not_a_regular_file();
         return -1;
@@ -168,12 +168,32 @@ std::error_code File::open_write(const fs::path& path, bool follow_links) {
     return ec;
 }
 
-std::error_code File::open_to_lock(const fs::path& path) {
-    return open_read(path);
+std::error_code File::open_read(const Folder& folder, const fs::path& name) {
+    std::error_code ec;
+    native_ = open_regular(name, O_RDONLY, false, ec, folder_fd(folder));
+    return ec;
 }
 
-bool lock_is_on_the_file() {
-    return true;
+std::error_code File::open_write(const Folder& folder, const fs::path& name) {
+    std::error_code ec;
+    native_ = open_regular(name, O_WRONLY, false, ec, folder_fd(folder));
+    return ec;
+}
+
+std::error_code File::create_new(const Folder& folder, const fs::path& name, unsigned mode) {
+    const int fd =
+        open_retrying(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode, folder_fd(folder));
+    if (fd < 0)
+        return last_error();
+    native_ = fd;
+    return {};
+}
+
+std::error_code File::open_to_lock(const Folder& folder, const fs::path& name,
+                                   FileFacts& identity) {
+    if (const std::error_code ec = open_read(folder, name))
+        return ec;
+    return identify(identity);
 }
 
 std::error_code lock_busy() {
@@ -281,21 +301,86 @@ std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_lin
     return facts_at(path, facts, follow_links);  // stat tells it all
 }
 
-std::error_code may_read(const fs::path& file) {
-    return access(file, R_OK);
-}
-
-std::error_code may_write(const fs::path& file) {
-    return access(file, W_OK);
-}
-
-std::error_code may_create_in(const fs::path& folder) {
-    return access(folder, W_OK | X_OK);
-}
-
-std::error_code may_replace(const fs::path&, const FileFacts& facts, const fs::path& folder) {
+std::error_code identify(const Folder& folder, const fs::path& name, FileFacts& facts) {
+    facts = FileFacts();
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
+    if (::fstatat(folder_fd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return last_error();
+    }
+    facts_of(st, facts);
+    return {};
+}
+
+std::error_code read_link(const Folder& folder, const fs::path& name, fs::path& target) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t n =
+            ::readlinkat(folder_fd(folder), name.c_str(), buffer.data(), buffer.size());
+        if (n < 0)
+            return last_error();
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            target = buffer;
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+Folder::~Folder() {
+    if (native_ != -1)
+        static_cast<void>(::close(static_cast<int>(native_)));
+}
+
+std::error_code Folder::open(const fs::path& path, const Folder* base) {
+#if defined(O_PATH)
+    // Only a place to name files from: no right to list the folder is needed.
+    constexpr int kLook = O_PATH;
+#else
+    constexpr int kLook = O_RDONLY;
+#endif
+    const int at = base != nullptr && path.is_relative() ? folder_fd(*base) : AT_FDCWD;
+    const int fd = open_retrying(path, kLook | O_DIRECTORY | O_CLOEXEC, 0, at);
+    if (fd < 0)
+        return last_error();
+    if (native_ != -1)
+        static_cast<void>(::close(static_cast<int>(native_)));
+    native_ = fd;
+    path_ = at == AT_FDCWD ? path : base->path() / path;
+    return {};
+}
+
+std::error_code Folder::identify(FileFacts& facts) const {
+    struct stat st {};
+    if (::fstat(folder_fd(*this), &st) != 0)
+        return last_error();
+    facts_of(st, facts);
+    return {};
+}
+
+std::error_code may_read(const Folder& folder, const fs::path& name) {
+    if (::faccessat(folder_fd(folder), name.c_str(), R_OK, AT_EACCESS) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code may_write(const Folder& folder, const fs::path& name) {
+    if (::faccessat(folder_fd(folder), name.c_str(), W_OK, AT_EACCESS) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code may_create_in(const Folder& folder) {
+    if (::faccessat(folder_fd(folder), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code may_replace(const Folder& folder, const fs::path&, const FileFacts& facts) {
+    struct stat st {};
+    if (::fstat(folder_fd(folder), &st) != 0)
         return last_error();
     // In a sticky folder only the file's owner, the folder's owner and the administrator may
     // rename over a file.
@@ -307,19 +392,19 @@ std::error_code may_replace(const fs::path&, const FileFacts& facts, const fs::p
 
 namespace {
 
-// The extended attributes of the file from (an open descriptor, or else a path, links followed)
-// onto the file fd: the access list among them (system.posix_acl_access). True unless the access
-// list could not be kept; other attributes the process may not set (security.*, trusted.*) are
-// left out.
+// The extended attributes of the file from (an open descriptor, or else a path, a link at it
+// never followed) onto the file fd: the access list among them (system.posix_acl_access). True
+// unless the access list could not be kept; other attributes the process may not set (security.*,
+// trusted.*) are left out.
 bool copy_attributes(int from_fd, const fs::path& from, int fd) {
 #if defined(__linux__)
     const auto list = [&](char* names, std::size_t size) {
         return from_fd >= 0 ? ::flistxattr(from_fd, names, size)
-                            : ::listxattr(from.c_str(), names, size);
+                            : ::llistxattr(from.c_str(), names, size);
     };
     const auto get = [&](const char* name, void* value, std::size_t size) {
         return from_fd >= 0 ? ::fgetxattr(from_fd, name, value, size)
-                            : ::getxattr(from.c_str(), name, value, size);
+                            : ::lgetxattr(from.c_str(), name, value, size);
     };
     const ssize_t size = list(nullptr, 0);
     if (size <= 0)
@@ -377,34 +462,73 @@ std::error_code keep_access(int fd, std::uint32_t group, std::uint32_t mode, int
 
 }  // namespace
 
-std::error_code keep_owner_and_mode(File& file, const FileFacts& old, const fs::path& from) {
+std::error_code keep_owner_and_mode(File& file, const FileFacts& old, const Folder& from_folder,
+                                    const fs::path& from_name) {
     const int fd = fd_of(file.native());
     // Only the administrator may give a file away; a member of the file's group may still give
     // it that group, so that the team keeps its access (keep_access tries the group alone).
     if (::fchown(fd, old.owner, old.group) != 0) {
         // Not given away: the new file stays the process's.
     }
-    return keep_access(fd, old.group, old.mode, -1, from);
+    // The attributes are read from the open file, else (a file the process may write but not
+    // read) from its name.
+    File from;
+    static_cast<void>(from.open_read(from_folder, from_name));
+    return keep_access(fd, old.group, old.mode, from.is_open() ? fd_of(from.native()) : -1,
+                       from_folder.path() / from_name);
 }
 
-std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts&,
-                          bool& old_removed) {
+std::error_code move_over(const Folder& folder, const fs::path& from, const fs::path& to,
+                          const FileFacts&, bool& old_removed) {
     old_removed = false;  // a rename that fails changes nothing
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (::renameat(folder_fd(folder), from.c_str(), folder_fd(folder), to.c_str()) != 0)
         return last_error();
     return {};
 }
 
-void sync_folder(const fs::path& folder) {
-    const int fd = open_retrying(folder, O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+std::error_code exchange(const Folder& folder, const fs::path& a, const fs::path& b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    const int at = folder_fd(folder);
+    if (::renameat2(at, a.c_str(), at, b.c_str(), RENAME_EXCHANGE) != 0)
+        return last_error();
+    return {};
+#else
+    static_cast<void>(folder);
+    static_cast<void>(a);
+    static_cast<void>(b);
+    return std::make_error_code(std::errc::operation_not_supported);
+#endif
+}
+
+namespace {
+
+void sync_descriptor(int at, const fs::path& folder) {
+    const int fd = open_retrying(folder, O_RDONLY | O_CLOEXEC | O_DIRECTORY, 0, at);
     if (fd < 0)
         return;
     static_cast<void>(::fsync(fd));
     static_cast<void>(::close(fd));
 }
 
+}  // namespace
+
+void sync_folder(const fs::path& folder) {
+    sync_descriptor(AT_FDCWD, folder);
+}
+
+void sync_folder(const Folder& folder) {
+    // A folder opened only as a place (O_PATH) can't be flushed itself.
+    sync_descriptor(folder_fd(folder), ".");
+}
+
 std::error_code remove_file(const fs::path& path) {
     if (::unlink(path.c_str()) != 0)
+        return last_error();
+    return {};
+}
+
+std::error_code remove_file(const Folder& folder, const fs::path& name) {
+    if (::unlinkat(folder_fd(folder), name.c_str(), 0) != 0)
         return last_error();
     return {};
 }
@@ -507,17 +631,18 @@ std::error_code copy_contents(int in, int out, bool& reading) {
 
 }  // namespace
 
-std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned mode, bool& reading,
-                            File* held) {
+std::error_code copy_to_new(const Folder& from_folder, const fs::path& from,
+                            const Folder& to_folder, const fs::path& to, unsigned mode,
+                            bool& reading, File* held) {
     reading = true;
     // Opened as every file is read: never waiting on a pipe or a device put in the file's place,
     // and only a regular file.
     File in;
-    if (const std::error_code ec = in.open_read(from))
+    if (const std::error_code ec = in.open_read(from_folder, from))
         return ec;
     reading = false;
     File made;
-    if (const std::error_code ec = made.create_new(to, mode))
+    if (const std::error_code ec = made.create_new(to_folder, to, mode))
         return ec;
     hold(made);
     const int out = static_cast<int>(made.native());
@@ -527,11 +652,11 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned m
     struct stat made_now {};
     if (!ec && ::fstat(static_cast<int>(in.native()), &source) == 0 && ::fstat(out, &made_now) == 0)
         ec = keep_access(out, source.st_gid, made_now.st_mode & 07777,
-                         static_cast<int>(in.native()), from);
+                         static_cast<int>(in.native()), from_folder.path() / from);
     if (!ec && ::fsync(out) != 0)
         ec = last_error();
     if (ec) {
-        static_cast<void>(::unlink(to.c_str()));
+        static_cast<void>(remove_file(to_folder, to));
         return ec;
     }
     if (held != nullptr) {
@@ -539,24 +664,25 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned m
         return {};
     }
     if (const std::error_code closed = made.close()) {
-        static_cast<void>(::unlink(to.c_str()));
+        static_cast<void>(remove_file(to_folder, to));
         return closed;
     }
     return {};
 }
 
-std::error_code publish_new(const fs::path& from, const fs::path& to) {
+std::error_code publish_new(const Folder& folder, const fs::path& from, const fs::path& to) {
+    const int at = folder_fd(folder);
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(at, from.c_str(), at, to.c_str(), RENAME_NOREPLACE) == 0)
         return {};
     // Only a system or file system without it goes on to the link.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
         return last_error();
 #endif
-    // link() never replaces: an existing name, a dangling link included, fails with EEXIST.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    // A link never replaces: an existing name, a dangling link included, fails with EEXIST.
+    if (::linkat(at, from.c_str(), at, to.c_str(), 0) != 0)
         return last_error();
-    static_cast<void>(::unlink(from.c_str()));
+    static_cast<void>(::unlinkat(at, from.c_str(), 0));
     return {};
 }
 

@@ -215,22 +215,133 @@ std::error_code File::open_write(const fs::path& path, bool follow_links) {
     return {};
 }
 
-std::error_code File::open_to_lock(const fs::path& path) {
+namespace {
+
+// The file's path as the system resolved it for the open handle, without the "\\?\" prefix;
+// empty where the system can't tell.
+std::wstring final_path(HANDLE h) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0)
+            return {};
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(n + 1);
+    }
+    if (!path.empty())
+        CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    return path;
+}
+
+std::wstring upper(std::wstring text) {
+    if (!text.empty())
+        CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// Whether the file open at h is the one at name in the folder: the folder's path still leads to
+// the folder opened (its identity), and the file's final path is the folder's final path and the
+// name (or the name's long form, for a short 8.3 name), without regard to case. A folder put at
+// the folder's path since, or a junction on the way, is no longer it.
+std::error_code inside(const Folder& folder, const fs::path& name, HANDLE h) {
+    const std::error_code elsewhere = std::make_error_code(std::errc::no_such_file_or_directory);
+    FileFacts opened;
+    FileFacts now;
+    const HANDLE at_path = CreateFileW(folder.path().c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (at_path == INVALID_HANDLE_VALUE)
+        return elsewhere;
+    const std::error_code looked = identify_handle(at_path, now);
+    CloseHandle(at_path);
+    if (looked || folder.identify(opened) || now.device != opened.device ||
+        now.file_id != opened.file_id)
+        return elsewhere;
+    const std::wstring in = final_path(handle_of(folder.native()));
+    const std::wstring file = final_path(h);
+    if (in.empty() || file.empty())
+        return {};  // the system can't tell
+    const fs::path opened_as(file);
+    if (opened_as.parent_path() != fs::path(in))
+        return elsewhere;
+    const std::wstring got = opened_as.filename().wstring();
+    if (got == upper(name.wstring()))
+        return {};
+    const fs::path whole = folder.path() / name;
+    std::wstring long_form(MAX_PATH, L'\0');
+    const DWORD n =
+        GetLongPathNameW(whole.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+    if (n > 0 && n < long_form.size()) {
+        long_form.resize(n);
+        if (upper(fs::path(long_form).filename().wstring()) == got)
+            return {};
+    }
+    return elsewhere;
+}
+
+fs::path at(const Folder& folder, const fs::path& name) {
+    return folder.path() / name;
+}
+
+}  // namespace
+
+std::error_code File::open_read(const Folder& folder, const fs::path& name) {
+    return opened_inside(folder, name, open_read(at(folder, name), false));
+}
+
+std::error_code File::open_write(const Folder& folder, const fs::path& name) {
+    return opened_inside(folder, name, open_write(at(folder, name), false));
+}
+
+std::error_code File::opened_inside(const Folder& folder, const fs::path& name,
+                                    std::error_code opened) {
+    if (!opened)
+        opened = inside(folder, name, handle_of(native_));
+    if (opened)
+        static_cast<void>(close());
+    return opened;
+}
+
+std::error_code File::create_new(const Folder& folder, const fs::path& name, unsigned mode) {
+    return create_new(at(folder, name), mode);
+}
+
+std::error_code File::open_to_lock(const Folder& folder, const fs::path& name,
+                                   FileFacts& identity) {
     // An open of the show would keep other programs from saving it by a rename while the lock is
-    // held: the lock is a mutex named after the file's path instead.
-    const std::uint64_t hash = path_hash(path);
-    wchar_t mutex_name[64];
-    swprintf(mutex_name, 64, L"Global\\orvanto-show-%016llx",
-             static_cast<unsigned long long>(hash));
+    // held: the lock is a mutex named after the file's identity instead, which the file is
+    // opened for only a look to tell.
+    const HANDLE file = CreateFileW(
+        at(folder, name).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return last_error();
+    identity = FileFacts();
+    std::error_code ec = identify_handle(file, identity);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!ec && !GetFileInformationByHandle(file, &info))
+        ec = last_error();
+    if (!ec && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    if (!ec && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        ec = std::make_error_code(std::errc::is_a_directory);
+    if (!ec)
+        ec = inside(folder, name, file);
+    CloseHandle(file);
+    if (ec)
+        return ec;
+    wchar_t mutex_name[80];
+    swprintf(mutex_name, 80, L"Global\\orvanto-show-%08llx-%016llx",
+             static_cast<unsigned long long>(identity.device),
+             static_cast<unsigned long long>(identity.file_id));
     const HANDLE h = CreateMutexW(nullptr, FALSE, mutex_name);
     if (h == nullptr)
         return last_error();
     native_ = reinterpret_cast<std::intptr_t>(h);
     return {};
-}
-
-bool lock_is_on_the_file() {
-    return false;
 }
 
 std::error_code lock_busy() {
@@ -333,6 +444,7 @@ std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_lin
     // GetFileAttributesW tells of the link itself.
     if (!follow_links && (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         facts.regular = false;
+        facts.link = true;
         return {};
     }
     // No access asked for: the file's facts only, whoever has it open.
@@ -347,30 +459,77 @@ std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_lin
     return ec;
 }
 
-std::error_code may_read(const fs::path& file) {
-    return may_open(file, GENERIC_READ);
+std::error_code identify(const Folder& folder, const fs::path& name, FileFacts& facts) {
+    return identify(at(folder, name), facts, false);
 }
 
-std::error_code may_write(const fs::path& file) {
-    return may_open(file, FILE_WRITE_DATA);
+std::error_code read_link(const Folder& folder, const fs::path& name, fs::path& target) {
+    std::error_code ec;
+    target = fs::read_symlink(at(folder, name), ec);
+    return ec;
 }
 
-std::error_code may_create_in(const fs::path& folder) {
-    const std::error_code ec = may_open(folder, FILE_ADD_FILE, FILE_FLAG_BACKUP_SEMANTICS);
+Folder::~Folder() {
+    if (native_ != -1)
+        CloseHandle(handle_of(native_));
+}
+
+std::error_code Folder::open(const fs::path& path, const Folder* base) {
+    const fs::path whole = base != nullptr && path.is_relative() ? base->path() / path : path;
+    const HANDLE h = CreateFileW(whole.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        return system_code(code);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        CloseHandle(h);
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    if (native_ != -1)
+        CloseHandle(handle_of(native_));
+    native_ = reinterpret_cast<std::intptr_t>(h);
+    path_ = whole;
+    return {};
+}
+
+std::error_code Folder::identify(FileFacts& facts) const {
+    facts = FileFacts();
+    facts.exists = true;
+    facts.directory = true;
+    return identify_handle(handle_of(native_), facts);
+}
+
+std::error_code may_read(const Folder& folder, const fs::path& name) {
+    return may_open(at(folder, name), GENERIC_READ);
+}
+
+std::error_code may_write(const Folder& folder, const fs::path& name) {
+    return may_open(at(folder, name), FILE_WRITE_DATA);
+}
+
+std::error_code may_create_in(const Folder& folder) {
+    const std::error_code ec = may_open(folder.path(), FILE_ADD_FILE, FILE_FLAG_BACKUP_SEMANTICS);
     // Creating a file in a missing folder fails for its path, as the real creation reports it.
     if (ec.value() == ERROR_FILE_NOT_FOUND)
         return system_code(ERROR_PATH_NOT_FOUND);
     return ec;
 }
 
-std::error_code may_replace(const fs::path& file, const FileFacts&, const fs::path&) {
+std::error_code may_replace(const Folder& folder, const fs::path& name, const FileFacts&) {
     // The replace removes the old file's name.
-    return may_open(file, DELETE);
+    return may_open(at(folder, name), DELETE);
 }
 
-std::error_code keep_owner_and_mode(File&, const FileFacts&, const fs::path&) {
+std::error_code keep_owner_and_mode(File&, const FileFacts&, const Folder&, const fs::path&) {
     return {};  // ReplaceFileW keeps the access list and the attributes
 }
+
+namespace {
 
 std::error_code move_over(const fs::path& from, const fs::path& to, const FileFacts& old,
                           bool& old_removed) {
@@ -412,14 +571,47 @@ std::error_code move_over(const fs::path& from, const fs::path& to, const FileFa
     return {};
 }
 
+}  // namespace
+
+std::error_code move_over(const Folder& folder, const fs::path& from, const fs::path& to,
+                          const FileFacts& old, bool& old_removed) {
+    return move_over(at(folder, from), at(folder, to), old, old_removed);
+}
+
 void sync_folder(const fs::path&) {
     // NTFS keeps its own journal of renames; a folder can't be flushed like a file.
+}
+
+void sync_folder(const Folder&) {}
+
+std::error_code exchange(const Folder&, const fs::path&, const fs::path&) {
+    // ReplaceFileW keeps what the user set on the file; there is no swap of two names.
+    return std::make_error_code(std::errc::operation_not_supported);
 }
 
 std::error_code remove_file(const fs::path& path) {
     if (!DeleteFileW(path.c_str()))
         return last_error();
     return {};
+}
+
+std::error_code remove_file(const Folder& folder, const fs::path& name) {
+    // Opened first, never through a link at the name, and removed only when it is that name in
+    // the folder: a folder put at the folder's path since keeps its files.
+    const HANDLE h = CreateFileW(
+        at(folder, name).c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return last_error();
+    std::error_code ec = inside(folder, name, h);
+    if (!ec) {
+        FILE_DISPOSITION_INFO removed{};
+        removed.DeleteFile = TRUE;
+        if (!SetFileInformationByHandle(h, FileDispositionInfo, &removed, sizeof removed))
+            ec = last_error();
+    }
+    CloseHandle(h);
+    return ec;
 }
 
 void hold(File&) {}
@@ -449,22 +641,31 @@ fs::path folder_for_copies() {
     return ec ? fs::path() : system_temp;
 }
 
-std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, bool& reading,
-                            File*) {
-    // Only a regular file is copied: found out on a handle before the copy opens it again.
+std::error_code copy_to_new(const Folder& from_folder, const fs::path& from_name,
+                            const Folder& to_folder, const fs::path& to_name, unsigned,
+                            bool& reading, File*) {
+    const fs::path from = at(from_folder, from_name);
+    const fs::path to = at(to_folder, to_name);
+    // Only a regular file of the folder, never through a link at its name, is copied: found out
+    // on a handle before the copy opens it again.
     reading = true;
-    const HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE in =
+        CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (in == INVALID_HANDLE_VALUE)
         return last_error();
     BY_HANDLE_FILE_INFORMATION info{};
     std::error_code ec;
     if (!GetFileInformationByHandle(in, &info))
         ec = last_error();
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
     else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         ec = std::make_error_code(std::errc::is_a_directory);
     else if (GetFileType(in) != FILE_TYPE_DISK)
         ec = not_a_regular_file();
+    if (!ec)
+        ec = inside(from_folder, from_name, in);
     CloseHandle(in);
     if (ec)
         return ec;
@@ -521,7 +722,10 @@ std::error_code copy_to_new(const fs::path& from, const fs::path& to, unsigned, 
     return ec;
 }
 
-std::error_code publish_new(const fs::path& from, const fs::path& to) {
+std::error_code publish_new(const Folder& folder, const fs::path& from_name,
+                            const fs::path& to_name) {
+    const fs::path from = at(folder, from_name);
+    const fs::path to = at(folder, to_name);
     // Without MOVEFILE_REPLACE_EXISTING the move never replaces what is at to.
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
         return {};

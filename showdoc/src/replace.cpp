@@ -8,16 +8,13 @@
 #include <variant>
 
 #include "files_internal.h"
+#include "files_platform.h"
 
 namespace showdoc {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes the new contents, replacing the file only while it is in the state given; a write in
-// place names the copy of the old contents it kept.
-using Write = std::function<Status(const FileVersion& expected, fs::path* old_contents)>;
 
 ReplaceOutcome failed(ReplaceResult result, Failure failure) {
     ReplaceOutcome outcome;
@@ -36,41 +33,59 @@ ReplaceOutcome write_failed(Failure failure) {
 // Steps 1 and 2: the state the file is replaced in, once the write's checks passed; or the
 // outcome of a check that failed.
 // With a lock held, the state is the locked file's.
-std::variant<FileVersion, ReplaceOutcome> checked_state(const fs::path& file,
+std::variant<FileVersion, ReplaceOutcome> checked_state(const FileTarget& target,
                                                         const ReplaceOptions& options,
                                                         const FileLock* lock = nullptr) {
     if (options.expected) {
-        if (Status writable = check_replace(file, &*options.expected); !writable)
+        if (Status writable = check_replace(target, &*options.expected); !writable)
             return write_failed(writable.failure());
         return *options.expected;
     }
-    if (Status writable = check_replace(file); !writable)
+    if (Status writable = check_replace(target); !writable)
         return write_failed(writable.failure());
     if (lock != nullptr && lock->held())
         return lock->version();
-    Result<FileVersion> state = file_version(file);
+    Result<FileVersion> state = file_version(target);
     if (!state)
         return write_failed(state.failure());
     return *state;
 }
 
-ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& options,
-                                const Write& write) {
+// Finds the file a path names, once, and hands it to act; a path that can't be followed fails
+// the write.
+template <typename Act>
+ReplaceOutcome on_target(const fs::path& file, const Act& act) {
+    try {
+        FileTarget target;
+        if (const std::error_code ec = find_target(file, target))
+            return write_failed(unfound_failure(file, FailureAction::Write, ec));
+        return act(target);
+    } catch (const std::bad_alloc&) {
+        return failed(ReplaceResult::WriteFailed, out_of_memory_failure());
+    }
+}
+
+}  // namespace
+
+ReplaceOutcome replace_with_backup(const FileTarget& target, const Producer& produce,
+                                   const ReplaceOptions& options) {
+    const fs::path& file = target.given;
     // What running out of memory fails: the step it happens in.
     ReplaceResult step = ReplaceResult::WriteFailed;
     ReplaceOutcome outcome;
     try {
         // Held from the state check until after the replace: another of our programs replacing
         // the file waits here, and then finds this one's version.
-        const FileLock lock = lock_file(file);
-        std::variant<FileVersion, ReplaceOutcome> state = checked_state(file, options, &lock);
+        const FileLock lock = lock_file(target.file);
+        std::variant<FileVersion, ReplaceOutcome> state = checked_state(target, options, &lock);
         if (ReplaceOutcome* refused = std::get_if<ReplaceOutcome>(&state))
             return std::move(*refused);
         const FileVersion& version = std::get<FileVersion>(state);
 
         if (options.backup && version.exists) {
             step = ReplaceResult::BackupFailed;
-            Result<Backup> made = write_backup(file, options.backup->time, options.backup->number);
+            Result<Backup> made =
+                write_backup(target, options.backup->time, options.backup->number);
             if (!made)
                 return failed(ReplaceResult::BackupFailed, made.failure());
             outcome.backup = std::move(made->path);
@@ -78,11 +93,14 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
         }
         if (options.before_replace)
             options.before_replace(file);
-        if (Status written = write(version, &outcome.old_contents); !written) {
+        if (Status written = replace_file_streaming(target, produce, &version, options.access_like,
+                                                    &outcome.old_contents);
+            !written) {
             outcome.old_contents.clear();
             if (changed_meanwhile(written.failure()) && !outcome.backup.empty()) {
-                std::error_code ec;
-                fs::remove(outcome.backup, ec);
+                // From the folder it was made in, whatever is at its path now.
+                static_cast<void>(
+                    platform::remove_file(*target.named.folder, outcome.backup.filename()));
                 outcome.backup.clear();
             }
             outcome.result = write_failed(written.failure()).result;
@@ -105,39 +123,29 @@ ReplaceOutcome replace_in_order(const fs::path& file, const ReplaceOptions& opti
     }
 }
 
-}  // namespace
-
 ReplaceOutcome replace_with_backup(const fs::path& file, std::string_view bytes,
                                    const ReplaceOptions& options) {
-    return replace_in_order(file, options,
-                            [&](const FileVersion& expected, fs::path* old_contents) {
-                                return replace_file_streaming(
-                                    file,
-                                    [bytes](const ChunkSink& sink) -> Status {
-                                        sink(bytes);
-                                        return {};
-                                    },
-                                    &expected, options.access_like, old_contents);
-                            });
+    return on_target(file, [&](const FileTarget& target) {
+        return replace_with_backup(target, bytes_producer(bytes), options);
+    });
 }
 
 ReplaceOutcome replace_with_backup(const fs::path& file, const Value& document,
                                    FinalLineEnd final_line_end, const ReplaceOptions& options) {
-    return replace_in_order(
-        file, options, [&](const FileVersion& expected, fs::path* old_contents) {
-            return write_json(file, document, final_line_end, &expected, old_contents);
-        });
+    return on_target(file, [&](const FileTarget& target) {
+        return replace_with_backup(target, json_producer(document, final_line_end), options);
+    });
 }
 
-ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOptions& options) {
+ReplaceOutcome check_replace_with_backup(const FileTarget& target, const ReplaceOptions& options) {
     try {
         if (options.before_replace)
-            options.before_replace(file);
-        std::variant<FileVersion, ReplaceOutcome> state = checked_state(file, options);
+            options.before_replace(target.given);
+        std::variant<FileVersion, ReplaceOutcome> state = checked_state(target, options);
         if (ReplaceOutcome* refused = std::get_if<ReplaceOutcome>(&state))
             return std::move(*refused);
         if (options.backup && std::get<FileVersion>(state).exists) {
-            if (Status backup = check_backup(file, options.backup->time, options.backup->number);
+            if (Status backup = check_backup(target, options.backup->time, options.backup->number);
                 !backup)
                 return failed(ReplaceResult::BackupFailed, backup.failure());
         }
@@ -145,6 +153,11 @@ ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOpti
     } catch (const std::bad_alloc&) {
         return failed(ReplaceResult::WriteFailed, out_of_memory_failure());
     }
+}
+
+ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOptions& options) {
+    return on_target(
+        file, [&](const FileTarget& target) { return check_replace_with_backup(target, options); });
 }
 
 }  // namespace showdoc

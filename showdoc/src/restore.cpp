@@ -33,16 +33,6 @@ BackupStamp after_every_backup(const std::vector<FolderListing>& listings, std::
     return next_backup_stamp(newest, now).value_or(BackupStamp{std::string(now), 1});
 }
 
-// Whether a symbolic link found in folder leads to a file in the same folder.
-bool link_stays_in_folder(const fs::path& file, const fs::path& folder) {
-    std::error_code ec;
-    const fs::path target = fs::canonical(file, ec);
-    if (ec)
-        return false;
-    const fs::path home = fs::canonical(folder, ec);
-    return !ec && target.parent_path() == home;
-}
-
 RestoreFileResult file_result(RestoreResult restored) {
     switch (restored) {
         case RestoreResult::Restored:
@@ -219,22 +209,16 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
         outcome.stamp = named ? std::optional(named->stamp) : std::nullopt;
     }
     // A file found in a folder is put back there: a file, nothing (the file is made there), or a
-    // symbolic link to a file in the same folder. Looked at once: what is not a link now is
-    // written only as the file at its name (no link put there later is followed).
-    bool follow_links = true;
+    // symbolic link to a file in the same folder. Found once: the file worked on is the one
+    // found here, whatever is put at its name, or a link re-pointed, later.
+    FileTarget found;
+    bool out_of_folder = false;
+    const std::error_code unfound = find_target(target.file, found, target.folder, &out_of_folder);
     if (!target.folder.empty()) {
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(target.file, ec);
-        const bool link = !ec && status.type() == fs::file_type::symlink;
-        if (ec && status.type() != fs::file_type::not_found) {
+        if (unfound || out_of_folder) {
             outcome.result = RestoreFileResult::OutOfFolder;
             return outcome;
         }
-        if (link && !link_stays_in_folder(target.file, target.folder)) {
-            outcome.result = RestoreFileResult::OutOfFolder;
-            return outcome;
-        }
-        follow_links = link;
         step_reached("restore target checked", target.file);
     }
 
@@ -259,8 +243,13 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
                              : RestoreFileResult::BackupNotAFile;
         return outcome;
     }
-    RestoreOutcome restored = restore_backup(target.file, chosen->path, keep_as_, request_.dry_run,
-                                             request_.before_replace, follow_links);
+    if (unfound) {
+        outcome.result = RestoreFileResult::Unreadable;
+        outcome.failure = unfound_failure(target.file, FailureAction::Read, unfound);
+        return outcome;
+    }
+    RestoreOutcome restored =
+        restore_backup(found, chosen->path, keep_as_, request_.dry_run, request_.before_replace);
     outcome.result = file_result(restored.result);
     outcome.failure = std::move(restored.failure);
     outcome.kept = std::move(restored.kept);

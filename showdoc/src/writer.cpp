@@ -588,19 +588,21 @@ std::string_view platform_line_end() {
 #endif
 }
 
+Producer json_producer(const Value& value, FinalLineEnd final_line_end) {
+    return [&value, final_line_end](const ChunkSink& sink) -> Status {
+        Writer writer(Layout{platform_line_end()}, sink, kFileChunk);
+        if (writer.write(value) &&
+            (final_line_end == FinalLineEnd::No || writer.write_raw(platform_line_end())))
+            writer.finish();
+        return {};  // a failure of the sink is the replace's to describe
+    };
+}
+
 Status write_json(const std::filesystem::path& path, const Value& value,
                   FinalLineEnd final_line_end, const FileVersion* expected,
                   std::filesystem::path* old_contents) {
-    return replace_file_streaming(
-        path,
-        [&](const ChunkSink& sink) -> Status {
-            Writer writer(Layout{platform_line_end()}, sink, kFileChunk);
-            if (writer.write(value) &&
-                (final_line_end == FinalLineEnd::No || writer.write_raw(platform_line_end())))
-                writer.finish();
-            return {};  // a failure of the sink is the replace's to describe
-        },
-        expected, {}, old_contents);
+    return replace_file_streaming(path, json_producer(value, final_line_end), expected, {},
+                                  old_contents);
 }
 
 std::string display_text(const Value& value) {

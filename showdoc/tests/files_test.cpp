@@ -759,8 +759,12 @@ TEST_F(BackupFiles, TheBytesAreCopiedWhereTheSystemCantCopy) {
         ASSERT_NE(expected, "<missing>");
         ASSERT_FALSE(expected.empty());
         const fs::path copy = dir_ / "copy";
+        platform::Folder from;
+        platform::Folder to;
+        ASSERT_FALSE(from.open(source.parent_path()));
+        ASSERT_FALSE(to.open(dir_.path()));
         bool reading = true;
-        EXPECT_FALSE(platform::copy_to_new(source, copy, 0600, reading));
+        EXPECT_FALSE(platform::copy_to_new(from, source.filename(), to, "copy", 0600, reading));
         EXPECT_FALSE(reading);
         EXPECT_EQ(contents(copy), expected);
         fs::remove(copy);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "file_test_support.h"
+#include "files_internal.h"
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
@@ -214,6 +215,48 @@ TEST_F(ReplaceWithBackup, TakesTheNextFreeBackupName) {
     EXPECT_EQ(contents(dir_ / kBackupName), "an earlier backup");
 }
 
+// Another of our writers, on a thread of its own: start returns once it waits for a file's lock
+// (the step "waiting for the lock") or is done without waiting.
+class OtherWriter {
+  public:
+    OtherWriter()
+        : hook_([this](std::string_view step, const fs::path&) {
+              if (step != "waiting for the lock")
+                  return;
+              const std::lock_guard<std::mutex> lock(mutex_);
+              waits_ = true;
+              changed_.notify_all();
+          }) {}
+    ~OtherWriter() { join(); }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+
+    // Whether it waited for the lock.
+    bool start(std::function<void()> work) {
+        thread_ = std::thread([this, work = std::move(work)] {
+            work();
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+            changed_.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return waits_ || done_; });
+        return waits_;
+    }
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool waits_ = false;
+    bool done_ = false;
+    std::thread thread_;
+    StepHookScope hook_;
+};
+
 // Two of our programs replacing one file at once, both having read it in one state. The first
 // holds the file's lock from its state check until after its replace; the second, started while
 // the first is about to replace, waits for the lock and then finds the first one's version: it
@@ -261,34 +304,14 @@ TEST_F(ReplaceWithBackup, TheSecondOfTwoOfOurWritersFindsTheFirstOnesVersion) {
         put_old(case_file);
         const FileVersion read = *file_version(case_file);
 
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool second_waits = false;
-        bool second_done = false;
+        OtherWriter second;
         bool second_refused = false;
-        const StepHookScope waiting([&](std::string_view step, const fs::path&) {
-            if (step != "waiting for the lock")
-                return;
-            const std::lock_guard<std::mutex> lock(mutex);
-            second_waits = true;
-            changed.notify_all();
-        });
-        std::thread second;
         ReplaceOptions options;
         options.backup = kStamp;
         options.expected = read;
         options.before_replace = [&](const fs::path&) {
-            second = std::thread([&] {
-                const bool refused = c.write(case_file, read);
-                const std::lock_guard<std::mutex> lock(mutex);
-                second_refused = refused;
-                second_done = true;
-                changed.notify_all();
-            });
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return second_waits || second_done; });
-            EXPECT_FALSE(second_done) << "the second writer went through while the first held "
-                                         "the lock";
+            EXPECT_TRUE(second.start([&] { second_refused = c.write(case_file, read); }))
+                << "the second writer went through while the first held the lock";
         };
 
         const ReplaceOutcome first = replace_with_backup(case_file, kNew, options);
@@ -299,6 +322,280 @@ TEST_F(ReplaceWithBackup, TheSecondOfTwoOfOurWritersFindsTheFirstOnesVersion) {
         EXPECT_EQ(contents(case_file), kNew);
         EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"show.json", kBackupName}));
         EXPECT_EQ(contents(dir / kBackupName), kOld);
+    }
+}
+
+// Two of our programs creating one file that didn't exist when they looked (a save to a new
+// target, a restore of a show that is gone): no lock can be taken on a file that isn't there, so
+// the new file gets its name in a step that never replaces. The second one to get there, the
+// first here, stopped right before its new file takes the name while the other one goes through,
+// finds that one's file and reports a change; the other one's contents stay.
+struct CreatorCase {
+    const char* name;
+    // A creator of file; its outcome as a replace's result, with its failure.
+    std::function<ReplaceOutcome(const fs::path& file)> create;
+};
+
+const CreatorCase kCreatorCases[] = {
+    {"AReplaceGivenTheStateItFound",
+     [](const fs::path& file) {
+         ReplaceOptions options;
+         options.backup = kStamp;
+         options.expected = *file_version(file);
+         return replace_with_backup(file, "created by " + path_to_utf8(file.filename()), options);
+     }},
+    {"AReplaceThatTakesTheState",
+     [](const fs::path& file) {
+         ReplaceOptions options;
+         options.backup = kStamp;
+         return replace_with_backup(file, "created by " + path_to_utf8(file.filename()), options);
+     }},
+    {"ARestoreOfAShowThatIsGone",
+     [](const fs::path& file) {
+         const fs::path backup = backup_path(file, "20260101-000000");
+         if (!fs::exists(backup))
+             orvtest::write_bytes(backup, "created by " + path_to_utf8(file.filename()));
+         const RestoreOutcome restored =
+             restore_backup(file, backup, BackupStamp{kStamp.time, 2}, false);
+         ReplaceOutcome outcome;
+         outcome.result = restored.result == RestoreResult::Restored ? ReplaceResult::Replaced
+                          : changed_meanwhile(restored.failure) ? ReplaceResult::ChangedMeanwhile
+                                                                : ReplaceResult::WriteFailed;
+         outcome.failure = restored.failure;
+         return outcome;
+     }},
+};
+
+TEST_F(ReplaceWithBackup, OfTwoCreatorsOfOneNewFileTheSecondFindsTheFirstOnesFile) {
+    for (const CreatorCase& c : kCreatorCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        const fs::path show = dir / "show.json";
+        std::optional<ReplaceOutcome> other;
+        const StepHookScope ready([&](std::string_view step, const fs::path&) {
+            if (step != "new contents ready" || other)
+                return;
+            other = ReplaceOutcome{};
+            // Another of our programs, which looked when the file wasn't there either.
+            ReplaceOptions options;
+            options.expected = FileVersion{};
+            *other = replace_with_backup(show, "the other one's", options);
+        });
+
+        const ReplaceOutcome first = c.create(show);
+
+        ASSERT_TRUE(other.has_value()) << "the step before the new file takes its name";
+        EXPECT_EQ(other->result, ReplaceResult::Replaced) << other->failure.description;
+        EXPECT_EQ(first.result, ReplaceResult::ChangedMeanwhile) << first.failure.description;
+        EXPECT_TRUE(changed_meanwhile(first.failure));
+        EXPECT_NE(first.failure.description.find("show.json"), std::string::npos)
+            << first.failure.description;
+        EXPECT_EQ(contents(show), "the other one's");
+        // No temporary file stays, and no backup of the other one's file was kept.
+        std::set<std::string> names = listing(dir.path());
+        names.erase("show.json.bak.20260101-000000");
+        EXPECT_EQ(names, std::set<std::string>{"show.json"});
+    }
+}
+
+// The file a replace works on is found once, its folder opened and a symbolic link at its name
+// followed then: a link re-pointed afterwards, by another program, doesn't redirect the write, and
+// a link put in the place of the file found is a change, wherever it leads. Where the target is a
+// link, the file it pointed to is replaced and the link stays.
+#if !defined(_WIN32)
+struct NameCase {
+    const char* name;
+    const char* step;    // the step hook's step the other program acts at; nullptr: before_replace
+    bool through_link;   // show.json is a link to real.json, else a file itself
+    const char* change;  // what the other program does: "repoint" show.json to other.json,
+                         // "link out" (the file found becomes a link to ../outside/x.json)
+    ReplaceResult result;
+    const char* real_after;  // what real.json holds afterwards (through_link only)
+};
+
+const NameCase kNameCases[] = {
+    {"ALinkRepointedBeforeTheReplace", nullptr, true, "repoint", ReplaceResult::Replaced, kNew},
+    {"ALinkRepointedRightBeforeTheRename", "new contents ready", true, "repoint",
+     ReplaceResult::Replaced, kNew},
+    {"AShowThatBecameALinkOutBeforeTheReplace", nullptr, false, "link out",
+     ReplaceResult::ChangedMeanwhile, nullptr},
+    {"ALinksTargetThatBecameALinkOutBeforeTheReplace", nullptr, true, "link out",
+     ReplaceResult::ChangedMeanwhile, "<link>"},
+#if defined(__linux__)
+    // After the last look: the system swaps the new file and what is at the name, and what it
+    // took away is looked at once more (and put back).
+    {"AShowThatBecameALinkOutRightBeforeTheRename", "new contents ready", false, "link out",
+     ReplaceResult::ChangedMeanwhile, nullptr},
+    {"ALinksTargetThatBecameALinkOutRightBeforeTheRename", "new contents ready", true, "link out",
+     ReplaceResult::ChangedMeanwhile, "<link>"},
+#endif
+};
+
+TEST_F(ReplaceWithBackup, WorksOnTheFileItFoundWhateverIsPutAtItsNameLater) {
+    for (const NameCase& c : kNameCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir place;
+        const fs::path dir = place / "shows";
+        fs::create_directories(dir);
+        fs::create_directories(place / "outside");
+        const fs::path outside = place / "outside" / "x.json";
+        orvtest::write_bytes(outside, "outside");
+        orvtest::write_bytes(dir / "other.json", "other");
+        const fs::path show = dir / "show.json";
+        const fs::path found = c.through_link ? dir / "real.json" : show;
+        put_old(found);
+        if (c.through_link)
+            fs::create_symlink("real.json", show);
+        const FileVersion read = *file_version(show);
+        int changes = 0;
+        const auto change = [&] {
+            if (changes++ > 0)
+                return;
+            if (std::string(c.change) == "repoint") {
+                fs::remove(show);
+                fs::create_symlink("other.json", show);
+            } else {
+                fs::remove(found);
+                fs::create_symlink("../outside/x.json", found);
+            }
+        };
+        const StepHookScope hook([&](std::string_view step, const fs::path&) {
+            if (c.step != nullptr && step == c.step)
+                change();
+        });
+        ReplaceOptions options;
+        options.backup = kStamp;
+        options.expected = read;
+        if (c.step == nullptr)
+            options.before_replace = [&](const fs::path&) { change(); };
+
+        const ReplaceOutcome outcome = replace_with_backup(show, kNew, options);
+
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(outcome.result, c.result) << outcome.failure.description;
+        EXPECT_EQ(contents(outside), "outside");
+        EXPECT_EQ(contents(dir / "other.json"), "other");
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(c.through_link ? show : found)));
+        if (c.through_link && c.real_after == std::string("<link>")) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "real.json")));
+        } else if (c.through_link) {
+            EXPECT_EQ(contents(dir / "real.json"), c.real_after);
+        }
+        if (c.result == ReplaceResult::Replaced) {
+            EXPECT_EQ(contents(dir / kBackupName), kOld);
+        } else {
+            EXPECT_TRUE(changed_meanwhile(outcome.failure));
+            EXPECT_TRUE(outcome.backup.empty());
+        }
+        // Nothing of the write stays behind.
+        for (const std::string& name : listing(dir))
+            EXPECT_FALSE(is_temporary_name(name)) << name;
+    }
+}
+#endif
+
+// The folder found is the one worked in, never mixed with another put at its path: the show's
+// folder is moved away while the show is replaced (after its backup), and a folder holding another
+// show, and a file at the backup's name, is put at its path. Where files are named relative to the
+// opened folder (POSIX), the show in the moved folder is replaced, its backup beside it, or, when
+// that show was changed as well, left as it is and its backup taken back there; where they are
+// named by path (Windows), the file at the path is another one, and the write is refused as a
+// change. The other folder's files are left alone either way.
+TEST_F(ReplaceWithBackup, NeverMixesTheFolderFoundWithAnotherPutAtItsPath) {
+    for (const bool changed_too : {false, true}) {
+        SCOPED_TRACE(changed_too ? "the show changed as well" : "the show unchanged");
+        orvtest::TempDir dir;
+        const fs::path folder = dir / "shows";
+        const fs::path moved = dir / "moved";
+        fs::create_directory(folder);
+        put_old(folder / "show.json");
+        ReplaceOptions options;
+        options.backup = kStamp;
+        options.expected = *file_version(folder / "show.json");
+        std::error_code renamed;
+        options.before_replace = [&](const fs::path&) {
+            fs::rename(folder, moved, renamed);
+            if (renamed)
+                return;
+            if (changed_too)
+                orvtest::write_bytes(moved / "show.json", "changed, longer than before");
+            fs::create_directory(folder);
+            orvtest::write_bytes(folder / "show.json", "another show");
+            orvtest::write_bytes(folder / kBackupName, "another backup");
+        };
+
+        const ReplaceOutcome outcome = replace_with_backup(folder / "show.json", kNew, options);
+
+        if (renamed)
+            GTEST_SKIP() << "the system keeps a folder in use from being moved: "
+                         << renamed.message();
+        EXPECT_EQ(contents(folder / "show.json"), "another show");
+        EXPECT_EQ(contents(folder / kBackupName), "another backup");
+        EXPECT_EQ(listing(folder), (std::set<std::string>{"show.json", kBackupName}));
+#if defined(_WIN32)
+        EXPECT_EQ(outcome.result, ReplaceResult::ChangedMeanwhile) << outcome.failure.description;
+#else
+        if (changed_too) {
+            EXPECT_EQ(outcome.result, ReplaceResult::ChangedMeanwhile)
+                << outcome.failure.description;
+            EXPECT_EQ(contents(moved / "show.json"), "changed, longer than before");
+            EXPECT_EQ(listing(moved), std::set<std::string>{"show.json"});
+        } else {
+            EXPECT_EQ(outcome.result, ReplaceResult::Replaced) << outcome.failure.description;
+            EXPECT_EQ(contents(moved / "show.json"), kNew);
+            EXPECT_EQ(listing(moved), (std::set<std::string>{"show.json", kBackupName}));
+            EXPECT_EQ(contents(moved / kBackupName), kOld);
+        }
+#endif
+    }
+}
+
+// One file has one lock, by whatever name or spelling our programs reach it: another name of it
+// (a hard link), a symbolic link to it, a path that passes through another folder. The second
+// lock waits for the first.
+struct LockNameCase {
+    const char* name;
+    // Makes another way to name dir/show.json; returns it.
+    fs::path (*other_name)(const fs::path& dir);
+};
+
+const LockNameCase kLockNameCases[] = {
+    {"TheSameName", [](const fs::path& dir) { return dir / "show.json"; }},
+    {"AnotherSpelling",
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "sub");
+         return dir / "sub" / ".." / "show.json";
+     }},
+    {"AHardLink",
+     [](const fs::path& dir) {
+         fs::create_hard_link(dir / "show.json", dir / "other.json");
+         return dir / "other.json";
+     }},
+#if !defined(_WIN32)
+    {"ASymbolicLink",
+     [](const fs::path& dir) {
+         fs::create_symlink("show.json", dir / "link.json");
+         return dir / "link.json";
+     }},
+#endif
+};
+
+TEST_F(ReplaceWithBackup, OneFileHasOneLockWhateverItsName) {
+    for (const LockNameCase& c : kLockNameCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        put_old(dir / "show.json");
+        const fs::path other = c.other_name(dir.path());
+        std::optional<FileLock> first = lock_file(dir / "show.json");
+        ASSERT_TRUE(first->held());
+
+        OtherWriter second;
+        bool second_held = false;
+        EXPECT_TRUE(second.start([&] { second_held = lock_file(other).held(); }))
+            << "the second lock was taken while the first was held";
+        first.reset();
+        second.join();
+        EXPECT_TRUE(second_held);
     }
 }
 

@@ -219,7 +219,89 @@ TEST(RestoreInFolder, NeverWritesThroughALinkSwappedIn) {
         EXPECT_EQ(TempFolder::listing(place / "elsewhere"), std::set<std::string>{"x.json"});
     }
 }
+
+// A show of the folder that is a link to another show of it is put back into the show the link
+// led to when the restore found it: a link re-pointed while the restore works on it redirects
+// nothing, whenever it comes, and the show it points to now is left as it is.
+TEST(RestoreInFolder, PutsBackTheShowALinkLedToWhenFound) {
+    for (const char* step : {"restore target checked", "backup copied", "new contents ready",
+                             static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(step != nullptr ? step : "right before the replace");
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        const fs::path link = folder / "link.json";
+        fs::create_symlink("b.json", link);
+        orvtest::write_bytes(folder / "link.json.bak.20260101-090000", "b through the link");
+        int repointed = 0;
+        const auto repoint = [&] {
+            if (repointed++ > 0)
+                return;
+            fs::remove(link);
+            fs::create_symlink("c.json", link);
+        };
+        const testing::StepHookScope hook([&](std::string_view reached, const fs::path&) {
+            if (step != nullptr && reached == step)
+                repoint();
+        });
+        RestoreRequest request = request_of({{link, folder, {}}});
+        request.stamp = parse_backup_stamp("20260101-090000");
+        if (step == nullptr)
+            request.before_replace = [&](const fs::path&) { repoint(); };
+        const Restore restore(request, kNow);
+
+        const RestoreFileOutcome outcome = restore.restore_file(0);
+
+        EXPECT_EQ(repointed, 1);
+        EXPECT_EQ(outcome.result, RestoreFileResult::Restored) << outcome.failure.description;
+        EXPECT_EQ(TempFolder::contents(folder / "b.json"), "b through the link");
+        EXPECT_EQ(TempFolder::contents(folder / "c.json"), "c now");
+        EXPECT_EQ(fs::read_symlink(link), "c.json");
+        // What b.json held is kept beside the link, named after it.
+        EXPECT_EQ(outcome.kept, backup_path(link, kNow));
+        EXPECT_EQ(TempFolder::contents(outcome.kept), "b now");
+    }
+}
 #endif
+
+// The folder found is the one put back from and into: the show's folder moved away once the
+// restore found the show, and another folder, with a show and a backup of the same names, put at
+// its path. Where files are named relative to the opened folder (POSIX), the moved folder's show
+// gets its own backup back; where they are named by path (Windows), the show at the path is
+// another one, which is refused as a change. The other folder is left alone either way.
+TEST(RestoreInFolder, NeverMixesTheFolderFoundWithAnotherPutAtItsPath) {
+    orvtest::TempDir place;
+    const fs::path folder = place / "shows";
+    const fs::path moved = place / "moved";
+    make_shows(folder);
+    std::error_code renamed;
+    const testing::StepHookScope hook([&](std::string_view step, const fs::path&) {
+        if (step != "restore target checked")
+            return;
+        fs::rename(folder, moved, renamed);
+        if (renamed)
+            return;
+        fs::create_directory(folder);
+        orvtest::write_bytes(folder / "a.json", "another a");
+        orvtest::write_bytes(folder / "a.json.bak.20260102-090000", "another backup");
+    });
+    const Restore restore(request_of({{folder / "a.json", folder, {}}}), kNow);
+
+    const RestoreFileOutcome outcome = restore.restore_file(0);
+
+    if (renamed)
+        GTEST_SKIP() << "the system keeps a folder in use from being moved: " << renamed.message();
+    EXPECT_EQ(TempFolder::contents(folder / "a.json"), "another a");
+    EXPECT_EQ(TempFolder::listing(folder),
+              (std::set<std::string>{"a.json", "a.json.bak.20260102-090000"}));
+#if defined(_WIN32)
+    EXPECT_NE(outcome.result, RestoreFileResult::Restored);
+#else
+    EXPECT_EQ(outcome.result, RestoreFileResult::Restored) << outcome.failure.description;
+    EXPECT_EQ(TempFolder::contents(moved / "a.json"), "a before run 2");
+    EXPECT_EQ(TempFolder::contents(moved / path_to_utf8(backup_path("a.json", kNow))), "a now");
+#endif
+}
 
 // The restore's own backups must be the newest, so that restoring the newest undoes it: a clock
 // behind the backups gives the next number of the newest one's time. Nothing sorts after the

@@ -181,7 +181,8 @@ struct RestoreOutcome {
 };
 
 // Puts the bytes of backup back into file. The backup is read first, only when it is a regular
-// file that is not reached through a symbolic link; then the file's state is taken (file_version).
+// file that is not reached through a symbolic link; then the file is found once (its folder
+// opened, a symbolic link at its name followed) and its state taken there.
 // Then the file is replaced through replace_with_backup (replace.h), whose order and answer to a
 // refused write hold: a write that can't succeed is found before anything is made; what the file
 // holds is kept as a new backup (at keep_as, numbered from keep_as.number on), so that the restore
@@ -191,15 +192,13 @@ struct RestoreOutcome {
 // or changing anything.
 // before_replace: called with file right before it is replaced (dry run: before the checks);
 // tests change the file there, as another program would.
-// Without follow_links the file's state is that of what is at its path itself (file_version
-// without following links): a symbolic link there is refused (Unreadable), and one put there
-// later, wherever it leads, makes the replace refuse it as a change, so that nothing is ever
-// written through it.
+// The file worked on is the one found: a link at its name re-pointed later redirects nothing,
+// and a link put at the name of the file found, wherever it leads, makes the replace refuse it
+// as a change, so that nothing is ever written through it.
 RestoreOutcome restore_backup(
     const std::filesystem::path& file, const std::filesystem::path& backup,
     const BackupStamp& keep_as, bool dry_run,
-    const std::function<void(const std::filesystem::path&)>& before_replace = {},
-    bool follow_links = true);
+    const std::function<void(const std::filesystem::path&)>& before_replace = {});
 
 // ---------------------------------------------------------------------------------------------
 // What a run was, how much its backups hold, and deleting them

@@ -71,12 +71,17 @@ struct FileVersion {
 // wherever it leads, is a change.
 Result<FileVersion> file_version(const std::filesystem::path& path, bool follow_links = true);
 
+// A file by its name in an opened folder (the file helpers' own).
+struct Place;
+
 // The lock our programs take on a file from the check of its state until after it was replaced
 // (replace_with_backup takes it for the replace of a run, a save, an undo and a restore), so that
 // two of our programs never both find a file unchanged and both replace it: the second one waits
 // for the first and then finds the first one's version. An advisory lock on the file itself
-// (flock; LockFileEx on Windows, on a byte beyond any file's end): it keeps out only our
-// programs' locks, never another program's reads or writes. Held until the object goes.
+// (flock; on Windows, where an open file can't be renamed over, a named mutex of the file's
+// identity, its volume's serial number and file index): it keeps out only our programs' locks,
+// never another program's reads or writes, and a file has one lock by whichever name or spelling
+// of its path it is reached. Held until the object goes.
 class FileLock {
   public:
     FileLock();
@@ -91,15 +96,16 @@ class FileLock {
     const FileVersion& version() const { return version_; }
 
   private:
-    friend FileLock lock_file(const std::filesystem::path& path);
+    friend FileLock lock_file(const Place& place);
     struct Open;
     std::unique_ptr<Open> open_;
     FileVersion version_;
 };
 
-// Locks the file a path names (symbolic links followed), waiting while another of our programs
-// holds its lock. Once the lock is taken, the path must still name the locked file; where another
-// program has put a new file there meanwhile, that one is locked instead.
+// Locks the file a path names (symbolic links followed once, and the file then taken by its name
+// in its opened folder), waiting while another of our programs holds its lock. Once the lock is
+// taken, the name must still lead to the locked file; where another program has put a new file
+// there meanwhile, that one is locked instead.
 FileLock lock_file(const std::filesystem::path& path);
 
 // Whether a failure of replace_file_safely (or check_replace) says that the file was no longer
@@ -109,6 +115,10 @@ bool changed_meanwhile(const Failure& failure);
 // Replaces the file's contents with bytes, or creates the file. The bytes go to a new file beside
 // it (a short name of fixed length, ".orvtmp-" and hex digits), are flushed to disk and renamed
 // over the target, so that the target holds either its old or its new contents, never a part.
+// The file is found once: its folder is opened and a symbolic link at its name read, and from
+// then on the file is looked at, written and renamed over by its name in that folder, never
+// through a link at that name, so that a link re-pointed or a file put at the path meanwhile
+// redirects nothing.
 // - Where the target is a symbolic link, the file it points to is replaced and the link stays.
 // - A file without its owner's write bit (Windows: the read-only attribute) is refused with
 //   "file is read-only", whoever runs the program; a file the process may not open for writing
@@ -129,8 +139,12 @@ bool changed_meanwhile(const Failure& failure);
 // Where the file is replaced by the new one, its other names (hard links) keep the old contents.
 // - expected: the version of the file the caller read (file_version, taken before reading it).
 //   Right before the new contents take the file's place (before the rename, or before the file
-//   is emptied to be written in place), the file must still be that version; otherwise nothing
-//   is replaced and the failure says so (changed_meanwhile).
+//   is emptied to be written in place), the file at the name found must still be that version;
+//   otherwise nothing is replaced and the failure says so (changed_meanwhile). Where the system
+//   can swap two names in one step (Linux), the new file and the old one are swapped and what was
+//   taken away is looked at once more: anything but the file read is swapped back. A file that
+//   expected says didn't exist gets its name in a step that never replaces: one another program
+//   created meanwhile stays, and the failure says so.
 // A failure leaves the target as it was and no temporary file behind.
 // - old_contents: emptied first; after a write in place that succeeded, the copy of the old
 //   contents, which then stays.

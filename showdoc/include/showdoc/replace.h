@@ -2,6 +2,10 @@
 // transfer's save and the restore all go through it, so that the order of the steps, and what is
 // left when one of them fails, are the same for each of them.
 //
+// The file is found once, before the first step (its folder opened, a symbolic link at its name
+// followed), and every step works on that file by its name in that folder: a link re-pointed or
+// a file put at the path during the steps redirects none of them.
+//
 // The order:
 //   0. the file's lock (lock_file), held until after the replace: two of our programs (a run, a
 //      save, an undo, a restore, in one process or in several) never replace one file at once.
@@ -16,7 +20,10 @@
 //   3. the backup (write_backup), when one is asked for and the file exists: a new file of its
 //      own, flushed to disk;
 //   4. the replace (replace_file_safely, or write_json for a document), only while the file is
-//      still in that state: right before the new contents take its place it is checked again.
+//      still in that state: right before the new contents take its place it is checked again. A
+//      file that didn't exist gets its name in a step that never replaces (no lock can be taken
+//      on a file that isn't there): of two of our programs creating it, the second reports
+//      ChangedMeanwhile and the first one's file stays.
 //
 // Does a refused write leave its backup? No backup is made for a write its checks refuse (a
 // read-only file, a folder that takes no new file, a file changed since it was read): such a
