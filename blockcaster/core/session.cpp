@@ -159,6 +159,10 @@ std::optional<int> PropagationSession::keep_result(const PreparedRun& run,
     const int row = run.rows[outcome.index];
     if (row < 0 || static_cast<std::size_t>(row) >= files_.size())
         return std::nullopt;
+    // A list opened since the run was prepared may hold another file at that row.
+    if (outcome.index >= run.request.files.size() ||
+        files_[static_cast<std::size_t>(row)].file != run.request.files[outcome.index])
+        return std::nullopt;
     results_.insert_or_assign(row, outcome);
     return row;
 }

@@ -134,7 +134,7 @@ class PropagationSession {
     // Keeps outcome, the outcome of one of run's files, as the result of that file's row
     // (PreparedRun::rows) and returns the row; nothing for a file that is no row of the list (a
     // run over files given instead of ticked rows, an index outside the run, a row the list no
-    // longer has).
+    // longer has, a row that holds another file now: a folder opened while the run went on).
     std::optional<int> keep_result(const PreparedRun& run, const FileOutcome& outcome);
     // The result of each row that has one.
     const std::map<int, FileOutcome>& results() const { return results_; }

@@ -299,6 +299,16 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
         bool taken = false;
         const std::string key = candidate->text();
         for (const fs::path& folder : each) {
+            // Another spelling of a folder held already in this try ("shows" and "shows/"): our
+            // own hold would count as another program's.
+            const bool same_folder =
+                std::any_of(reservation.held_.begin(), reservation.held_.end(),
+                            [&folder](const std::unique_ptr<StampReservation::Held>& other) {
+                                std::error_code ec;
+                                return fs::equivalent(other->folder, folder, ec);
+                            });
+            if (same_folder)
+                continue;
             auto held = std::make_unique<StampReservation::Held>();
             held->folder = folder;
             held->key = key;

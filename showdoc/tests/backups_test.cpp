@@ -465,6 +465,19 @@ TEST(StampReservation, ListsEachFolderOnceWhileTheStampIsHeld) {
     EXPECT_TRUE(StampReservation(BackupStamp{kReserveNow, 1}).listings().empty());
 }
 
+// One folder named in several spellings ("shows", "shows/", "shows/.") is one folder: the stamp
+// asked for is reserved there once, and a reservation made meanwhile gets the next.
+TEST(StampReservation, AFolderNamedSeveralWaysIsOneFolder) {
+    orvtest::TempDir dir;
+    const StampReservation first =
+        reserve_stamp({dir.path(), dir / "", dir / "."}, BackupStamp{kReserveNow, 1});
+    EXPECT_TRUE(first.reserved());
+    EXPECT_EQ(first.stamp().text(), kReserveNow);
+    const StampReservation second = reserve_stamp({dir / ""}, BackupStamp{kReserveNow, 1});
+    EXPECT_TRUE(second.reserved());
+    EXPECT_EQ(second.stamp().text(), std::string(kReserveNow) + ".2");
+}
+
 // A reservation given a new one lets its own stamp go, as its end would.
 TEST(StampReservation, OneAssignedAnotherLetsItsStampGo) {
     orvtest::TempDir dir;

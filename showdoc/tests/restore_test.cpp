@@ -342,6 +342,21 @@ TEST(RestoreStamp, SortsAfterEveryBackupOfTheFolders) {
     }
 }
 
+// The files' folder named besides in another spelling, as `showtool restore shows/` names it: one
+// folder, where the restore holds its stamp, now, as for one spelling.
+TEST(RestoreStamp, AFolderNamedTwoWaysIsOneFolder) {
+    orvtest::TempDir place;
+    const fs::path folder = place / "shows";
+    make_shows(folder);
+    RestoreRequest request = request_of({{folder / "a.json", folder, {}}});
+    request.folders = {folder / ""};
+    const Restore restore(request, "20260301-000000");
+    EXPECT_EQ(restore.keep_as().text(), "20260301-000000");
+    const RestoreFileOutcome outcome = restore.restore_file(0);
+    EXPECT_EQ(outcome.result, RestoreFileResult::Restored);
+    EXPECT_EQ(path_to_utf8(outcome.kept.filename()), "a.json.bak.20260301-000000");
+}
+
 // What the restore knows of the folders: the stamps the files could be put back from (no folder,
 // no link), and every backup of a folder listed besides the files' own.
 TEST(RestoreListing, TellsTheStampsOfTheFilesAndTheBackupsOfEveryFolder) {

@@ -123,6 +123,10 @@ class TransferSession {
     // Why the source holds no show: the problem of its last load (Unreadable once it was
     // forgotten); None while it holds one and before any load.
     LoadProblem source_problem() const { return source_problem_; }
+    // Why the last source load failed has been told and is told no more: source_problem() is
+    // None until the next load or forget_source. The window calls it when it speaks another
+    // language, so that the not-loaded lines it shows then stay (window_texts).
+    void forget_source_problem() { source_problem_ = LoadProblem::None; }
 
     // Only while that side is valid.
     const showdoc::Object& source_show() const;

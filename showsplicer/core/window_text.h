@@ -50,7 +50,9 @@ struct WindowTexts {
 // (source_show_name, source_show_id); else the texts of why its last load failed
 // (source_show_*_error for a file that can't be read, source_show_*_invalid for one that holds
 // no show), and the not-loaded texts before any load. A new language shows the not-loaded texts
-// in place of a failed load's: the failure was told in the language before.
+// in place of a failed load's: the failure was told in the language before (and the window
+// lets the session forget it then, TransferSession::forget_source_problem, so that the lines stay
+// not-loaded on the state changes that follow).
 WindowTexts window_texts(const Language& language, const TransferSession& session, Relabel why);
 
 // The cue list as the session stands: one row per source cue (cue_line), or for a source without

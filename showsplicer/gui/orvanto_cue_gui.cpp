@@ -126,6 +126,8 @@ void OrvantoCueGUI::_build_widgets() {
         this, language.code,
         {[this](const std::string& code) { language = load_language(settings.program_dir, code); },
          [this] {
+             // A failed source load was told in the language before: not again after this.
+             session.forget_source_problem();
              _set_texts(Relabel::LanguageChanged);
              _list_cues(true);
          },

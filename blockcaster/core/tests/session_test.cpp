@@ -309,6 +309,19 @@ TEST_F(SessionTest, EachFilesResultStaysOnItsRowUntilTheStateChanges) {
     EXPECT_EQ(session.keep_result(*beyond, outcome(1, FileResult::Changed)), std::nullopt);
     EXPECT_EQ(session.results().size(), 2u);
 
+    // A folder opened while the run went on: its rows hold other files, which keep nothing of it.
+    fs::create_directory(dir / "others");
+    for (const char* name : {"x.json", "y.json", "z.json"})
+        write_bytes(dir / "others" / name, "{}");
+    ASSERT_TRUE(session.open_folder(dir / "others").ok());
+    ASSERT_GE(session.files().size(), run->rows.size());
+    EXPECT_EQ(session.keep_result(*run, outcome(0, FileResult::Changed)), std::nullopt);
+    EXPECT_EQ(session.keep_result(*run, outcome(1, FileResult::NoCueList)), std::nullopt);
+    EXPECT_TRUE(session.results().empty());
+    ASSERT_TRUE(session.open_folder(dir / "shows").ok());
+    ASSERT_TRUE(session.keep_result(*run, outcome(0, FileResult::Changed)));
+    ASSERT_TRUE(session.keep_result(*run, outcome(1, FileResult::NoCueList)));
+
     // What takes them away, and what doesn't.
     struct Change {
         const char* name;

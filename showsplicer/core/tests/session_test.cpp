@@ -200,6 +200,16 @@ TEST_F(SplicerSession, RemembersWhyTheSourceHoldsNoShow) {
     EXPECT_TRUE(session_.source_cues().empty());
     EXPECT_EQ(session_.source_problem(), LoadProblem::Unreadable);
     EXPECT_TRUE(session_.target_valid()) << "the other side is untouched";
+
+    // Told once: no problem any more until the next load, which tells its own.
+    session_.forget_source_problem();
+    EXPECT_EQ(session_.source_problem(), LoadProblem::None);
+    EXPECT_FALSE(session_.source_valid());
+    ASSERT_TRUE(session_.load(Side::Target, target_).ok());
+    EXPECT_EQ(session_.source_problem(), LoadProblem::None);
+    EXPECT_EQ(session_.load(Side::Source, dir_.write("list.json", "[1]")).problem,
+              LoadProblem::NotAShow);
+    EXPECT_EQ(session_.source_problem(), LoadProblem::NotAShow);
 }
 
 // A target the window forgot is as after a failed load: no show, no path, no entries, nothing to

@@ -228,6 +228,27 @@ TEST_F(SplicerLoadingTest, UnreadableSourceResetsTheSource) {
     EXPECT_EQ(cue_texts().size(), 5);
 }
 
+// A failed source load is told in the language of its moment: a new language shows the
+// not-loaded lines, and they stay when the target is loaded, saved into or put back afterwards.
+TEST_F(SplicerLoadingTest, ALanguageChangeLeavesTheFailedSourceToldOnce) {
+    load_source("{\"show\": {", "broken.json");
+    ASSERT_EQ(label("lbl_source_show_name"), de("source_show_name_error"));
+    choose_language(QStringLiteral("en"));
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_not_loaded"));
+    EXPECT_EQ(label("lbl_source_show_id"), shipped("en", "source_show_id_not_loaded"));
+
+    load_target(kTarget);
+    EXPECT_EQ(entry("ent_target_show_name"), "Winterball");
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_not_loaded"));
+    EXPECT_EQ(label("lbl_source_show_id"), shipped("en", "source_show_id_not_loaded"));
+
+    // The next failed load is told again, in the window's language now.
+    load_source(R"([1, 2])", "list.json");
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_invalid"));
+    load_target(kTarget);
+    EXPECT_EQ(label("lbl_source_show_name"), shipped("en", "source_show_name_invalid"));
+}
+
 TEST_F(SplicerLoadingTest, MissingSourceFileIsReportedWithTheReadersDescription) {
     const QString path = work_file(QStringLiteral("does-not-exist.json"));
     browse("btn_browse_source", path);
