@@ -199,7 +199,8 @@ std::optional<BackupStamp> first_free(std::optional<BackupStamp> stamp,
 // program holds.
 void remove_leftovers(const FolderListing& listing, std::string_view own,
                       fs::file_time_type started) {
-    if (!listing.entries)
+    platform::Folder folder;
+    if (!listing.entries || folder.open(listing.folder))
         return;
     for (const FolderEntry& entry : *listing.entries) {
         const std::string name = path_to_utf8(entry.path.filename());
@@ -209,10 +210,10 @@ void remove_leftovers(const FolderListing& listing, std::string_view own,
         if (key == own)
             continue;
         platform::File holder;
-        if (!platform::reserve(listing.folder, key, holder))
-            platform::release_reservation(listing.folder, key, holder);
+        if (!platform::reserve(folder, key, holder))
+            platform::release_reservation(folder, key, holder);
     }
-    remove_stray_temporary_files(*listing.entries, started);
+    remove_stray_temporary_files(folder, *listing.entries, started);
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ BackupStamp new_run_stamp(const std::vector<fs::path>& files, std::string_view n
 }
 
 struct StampReservation::Held {
-    fs::path folder;
+    platform::Folder folder;
     std::string key;
     platform::File holder;
 };
@@ -269,15 +270,18 @@ enum class FolderHold {
                  // as held, with nothing to hold
 };
 
-FolderHold hold_in(const fs::path& folder, std::string_view key, platform::File& holder) {
+// The reservation is made, and later let go, in the folder opened here.
+FolderHold hold_in(const fs::path& path, platform::Folder& folder, std::string_view key,
+                   platform::File& holder) {
+    // A folder that can't be opened (missing) takes no new file either.
+    if (folder.open(path))
+        return FolderHold::NoNewFiles;
     const std::error_code ec = platform::reserve(folder, key, holder);
     if (!ec)
         return FolderHold::Held;
     if (ec == platform::lock_busy())
         return FolderHold::Taken;
-    // A folder that can't be opened (missing) takes no new file either.
-    platform::Folder opened;
-    if (opened.open(folder) || platform::may_create_in(opened))
+    if (platform::may_create_in(folder))
         return FolderHold::NoNewFiles;
     return FolderHold::Taken;
 }
@@ -300,9 +304,8 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
         const std::string key = candidate->text();
         for (const fs::path& folder : each) {
             auto held = std::make_unique<StampReservation::Held>();
-            held->folder = folder;
             held->key = key;
-            const FolderHold hold = hold_in(folder, key, held->holder);
+            const FolderHold hold = hold_in(folder, held->folder, key, held->holder);
             if (hold == FolderHold::Taken) {
                 taken = true;
                 break;

@@ -1018,20 +1018,27 @@ bool is_temporary_name(std::string_view name) {
 }
 
 void remove_stray_temporary_files(const fs::path& folder, fs::file_time_type started) {
+    platform::Folder opened;
+    if (opened.open(folder))
+        return;
     if (const Result<std::vector<FolderEntry>> entries = list_folder(folder))
-        remove_stray_temporary_files(*entries, started);
+        remove_stray_temporary_files(opened, *entries, started);
 }
 
-void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
+void remove_stray_temporary_files(const platform::Folder& folder,
+                                  const std::vector<FolderEntry>& entries,
                                   fs::file_time_type started) {
     for (const FolderEntry& entry : entries) {
-        if (!entry.plain_file || !is_temporary_name(path_to_utf8(entry.path.filename())))
+        const fs::path name = entry.path.filename();
+        if (!entry.plain_file || !is_temporary_name(path_to_utf8(name)))
             continue;
+        // Its age as the listing's path tells it; what is removed, and only while no program
+        // holds it, is the file at its name in the folder opened.
         std::error_code ec;
         const fs::file_time_type modified = fs::last_write_time(entry.path, ec);
         if (ec || modified >= started)
             continue;
-        static_cast<void>(platform::remove_if_unheld(entry.path));
+        static_cast<void>(platform::remove_if_unheld(folder, name));
     }
 }
 

@@ -160,8 +160,10 @@ bool is_temporary_name(std::string_view name);
 // left. Nothing else is touched; a folder that can't be listed is left as it is.
 void remove_stray_temporary_files(const std::filesystem::path& folder,
                                   std::filesystem::file_time_type started);
-// The same among the entries of one listing of a folder (list_folder).
-void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
+// The same among the entries of one listing of the opened folder (list_folder), removed by their
+// names in it.
+void remove_stray_temporary_files(const platform::Folder& folder,
+                                  const std::vector<FolderEntry>& entries,
                                   std::filesystem::file_time_type started);
 
 // A seam for tests: called at the named steps of the file helpers with the file the step made,
