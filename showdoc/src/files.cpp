@@ -750,8 +750,15 @@ Result<ShowFile> open_for_replace(const fs::path& path) {
     FileTarget& target = show.open_->target;
     if (const std::error_code ec = find_target(path, target))
         return read_failure(path, ec);
-    if (target.folder_missing)
-        return read_failure(path, target.folder_missing_code);
+    if (target.folder_missing) {
+        // In the system's own words, as a plain read of the path tells them (Windows has its own
+        // for a missing folder); opened nothing meanwhile, it was missing when found.
+        platform::File plain;
+        std::error_code ec = plain.open_read(path);
+        if (!ec)
+            ec = target.folder_missing_code;
+        return read_failure(path, ec);
+    }
     platform::File file;
     if (const std::error_code ec = file.open_read(*target.file.folder, target.file.name))
         return read_failure(path, ec);
