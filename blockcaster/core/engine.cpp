@@ -47,14 +47,15 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         return outcome;
     };
     try {
-        // The state first: a change after it, during the read included, is found before the
-        // replace.
-        const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(file);
-        showdoc::Result<showdoc::Document> read = showdoc::read_json(file);
+        // Found, opened and read once, its state taken from the open file before the read: the
+        // replace works on that file and finds any change after the open, during the read
+        // included.
+        showdoc::Result<showdoc::ShowFile> show = showdoc::open_for_replace(file);
+        if (!show)
+            return fail(FileResult::Unreadable, show.failure());
+        showdoc::Result<showdoc::Document> read = showdoc::read_json(*show);
         if (!read)
             return fail(FileResult::Unreadable, read.failure());
-        if (!version)
-            return fail(FileResult::Unreadable, version.failure());
         showdoc::Document& document = *read;
         const std::optional<CueListLocation> location = find_cue_list(document.root());
         if (!location) {
@@ -73,11 +74,10 @@ FileOutcome process_file(const fs::path& file, const showdoc::Value& block,
         showdoc::ReplaceOptions options;
         if (request.make_backup)
             options.backup = stamp;
-        options.expected = *version;
         options.before_replace = request.before_replace;
         showdoc::ReplaceOutcome replaced =
-            request.dry_run ? showdoc::check_replace_with_backup(file, options)
-                            : showdoc::replace_with_backup(file, document.root(),
+            request.dry_run ? showdoc::check_replace_with_backup(*show, options)
+                            : showdoc::replace_with_backup(*show, document.root(),
                                                            showdoc::FinalLineEnd::Yes, options);
         outcome.result = file_result(replaced.result);
         outcome.failure = std::move(replaced.failure);

@@ -99,10 +99,11 @@ using FileObserver = std::function<void(const FileOutcome&)>;
 // - The time is taken from clock once, when the run starts; with backups on, the run's stamp is
 //   then taken once, before its first backup (showdoc::new_run_stamp), and reserved in the files'
 //   folders while the run goes on (showdoc::reserve_run_stamp; not for a dry run).
-// - Each file's state is taken (showdoc::file_version) and the file read fresh; in its cue list
-//   every cue's member target_key is set to a deep copy of block (in place when present,
-//   appended when missing). Then the document is written back through
-//   showdoc::replace_with_backup (showdoc/replace.h), given the state it was read in: a write
+// - Each file is read fresh, found once and its state taken from the open file it is read
+//   through (showdoc::open_for_replace); in its cue list every cue's member target_key is set to
+//   a deep copy of block (in place when present, appended when missing). Then the document is
+//   written back through showdoc::replace_with_backup (showdoc/replace.h), on the file read and
+//   given the state it was read in: a write
 //   that can't succeed is found first and leaves the file alone, without a backup; with
 //   make_backup the file as it is on disk is then copied to a new backup file of its own (never
 //   over anything, flushed to disk), and when that fails the file is left alone; the file is

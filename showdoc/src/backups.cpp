@@ -199,7 +199,8 @@ std::optional<BackupStamp> first_free(std::optional<BackupStamp> stamp,
 // program holds.
 void remove_leftovers(const FolderListing& listing, std::string_view own,
                       fs::file_time_type started) {
-    if (!listing.entries)
+    platform::Folder folder;
+    if (!listing.entries || folder.open(listing.folder))
         return;
     for (const FolderEntry& entry : *listing.entries) {
         const std::string name = path_to_utf8(entry.path.filename());
@@ -209,10 +210,10 @@ void remove_leftovers(const FolderListing& listing, std::string_view own,
         if (key == own)
             continue;
         platform::File holder;
-        if (!platform::reserve(listing.folder, key, holder))
-            platform::release_reservation(listing.folder, key, holder);
+        if (!platform::reserve(folder, key, holder))
+            platform::release_reservation(folder, key, holder);
     }
-    remove_stray_temporary_files(*listing.entries, started);
+    remove_stray_temporary_files(folder, *listing.entries, started);
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ BackupStamp new_run_stamp(const std::vector<fs::path>& files, std::string_view n
 }
 
 struct StampReservation::Held {
-    fs::path folder;
+    platform::Folder folder;
     std::string key;
     platform::File holder;
 };
@@ -269,15 +270,18 @@ enum class FolderHold {
                  // as held, with nothing to hold
 };
 
-FolderHold hold_in(const fs::path& folder, std::string_view key, platform::File& holder) {
+// The reservation is made, and later let go, in the folder opened here.
+FolderHold hold_in(const fs::path& path, platform::Folder& folder, std::string_view key,
+                   platform::File& holder) {
+    // A folder that can't be opened (missing) takes no new file either.
+    if (folder.open(path))
+        return FolderHold::NoNewFiles;
     const std::error_code ec = platform::reserve(folder, key, holder);
     if (!ec)
         return FolderHold::Held;
     if (ec == platform::lock_busy())
         return FolderHold::Taken;
-    // A folder that can't be opened (missing) takes no new file either.
-    platform::Folder opened;
-    if (opened.open(folder) || platform::may_create_in(opened))
+    if (platform::may_create_in(folder))
         return FolderHold::NoNewFiles;
     return FolderHold::Taken;
 }
@@ -310,9 +314,8 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
             if (same_folder)
                 continue;
             auto held = std::make_unique<StampReservation::Held>();
-            held->folder = folder;
             held->key = key;
-            const FolderHold hold = hold_in(folder, key, held->holder);
+            const FolderHold hold = hold_in(folder, held->folder, key, held->holder);
             if (hold == FolderHold::Taken) {
                 taken = true;
                 break;
@@ -474,8 +477,50 @@ std::string_view run_kind_name(RunKind kind) {
     return "unknown";
 }
 
+namespace {
+
+// The name of the note of stamp in its folder.
+fs::path note_name(const BackupStamp& stamp) {
+    return path_from_utf8(std::string(kKindNoteStart) + stamp.text());
+}
+
+// Whether a regular file itself is at name in folder, not a symbolic link or anything else.
+bool plain_file_in(const platform::Folder& folder, const fs::path& name) {
+    platform::FileFacts facts;
+    return !platform::identify(folder, name, facts) && facts.exists && facts.regular && !facts.link;
+}
+
+// The kind the note of stamp in folder gives (run_kind), read by its name there.
+RunKind run_kind_in(const platform::Folder& folder, const BackupStamp& stamp) {
+    platform::File file;
+    if (file.open_read(folder, note_name(stamp)))
+        return RunKind::Unknown;
+    // One word and a line feed; anything longer is no note of ours.
+    char text[16];
+    std::size_t length = 0;
+    for (;;) {
+        std::size_t got = 0;
+        if (file.read_some(text + length, sizeof text - length, got))
+            return RunKind::Unknown;
+        if (got == 0)
+            break;
+        length += got;
+        if (length == sizeof text)
+            return RunKind::Unknown;
+    }
+    const std::string_view read(text, length);
+    for (const KindWord& known : kKindWords) {
+        if (read.size() == known.word.size() + 1 && read.starts_with(known.word) &&
+            read.back() == '\n')
+            return known.kind;
+    }
+    return RunKind::Unknown;
+}
+
+}  // namespace
+
 fs::path run_kind_path(const fs::path& folder, const BackupStamp& stamp) {
-    return folder / path_from_utf8(std::string(kKindNoteStart) + stamp.text());
+    return folder / note_name(stamp);
 }
 
 void note_run_kind(const fs::path& backup, RunKind kind) {
@@ -486,20 +531,24 @@ void note_run_kind(const fs::path& backup, RunKind kind) {
         step_reached("noting the run's kind", backup);
         // Only beside a backup that is there: a run whose backup was taken back leaves nothing.
         const std::optional<FoundBackup> found = parse_backup_name(backup);
-        if (!found || !plain_file_at(backup))
+        if (!found)
             return;
-        const fs::path folder = backup.parent_path().empty() ? fs::path(".") : backup.parent_path();
-        if (run_kind(folder, found->stamp) == kind)
+        // The backup looked at, and the note read, removed and made, by their names in one
+        // opened folder: never through a link, nor in another folder put at the path meanwhile.
+        platform::Folder folder;
+        if (folder.open(folder_of(backup)) || !plain_file_in(folder, backup.filename()))
             return;
-        const fs::path note = run_kind_path(folder, found->stamp);
+        if (run_kind_in(folder, found->stamp) == kind)
+            return;
+        const fs::path note = note_name(found->stamp);
         // Left from a run whose backups are gone: anything but a regular file stays as it is.
-        if (plain_file_at(note))
-            platform::remove_file(note);
+        if (plain_file_in(folder, note))
+            platform::remove_file(folder, note);
         platform::File file;
-        if (file.create_new(note, 0644))
+        if (file.create_new(folder, note, 0644))
             return;
         if (file.write_all(std::string(word) + '\n') || file.close())
-            platform::remove_file(note);
+            platform::remove_file(folder, note);
     } catch (const std::exception&) {
         // Out of memory for a path: the run's kind stays unknown.
     }
@@ -515,28 +564,10 @@ void RunKindNotes::backup_made(const fs::path& backup) {
 
 RunKind run_kind(const fs::path& folder, const BackupStamp& stamp) {
     try {
-        platform::File file;
-        if (file.open_read(run_kind_path(folder, stamp), false))
+        platform::Folder opened;
+        if (opened.open(folder.empty() ? fs::path(".") : folder))
             return RunKind::Unknown;
-        // One word and a line feed; anything longer is no note of ours.
-        char text[16];
-        std::size_t length = 0;
-        for (;;) {
-            std::size_t got = 0;
-            if (file.read_some(text + length, sizeof text - length, got))
-                return RunKind::Unknown;
-            if (got == 0)
-                break;
-            length += got;
-            if (length == sizeof text)
-                return RunKind::Unknown;
-        }
-        const std::string_view read(text, length);
-        for (const KindWord& known : kKindWords) {
-            if (read.size() == known.word.size() + 1 && read.starts_with(known.word) &&
-                read.back() == '\n')
-                return known.kind;
-        }
+        return run_kind_in(opened, stamp);
     } catch (const std::exception&) {
     }
     return RunKind::Unknown;

@@ -321,7 +321,7 @@ std::optional<Failure> produce_into(platform::File& file, const fs::path& path,
 // names the copy, which stays. With expected, the file must still be that version when it is
 // about to be emptied.
 Status write_in_place(const FileTarget& target, const Producer& produce,
-                      const FileVersion* expected, fs::path* old_contents) {
+                      const FileVersion* expected, Place* old_contents) {
     const fs::path& path = target.given;
     const Place& place = target.file;
     Result<FileBuffer> old = read_place(place, path);
@@ -363,7 +363,7 @@ Status write_in_place(const FileTarget& target, const Producer& produce,
     }
     if (!failure) {
         if (old_contents != nullptr)
-            *old_contents = copy->path;
+            *old_contents = *copy;
         else
             drop_copy();
         return {};
@@ -637,6 +637,7 @@ std::error_code find_target(const fs::path& path, FileTarget& target, const fs::
             return ec;
         target.named = target.file = at;
         target.folder_missing = true;
+        target.folder_missing_code = ec;
         return {};
     }
     at.folder = std::move(folder);
@@ -665,6 +666,7 @@ std::error_code find_target(const fs::path& path, FileTarget& target, const fs::
                 to.folder = nullptr;
                 target.file = to;
                 target.folder_missing = true;
+                target.folder_missing_code = ec;
                 if (out_of_folder != nullptr && !within.empty())
                     *out_of_folder = true;
                 return {};
@@ -708,6 +710,69 @@ Result<FileBuffer> read_file_buffer(const Place& place) {
     if (!place.folder)
         return read_failure(place.path, std::make_error_code(std::errc::no_such_file_or_directory));
     return read_place(place, place.path);
+}
+
+struct ShowFile::Open {
+    FileTarget target;
+    FileBuffer bytes;
+};
+
+ShowFile::ShowFile() = default;
+ShowFile::~ShowFile() = default;
+ShowFile::ShowFile(ShowFile&&) noexcept = default;
+ShowFile& ShowFile::operator=(ShowFile&&) noexcept = default;
+
+const fs::path& ShowFile::path() const {
+    return target_of(*this).given;
+}
+
+std::string_view ShowFile::bytes() const {
+    return open_ ? open_->bytes.view() : std::string_view();
+}
+
+const FileTarget& target_of(const ShowFile& file) {
+    static const FileTarget none = [] {
+        FileTarget target;
+        target.folder_missing = true;
+        target.folder_missing_code = std::make_error_code(std::errc::no_such_file_or_directory);
+        return target;
+    }();
+    return file.open_ ? file.open_->target : none;
+}
+
+FileBuffer take_bytes(ShowFile& file) {
+    return file.open_ ? std::move(file.open_->bytes) : FileBuffer();
+}
+
+Result<ShowFile> open_for_replace(const fs::path& path) {
+    ShowFile show;
+    show.open_ = std::make_unique<ShowFile::Open>();
+    FileTarget& target = show.open_->target;
+    if (const std::error_code ec = find_target(path, target))
+        return read_failure(path, ec);
+    if (target.folder_missing) {
+        // In the system's own words, as a plain read of the path tells them (Windows has its own
+        // for a missing folder); opened nothing meanwhile, it was missing when found.
+        platform::File plain;
+        std::error_code ec = plain.open_read(path);
+        if (!ec)
+            ec = target.folder_missing_code;
+        return read_failure(path, ec);
+    }
+    platform::File file;
+    if (const std::error_code ec = file.open_read(*target.file.folder, target.file.name))
+        return read_failure(path, ec);
+    // The state before the first byte is read: a change after it is a change of the file read.
+    platform::FileFacts facts;
+    if (const std::error_code ec = file.identify(facts))
+        return read_failure(path, ec);
+    show.version_ = version_of(facts);
+    step_reached("opened for a replace", path);
+    Result<FileBuffer> bytes = read_open_file(file, path);
+    if (!bytes)
+        return bytes.failure();
+    show.open_->bytes = std::move(bytes).value();
+    return show;
 }
 
 struct FileLock::Open {
@@ -779,7 +844,12 @@ Status replace_file_streaming(const fs::path& path, const Producer& produce,
     FileTarget target;
     if (const std::error_code ec = find_target(path, target))
         return unfound_failure(path, FailureAction::Write, ec);
-    return replace_file_streaming(target, produce, expected, access_like, old_contents);
+    Place copy;
+    Status written = replace_file_streaming(target, produce, expected, access_like,
+                                            old_contents != nullptr ? &copy : nullptr);
+    if (old_contents != nullptr)
+        *old_contents = copy.path;
+    return written;
 }
 
 namespace {
@@ -798,9 +868,9 @@ std::error_code keep_access_of(platform::File& out, const Place& like) {
 
 Status replace_file_streaming(const FileTarget& target, const Producer& produce,
                               const FileVersion* expected, const fs::path& access_like,
-                              fs::path* old_contents) {
+                              Place* old_contents) {
     if (old_contents != nullptr)
-        old_contents->clear();
+        *old_contents = Place();
     const fs::path& path = target.given;
     platform::FileFacts facts;
     if (Status writable = examine(target, expected, facts); !writable)
@@ -955,20 +1025,27 @@ bool is_temporary_name(std::string_view name) {
 }
 
 void remove_stray_temporary_files(const fs::path& folder, fs::file_time_type started) {
+    platform::Folder opened;
+    if (opened.open(folder))
+        return;
     if (const Result<std::vector<FolderEntry>> entries = list_folder(folder))
-        remove_stray_temporary_files(*entries, started);
+        remove_stray_temporary_files(opened, *entries, started);
 }
 
-void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
+void remove_stray_temporary_files(const platform::Folder& folder,
+                                  const std::vector<FolderEntry>& entries,
                                   fs::file_time_type started) {
     for (const FolderEntry& entry : entries) {
-        if (!entry.plain_file || !is_temporary_name(path_to_utf8(entry.path.filename())))
+        const fs::path name = entry.path.filename();
+        if (!entry.plain_file || !is_temporary_name(path_to_utf8(name)))
             continue;
+        // Its age as the listing's path tells it; what is removed, and only while no program
+        // holds it, is the file at its name in the folder opened.
         std::error_code ec;
         const fs::file_time_type modified = fs::last_write_time(entry.path, ec);
         if (ec || modified >= started)
             continue;
-        static_cast<void>(platform::remove_if_unheld(entry.path));
+        static_cast<void>(platform::remove_if_unheld(folder, name));
     }
 }
 

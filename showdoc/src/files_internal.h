@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 #include "showdoc/backups.h"
 #include "showdoc/files.h"
@@ -51,9 +52,16 @@ struct FileTarget {
     std::filesystem::path given;  // the path as the caller named it: every failure names it
     Place named;                  // that path's own folder and name: its backups go beside it
     Place file;                   // what it names, its symbolic links followed once
-    // The folder that would hold file doesn't exist (so file doesn't either).
+    // The folder that would hold file doesn't exist (so file doesn't either), and the system's
+    // error for it (no such file or directory, not a directory).
     bool folder_missing = false;
+    std::error_code folder_missing_code;
 };
+
+// The target a file read for a replace was found as (an empty one with folder_missing for a
+// ShowFile moved from), and its bytes, taken over: the file holds none afterwards.
+const FileTarget& target_of(const ShowFile& file);
+FileBuffer take_bytes(ShowFile& file);
 
 // Finds the file path names: opens its folder, and follows a symbolic link at its name, reading
 // each link once (where the target is a link, the file it points to is worked on and the link
@@ -89,10 +97,12 @@ FileLock lock_file(const Place& place);
 
 // check_replace, replace_file_streaming, write_backup and check_backup for a target found once.
 Status check_replace(const FileTarget& target, const FileVersion* expected = nullptr);
+// old_contents: the copy of the old contents a write in place kept, by its name in the folder it
+// was kept in.
 Status replace_file_streaming(const FileTarget& target, const Producer& produce,
                               const FileVersion* expected = nullptr,
                               const std::filesystem::path& access_like = {},
-                              std::filesystem::path* old_contents = nullptr);
+                              Place* old_contents = nullptr);
 Result<Backup> write_backup(const FileTarget& target, std::string_view stamp,
                             unsigned first_number = 1);
 Status check_backup(const FileTarget& target, std::string_view stamp, unsigned first_number = 1);
@@ -150,8 +160,10 @@ bool is_temporary_name(std::string_view name);
 // left. Nothing else is touched; a folder that can't be listed is left as it is.
 void remove_stray_temporary_files(const std::filesystem::path& folder,
                                   std::filesystem::file_time_type started);
-// The same among the entries of one listing of a folder (list_folder).
-void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
+// The same among the entries of one listing of the opened folder (list_folder), removed by their
+// names in it.
+void remove_stray_temporary_files(const platform::Folder& folder,
+                                  const std::vector<FolderEntry>& entries,
                                   std::filesystem::file_time_type started);
 
 // A seam for tests: called at the named steps of the file helpers with the file the step made,
@@ -165,6 +177,8 @@ void remove_stray_temporary_files(const std::vector<FolderEntry>& entries,
 // - "new contents ready": a replace flushed the new contents under a temporary name (path) and
 //   found the file still in the state expected, right before the new file takes its place (or,
 //   for a file that didn't exist, takes its name).
+// - "opened for a replace": open_for_replace opened the file and took its state from the open
+//   file, before it reads the bytes (path: as given).
 // - "restore target checked": a restore found the file to put back in its folder, before it
 //   takes the file's state (path: the file).
 // - "noting the run's kind": note_run_kind was called to note what made a backup (path: the

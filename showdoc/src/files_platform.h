@@ -128,8 +128,7 @@ class File {
     std::error_code close();
 
   private:
-    friend std::error_code reserve(const std::filesystem::path& folder, std::string_view key,
-                                   File& holder);
+    friend std::error_code reserve(const Folder& folder, std::string_view key, File& holder);
     friend std::error_code copy_to_new(const Folder& from_folder, const std::filesystem::path& from,
                                        const Folder& to_folder, const std::filesystem::path& to,
                                        unsigned mode, bool& reading, File* held);
@@ -230,9 +229,9 @@ std::error_code remove_file(const Folder& folder, const std::filesystem::path& n
 // (remove_if_unheld) leaves it: POSIX flock; nothing to do on Windows, where a file open without
 // sharing can't be removed.
 void hold(File& file);
-// Removes the regular file at path (never through a symbolic link) unless a program holds it
-// (hold, or on Windows any open): lock_busy() then, and the file stays.
-std::error_code remove_if_unheld(const std::filesystem::path& path);
+// Removes the regular file at name in folder (never through a symbolic link) unless a program
+// holds it (hold, or on Windows any open): lock_busy() then, and the file stays.
+std::error_code remove_if_unheld(const Folder& folder, const std::filesystem::path& name);
 // Whether the platform's rename takes a file that is still open (POSIX), so that a temporary
 // file stays held until it has its name.
 bool renames_open_files();
@@ -265,14 +264,14 @@ std::error_code publish_new(const Folder& folder, const std::filesystem::path& f
 // Reserves key (a backup stamp) in folder among our programs, until release_reservation or the
 // holder's end (a crash included): lock_busy() while another of our programs, or another
 // reservation of this one, holds it. POSIX: the file ".orvstamp-<key>" in the folder, created
-// when missing, locked with flock and checked to be still at its name once locked; a file left
-// by a crash holds nothing and is taken over. Windows: a named semaphore of the folder and key,
-// which the system removes with its last holder. Another failure (a folder that takes no new
-// file) reserves nothing.
-std::error_code reserve(const std::filesystem::path& folder, std::string_view key, File& holder);
-// Lets go of a reservation: its file is removed (while still locked, so that no one who waits
-// for it takes it for held), then closed.
-void release_reservation(const std::filesystem::path& folder, std::string_view key, File& holder);
+// by its name there when missing (never through a link), locked with flock and checked to be
+// still at its name once locked; a file left by a crash holds nothing and is taken over. Windows:
+// a named semaphore of the folder's path and key, which the system removes with its last holder.
+// Another failure (a folder that takes no new file) reserves nothing.
+std::error_code reserve(const Folder& folder, std::string_view key, File& holder);
+// Lets go of a reservation: its file is removed from the folder (while still locked, so that no
+// one who waits for it takes it for held), then closed.
+void release_reservation(const Folder& folder, std::string_view key, File& holder);
 // The prefix of a reservation file's name (POSIX; Windows keeps none in the folder).
 inline constexpr std::string_view kReservationPrefix = ".orvstamp-";
 

@@ -537,8 +537,10 @@ void hold(File& file) {
     static_cast<void>(::flock(fd_of(file.native()), LOCK_EX | LOCK_NB));
 }
 
-std::error_code remove_if_unheld(const fs::path& path) {
-    const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+std::error_code remove_if_unheld(const Folder& folder, const fs::path& name) {
+    const int at = folder_fd(folder);
+    const int fd =
+        open_retrying(name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0, at);
     if (fd < 0)
         return last_error();
     std::error_code ec;
@@ -546,12 +548,13 @@ std::error_code remove_if_unheld(const fs::path& path) {
     struct stat named {};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         ec = errno == EWOULDBLOCK ? lock_busy() : last_error();
-    else if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0)
+    else if (::fstat(fd, &opened) != 0 ||
+             ::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         ec = last_error();
     else if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
              opened.st_ino != named.st_ino)
         ec = lock_busy();  // another file at the name by now: not the one looked at
-    else if (::unlink(path.c_str()) != 0)
+    else if (::unlinkat(at, name.c_str(), 0) != 0)
         ec = last_error();
     static_cast<void>(::close(fd));
     return ec;
@@ -688,22 +691,23 @@ std::error_code publish_new(const Folder& folder, const fs::path& from, const fs
 
 namespace {
 
-fs::path reservation_path(const fs::path& folder, std::string_view key) {
+fs::path reservation_name(std::string_view key) {
     std::string name(kReservationPrefix);
     name += key;
-    return folder / path_from_utf8(name);
+    return path_from_utf8(name);
 }
 
 }  // namespace
 
-std::error_code reserve(const fs::path& folder, std::string_view key, File& holder) {
+std::error_code reserve(const Folder& folder, std::string_view key, File& holder) {
     static_cast<void>(holder.close());
-    const fs::path path = reservation_path(folder, key);
+    const fs::path name = reservation_name(key);
+    const int at = folder_fd(folder);
     // A holder that lets go removes the file: whoever got its lock then finds another file, or
     // none, at the name, and tries again.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const int fd =
-            open_retrying(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+            open_retrying(name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600, at);
         if (fd < 0)
             return last_error();
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -713,7 +717,8 @@ std::error_code reserve(const fs::path& folder, std::string_view key, File& hold
         }
         struct stat locked {};
         struct stat named {};
-        if (::fstat(fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        if (::fstat(fd, &locked) == 0 &&
+            ::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
             holder.native_ = fd;
             return {};
@@ -723,10 +728,10 @@ std::error_code reserve(const fs::path& folder, std::string_view key, File& hold
     return lock_busy();
 }
 
-void release_reservation(const fs::path& folder, std::string_view key, File& holder) {
+void release_reservation(const Folder& folder, std::string_view key, File& holder) {
     if (!holder.is_open())
         return;
-    static_cast<void>(::unlink(reservation_path(folder, key).c_str()));
+    static_cast<void>(::unlinkat(folder_fd(folder), reservation_name(key).c_str(), 0));
     static_cast<void>(holder.close());
 }
 

@@ -616,9 +616,10 @@ std::error_code remove_file(const Folder& folder, const fs::path& name) {
 
 void hold(File&) {}
 
-std::error_code remove_if_unheld(const fs::path& path) {
+std::error_code remove_if_unheld(const Folder& folder, const fs::path& name) {
     // Only a plain file, never a link; one that is open (shared without deletion, as ours are)
     // can't be removed.
+    const fs::path path = at(folder, name);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return last_error();
@@ -737,11 +738,12 @@ std::error_code publish_new(const Folder& folder, const fs::path& from_name,
     return ec;
 }
 
-std::error_code reserve(const fs::path& folder, std::string_view key, File& holder) {
+std::error_code reserve(const Folder& folder, std::string_view key, File& holder) {
     static_cast<void>(holder.close());
     // A semaphore of one, not a mutex: a mutex is taken again by the thread that holds it.
     wchar_t folder_hash[32];
-    swprintf(folder_hash, 32, L"%016llx", static_cast<unsigned long long>(path_hash(folder)));
+    swprintf(folder_hash, 32, L"%016llx",
+             static_cast<unsigned long long>(path_hash(folder.path())));
     std::wstring name = L"Global\\orvanto-stamp-";
     name += folder_hash;
     name += L'-';
@@ -758,7 +760,7 @@ std::error_code reserve(const fs::path& folder, std::string_view key, File& hold
     return {};
 }
 
-void release_reservation(const fs::path&, std::string_view, File& holder) {
+void release_reservation(const Folder&, std::string_view, File& holder) {
     if (!holder.is_open())
         return;
     ReleaseSemaphore(handle_of(holder.native()), 1, nullptr);

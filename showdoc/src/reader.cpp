@@ -929,6 +929,18 @@ std::size_t expected_tree_bytes(std::size_t text_size) {
     return text_size / 2 * 3 + 1024;
 }
 
+// Parses a file's bytes into a document that keeps them.
+Result<Document> document_of(FileBuffer bytes) {
+    Document document;
+    detail::Arena& arena = Access::arena_of(document);
+    arena.expect(expected_tree_bytes(bytes.size));
+    arena.adopt_source(std::move(bytes.data), bytes.size);
+    Parser parser(arena.source(), arena, true);
+    if (!parser.run(Access::data(document.root())))
+        return parser.failure();
+    return document;
+}
+
 }  // namespace
 
 Result<Document> parse_json(std::string_view text) {
@@ -945,15 +957,11 @@ Result<Document> read_json(const std::filesystem::path& path) {
     Result<FileBuffer> bytes = read_file_buffer(path);
     if (!bytes)
         return bytes.failure();
-    Document document;
-    detail::Arena& arena = Access::arena_of(document);
-    arena.expect(expected_tree_bytes(bytes->size));
-    const std::size_t size = bytes->size;
-    arena.adopt_source(std::move(bytes->data), size);
-    Parser parser(arena.source(), arena, true);
-    if (!parser.run(Access::data(document.root())))
-        return parser.failure();
-    return document;
+    return document_of(std::move(bytes).value());
+}
+
+Result<Document> read_json(ShowFile& file) {
+    return document_of(take_bytes(file));
 }
 
 }  // namespace showdoc

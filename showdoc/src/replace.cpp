@@ -93,10 +93,10 @@ ReplaceOutcome replace_with_backup(const FileTarget& target, const Producer& pro
         }
         if (options.before_replace)
             options.before_replace(file);
-        if (Status written = replace_file_streaming(target, produce, &version, options.access_like,
-                                                    &outcome.old_contents);
+        Place copy;
+        if (Status written =
+                replace_file_streaming(target, produce, &version, options.access_like, &copy);
             !written) {
-            outcome.old_contents.clear();
             if (changed_meanwhile(written.failure()) && !outcome.backup.empty()) {
                 // From the folder it was made in, whatever is at its path now.
                 static_cast<void>(
@@ -108,11 +108,11 @@ ReplaceOutcome replace_with_backup(const FileTarget& target, const Producer& pro
             return outcome;
         }
         // A backup holds the same old contents as the copy a write in place kept: only one stays.
-        if (!outcome.backup.empty() && !outcome.old_contents.empty()) {
-            std::error_code ec;
-            fs::remove(outcome.old_contents, ec);
-            outcome.old_contents.clear();
-        }
+        // The copy goes from the folder it was kept in, whatever is at its path now.
+        if (copy.folder && !outcome.backup.empty())
+            static_cast<void>(platform::remove_file(*copy.folder, copy.name));
+        else
+            outcome.old_contents = std::move(copy.path);
         outcome.result = ReplaceResult::Replaced;
         return outcome;
     } catch (const std::bad_alloc&) {
@@ -153,6 +153,36 @@ ReplaceOutcome check_replace_with_backup(const FileTarget& target, const Replace
     } catch (const std::bad_alloc&) {
         return failed(ReplaceResult::WriteFailed, out_of_memory_failure());
     }
+}
+
+namespace {
+
+// Hands act the target a file read for the replace was found as, with the state it was read in
+// as the one expected.
+template <typename Act>
+ReplaceOutcome on_read_file(const ShowFile& file, const ReplaceOptions& options, const Act& act) {
+    try {
+        ReplaceOptions read = options;
+        read.expected = file.version();
+        return act(target_of(file), read);
+    } catch (const std::bad_alloc&) {
+        return failed(ReplaceResult::WriteFailed, out_of_memory_failure());
+    }
+}
+
+}  // namespace
+
+ReplaceOutcome replace_with_backup(const ShowFile& file, const Value& document,
+                                   FinalLineEnd final_line_end, const ReplaceOptions& options) {
+    return on_read_file(file, options, [&](const FileTarget& target, const ReplaceOptions& read) {
+        return replace_with_backup(target, json_producer(document, final_line_end), read);
+    });
+}
+
+ReplaceOutcome check_replace_with_backup(const ShowFile& file, const ReplaceOptions& options) {
+    return on_read_file(file, options, [](const FileTarget& target, const ReplaceOptions& read) {
+        return check_replace_with_backup(target, read);
+    });
 }
 
 ReplaceOutcome check_replace_with_backup(const fs::path& file, const ReplaceOptions& options) {

@@ -495,6 +495,26 @@ TEST(StampReservation, OneAssignedAnotherLetsItsStampGo) {
 }
 
 #if !defined(_WIN32)
+// A reservation is held, and let go, in the folder it was made in: with the folder moved away
+// and another one put at its path, holding another run's reservation of the same stamp, letting
+// go removes its own file from the moved folder and leaves the other one alone.
+TEST(StampReservation, IsLetGoInTheFolderItWasMadeIn) {
+    orvtest::TempDir dir;
+    const fs::path shows = dir / "shows";
+    const fs::path moved = dir / "moved";
+    const std::string name = std::string(".orvstamp-") + kReserveNow;
+    fs::create_directory(shows);
+    {
+        const StampReservation reservation = reserve_run_stamp({shows / "a.json"}, kReserveNow);
+        ASSERT_TRUE(reservation.reserved());
+        fs::rename(shows, moved);
+        fs::create_directory(shows);
+        orvtest::write_bytes(shows / name, "");
+    }
+    EXPECT_EQ(TempFolder::listing(moved), std::set<std::string>{});
+    EXPECT_EQ(TempFolder::listing(shows), std::set<std::string>{name});
+}
+
 // Something else at a reservation's name in a folder that takes files (a folder, a link; it can't
 // be opened as a reservation) never lets two runs take the stamp: each tries the next one.
 TEST(StampReservation, ANameBlockedBySomethingElseIsTakenNotShared) {

@@ -24,6 +24,7 @@
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #endif
@@ -596,6 +597,162 @@ TEST_F(ReplaceWithBackup, OneFileHasOneLockWhateverItsName) {
         first.reset();
         second.join();
         EXPECT_TRUE(second_held);
+    }
+}
+
+// A file read for a replace (open_for_replace) is replaced as it was read: its state is that of
+// the file its bytes came from, taken from the open file, and the replace (and its check) work on
+// the file found then. Another program acts right after the open (the step hook), or between the
+// read and the replace: a change of the file read, or another file or a link out of the folder
+// put at its name, is reported as a change, and every file stays as that program left it. The
+// bytes read are those of the file opened, even where another file is at its name by the read; one
+// put back after that is still a change (its move changed it), and stays as it is.
+struct ReadForReplaceCase {
+    const char* name;
+    void (*after_open)(const fs::path& dir);      // at "opened for a replace"; or nothing
+    void (*before_replace)(const fs::path& dir);  // once read, before the replace; or nothing
+    ReplaceResult result;
+    const char* show_after;  // show.json afterwards: "<new>" for the document written, "<link>"
+    const char* read;        // the bytes read
+};
+
+constexpr const char* kReadShow = R"({"show": "old"})";
+constexpr const char* kTheirs = R"({"show": "theirs, longer than ours"})";
+
+const ReadForReplaceCase kReadForReplaceCases[] = {
+    {"NothingMeanwhile", nullptr, nullptr, ReplaceResult::Replaced, "<new>", kReadShow},
+    // The bytes read are theirs, but the state taken before them is the file as it was opened.
+    {"RewrittenRightAfterTheOpen",
+     [](const fs::path& dir) { orvtest::write_bytes(dir / "show.json", kTheirs); }, nullptr,
+     ReplaceResult::ChangedMeanwhile, kTheirs, kTheirs},
+    {"RewrittenBeforeTheReplace", nullptr,
+     [](const fs::path& dir) { orvtest::write_bytes(dir / "show.json", kTheirs); },
+     ReplaceResult::ChangedMeanwhile, kTheirs, kReadShow},
+#if !defined(_WIN32)
+    // Windows keeps a file that is open for reading from being renamed or replaced.
+    {"AnotherFilePutAtItsNameRightAfterTheOpen",
+     [](const fs::path& dir) {
+         orvtest::write_bytes(dir / "theirs.json", kTheirs);
+         fs::rename(dir / "theirs.json", dir / "show.json");
+     },
+     nullptr, ReplaceResult::ChangedMeanwhile, kTheirs, kReadShow},
+    {"ALinkOutPutAtItsNameRightAfterTheOpen",
+     [](const fs::path& dir) {
+         fs::remove(dir / "show.json");
+         fs::create_symlink("../outside/x.json", dir / "show.json");
+     },
+     nullptr, ReplaceResult::ChangedMeanwhile, "<link>", kReadShow},
+    {"SwappedRightAfterTheOpenAndPutBack",
+     [](const fs::path& dir) {
+         fs::rename(dir / "show.json", dir / "aside.json");
+         orvtest::write_bytes(dir / "show.json", kTheirs);
+     },
+     [](const fs::path& dir) { fs::rename(dir / "aside.json", dir / "show.json"); },
+     ReplaceResult::ChangedMeanwhile, kReadShow, kReadShow},
+#endif
+};
+
+TEST_F(ReplaceWithBackup, ReplacesAFileReadForItOnlyAsItWasRead) {
+    Result<Document> written = parse_json(R"({"show": "new"})");
+    ASSERT_TRUE(written.ok());
+    const std::string new_text = to_json_text(written->root(), platform_line_end());
+    for (const ReadForReplaceCase& c : kReadForReplaceCases) {
+        for (const bool dry_run : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dry_run ? ", checked" : ", replaced"));
+            orvtest::TempDir place;
+            const fs::path dir = place / "shows";
+            fs::create_directories(dir);
+            fs::create_directories(place / "outside");
+            orvtest::write_bytes(place / "outside" / "x.json", "outside");
+            const fs::path show = dir / "show.json";
+            orvtest::write_bytes(show, kReadShow);
+            int opened = 0;
+            const StepHookScope hook([&](std::string_view step, const fs::path& at) {
+                if (step != "opened for a replace")
+                    return;
+                EXPECT_EQ(at, show);
+                if (opened++ == 0 && c.after_open != nullptr)
+                    c.after_open(dir);
+            });
+
+            Result<ShowFile> read = open_for_replace(show);
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(read->path(), show);
+            EXPECT_EQ(read->bytes(), c.read);
+            if (c.before_replace != nullptr)
+                c.before_replace(dir);
+            ReplaceOptions options;
+            options.backup = kStamp;
+            const ReplaceOutcome outcome =
+                dry_run ? check_replace_with_backup(*read, options)
+                        : replace_with_backup(*read, written->root(), FinalLineEnd::No, options);
+
+            EXPECT_EQ(outcome.result, c.result) << outcome.failure.description;
+            EXPECT_EQ(contents(place / "outside" / "x.json"), "outside");
+            const std::string show_after = c.show_after;
+            if (dry_run && c.result == ReplaceResult::Replaced) {
+                EXPECT_EQ(contents(show), kReadShow);
+            } else if (show_after == "<link>") {
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(show)));
+            } else {
+                EXPECT_EQ(contents(show), show_after == "<new>" ? new_text : show_after);
+            }
+            if (c.result == ReplaceResult::Replaced && !dry_run) {
+                EXPECT_EQ(outcome.backup, dir / kBackupName);
+                EXPECT_EQ(contents(dir / kBackupName), kReadShow);
+            } else {
+                EXPECT_TRUE(outcome.backup.empty());
+                EXPECT_FALSE(fs::exists(fs::symlink_status(dir / kBackupName)));
+            }
+            if (c.result == ReplaceResult::ChangedMeanwhile) {
+                EXPECT_TRUE(changed_meanwhile(outcome.failure)) << outcome.failure.description;
+            }
+            for (const std::string& name : listing(dir))
+                EXPECT_FALSE(is_temporary_name(name)) << name;
+        }
+    }
+}
+
+// A file that can't be read for a replace fails as a plain read of it does, with the same words.
+struct UnreadableCase {
+    const char* name;
+    void (*arrange)(const fs::path& dir);
+    const char* path;  // in dir
+};
+
+const UnreadableCase kUnreadableCases[] = {
+    {"AMissingFile", [](const fs::path&) {}, "show.json"},
+    {"AMissingFolder", [](const fs::path&) {}, "gone/show.json"},
+    {"AFileWhereAFolderShouldBe",
+     [](const fs::path& dir) { orvtest::write_bytes(dir / "file", "x"); }, "file/show.json"},
+    {"AFolder", [](const fs::path& dir) { fs::create_directory(dir / "show.json"); }, "show.json"},
+#if !defined(_WIN32)
+    {"ALinkToAMissingFile",
+     [](const fs::path& dir) { fs::create_symlink("gone.json", dir / "show.json"); }, "show.json"},
+    {"ALinkToItself",
+     [](const fs::path& dir) { fs::create_symlink("show.json", dir / "show.json"); }, "show.json"},
+    {"APipe",
+     [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "show.json").c_str(), 0600), 0); },
+     "show.json"},
+#endif
+};
+
+TEST_F(ReplaceWithBackup, AFileThatCantBeReadForAReplaceFailsAsItsRead) {
+    for (const UnreadableCase& c : kUnreadableCases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TempDir dir;
+        c.arrange(dir.path());
+        const fs::path path = dir / c.path;
+        const Result<std::string> plain = read_file_bytes(path);
+        ASSERT_FALSE(plain.ok());
+
+        const Result<ShowFile> read = open_for_replace(path);
+
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), plain.error());
+        EXPECT_EQ(read.failure().code, plain.failure().code);
+        EXPECT_EQ(read.failure().kind, plain.failure().kind);
     }
 }
 

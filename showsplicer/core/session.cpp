@@ -26,9 +26,11 @@ struct Read {
     showdoc::Document document;
 };
 
-Read read_show(const fs::path& path, bool (*prepare)(showdoc::Value&)) {
+// The document read_document reads, prepared; reading it runs out of memory as any failure.
+template <typename ReadDocument>
+Read read_show(const ReadDocument& read_document, bool (*prepare)(showdoc::Value&)) {
     try {
-        showdoc::Result<showdoc::Document> read = showdoc::read_json(path);
+        showdoc::Result<showdoc::Document> read = read_document();
         if (!read) {
             return {{LoadProblem::Unreadable, read.failure()}, showdoc::Document()};
         }
@@ -54,7 +56,7 @@ TransferSession::TransferSession(const showdoc::Clock& clock) : clock_(clock) {}
 
 LoadOutcome TransferSession::load_source(const fs::path& path) {
     last_copied_.reset();
-    Read read = read_show(path, prepare_show);
+    Read read = read_show([&path] { return showdoc::read_json(path); }, prepare_show);
     source_valid_ = read.outcome.ok();
     source_problem_ = read.outcome.problem;
     source_ = source_valid_ ? std::move(read.document) : showdoc::Document();
@@ -68,9 +70,18 @@ LoadOutcome TransferSession::load(Side side, const fs::path& path) {
 LoadOutcome TransferSession::load_target(const fs::path& path) {
     last_save_.reset();
     last_copied_.reset();
-    // The state before the read: a change after it is seen by the save.
-    const showdoc::Result<showdoc::FileVersion> version = showdoc::file_version(path);
-    Read read = read_show(path, prepare_target_show);
+    // The state of the bytes read, taken from the file they are read from: a change after it,
+    // or another file put at the path, is seen by the save.
+    std::optional<showdoc::FileVersion> version;
+    Read read = read_show(
+        [&]() -> showdoc::Result<showdoc::Document> {
+            showdoc::Result<showdoc::ShowFile> file = showdoc::open_for_replace(path);
+            if (!file)
+                return file.failure();
+            version = file->version();
+            return showdoc::read_json(*file);
+        },
+        prepare_target_show);
     if (read.outcome.ok()) {
         try {
             TargetEntries texts = target_entries(show_of(read.document.root()));
@@ -88,7 +99,7 @@ LoadOutcome TransferSession::load_target(const fs::path& path) {
     }
     target_ = std::move(read.document);
     target_fingerprint_ = fingerprint_of(target_.source_text());
-    target_version_ = version ? std::optional(*version) : std::nullopt;
+    target_version_ = version;
     return read.outcome;
 }
 

@@ -218,7 +218,8 @@ class TransferSession {
     bool target_valid_ = false;
     std::filesystem::path target_path_;
     Fingerprint target_fingerprint_;  // of the target file's bytes when loaded or saved
-    // The target file's state, taken before it was read or right after it was saved.
+    // The target file's state, taken from the file its bytes were read from (open_for_replace),
+    // or right after it was saved.
     std::optional<showdoc::FileVersion> target_version_;
     TargetEntries entry_texts_;
     std::optional<LastSave> last_save_;

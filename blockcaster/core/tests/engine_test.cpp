@@ -35,6 +35,7 @@
 #include "showdoc/json.h"
 #include "showdoc/restore.h"
 #include "showdoc/targets.h"
+#include "step_hook_scope.h"
 #include "test_support.h"
 #include "testsupport/run_program.h"
 
@@ -778,6 +779,84 @@ TEST_P(RunMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Files, RunMeanwhile, ::testing::ValuesIn(kMeanwhileCases),
                          [](const auto& tc) { return std::string(tc.param.name); });
+
+// A show is read as its replace finds it: opened once in its folder, its state taken from the
+// open file before the bytes are read through it. Another program acts right after the open: the
+// file is rewritten, another file or a link out of the folder is put at its name, or it goes. The
+// run (and a dry run) reports the file as changed by another program, leaves it, and what is
+// outside the folder, as that program left them, and keeps no backup of it; the next file is done
+// as usual.
+struct OpenedMeanwhileCase {
+    const char* name;
+    void (*change)(const fs::path& file, const fs::path& outside);
+};
+
+const OpenedMeanwhileCase kOpenedMeanwhileCases[] = {
+    {"RewrittenLonger",
+     [](const fs::path& file, const fs::path&) { write_bytes(file, std::string(kShow) + "\n\n"); }},
+#if !defined(_WIN32)
+    // Windows keeps a file that is open for reading from being renamed, replaced or removed.
+    {"AnotherFilePutAtItsName",
+     [](const fs::path& file, const fs::path&) {
+         write_bytes(file.parent_path() / "theirs.tmp", std::string(kShow) + " ");
+         fs::rename(file.parent_path() / "theirs.tmp", file);
+     }},
+    {"ALinkOutOfTheFolderPutAtItsName",
+     [](const fs::path& file, const fs::path& outside) {
+         fs::remove(file);
+         fs::create_symlink(outside, file);
+     }},
+    {"Removed", [](const fs::path& file, const fs::path&) { fs::remove(file); }},
+#endif
+};
+
+TEST(RunOpenedMeanwhile, KeepsTheOtherProgramsChangeAndNoBackupOfTheFile) {
+    for (const OpenedMeanwhileCase& c : kOpenedMeanwhileCases) {
+        for (const bool dry_run : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dry_run ? ", dry run" : ", run"));
+            TempDir dir;
+            TempDir elsewhere;
+            const fs::path outside = elsewhere / "outside.json";
+            write_bytes(outside, kShow);
+            const fs::path file = dir / "a.json";
+            const fs::path other = dir / "b.json";
+            write_bytes(file, kShow);
+            write_bytes(other, kShow);
+            std::map<std::string, std::string> theirs;
+            int opened = 0;
+            const showdoc::testing::StepHookScope hook(
+                [&](std::string_view step, const fs::path& at) {
+                    if (step != "opened for a replace" || at != file || opened++ > 0)
+                        return;
+                    c.change(at, outside);
+                    theirs = snapshot(dir.path());
+                });
+            RunOptions options;
+            options.backup = true;
+            options.dry_run = dry_run;
+
+            const Ran ran = run({file, other}, source_block().root(), options);
+
+            EXPECT_EQ(opened, 1);
+            ASSERT_EQ(ran.outcomes.size(), 2u);
+            const FileOutcome& outcome = ran.outcomes[0];
+            EXPECT_EQ(outcome.result, FileResult::ChangedMeanwhile) << outcome.failure.description;
+            EXPECT_TRUE(showdoc::changed_meanwhile(outcome.failure));
+            EXPECT_TRUE(outcome.backup.empty());
+            EXPECT_EQ(ran.result.report.changed_meanwhile, 1u);
+            EXPECT_EQ(ran.outcomes[1].result, FileResult::Changed);
+            auto after = snapshot(dir.path());
+            if (!dry_run) {
+                EXPECT_EQ(take(after, "b.json"), with_platform_line_ends(kShowWithBlockInGroup1));
+                take(theirs, "b.json");
+                EXPECT_EQ(take(after, "b.json.bak.20260101-120000"), kShow);
+                EXPECT_EQ(take(after, ".run-kind.20260101-120000"), "run\n");
+            }
+            EXPECT_EQ(after, theirs);
+            EXPECT_EQ(read_bytes(outside), kShow);
+        }
+    }
+}
 
 // A clock that moves on by a second each time it is read.
 class TickingClock : public showdoc::Clock {

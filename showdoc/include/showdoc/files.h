@@ -73,6 +73,47 @@ Result<FileVersion> file_version(const std::filesystem::path& path, bool follow_
 
 // A file by its name in an opened folder (the file helpers' own).
 struct Place;
+// The file a replace works on, found once (the file helpers' own).
+struct FileTarget;
+// A whole file's bytes in one buffer (the file helpers' own).
+struct FileBuffer;
+
+// A file read to be replaced later (a show that a run or a save changes), read as the replace
+// finds it: found once (its folder opened, a symbolic link at its name followed), then opened by
+// its name in that folder, never through a link at that name; its state taken from the open file,
+// before its bytes are read through that same open file. So the state is that of the bytes read,
+// and the replace it is handed to (replace_with_backup, check_replace_with_backup in replace.h)
+// works on the same file in the same folder, and only while the file is still in that state: a
+// file changed after it was opened, or another one put at its name, is found changed. Only a
+// regular file is read, into one buffer the size of the file. The file itself is closed once read;
+// only its folder stays open.
+class ShowFile {
+  public:
+    ShowFile();
+    ~ShowFile();
+    ShowFile(ShowFile&&) noexcept;
+    ShowFile& operator=(ShowFile&&) noexcept;
+
+    // The path as the caller named it.
+    const std::filesystem::path& path() const;
+    // The state of the file the bytes were read from, taken from the open file.
+    const FileVersion& version() const { return version_; }
+    // The bytes read, until a document takes them over (read_json in json.h).
+    std::string_view bytes() const;
+
+  private:
+    friend Result<ShowFile> open_for_replace(const std::filesystem::path& path);
+    friend const FileTarget& target_of(const ShowFile& file);
+    friend FileBuffer take_bytes(ShowFile& file);
+    struct Open;
+    std::unique_ptr<Open> open_;
+    FileVersion version_;
+};
+
+// Finds, opens and reads the file at path for a later replace (ShowFile). Fails as
+// read_file_bytes does: with the system's reason, for a folder, and for anything else that is no
+// regular file; and, as a replace would, where a symbolic link on the way can't be followed.
+Result<ShowFile> open_for_replace(const std::filesystem::path& path);
 
 // The lock our programs take on a file from the check of its state until after it was replaced
 // (replace_with_backup takes it for the replace of a run, a save, an undo and a restore), so that

@@ -24,6 +24,10 @@ Result<Document> parse_json(std::string_view text);
 // system's reason, or is the reader's as with parse_json.
 Result<Document> read_json(const std::filesystem::path& path);
 
+// Parses the bytes a file read for a replace holds (open_for_replace); the document takes them
+// over (file.bytes() is empty afterwards), so nothing is copied. A failure is the reader's.
+Result<Document> read_json(ShowFile& file);
+
 // The writer's layout with the given line end between lines, without a final line end.
 std::string to_json_text(const Value& value, std::string_view line_end);
 

@@ -97,10 +97,18 @@ ReplaceOutcome replace_with_backup(const std::filesystem::path& file, std::strin
 ReplaceOutcome replace_with_backup(const std::filesystem::path& file, const Value& document,
                                    FinalLineEnd final_line_end, const ReplaceOptions& options);
 
+// The same for a file read for the replace (open_for_replace): the file found then, in its folder
+// found then, in the state it was read in, which stands for options.expected.
+ReplaceOutcome replace_with_backup(const ShowFile& file, const Value& document,
+                                   FinalLineEnd final_line_end, const ReplaceOptions& options);
+
 // The check half, for a dry run: the same state, the write's checks (check_replace) and the
 // backup's (check_backup), with the outcome the replace would have where they can tell, without
 // creating or changing anything; before_replace is called first.
 ReplaceOutcome check_replace_with_backup(const std::filesystem::path& file,
                                          const ReplaceOptions& options);
+
+// The same for a file read for the replace, as replace_with_backup(ShowFile) would.
+ReplaceOutcome check_replace_with_backup(const ShowFile& file, const ReplaceOptions& options);
 
 }  // namespace showdoc

@@ -8,9 +8,12 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "showdoc/files.h"
 #include "showdoc/json.h"
+#include "step_hook_scope.h"
 #include "temp_dir.h"
 #include "testsupport/file_bytes.h"
 #include "testsupport/run_program.h"
@@ -508,6 +511,81 @@ TEST_F(SplicerSession, LeavesATargetChangedMeanwhileAsTheOtherProgramLeftIt) {
         EXPECT_EQ(orvtest::read_bytes(target_), std::string(kTarget) + " ");
         EXPECT_EQ(memory(), memory_before);
         EXPECT_EQ(listing(dir_.path()), files_before);
+    }
+}
+
+// The target is read as the save finds it: opened once in its folder, its state taken from the
+// open file before its bytes are read through it. Another program acts right after the open: the
+// target is rewritten, or another file or a link out of the folder is put at its name. The save
+// finds the change, leaves the target, and what is outside the folder, as that program left them,
+// keeps no backup and leaves the session as it was.
+struct TargetOpenedMeanwhileCase {
+    const char* name;
+    void (*change)(const fs::path& target, const fs::path& outside);
+    bool link;  // the target is a link afterwards
+};
+
+const TargetOpenedMeanwhileCase kTargetOpenedMeanwhileCases[] = {
+    {"Rewritten",
+     [](const fs::path& target, const fs::path&) {
+         orvtest::write_bytes(target, std::string(kTarget) + " ");
+     },
+     false},
+#if !defined(_WIN32)
+    // Windows keeps a file that is open for reading from being renamed or replaced.
+    {"AnotherFilePutAtItsName",
+     [](const fs::path& target, const fs::path&) {
+         orvtest::write_bytes(target.parent_path() / "theirs.tmp", std::string(kTarget) + " ");
+         fs::rename(target.parent_path() / "theirs.tmp", target);
+     },
+     false},
+    {"ALinkOutOfTheFolderPutAtItsName",
+     [](const fs::path& target, const fs::path& outside) {
+         fs::remove(target);
+         fs::create_symlink(outside, target);
+     },
+     true},
+#endif
+};
+
+TEST_F(SplicerSession, ASaveFindsATargetChangedRightAfterItWasOpened) {
+    for (const TargetOpenedMeanwhileCase& c : kTargetOpenedMeanwhileCases) {
+        for (const bool make_backup : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (make_backup ? ", backup on" : ", backup off"));
+            TempDir shows;
+            const fs::path source = dir_.write("source.json", kSource);
+            const fs::path outside = dir_.write("outside.json", kTarget);
+            const fs::path target = shows.write("target.json", kTarget);
+            TransferSession session{clock_};
+            ASSERT_TRUE(session.load_source(source).ok());
+            int opened = 0;
+            std::set<std::string> files_then;
+            {
+                const showdoc::testing::StepHookScope hook(
+                    [&](std::string_view step, const fs::path& at) {
+                        if (step != "opened for a replace" || at != target || opened++ > 0)
+                            return;
+                        c.change(target, outside);
+                        files_then = listing(shows.path());
+                    });
+                ASSERT_TRUE(session.load_target(target).ok());
+            }
+            EXPECT_EQ(opened, 1);
+            const std::string theirs = orvtest::read_bytes(target);
+            const std::string memory_before = showdoc::pretty_json(session.target_document());
+
+            const SaveOutcome failed = session.save({{0}, {}, target, make_backup, {}});
+
+            EXPECT_EQ(failed.result, SaveResult::WriteFailed);
+            EXPECT_TRUE(showdoc::changed_meanwhile(failed.failure)) << failed.failure.description;
+            EXPECT_FALSE(failed.backup.has_value());
+            EXPECT_EQ(fs::is_symlink(fs::symlink_status(target)), c.link);
+            EXPECT_EQ(orvtest::read_bytes(target), theirs);
+            EXPECT_EQ(orvtest::read_bytes(outside), kTarget);
+            EXPECT_EQ(listing(shows.path()), files_then);
+            EXPECT_EQ(showdoc::pretty_json(session.target_document()), memory_before);
+            clear(dir_.path());
+        }
     }
 }
 
