@@ -309,7 +309,7 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
                 std::any_of(reservation.held_.begin(), reservation.held_.end(),
                             [&folder](const std::unique_ptr<StampReservation::Held>& other) {
                                 std::error_code ec;
-                                return fs::equivalent(other->folder, folder, ec);
+                                return fs::equivalent(other->folder.path(), folder, ec);
                             });
             if (same_folder)
                 continue;
