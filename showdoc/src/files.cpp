@@ -588,19 +588,6 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& folder) {
     return entries;
 }
 
-Result<std::vector<fs::path>> list_regular_files(const fs::path& folder) {
-    Result<std::vector<FolderEntry>> entries = list_folder(folder);
-    if (!entries)
-        return entries.failure();
-    std::vector<fs::path> files;
-    // Links are followed: a link to a regular file counts, a broken one doesn't.
-    for (FolderEntry& entry : *entries) {
-        if (entry.regular)
-            files.push_back(std::move(entry.path));
-    }
-    return files;
-}
-
 Result<FileVersion> file_version(const fs::path& path, bool follow_links) {
     platform::FileFacts facts;
     std::error_code ec = platform::identify(path, facts, follow_links);

@@ -43,10 +43,6 @@ struct FolderEntry {
 // part-way.
 Result<std::vector<FolderEntry>> list_folder(const std::filesystem::path& folder);
 
-// The regular files directly in folder, symbolic links to them included, in the order the
-// system lists them. Fails as list_folder does.
-Result<std::vector<std::filesystem::path>> list_regular_files(const std::filesystem::path& folder);
-
 // What tells one state of a file from another without reading it: which file it is (its identity
 // on its volume), its size, its modification time and its change time. The change time is set by
 // the system on every change of the file's contents or facts and can't be set back by a program,
