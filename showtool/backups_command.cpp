@@ -100,7 +100,8 @@ const Command kBackupsCommand = {
     "puts those shows back (a missing one only when the file is named too). Backups of other\n"
     "files are no part of a run. With --delete STAMP, deletes the backups of that run directly\n"
     "in FOLDER and nothing else (no show, no other run's backup, nothing in a subfolder); it\n"
-    "can't be undone.",
+    "can't be undone. The backups of a run that another program of ours is still making are\n"
+    "left, each named as not deleted.",
     "Exit status: 0 when the runs were listed or every backup of the run was deleted, 1 when the\n"
     "folder can't be listed, a backup could not be deleted or the folder holds no backup from\n"
     "STAMP, 2 for a usage error.",

@@ -73,8 +73,15 @@ DeletedRuns delete_runs(const std::filesystem::path& folder, const FolderRuns& r
                         const std::vector<int>& rows) {
     DeletedRuns result;
     for (const int row : chosen_runs(runs, rows).rows) {
-        const showdoc::Result<showdoc::DeletedBackups> deleted = showdoc::delete_run_backups(
-            folder, runs.summaries[static_cast<std::size_t>(row)].stamp);
+        // The backups listed, those the question counted: none made since.
+        const showdoc::BackupRun& run = runs.runs.at(static_cast<std::size_t>(row));
+        std::vector<std::filesystem::path> listed;
+        for (const auto* shows : {&run.files, &run.missing}) {
+            for (const std::filesystem::path& file : *shows)
+                listed.push_back(showdoc::backup_path(file, run.stamp.text()));
+        }
+        const showdoc::Result<showdoc::DeletedBackups> deleted =
+            showdoc::delete_listed_run_backups(folder, run.stamp, listed);
         if (!deleted) {
             result.failures.push_back(deleted.failure());
             continue;

@@ -74,9 +74,11 @@ struct DeletedRuns {
     std::vector<showdoc::Failure> failures;
 };
 
-// Deletes the backups of the chosen runs of folder (chosen_runs), one run after another, each by
-// its stamp (showdoc::delete_run_backups: the run's backups and its note, nothing else). A run
-// that fails leaves the others to go on.
+// Deletes the backups of the chosen runs of folder (chosen_runs), one run after another: the
+// backups runs listed of each (showdoc::delete_listed_run_backups: those backups and the run's
+// note, nothing else; a backup the run made after the listing stays, and so does every backup of
+// a run that another of our programs is still making, each told as a failure). A run that fails
+// leaves the others to go on.
 DeletedRuns delete_runs(const std::filesystem::path& folder, const FolderRuns& runs,
                         const std::vector<int>& rows);
 

@@ -588,23 +588,50 @@ std::vector<RunSummary> run_summaries(const fs::path& folder,
     return summaries;
 }
 
-Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupStamp& stamp) {
+Result<DeletedBackups> delete_listed_run_backups(const fs::path& folder, const BackupStamp& stamp,
+                                                 const std::vector<fs::path>& backups) {
     Result<std::vector<FolderEntry>> entries = list_folder(folder);
     if (!entries)
         return entries.failure();
+    // By their names directly in folder, wherever the paths given lead.
+    std::vector<fs::path> run;
+    for (const fs::path& listed : backups) {
+        const fs::path name = listed.filename();
+        const std::optional<FoundBackup> backup = parse_backup_name(name);
+        if (backup && backup->stamp == stamp &&
+            std::find(run.begin(), run.end(), name) == run.end())
+            run.push_back(name);
+    }
     DeletedBackups deleted;
+    // A run still going: its backups are what it undoes its files from.
+    if (stamp_reserved(folder, stamp)) {
+        const std::error_code busy = std::make_error_code(std::errc::device_or_resource_busy);
+        for (const fs::path& name : run)
+            deleted.failed.emplace_back(folder / name, delete_failure(folder / name, busy));
+        return deleted;
+    }
+    // The regular files there now; backups of the run's shows that weren't asked about (made
+    // after the listing) stay, and so does the note that tells their kind.
+    std::set<fs::path> files;
+    bool others = false;
     for (const FolderEntry& entry : *entries) {
-        const std::optional<FoundBackup> backup = parse_backup_name(entry.path);
-        // A run backs up shows: the backup of another file is no part of it, whatever its stamp.
-        if (!backup || backup->stamp != stamp || !entry.plain_file ||
-            !is_target_name(backup->original.filename()))
+        if (!entry.plain_file)
             continue;
+        const fs::path name = entry.path.filename();
+        files.insert(name);
+        const std::optional<FoundBackup> backup = parse_backup_name(name);
+        if (backup && backup->stamp == stamp && is_target_name(backup->original) &&
+            std::find(run.begin(), run.end(), name) == run.end())
+            others = true;
+    }
+    for (const fs::path& name : run) {
+        const fs::path path = folder / name;
         // Still a regular file of its own right before it goes.
-        if (!plain_file_at(entry.path))
+        if (!files.contains(name) || !plain_file_at(path))
             continue;
-        const std::uintmax_t size = size_of(entry.path);
-        if (const std::error_code ec = platform::remove_file(entry.path)) {
-            deleted.failed.emplace_back(entry.path, delete_failure(entry.path, ec));
+        const std::uintmax_t size = size_of(path);
+        if (const std::error_code ec = platform::remove_file(path)) {
+            deleted.failed.emplace_back(path, delete_failure(path, ec));
             continue;
         }
         ++deleted.deleted;
@@ -612,13 +639,40 @@ Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupSt
     }
     // The note goes with the run's last backup: backups that stayed keep telling their kind.
     const fs::path note = run_kind_path(folder, stamp);
-    if (deleted.failed.empty() && plain_file_at(note)) {
+    if (deleted.failed.empty() && !others && plain_file_at(note)) {
         if (const std::error_code ec = platform::remove_file(note))
             deleted.failed.emplace_back(note, delete_failure(note, ec));
     }
     if (deleted.deleted > 0 || !deleted.failed.empty())
         platform::sync_folder(folder);
     return deleted;
+}
+
+Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupStamp& stamp) {
+    Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return entries.failure();
+    std::vector<fs::path> run;
+    for (const FolderEntry& entry : *entries) {
+        const std::optional<FoundBackup> backup = parse_backup_name(entry.path);
+        // A run backs up shows: the backup of another file is no part of it, whatever its stamp.
+        if (backup && backup->stamp == stamp && entry.plain_file &&
+            is_target_name(backup->original.filename()))
+            run.push_back(entry.path);
+    }
+    return delete_listed_run_backups(folder, stamp, run);
+}
+
+bool stamp_reserved(const fs::path& folder, const BackupStamp& stamp) {
+    try {
+        platform::Folder opened;
+        if (opened.open(folder.empty() ? fs::path(".") : folder))
+            return false;
+        return platform::reserved_by_another(opened, stamp.text());
+    } catch (const std::exception&) {
+        // Out of memory for a path: told as held, so that nothing of it is touched.
+        return true;
+    }
 }
 
 }  // namespace showdoc

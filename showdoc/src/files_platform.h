@@ -272,6 +272,15 @@ std::error_code reserve(const Folder& folder, std::string_view key, File& holder
 // Lets go of a reservation: its file is removed from the folder (while still locked, so that no
 // one who waits for it takes it for held), then closed.
 void release_reservation(const Folder& folder, std::string_view key, File& holder);
+// Whether another holder, of this process or another, has key reserved in folder right now: told
+// without taking the reservation over and without removing anything. POSIX: the reservation's file
+// is opened by its name (never through a link) and its lock tried for a moment, shared, and let
+// go at once (a reserve of the key at that very moment finds it busy and takes the next stamp);
+// no file at the name holds nothing, and a file left by a crash holds nothing either. Windows:
+// the named semaphore is opened where it exists, and tried for a moment the same way. A
+// reservation that is there but can't be looked at (another user's, something else planted at
+// its name) counts as held, as reserve counts it as taken.
+bool reserved_by_another(const Folder& folder, std::string_view key);
 // The prefix of a reservation file's name (POSIX; Windows keeps none in the folder).
 inline constexpr std::string_view kReservationPrefix = ".orvstamp-";
 

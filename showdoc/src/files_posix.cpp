@@ -735,6 +735,21 @@ void release_reservation(const Folder& folder, std::string_view key, File& holde
     static_cast<void>(holder.close());
 }
 
+bool reserved_by_another(const Folder& folder, std::string_view key) {
+    const int fd =
+        open_retrying(reservation_name(key), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0,
+                      folder_fd(folder));
+    if (fd < 0)
+        return errno != ENOENT;
+    // Shared: never mistaken by another who tries the same for a holder.
+    int locked = 0;
+    while ((locked = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const bool held = locked != 0;
+    static_cast<void>(::close(fd));
+    return held;
+}
+
 bool random_bytes(unsigned char* data, std::size_t size) {
     while (size > 0) {
         const std::size_t chunk = std::min<std::size_t>(size, 256);

@@ -738,9 +738,10 @@ std::error_code publish_new(const Folder& folder, const fs::path& from_name,
     return ec;
 }
 
-std::error_code reserve(const Folder& folder, std::string_view key, File& holder) {
-    static_cast<void>(holder.close());
-    // A semaphore of one, not a mutex: a mutex is taken again by the thread that holds it.
+namespace {
+
+// The name of the semaphore that reserves key in folder.
+std::wstring reservation_name(const Folder& folder, std::string_view key) {
     wchar_t folder_hash[32];
     swprintf(folder_hash, 32, L"%016llx",
              static_cast<unsigned long long>(path_hash(folder.path())));
@@ -749,7 +750,15 @@ std::error_code reserve(const Folder& folder, std::string_view key, File& holder
     name += L'-';
     for (const char c : key.substr(0, 40))
         name += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    const HANDLE h = CreateSemaphoreW(nullptr, 1, 1, name.c_str());
+    return name;
+}
+
+}  // namespace
+
+std::error_code reserve(const Folder& folder, std::string_view key, File& holder) {
+    static_cast<void>(holder.close());
+    // A semaphore of one, not a mutex: a mutex is taken again by the thread that holds it.
+    const HANDLE h = CreateSemaphoreW(nullptr, 1, 1, reservation_name(folder, key).c_str());
     if (h == nullptr)
         return last_error();
     if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) {
@@ -765,6 +774,19 @@ void release_reservation(const Folder&, std::string_view, File& holder) {
         return;
     ReleaseSemaphore(handle_of(holder.native()), 1, nullptr);
     static_cast<void>(holder.close());
+}
+
+bool reserved_by_another(const Folder& folder, std::string_view key) {
+    const HANDLE h = OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE,
+                                    reservation_name(folder, key).c_str());
+    // The system removes the semaphore with its last holder: none, no reservation.
+    if (h == nullptr)
+        return GetLastError() != ERROR_FILE_NOT_FOUND;
+    const bool free = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    if (free)
+        ReleaseSemaphore(h, 1, nullptr);
+    CloseHandle(h);
+    return !free;
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {

@@ -465,6 +465,54 @@ TEST(StampReservation, ListsEachFolderOnceWhileTheStampIsHeld) {
     EXPECT_TRUE(StampReservation(BackupStamp{kReserveNow, 1}).listings().empty());
 }
 
+// Whether another of ours holds a stamp, told without taking it over or removing anything: held by
+// another reservation (asked twice, still held, and a reservation asked for it meanwhile gets the
+// next), free once let go; a file left by a crash holds nothing and stays for the next reservation
+// to take over; a stamp of another folder or another stamp is free.
+TEST(StampReservation, TellsAStampHeldByAnotherWithoutTakingIt) {
+    struct Case {
+        const char* what;
+        const char* asked;  // the stamp asked about in the folder
+        bool other_folder;  // asked in another folder than the one holding it
+        bool expected;
+    };
+    const Case cases[] = {
+        {"held", kReserveNow, false, true},
+        {"another stamp", "20260314-150927", false, false},
+        {"another folder", kReserveNow, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvtest::TempDir dir;
+        fs::create_directory(dir / "other");
+        const BackupStamp asked = *parse_backup_stamp(c.asked);
+        const fs::path where = c.other_folder ? dir / "other" : dir.path();
+        {
+            const StampReservation held = reserve_stamp({dir.path()}, BackupStamp{kReserveNow, 1});
+            ASSERT_TRUE(held.reserved());
+            const std::set<std::string> before = TempFolder::listing(dir.path());
+            EXPECT_EQ(stamp_reserved(where, asked), c.expected);
+            EXPECT_EQ(stamp_reserved(where, asked), c.expected);
+            EXPECT_EQ(TempFolder::listing(dir.path()), before);
+            EXPECT_EQ(reserve_stamp({dir.path()}, BackupStamp{kReserveNow, 1}).stamp().text(),
+                      std::string(kReserveNow) + ".2");
+        }
+        EXPECT_FALSE(stamp_reserved(where, asked));
+        EXPECT_FALSE(stamp_reserved(dir / "missing", asked));
+    }
+#if !defined(_WIN32)
+    // A reservation's file left by a crash: unlocked, so nothing holds it; it stays.
+    orvtest::TempDir dir;
+    orvtest::write_bytes(dir / (std::string(".orvstamp-") + kReserveNow), "");
+    EXPECT_FALSE(stamp_reserved(dir.path(), BackupStamp{kReserveNow, 1}));
+    EXPECT_TRUE(fs::exists(dir / (std::string(".orvstamp-") + kReserveNow)));
+    // Something planted at its name that can't be looked at counts as held, as a reservation
+    // counts it as taken.
+    fs::create_symlink("elsewhere", dir / ".orvstamp-20260314-150927");
+    EXPECT_TRUE(stamp_reserved(dir.path(), BackupStamp{"20260314-150927", 1}));
+#endif
+}
+
 // One folder named in several spellings ("shows", "shows/", "shows/.") is one folder: the stamp
 // asked for is reserved there once, and a reservation made meanwhile gets the next.
 TEST(StampReservation, AFolderNamedSeveralWaysIsOneFolder) {
@@ -917,6 +965,70 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"ARunWithoutNote", {"20260101-080000", 1}, {"a.json.bak.20260101-080000"}, 1, 3},
         DeleteCase{"NoSuchRun", {"20250101-000000", 1}, {}, 0, 0}),
     [](const ::testing::TestParamInfo<DeleteCase>& param) { return param.param.what; });
+
+// The backups a listing showed are deleted, by name; one the run made after the listing was never
+// asked about and stays, with the run's note, which still tells its kind.
+TEST_F(RunsOfAFolder, ABackupMadeAfterTheListingStays) {
+    const Result<std::vector<FoundBackup>> listed = list_backups(dir_.path());
+    ASSERT_TRUE(listed.ok()) << listed.error();
+    std::vector<fs::path> asked;
+    for (const FoundBackup& backup : *listed) {
+        if (backup.stamp == run_ && backup.is_file)
+            asked.push_back(backup.path);
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    // Named twice, and a name of another run among them: each of the run's once, nothing else.
+    asked.push_back(asked.front());
+    asked.push_back(dir_ / "c.json.bak.20260314-150926.2");
+    orvtest::write_bytes(dir_ / "c.json.bak.20260314-150926", "made later");
+    const Result<DeletedBackups> deleted = delete_listed_run_backups(dir_.path(), run_, asked);
+    ASSERT_TRUE(deleted.ok()) << deleted.error();
+    EXPECT_EQ(deleted->deleted, 2u);
+    EXPECT_EQ(deleted->bytes, 12u);
+    EXPECT_TRUE(deleted->failed.empty());
+    const std::set<std::string> left = listing();
+    EXPECT_FALSE(left.contains("a.json.bak.20260314-150926"));
+    EXPECT_FALSE(left.contains("b.json.bak.20260314-150926"));
+    EXPECT_EQ(contents(dir_ / "c.json.bak.20260314-150926"), "made later");
+    EXPECT_EQ(contents(dir_ / "c.json.bak.20260314-150926.2"), "abc");
+    EXPECT_EQ(run_kind(dir_.path(), run_), RunKind::Run);
+}
+
+// A run another program of ours is still making (its stamp reserved) keeps its backups and note:
+// each backup asked about is told as not deleted. Once the stamp is let go, they are deleted.
+TEST_F(RunsOfAFolder, ARunStillBeingMadeKeepsItsBackups) {
+    const BackupStamp going{"20260314-160000", 1};
+    std::optional<StampReservation> other = reserve_stamp({dir_.path()}, going);
+    ASSERT_TRUE(other->reserved());
+    ASSERT_EQ(other->stamp(), going);
+    orvtest::write_bytes(dir_ / "a.json.bak.20260314-160000", "aa");
+    orvtest::write_bytes(dir_ / "b.json.bak.20260314-160000", "bbb");
+    note_run_kind(dir_ / "a.json.bak.20260314-160000", RunKind::Run);
+    const std::set<std::string> before = listing();
+    const Result<DeletedBackups> refused = delete_run_backups(dir_.path(), going);
+    ASSERT_TRUE(refused.ok()) << refused.error();
+    EXPECT_EQ(refused->deleted, 0u);
+    EXPECT_EQ(refused->bytes, 0u);
+    std::set<fs::path> told;
+    for (const auto& [path, failure] : refused->failed) {
+        told.insert(path);
+        EXPECT_EQ(failure.action, FailureAction::Delete);
+        EXPECT_FALSE(failure.description.empty());
+    }
+    EXPECT_EQ(told, (std::set<fs::path>{dir_ / "a.json.bak.20260314-160000",
+                                        dir_ / "b.json.bak.20260314-160000"}));
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(run_kind(dir_.path(), going), RunKind::Run);
+    EXPECT_TRUE(stamp_reserved(dir_.path(), going));
+
+    other.reset();
+    const Result<DeletedBackups> done = delete_run_backups(dir_.path(), going);
+    ASSERT_TRUE(done.ok()) << done.error();
+    EXPECT_EQ(done->deleted, 2u);
+    EXPECT_EQ(done->bytes, 5u);
+    EXPECT_TRUE(done->failed.empty());
+    EXPECT_EQ(run_kind(dir_.path(), going), RunKind::Unknown);
+}
 
 TEST_F(RunsOfAFolder, AFolderThatCantBeListedFails) {
     const Result<DeletedBackups> result = delete_run_backups(dir_ / "missing", run_);

@@ -147,6 +147,12 @@ class StampReservation {
 StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
                                BackupStamp first);
 
+// Whether another run, save or restore of ours (in another process, or another StampReservation
+// of this one) holds stamp reserved in folder right now: a run that is still making its backups.
+// Told without taking the reservation over or removing it (platform reservation query); a folder
+// that can't be opened holds nothing.
+bool stamp_reserved(const std::filesystem::path& folder, const BackupStamp& stamp);
+
 // The stamp new_run_stamp(files, now) gives, reserved in the files' folders (reserve_stamp, from
 // now on: each folder listed once where now is free).
 StampReservation reserve_run_stamp(const std::vector<std::filesystem::path>& files,
@@ -268,11 +274,22 @@ struct DeletedBackups {
     std::vector<std::pair<std::filesystem::path, Failure>> failed;
 };
 
-// Deletes the backups of the run of stamp in folder, and its note: the regular files directly in
-// folder whose names are "<name>.bak.<stamp>" with exactly that stamp, each looked at again
-// right before it goes. Nothing else is ever removed: no show, no backup of another run (".2" is
-// another run than the plain stamp), nothing of another kind at a backup's name (a symbolic link,
-// a folder), nothing in a subfolder. Fails when the folder can't be listed.
+// Deletes the backups of the run of stamp in folder that a listing of it showed (the user was
+// asked about those), by their names directly in folder, and the run's note. Only names
+// "<name>.bak.<stamp>" with exactly that stamp among backups are taken, each looked at again right
+// before it goes and removed only while it is still a regular file of its own. Nothing else is ever
+// removed: no show, no backup of another run (".2" is another run than the plain stamp), no backup
+// of the run made after the listing (with one there, the note stays too), nothing of another kind
+// at a backup's name (a symbolic link, a folder), nothing in a subfolder. While another of our
+// programs holds the stamp (stamp_reserved: the run is still going and may still undo its files
+// from them) nothing is removed: each of the backups fails as busy. Fails when the folder can't be
+// listed.
+Result<DeletedBackups> delete_listed_run_backups(const std::filesystem::path& folder,
+                                                 const BackupStamp& stamp,
+                                                 const std::vector<std::filesystem::path>& backups);
+
+// The same for the backups of the run of stamp that folder holds now: the regular files of
+// shows' backup names ("*.json.bak.<stamp>") with exactly that stamp in a listing of it.
 Result<DeletedBackups> delete_run_backups(const std::filesystem::path& folder,
                                           const BackupStamp& stamp);
 
