@@ -96,9 +96,23 @@ int run(const RestoreOptions& o) {
     // alone. Backups of missing shows don't choose it: they are put back only when named.
     request.newest_run = true;
     const showdoc::Restore restore(std::move(request), now);
+    // A run another program of ours is still making is never taken: it would put back half a run.
+    std::string going;
+    for (const showdoc::BackupStamp& stamp : restore.runs_in_progress())
+        going += (going.empty() ? "" : ", ") + stamp.text();
     if (!o.stamp && restore.request().stamp)
         print_line("No --stamp given: taking the newest run among the targets' backups, " +
-                   restore.request().stamp->text());
+                   restore.request().stamp->text() +
+                   (going.empty()
+                        ? ""
+                        : " (passed over, still being made by another program: " + going + ")"));
+    if (!o.stamp && !restore.request().stamp && !going.empty()) {
+        error_line(
+            "showtool restore: every run among the targets' backups is still being made by "
+            "another program (" +
+            going + "); try again once it is done, or give --stamp");
+        return kExitFailed;
+    }
 
     // The stamps of the backups that could be put back.
     const std::set<showdoc::BackupStamp> restorable = restore.stamps();
@@ -141,7 +155,8 @@ const Command kRestoreCommand = {
     kOperands,
     "Puts back each target file's backup (FILE.bak.STAMP beside it) from the run STAMP, such as\n"
     "20261215-101500 or 20261215-101500.2 (see 'showtool backups FOLDER'); without --stamp,\n"
-    "from the newest run among the targets' backups, whose stamp is printed first. What the\n"
+    "from the newest run among the targets' backups, whose stamp is printed first; a run that\n"
+    "another program of ours is still making is passed over and named on that line. What the\n"
     "file holds is first kept as a new backup under a stamp of the restore's own, newer than\n"
     "any other there, so that restoring that stamp (or running showtool restore again without\n"
     "--stamp) undoes this restore and nothing else. Files without a backup from the run are\n"
@@ -150,7 +165,8 @@ const Command kRestoreCommand = {
     "Prints the stamp taken when no --stamp is given, then one line per file, then 'restored\n"
     "N, left alone N, failed N' (and ', not started N' after a stop). Ctrl+C stops after the\n"
     "file in progress. Exit status: 0 when every file was handled, 1 when --stamp matches no\n"
-    "backup of the targets, when a file or its backup could not be read, backed up or written\n"
+    "backup of the targets, when without --stamp every run there is still being made, when a file "
+    "or its backup could not be read, backed up or written\n"
     "(in a dry run: read) or the restore was stopped, 2 for a usage error.",
 };
 

@@ -134,9 +134,17 @@ Restore::Restore(RestoreRequest request, std::string_view now) : request_(std::m
     reservation_ = std::make_shared<const StampReservation>(std::move(reservation));
 
     if (request_.newest_run && !request_.stamp) {
+        // Never a run still going: its files are part changed, part not yet backed up.
         const std::set<BackupStamp> there = stamps();
-        if (!there.empty())
-            request_.stamp = *there.rbegin();
+        for (auto stamp = there.rbegin(); stamp != there.rend() && !request_.stamp; ++stamp) {
+            const bool going = std::any_of(folders_.begin(), folders_.end(), [&](const auto& f) {
+                return stamp_reserved(f.first, *stamp);
+            });
+            if (going)
+                in_progress_.push_back(*stamp);
+            else
+                request_.stamp = *stamp;
+        }
     }
 }
 
@@ -204,6 +212,9 @@ RestoreFileOutcome Restore::restore_file(std::size_t index) const {
     outcome.file = target.file;
     outcome.dry_run = request_.dry_run;
     outcome.stamp = request_.stamp;
+    // The newest run asked for, and every run there still going: nothing to put back.
+    if (request_.newest_run && !request_.stamp && !in_progress_.empty() && target.backup.empty())
+        return outcome;
     if (!target.backup.empty()) {
         const std::optional<FoundBackup> named = parse_backup_name(target.backup);
         outcome.stamp = named ? std::optional(named->stamp) : std::nullopt;

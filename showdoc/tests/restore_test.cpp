@@ -416,6 +416,71 @@ TEST(RestoreListing, TheNewestRunIsTakenFromTheSameListing) {
     }
 }
 
+// A run another program of ours is still making (its stamp reserved, its backups appearing one by
+// one) is never the newest run taken: the next newest is, and the one passed over is told. Where
+// every run there is still going, none is taken and nothing is put back. Once the run has let its
+// stamp go, it is the newest again.
+TEST(RestoreListing, TheNewestRunPassesOverARunStillBeingMade) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        std::vector<const char*> going_backups;  // made by the run still going
+        bool dry_run;
+        const char* taken;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"the run before it", {"a.json", "b.json"}, {"a.json"}, false, "20260102-090000"},
+        {"the same in a dry run", {"a.json", "b.json"}, {"a.json"}, true, "20260102-090000"},
+        {"nothing else to take", {"c.json"}, {"c.json"}, false, nullptr},
+    };
+    const BackupStamp going{"20260103-090000", 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvtest::TempDir place;
+        const fs::path folder = place / "shows";
+        make_shows(folder);
+        RestoreRequest request;
+        for (const char* name : c.files)
+            request.files.push_back({folder / name, folder, {}});
+        request.newest_run = true;
+        request.dry_run = c.dry_run;
+        // After a restore that put back files, its own backups are the newest run.
+        BackupStamp newest_after = going;
+        {
+            // The other program: its stamp held before its backups are made.
+            const StampReservation other = reserve_stamp({folder}, going);
+            ASSERT_TRUE(other.reserved());
+            ASSERT_EQ(other.stamp(), going);
+            for (const char* name : c.going_backups)
+                orvtest::write_bytes(backup_path(folder / name, going.text()), "half a run");
+            const Restore restore(request, kNow);
+            const std::optional<BackupStamp>& taken = restore.request().stamp;
+            EXPECT_EQ(taken ? taken->text() : "none", c.taken != nullptr ? c.taken : "none");
+            EXPECT_EQ(restore.runs_in_progress(), std::vector<BackupStamp>{going});
+            std::vector<RestoreFileOutcome> outcomes;
+            static_cast<void>(
+                restore.run(1, std::atomic<bool>(false),
+                            [&](const RestoreFileOutcome& o) { outcomes.push_back(o); }));
+            ASSERT_EQ(outcomes.size(), c.files.size());
+            for (const RestoreFileOutcome& outcome : outcomes) {
+                EXPECT_NE(outcome.backup, backup_path(outcome.file, going.text())) << outcome.file;
+                if (c.taken == nullptr) {
+                    EXPECT_EQ(outcome.result, RestoreFileResult::NoBackup) << outcome.file;
+                }
+                if (outcome.result == RestoreFileResult::Restored && !c.dry_run)
+                    newest_after = restore.keep_as();
+            }
+            EXPECT_EQ(TempFolder::contents(folder / "c.json"), "c now");
+            // Asked again, the other program's reservation is still there.
+            EXPECT_TRUE(stamp_reserved(folder, going));
+        }
+        // Done: its run (or the restore's own) is the newest one.
+        const Restore later(request, kNow);
+        EXPECT_EQ(later.request().stamp, newest_after);
+        EXPECT_TRUE(later.runs_in_progress().empty());
+    }
+}
+
 // What made the restore's backups is noted once per folder (and stamp), with the first backup
 // reported there, whatever the number of workers; a folder where nothing was kept, and a dry run,
 // get no note.

@@ -45,8 +45,12 @@ struct RestoreRequest {
     std::optional<BackupStamp> stamp;
     // Without a stamp: the restore takes the newest stamp among the files' backups that can be
     // put back (Restore::stamps) as its stamp, so that it puts back that one run and never an
-    // older run's backup of a file the run left alone. Where there is none, the stamp stays
-    // unset.
+    // older run's backup of a file the run left alone. A stamp that another of our programs holds
+    // reserved right now in one of the listed folders (stamp_reserved: a run still making its
+    // backups, whose files are part changed and part not yet) is passed over for the next newest
+    // (Restore::runs_in_progress). Where there is none, the stamp stays unset; where every one is
+    // still being made, it stays unset too and each file without a backup named is left alone
+    // (NoBackup).
     bool newest_run = false;
     // Folders besides the files' own whose backups are listed as well (backups_in): a folder
     // whose shows are gone, for instance.
@@ -69,7 +73,8 @@ enum class RestoreFileResult {
     WriteFailed,
     // Left alone, nothing tried:
     OutOfFolder,     // a link, found in a folder, to a file outside it
-    NoBackup,        // no backup of the file from the stamp (without one: none at all), or the
+    NoBackup,        // no backup of the file from the stamp (without one: none at all; for
+                     // the newest run: none of a run that isn't still being made), or the
                      // backup the target names is gone
     BackupIsLink,    // the backup chosen is a symbolic link: never read
     BackupNotAFile,  // the backup chosen is something else that is no regular file
@@ -123,6 +128,11 @@ class Restore {
     // The stamps of the backups the files could be put back from (regular files), each once.
     std::set<BackupStamp> stamps() const;
 
+    // The stamps request.newest_run passed over, newest first, because another of our programs
+    // was still making that run when the restore was made: those newer than the stamp it took,
+    // or all of them where it took none. Empty without newest_run or a stamp asked for.
+    const std::vector<BackupStamp>& runs_in_progress() const { return in_progress_; }
+
     // Everything at a backup's name in a listed folder (the files' own and request.folders),
     // oldest first; nothing for another folder.
     const std::vector<FoundBackup>& backups_in(const std::filesystem::path& folder) const;
@@ -166,6 +176,7 @@ class Restore {
     RestoreRequest request_;
     std::map<std::filesystem::path, Listing> folders_;  // by folder, as the files name it
     BackupStamp keep_as_;
+    std::vector<BackupStamp> in_progress_;
     std::shared_ptr<const StampReservation> reservation_;  // holds keep_as_
 };
 
