@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "showdoc/json.h"
 #include "showdoc/text.h"
@@ -470,6 +471,60 @@ TEST_F(ShowtoolTest, RestoreByStampTakesBackOneRun) {
     EXPECT_EQ(read_bytes(shows / "b.json"), kGood);
     EXPECT_EQ(read_bytes(shows / "c.json"), c_after);
     EXPECT_EQ(lines_of(restored.out).back(), "restored 2, left alone 1, failed 0");
+}
+
+// A run that another program of ours is still making (this test holds its stamp, as that
+// program would, while showtool runs): restore without --stamp passes it over for the run before
+// and says so, or fails where there is no other run; --delete leaves its backups, each told.
+TEST_F(ShowtoolTest, ARunStillBeingMadeIsNeitherRestoredNorDeleted) {
+    struct Case {
+        const char* what;
+        bool older_run;  // a.json has a backup of an earlier run
+        int exit_code;
+        std::vector<std::string> out;
+    };
+    const std::string passed =
+        " (passed over, still being made by another program: "
+        "20261214-100000)";
+    const Case cases[] = {
+        {"the run before it is taken",
+         true,
+         0,
+         {kNewestRun + "20261213-100000" + passed,
+          "Would restore: a.json from a.json.bak.20261213-100000",
+          "would restore 1, left alone 0, failed 0"}},
+        {"no other run", false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir place;
+        const fs::path folder = place / "shows";
+        fs::create_directories(folder);
+        write_bytes(folder / "a.json", kGood);
+        if (c.older_run)
+            write_bytes(folder / "a.json.bak.20261213-100000", kNoCues);
+        const showdoc::StampReservation other =
+            showdoc::reserve_stamp({folder}, showdoc::BackupStamp{"20261214-100000", 1});
+        ASSERT_TRUE(other.reserved());
+        write_bytes(folder / "a.json.bak.20261214-100000", kSource);
+        const auto before = snapshot(folder);
+
+        const RunResult restored = run({"restore", "--dry-run", utf8(folder)});
+        EXPECT_EQ(restored.exit_code, c.exit_code) << restored.err;
+        EXPECT_EQ(lines_of(restored.out), c.out);
+        if (c.exit_code != 0) {
+            EXPECT_NE(restored.err.find("still being made by another program (20261214-100000)"),
+                      std::string::npos)
+                << restored.err;
+        }
+
+        const RunResult deleted = run({"backups", "--delete", "20261214-100000", utf8(folder)});
+        EXPECT_EQ(deleted.exit_code, 1) << deleted.err;
+        EXPECT_EQ(lines_of(deleted.out),
+                  (std::vector<std::string>{"backups deleted: 0, bytes: 0, not deleted: 1"}));
+        EXPECT_NE(deleted.err.find("a.json.bak.20261214-100000"), std::string::npos) << deleted.err;
+        EXPECT_EQ(snapshot(folder), before);
+    }
 }
 
 // Backups of shows that are gone are counted in one line; naming the show brings it back.

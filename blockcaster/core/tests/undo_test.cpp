@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -274,6 +275,41 @@ TEST_F(DeletingRuns, ARunAlreadyGoneIsNeitherDeletedNorAFailure) {
     EXPECT_TRUE(deleted.failures.empty());
     EXPECT_EQ(backups_left(),
               (std::set<std::string>{"a.json.bak.20260101-090000", "b.json.bak.20260101-090000"}));
+}
+
+// Another program of ours works in the folder after the listing: the backups the question counted
+// go, and nothing else. Row 0's run is still going (its stamp reserved; it backs up a.json after
+// the listing), row 2's got a backup of b.json after the listing from a run that took the same
+// stamp: the run still going loses none of its backups, each told as a failure, and the later
+// backup stays.
+TEST_F(DeletingRuns, OnlyTheBackupsListedGoAndNoneOfARunStillGoing) {
+    const showdoc::BackupStamp going{"20260104-090000", 1};
+    std::optional<showdoc::StampReservation> other = showdoc::reserve_stamp({dir_.path()}, going);
+    ASSERT_TRUE(other->reserved());
+    write_bytes(dir_ / "b.json.bak.20260104-090000", "b4");
+    const auto runs = listed();
+    ASSERT_EQ(runs.summaries.size(), 4u);
+    ASSERT_EQ(runs.summaries[0].stamp, going);
+    write_bytes(dir_ / "a.json.bak.20260104-090000", "a4");
+    write_bytes(dir_ / "b.json.bak.20260102-090000", "b made later");
+    const DeletedRuns deleted = delete_runs(dir_.path(), runs, {0, 2});
+    EXPECT_EQ(deleted.deleted, (std::vector<int>{2}));
+    ASSERT_EQ(deleted.failures.size(), 1u);
+    EXPECT_EQ(deleted.failures[0].action, showdoc::FailureAction::Delete);
+    EXPECT_NE(deleted.failures[0].description.find("b.json.bak.20260104-090000"), std::string::npos)
+        << deleted.failures[0].description;
+    EXPECT_EQ(backups_left(),
+              (std::set<std::string>{"b.json.bak.20260104-090000", "a.json.bak.20260104-090000",
+                                     "b.json.bak.20260103-090000", "a.json.bak.20260101-090000",
+                                     "b.json.bak.20260101-090000", "b.json.bak.20260102-090000"}));
+    EXPECT_EQ(read_bytes(dir_ / "b.json.bak.20260102-090000"), "b made later");
+    // Done, the run's listed backup can go; the one it made after the listing stays.
+    other.reset();
+    const DeletedRuns later = delete_runs(dir_.path(), runs, {0});
+    EXPECT_EQ(later.deleted, (std::vector<int>{0}));
+    EXPECT_TRUE(later.failures.empty());
+    EXPECT_EQ(read_bytes(dir_ / "a.json.bak.20260104-090000"), "a4");
+    EXPECT_FALSE(fs::exists(dir_ / "b.json.bak.20260104-090000"));
 }
 
 // A folder that can't be listed any more fails each chosen run, and deletes nothing.
