@@ -38,9 +38,12 @@ std::optional<BackupsList::RestoreChoice> BackupsList::restore_choice(int row) c
     const showdoc::BackupRun* run = run_at(row);
     if (run == nullptr)
         return std::nullopt;
+    // Half made: some of its files changed, others not backed up yet.
+    if (showdoc::stamp_reserved(folder_, run->stamp))
+        return RestoreChoice{{}, {}, restore_run_in_progress(lang_, run_time_text(*run, forms_))};
     return RestoreChoice{
         restore_run_question(lang_, run->files.size(), run_time_text(*run, forms_)),
-        restore_run_request(folder_, *run)};
+        restore_run_request(folder_, *run), std::nullopt};
 }
 
 Message BackupsList::delete_question(const std::vector<int>& rows) const {

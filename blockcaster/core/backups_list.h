@@ -49,10 +49,13 @@ class BackupsList {
     const showdoc::BackupRun* run_at(int row) const;
 
     // Restoring the run of a row (restore_run_request) and the question before it
-    // (restore_run_question); nothing for a row outside the list.
+    // (restore_run_question); nothing for a row outside the list. A run that another program of
+    // ours is still making (its stamp reserved now) is not restored: refused holds the box that
+    // says so (restore_run_in_progress), and the request puts back nothing.
     struct RestoreChoice {
         Message question;
         showdoc::RestoreRequest request;
+        std::optional<Message> refused;
     };
     std::optional<RestoreChoice> restore_choice(int row) const;
 

@@ -451,6 +451,11 @@ Message restore_run_question(const Lang& lang, std::size_t files, const std::str
             lang.t("restore_run_question", {{"n", files}, {"when", when}})};
 }
 
+Message restore_run_in_progress(const Lang& lang, const std::string& when) {
+    return {Message::Kind::Information, lang.t("restore_run_title"),
+            lang.t("restore_run_in_progress", {{"when", when}})};
+}
+
 std::string summary_line(const RunResult& run) {
     return showdoc::batch_summary_line(run.report, {"written", "would write", "skipped"},
                                        {{"cues", run.cues}});

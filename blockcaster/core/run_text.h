@@ -262,6 +262,10 @@ DeletedRunsTexts deleted_runs_texts(const Lang& lang, const std::vector<std::str
 // restore_run_question with their number and when.
 Message restore_run_question(const Lang& lang, std::size_t files, const std::string& when);
 
+// The box instead of that question when another program of ours is still making the run of when
+// (showdoc::stamp_reserved): restore_run_title, and restore_run_in_progress with when.
+Message restore_run_in_progress(const Lang& lang, const std::string& when);
+
 // The summary in one line for a terminal (showdoc::batch_summary_line): "written N, skipped N,
 // failed N, cues N" (a dry run: "would write N, ..."), then ", not started N" after a stop. As in
 // the summary box, skipped counts the files without a cue list, failed those that could not be

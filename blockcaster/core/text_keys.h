@@ -131,6 +131,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"close_button", {}},
     {"restore_run_title", {}},
     {"restore_run_question", {"n", "when"}},
+    {"restore_run_in_progress", {"when"}},
     {"restore_progress_title", {}},
     {"restore_done_text", {"restored", "left", "failed"}},
     {"restore_not_reached_line", {"n"}},

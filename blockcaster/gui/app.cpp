@@ -798,6 +798,10 @@ void App::show_backups() {
     bool close_window = false;
     dialog.on_restore([&](int row) {
         std::optional<BackupsList::RestoreChoice> chosen = backups.restore_choice(row);
+        if (chosen && chosen->refused) {
+            desktop::show(dialogs_, &dialog, *chosen->refused);
+            return;
+        }
         if (!chosen || !desktop::show(dialogs_, &dialog, chosen->question)) {
             return;
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "showdoc/backups.h"
 #include "showdoc/files.h"
 #include "test_support.h"
 
@@ -25,6 +26,7 @@ Lang marked_lang() {
                               {"backups_unreadable", "can't list {path}"},
                               {"restore_run_title", "restore?"},
                               {"restore_run_question", "put back {n} of {when}?"},
+                              {"restore_run_in_progress", "still going: {when}"},
                               {"delete_runs_title", "delete?"},
                               {"delete_runs_question", "delete {runs} / {n} / {size}?"},
                               {"log_backups_deleted", "deleted {run}"}});
@@ -85,6 +87,37 @@ TEST_F(BackupsListTest, RestoreAsksAboutTheRowsRunAndPutsBackItsFiles) {
     ASSERT_EQ(chosen->request.files.size(), 2u);
     EXPECT_EQ(chosen->request.files[0].file, dir / "a.json");
     EXPECT_EQ(chosen->request.files[1].file, dir / "b.json");
+}
+
+// A run another program of ours is still making (its stamp held while it makes its backups) is
+// refused with a box that says so, and puts back nothing; once it is done, it is asked about.
+TEST_F(BackupsListTest, ARunStillBeingMadeIsRefused) {
+    const showdoc::BackupStamp going{"20260316-090000", 1};
+    std::optional<showdoc::StampReservation> other = showdoc::reserve_stamp({dir.path()}, going);
+    ASSERT_TRUE(other->reserved());
+    write_bytes(dir / "a.json.bak.20260316-090000", "{}");
+    BackupsList list(session, lang, marked_forms());
+    ASSERT_EQ(list.list(), std::nullopt);
+    ASSERT_EQ(list.run_at(0)->stamp, going);
+    const std::optional<BackupsList::RestoreChoice> refused = list.restore_choice(0);
+    ASSERT_TRUE(refused);
+    ASSERT_TRUE(refused->refused);
+    EXPECT_EQ(refused->refused->kind, Message::Kind::Information);
+    EXPECT_EQ(refused->refused->title, "restore?");
+    EXPECT_EQ(refused->refused->text, "still going: on 16.3.");
+    EXPECT_TRUE(refused->request.files.empty());
+    // Another run of the list is asked about as ever.
+    const std::optional<BackupsList::RestoreChoice> older = list.restore_choice(1);
+    ASSERT_TRUE(older);
+    EXPECT_FALSE(older->refused);
+    EXPECT_EQ(older->request.files.size(), 1u);
+
+    other.reset();
+    const std::optional<BackupsList::RestoreChoice> done = list.restore_choice(0);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->refused);
+    EXPECT_EQ(done->question.text, "put back 1 of on 16.3.?");
+    EXPECT_EQ(done->request.stamp, going);
 }
 
 TEST_F(BackupsListTest, DeleteTakesTheChosenRowsOnly) {

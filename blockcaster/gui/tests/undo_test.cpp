@@ -359,6 +359,35 @@ TEST_F(BackupsDialogTest, ListsTheRunsNewestFirstAndRestoresTheChosenOne) {
                                                   {"kept", std::string("b.json.bak.") + kStamp}}));
 }
 
+// A run another program of ours is still making (its stamp held while it backs up) is not
+// restored: Restore tells so in a box, asks nothing and puts nothing back.
+TEST_F(BackupsDialogTest, ARunStillBeingMadeIsNotRestored) {
+    prepare();
+    const showdoc::StampReservation other =
+        showdoc::reserve_stamp({shows}, showdoc::BackupStamp{"20260103-090000", 1});
+    ASSERT_TRUE(other.reserved());
+    write_bytes(shows / "a.json.bak.20260103-090000", "a on 3 January");
+    int opened = 0;
+    dialogs.on_dialog = [&](QDialog& dialog) {
+        ++opened;
+        ASSERT_EQ(rows_of(dialog).size(), 3);
+        choose_row(dialog, 0);
+        click(button(dialog, "restore_run_button"));
+        EXPECT_TRUE(dialogs.calls_of("ask_yes_no").isEmpty());
+        EXPECT_TRUE(dialogs.calls_of("progress").isEmpty());
+        ASSERT_EQ(summaries().size(), 1);
+        EXPECT_EQ(summaries().back().kind, "information");
+        EXPECT_EQ(summaries().back().title, t("restore_run_title"));
+        EXPECT_EQ(summaries().back().text,
+                  t("restore_run_in_progress", {{"when", desktop::utf8(when("20260103-090000"))}}));
+        EXPECT_EQ(bytes("a.json"), kShow);
+        EXPECT_EQ(rows_of(dialog).size(), 3);
+        click(button(dialog, "close_button"));
+    };
+    click(w<QPushButton>("backups_button"));
+    EXPECT_EQ(opened, 1);
+}
+
 // Closing the window while the dialog's restore puts files back asks as during a run (No by
 // default); yes stops after the file in progress, and the dialog and the window close without a
 // summary.
