@@ -343,7 +343,13 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
         }
         candidate = first_free(next_stamp(*candidate), carried);
     }
-    return StampReservation(std::move(last));
+    // Every try taken: unreserved, but never a stamp that a backup there carries already. After
+    // the ones tried, which others hold; from first where none is left after them.
+    const std::set<BackupStamp> carried = stamps_in(list_each(each));
+    std::optional<BackupStamp> free = first_free(std::move(candidate), carried);
+    if (!free)
+        free = first_free(std::move(first), carried);
+    return StampReservation(free.value_or(std::move(last)));
 }
 
 StampReservation reserve_run_stamp(const std::vector<fs::path>& files, std::string_view now) {

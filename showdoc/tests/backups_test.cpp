@@ -583,6 +583,28 @@ TEST(StampReservation, ANameBlockedBySomethingElseIsTakenNotShared) {
         EXPECT_FALSE(fs::exists(dir / "elsewhere"));
     }
 }
+
+// Where every try is taken (each name blocked), the stamp given unreserved is still one that no
+// backup in the folder carries: the first after those tried.
+TEST(StampReservation, WithEveryTryTakenTheStampGivenIsCarriedByNoBackup) {
+    orvtest::TempDir dir;
+    const BackupStamp first{kReserveNow, 1};
+    // The stamps of one second in the order they are tried: the plain one, then ".2", ".3" …
+    const auto after = [](const BackupStamp& stamp) {
+        return BackupStamp{stamp.time, stamp.number + 1};
+    };
+    BackupStamp last = first;
+    for (BackupStamp blocked = first; blocked.number <= 1000; blocked = after(blocked)) {
+        fs::create_directory(dir / (".orvstamp-" + blocked.text()));
+        last = blocked;
+    }
+    // Backups of the last stamp tried and of the one after it: runs that held them.
+    orvtest::write_bytes(dir / ("a.json.bak." + last.text()), "the last tried");
+    orvtest::write_bytes(dir / ("a.json.bak." + after(last).text()), "the next");
+    const StampReservation given = reserve_stamp({dir.path()}, first);
+    EXPECT_FALSE(given.reserved());
+    EXPECT_EQ(given.stamp().text(), after(after(last)).text());
+}
 #endif
 
 // ---------------------------------------------------------------------------------------------

@@ -143,7 +143,8 @@ class StampReservation {
 // opened, something else planted at the name, a failure of the moment) the stamp counts as taken
 // there and the next one is tried, so that no two runs ever share a stamp in a folder that takes
 // backups. Never fails: where no stamp can be held (every try taken), the stamp is given
-// unreserved.
+// unreserved: the first after those tried (else from first on) that no backup in the folders
+// carries.
 StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
                                BackupStamp first);
 
