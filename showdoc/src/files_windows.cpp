@@ -740,13 +740,20 @@ std::error_code publish_new(const Folder& folder, const fs::path& from_name,
 
 namespace {
 
-// The name of the semaphore that reserves key in folder.
+// The name of the semaphore that reserves key in folder: the folder by its identity, as a show's
+// lock is named, so that every spelling of one folder ("shows", "shows\", an 8.3 name, a
+// junction) reserves under one name; by its path where it can't tell.
 std::wstring reservation_name(const Folder& folder, std::string_view key) {
-    wchar_t folder_hash[32];
-    swprintf(folder_hash, 32, L"%016llx",
-             static_cast<unsigned long long>(path_hash(folder.path())));
+    wchar_t folder_id[48];
+    FileFacts facts;
+    if (!folder.identify(facts))
+        swprintf(folder_id, 48, L"%08llx-%016llx", static_cast<unsigned long long>(facts.device),
+                 static_cast<unsigned long long>(facts.file_id));
+    else
+        swprintf(folder_id, 48, L"%016llx",
+                 static_cast<unsigned long long>(path_hash(folder.path())));
     std::wstring name = L"Global\\orvanto-stamp-";
-    name += folder_hash;
+    name += folder_id;
     name += L'-';
     for (const char c : key.substr(0, 40))
         name += static_cast<wchar_t>(static_cast<unsigned char>(c));

@@ -468,25 +468,29 @@ TEST(StampReservation, ListsEachFolderOnceWhileTheStampIsHeld) {
 // Whether another of ours holds a stamp, told without taking it over or removing anything: held by
 // another reservation (asked twice, still held, and a reservation asked for it meanwhile gets the
 // next), free once let go; a file left by a crash holds nothing and stays for the next reservation
-// to take over; a stamp of another folder or another stamp is free.
+// to take over; a stamp of another folder or another stamp is free; the folder named another way
+// (a separator at its end, a way through a subfolder) is the same folder.
 TEST(StampReservation, TellsAStampHeldByAnotherWithoutTakingIt) {
     struct Case {
         const char* what;
         const char* asked;  // the stamp asked about in the folder
-        bool other_folder;  // asked in another folder than the one holding it
+        const char* where;  // the folder asked, from the one holding it; nullptr: that one
         bool expected;
     };
     const Case cases[] = {
-        {"held", kReserveNow, false, true},
-        {"another stamp", "20260314-150927", false, false},
-        {"another folder", kReserveNow, true, false},
+        {"held", kReserveNow, nullptr, true},
+        {"another stamp", "20260314-150927", nullptr, false},
+        {"another folder", kReserveNow, "other", false},
+        {"a separator at its end", kReserveNow, "", true},
+        {"through a subfolder", kReserveNow, "other/..", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         orvtest::TempDir dir;
         fs::create_directory(dir / "other");
         const BackupStamp asked = *parse_backup_stamp(c.asked);
-        const fs::path where = c.other_folder ? dir / "other" : dir.path();
+        const fs::path where =
+            c.where ? dir.path() / fs::path(c.where).make_preferred() : dir.path();
         {
             const StampReservation held = reserve_stamp({dir.path()}, BackupStamp{kReserveNow, 1});
             ASSERT_TRUE(held.reserved());
