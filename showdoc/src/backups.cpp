@@ -264,10 +264,11 @@ namespace {
 // How a try to reserve a stamp in one folder ended: the one rule for a folder where the
 // reservation's file can't be made (reserve_stamp in backups.h).
 enum class FolderHold {
-    Held,        // reserved there
-    Taken,       // held by another of our programs, or its name blocked: try the next stamp
-    NoNewFiles,  // the folder takes no new file from this process, no backup either: counts
-                 // as held, with nothing to hold
+    Held,           // reserved there
+    Taken,          // held by another of our programs, or its name blocked: try the next stamp
+    NothingToHold,  // the folder takes no new file from this process, no backup either, or its
+                    // file system keeps no locks: counts as held, the listing alone tells the
+                    // stamps there
 };
 
 // The reservation is made, and later let go, in the folder opened here.
@@ -275,14 +276,14 @@ FolderHold hold_in(const fs::path& path, platform::Folder& folder, std::string_v
                    platform::File& holder) {
     // A folder that can't be opened (missing) takes no new file either.
     if (folder.open(path))
-        return FolderHold::NoNewFiles;
+        return FolderHold::NothingToHold;
     const std::error_code ec = platform::reserve(folder, key, holder);
     if (!ec)
         return FolderHold::Held;
     if (ec == platform::lock_busy())
         return FolderHold::Taken;
-    if (platform::may_create_in(folder))
-        return FolderHold::NoNewFiles;
+    if (ec == platform::locks_unsupported() || platform::may_create_in(folder))
+        return FolderHold::NothingToHold;
     return FolderHold::Taken;
 }
 

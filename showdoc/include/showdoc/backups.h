@@ -139,11 +139,12 @@ class StampReservation {
 // A folder where the reservation's file can't be made: when the folder takes no new file from
 // this process (may_create_in refuses: no right to create files there, a read-only or missing
 // folder), the stamp counts as held there, since every backup is a new file made in the folder
-// the same way and none can be made there; otherwise (another user's reservation that can't be
-// opened, something else planted at the name, a failure of the moment) the stamp counts as taken
-// there and the next one is tried, so that no two runs ever share a stamp in a folder that takes
-// backups. Never fails: where no stamp can be held (every try taken), the stamp is given
-// unreserved.
+// the same way and none can be made there; so does a folder whose file system keeps no locks,
+// where nothing can be held and the listing alone tells the stamps; otherwise (another user's
+// reservation that can't be opened, something else planted at the name, a failure of the moment)
+// the stamp counts as taken there and the next one is tried, so that no two runs ever share a
+// stamp in a folder that takes backups. Never fails: where no stamp can be held (every try
+// taken), the stamp is given unreserved.
 StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
                                BackupStamp first);
 
