@@ -524,43 +524,50 @@ fs::path run_kind_path(const fs::path& folder, const BackupStamp& stamp) {
     return folder / note_name(stamp);
 }
 
-void note_run_kind(const fs::path& backup, RunKind kind) {
+bool note_run_kind(const fs::path& backup, RunKind kind) {
     if (kind == RunKind::Unknown)
-        return;
+        return false;
     const std::string_view word = run_kind_name(kind);
     try {
         step_reached("noting the run's kind", backup);
         // Only beside a backup that is there: a run whose backup was taken back leaves nothing.
         const std::optional<FoundBackup> found = parse_backup_name(backup);
         if (!found)
-            return;
+            return false;
         // The backup looked at, and the note read, removed and made, by their names in one
         // opened folder: never through a link, nor in another folder put at the path meanwhile.
         platform::Folder folder;
         if (folder.open(folder_of(backup)) || !plain_file_in(folder, backup.filename()))
-            return;
+            return false;
         if (run_kind_in(folder, found->stamp) == kind)
-            return;
+            return true;
         const fs::path note = note_name(found->stamp);
         // Left from a run whose backups are gone: anything but a regular file stays as it is.
         if (plain_file_in(folder, note))
             platform::remove_file(folder, note);
         platform::File file;
         if (file.create_new(folder, note, 0644))
-            return;
-        if (file.write_all(std::string(word) + '\n') || file.close())
+            return false;
+        if (file.write_all(std::string(word) + '\n') || file.close()) {
             platform::remove_file(folder, note);
+            return false;
+        }
+        return true;
     } catch (const std::exception&) {
         // Out of memory for a path: the run's kind stays unknown.
     }
+    return false;
 }
 
 void RunKindNotes::backup_made(const fs::path& backup) {
     if (backup.empty())
         return;
     const std::optional<FoundBackup> found = parse_backup_name(backup);
-    if (found && noted_.emplace(backup.parent_path(), found->stamp).second)
-        note_run_kind(backup, kind_);
+    if (!found)
+        return;
+    std::pair<fs::path, BackupStamp> folder_and_stamp(backup.parent_path(), found->stamp);
+    if (!noted_.contains(folder_and_stamp) && note_run_kind(backup, kind_))
+        noted_.insert(std::move(folder_and_stamp));
 }
 
 RunKind run_kind(const fs::path& folder, const BackupStamp& stamp) {

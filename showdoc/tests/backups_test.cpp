@@ -880,6 +880,32 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"Folder", nullptr}),
     [](const ::testing::TestParamInfo<NoteCase>& param) { return param.param.what; });
 
+// A batch notes its kind with the next backup of the folder and stamp while the note can't be
+// written (something in the way at its name), and stops once it is there.
+TEST_F(RunKindTest, ABatchTriesTheNoteAgainUntilItIsThere) {
+    for (const char* name : {"a", "b", "c"})
+        orvtest::write_bytes(dir_ / (std::string(name) + ".json.bak.20260314-150926"), "backup");
+    const fs::path note = run_kind_path(dir_.path(), kRunStamp);
+    fs::create_directory(note);
+    int tries = 0;
+    const testing::StepHookScope hook([&](std::string_view step, const fs::path&) {
+        if (step == "noting the run's kind")
+            ++tries;
+    });
+    RunKindNotes notes(RunKind::Run);
+    notes.backup_made(dir_ / "a.json.bak.20260314-150926");
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Unknown);
+    fs::remove(note);
+    notes.backup_made(dir_ / "b.json.bak.20260314-150926");
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Run);
+    notes.backup_made(dir_ / "c.json.bak.20260314-150926");
+    EXPECT_EQ(tries, 2);
+    // What note_run_kind tells: whether the note of the kind is there now.
+    EXPECT_TRUE(note_run_kind(dir_ / "c.json.bak.20260314-150926", RunKind::Run));
+    EXPECT_FALSE(note_run_kind(dir_ / "c.json.bak.20260314-150926", RunKind::Unknown));
+    EXPECT_FALSE(note_run_kind(dir_ / "d.json.bak.20260314-150926", RunKind::Run));
+}
+
 #if !defined(_WIN32)
 // A link planted at a note's name is neither read nor written through.
 TEST_F(RunKindTest, ALinkAtTheNotesNameIsLeftAlone) {

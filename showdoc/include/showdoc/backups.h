@@ -225,13 +225,15 @@ std::filesystem::path run_kind_path(const std::filesystem::path& folder, const B
 // already there is left as it is, one of another kind (left from a run whose backups are gone) is
 // replaced, and anything but a regular file at the note's name is never written through. A note
 // that can't be written leaves the run's kind Unknown; the run itself goes on, so the failure is
-// not returned. Nothing for a path that is no backup's, or where no backup is (a backup taken back
-// when another program changed the file meanwhile).
-void note_run_kind(const std::filesystem::path& backup, RunKind kind);
+// not returned, only whether the note of kind is there now (false for Unknown). Nothing for a
+// path that is no backup's, or where no backup is (a backup taken back when another program
+// changed the file meanwhile).
+bool note_run_kind(const std::filesystem::path& backup, RunKind kind);
 
-// A batch's notes of its kind: note_run_kind with the first backup the batch reports in each
-// folder and stamp, and never again for that folder and stamp. The batch calls it where it hands
-// its outcomes on in order, one call at a time, so that the workers never write one note twice.
+// A batch's notes of its kind: note_run_kind with the backups the batch reports in each folder
+// and stamp until one note is there, and never again for that folder and stamp. The batch calls
+// it where it hands its outcomes on in order, one call at a time, so that the workers never write
+// one note twice.
 class RunKindNotes {
   public:
     explicit RunKindNotes(RunKind kind) : kind_(kind) {}
