@@ -1,4 +1,4 @@
-// The file helpers' step hook (files_internal.h), set for as long as an object lives.
+// The file helpers' step and failure hooks (files_internal.h) for a test's scope.
 #pragma once
 
 #include <stdexcept>
@@ -8,22 +8,18 @@
 
 namespace showdoc::testing {
 
-class StepHookScope {
+// A hook of the file helpers (files_internal.h), set for as long as an object lives.
+template <typename Hook, void (*set)(Hook)>
+class HookScope {
   public:
-    explicit StepHookScope(StepHook hook) { set_step_hook(std::move(hook)); }
-    ~StepHookScope() { set_step_hook({}); }
-    StepHookScope(const StepHookScope&) = delete;
-    StepHookScope& operator=(const StepHookScope&) = delete;
+    explicit HookScope(Hook hook) { set(std::move(hook)); }
+    ~HookScope() { set({}); }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
 };
 
-// The file helpers' failure hook (files_internal.h), set for as long as an object lives.
-class FailureHookScope {
-  public:
-    explicit FailureHookScope(FailureHook hook) { set_failure_hook(std::move(hook)); }
-    ~FailureHookScope() { set_failure_hook({}); }
-    FailureHookScope(const FailureHookScope&) = delete;
-    FailureHookScope& operator=(const FailureHookScope&) = delete;
-};
+using StepHookScope = HookScope<StepHook, set_step_hook>;
+using FailureHookScope = HookScope<FailureHook, set_failure_hook>;
 
 // Thrown by a step hook: the write goes no further, as if the process had stopped there.
 struct Stopped : std::runtime_error {
