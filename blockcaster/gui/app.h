@@ -113,8 +113,8 @@ class App : public QWidget {
     void _set_row(int row, const TargetRowTexts& texts);
     // The loaded source in the controls: its cues with the first chosen, then every text.
     void _show_source();
-    // The target folder in the controls: its rows (or the notice of a folder without show
-    // files), the backups button, then every text.
+    // The target folder in the controls: the backups button, then every text with the folder's
+    // new rows (or the notice of a folder without show files).
     void _show_folder();
     // Takes every file's result away (PropagationSession::clear_results) when a group changes or
     // a batch starts, and shows it.
