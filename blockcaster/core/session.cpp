@@ -2,24 +2,15 @@
 
 #include <exception>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "blockcaster/core/cuelist.h"
 #include "blockcaster/core/undo.h"
+#include "showdoc/targets.h"
 
 namespace blockcaster {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool is_folder(const fs::path& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
-}
-
-}  // namespace
 
 showdoc::Status PropagationSession::load_source(const fs::path& path) {
     std::optional<SourceShow> loaded;
@@ -60,7 +51,7 @@ void PropagationSession::choose_cue(std::optional<std::size_t> index) {
 }
 
 FolderOutcome PropagationSession::open_folder(const fs::path& folder) {
-    if (!is_folder(folder))
+    if (!showdoc::is_target_folder(folder))
         return {FolderProblem::NotAFolder, {}};
     showdoc::Result<std::vector<fs::path>> listed = showdoc::list_target_files(folder);
     if (!listed)
@@ -173,7 +164,7 @@ void PropagationSession::clear_results() {
 
 StartPaths start_paths(const std::vector<fs::path>& paths) {
     StartPaths opened;
-    if (paths.size() == 1 && is_folder(paths.front())) {
+    if (paths.size() == 1 && showdoc::is_target_folder(paths.front())) {
         opened.folder = paths.front();
     } else if (!paths.empty()) {
         opened.source = paths.front();

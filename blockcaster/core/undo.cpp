@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "showdoc/targets.h"
+
 namespace blockcaster {
 
 showdoc::RestoreRequest undo_run_request(const RunResult& run,
@@ -128,8 +130,7 @@ showdoc::RestoreRequest targets_restore_request(const std::vector<showdoc::Targe
     for (const showdoc::TargetFile& target : files)
         request.files.push_back({target.path, target.folder, {}});
     for (const std::filesystem::path& target : targets) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(target, ec))
+        if (showdoc::is_target_folder(target))
             request.folders.push_back(target);
     }
     request.stamp = stamp;

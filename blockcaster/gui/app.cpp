@@ -485,7 +485,7 @@ bool App::_guarded(const std::function<void()>& action) {
         dialogs_, this, [this] { return out_of_memory_box(lang); }, action);
 }
 
-void App::_set_texts() {
+void App::_set_texts(Rows rows) {
     const WindowTexts texts = window_texts(lang, session_);
     setWindowTitle(qs(texts.title));
     lf_src->setTitle(without_mnemonic(qs(texts.source_frame)));
@@ -507,13 +507,14 @@ void App::_set_texts() {
     lbl_help->setText(qs(texts.help_link));
     lbl_source_group->setText(qs(texts.source_group));
     lbl_target_group->setText(qs(texts.target_group));
-    // The rows keep their ticks; the notice of a folder without show files is set anew.
-    if (texts.files.notice && files_canvas->has_notice()) {
+    // A folder opened gets its rows, with their texts, or the notice of a folder without show
+    // files; otherwise the rows keep their ticks and the notice is set anew.
+    if (rows == Rows::Anew && !texts.files.notice) {
+        files_canvas->set_rows(desktop::qs_list(row_texts(texts.files)));
+    } else if (texts.files.notice && (rows == Rows::Anew || files_canvas->has_notice())) {
         files_canvas->set_notice(qs(*texts.files.notice));
     }
-    if (session_.results().empty()) {
-        files_canvas->clear_statuses();
-    }
+    // Each row's text and result (none after the results are cleared); a row as it is stays.
     for (std::size_t row = 0; row < texts.files.rows.size(); ++row) {
         _set_row(static_cast<int>(row), texts.files.rows[row]);
     }
@@ -651,14 +652,8 @@ void App::open_target_folder(const QString& chosen) {
 }
 
 void App::_show_folder() {
-    const TargetListTexts files = target_list_texts(lang, session_);
-    if (files.notice) {
-        files_canvas->set_notice(qs(*files.notice));
-    } else {
-        files_canvas->set_rows(desktop::qs_list(row_texts(files)));
-    }
     backups_button->setEnabled(session_.folder() != nullptr);
-    _set_texts();
+    _set_texts(Rows::Anew);
 }
 
 void App::_clear_results() {

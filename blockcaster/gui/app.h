@@ -106,13 +106,15 @@ class App : public QWidget {
     // captions, the source and folder lines, the rows of the target list with their results (their
     // ticks stay) and the names assistive tools read; the preview is refresh_preview's. Called
     // once the controls are built, after each language change and after each change of the state.
-    void _set_texts();
+    // Rows::Anew: a folder was opened, and the list gets its rows (or its notice) here first.
+    enum class Rows { Kept, Anew };
+    void _set_texts(Rows rows = Rows::Kept);
     // One row of the target list: its text and its result, or none.
     void _set_row(int row, const TargetRowTexts& texts);
     // The loaded source in the controls: its cues with the first chosen, then every text.
     void _show_source();
-    // The target folder in the controls: its rows (or the notice of a folder without show
-    // files), the backups button, then every text.
+    // The target folder in the controls: the backups button, then every text with the folder's
+    // new rows (or the notice of a folder without show files).
     void _show_folder();
     // Takes every file's result away (PropagationSession::clear_results) when a group changes or
     // a batch starts, and shows it.

@@ -339,7 +339,12 @@ void CheckList::set_row_text(int row, const QString& text) {
 void CheckList::set_row_status(int row, const RowStatus& status) {
     if (row >= 0 && row < row_count() && model_->status(row) != status) {
         model_->set_status(row, status);
-        delegate_->widen_to(fontMetrics().horizontalAdvance(model_->label(row)));
+        // A row without its status again may have been the widest: measured anew.
+        if (status.empty()) {
+            delegate_->forget_width();
+        } else {
+            delegate_->widen_to(fontMetrics().horizontalAdvance(model_->label(row)));
+        }
     }
 }
 

@@ -168,6 +168,12 @@ TEST_F(CheckListTest, ARowWithAStatusIsNotCut) {
                        list.fontMetrics().horizontalAdvance(list.row_label(40));
     EXPECT_GE(list.visualRect(list.model()->index(40, 0)).width(), needed);
     EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), needed);
+    // Taken away again, it widens nothing.
+    const int wide = list.visualRect(list.model()->index(40, 0)).width();
+    list.set_row_status(40, {});
+    QApplication::processEvents();
+    EXPECT_LT(list.visualRect(list.model()->index(40, 0)).width(), wide);
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(CheckListTest, TicksAreSetOneByOneOrAllTogether) {

@@ -264,10 +264,11 @@ namespace {
 // How a try to reserve a stamp in one folder ended: the one rule for a folder where the
 // reservation's file can't be made (reserve_stamp in backups.h).
 enum class FolderHold {
-    Held,        // reserved there
-    Taken,       // held by another of our programs, or its name blocked: try the next stamp
-    NoNewFiles,  // the folder takes no new file from this process, no backup either: counts
-                 // as held, with nothing to hold
+    Held,           // reserved there
+    Taken,          // held by another of our programs, or its name blocked: try the next stamp
+    NothingToHold,  // the folder takes no new file from this process, no backup either, or its
+                    // file system keeps no locks: counts as held, the listing alone tells the
+                    // stamps there
 };
 
 // The reservation is made, and later let go, in the folder opened here.
@@ -275,14 +276,14 @@ FolderHold hold_in(const fs::path& path, platform::Folder& folder, std::string_v
                    platform::File& holder) {
     // A folder that can't be opened (missing) takes no new file either.
     if (folder.open(path))
-        return FolderHold::NoNewFiles;
+        return FolderHold::NothingToHold;
     const std::error_code ec = platform::reserve(folder, key, holder);
     if (!ec)
         return FolderHold::Held;
     if (ec == platform::lock_busy())
         return FolderHold::Taken;
-    if (platform::may_create_in(folder))
-        return FolderHold::NoNewFiles;
+    if (ec == platform::locks_unsupported() || platform::may_create_in(folder))
+        return FolderHold::NothingToHold;
     return FolderHold::Taken;
 }
 
@@ -529,43 +530,50 @@ fs::path run_kind_path(const fs::path& folder, const BackupStamp& stamp) {
     return folder / note_name(stamp);
 }
 
-void note_run_kind(const fs::path& backup, RunKind kind) {
+bool note_run_kind(const fs::path& backup, RunKind kind) {
     if (kind == RunKind::Unknown)
-        return;
+        return false;
     const std::string_view word = run_kind_name(kind);
     try {
         step_reached("noting the run's kind", backup);
         // Only beside a backup that is there: a run whose backup was taken back leaves nothing.
         const std::optional<FoundBackup> found = parse_backup_name(backup);
         if (!found)
-            return;
+            return false;
         // The backup looked at, and the note read, removed and made, by their names in one
         // opened folder: never through a link, nor in another folder put at the path meanwhile.
         platform::Folder folder;
         if (folder.open(folder_of(backup)) || !plain_file_in(folder, backup.filename()))
-            return;
+            return false;
         if (run_kind_in(folder, found->stamp) == kind)
-            return;
+            return true;
         const fs::path note = note_name(found->stamp);
         // Left from a run whose backups are gone: anything but a regular file stays as it is.
         if (plain_file_in(folder, note))
             platform::remove_file(folder, note);
         platform::File file;
         if (file.create_new(folder, note, 0644))
-            return;
-        if (file.write_all(std::string(word) + '\n') || file.close())
+            return false;
+        if (file.write_all(std::string(word) + '\n') || file.close()) {
             platform::remove_file(folder, note);
+            return false;
+        }
+        return true;
     } catch (const std::exception&) {
         // Out of memory for a path: the run's kind stays unknown.
     }
+    return false;
 }
 
 void RunKindNotes::backup_made(const fs::path& backup) {
     if (backup.empty())
         return;
     const std::optional<FoundBackup> found = parse_backup_name(backup);
-    if (found && noted_.emplace(backup.parent_path(), found->stamp).second)
-        note_run_kind(backup, kind_);
+    if (!found)
+        return;
+    std::pair<fs::path, BackupStamp> folder_and_stamp(backup.parent_path(), found->stamp);
+    if (!noted_.contains(folder_and_stamp) && note_run_kind(backup, kind_))
+        noted_.insert(std::move(folder_and_stamp));
 }
 
 RunKind run_kind(const fs::path& folder, const BackupStamp& stamp) {

@@ -454,6 +454,11 @@ StepHook& step_hook() {
     return hook;
 }
 
+FailureHook& failure_hook() {
+    static FailureHook hook;
+    return hook;
+}
+
 }  // namespace
 
 Failure path_failure(FailureAction action, const fs::path& path, FailureKind kind,
@@ -484,7 +489,21 @@ void step_reached(std::string_view step, const fs::path& path) {
         hook(step, path);
 }
 
+void set_failure_hook(FailureHook hook) {
+    failure_hook() = std::move(hook);
+}
+
 namespace platform {
+
+std::error_code injected_failure(std::string_view step, const fs::path& path) {
+    if (const FailureHook& hook = failure_hook())
+        return hook(step, path);
+    return {};
+}
+
+std::error_code locks_unsupported() {
+    return std::make_error_code(std::errc::no_lock_available);
+}
 
 std::error_code not_a_regular_file() {
     class Category : public std::error_category {

@@ -189,4 +189,13 @@ void set_step_hook(StepHook hook);
 // Calls the step hook, where one is set.
 void step_reached(std::string_view step, const std::filesystem::path& path);
 
+// A seam for tests beside the step hook: the failure a system call gives at the named step in
+// place of its own result, where the hook returns one (none: the call is made as always).
+// - "locking a reservation": platform::reserve opened the reservation (path: its file; Windows:
+//   the folder) and is about to lock it.
+// Nothing but tests sets it; set it while no file helper runs.
+using FailureHook =
+    std::function<std::error_code(std::string_view step, const std::filesystem::path& path)>;
+void set_failure_hook(FailureHook hook);
+
 }  // namespace showdoc

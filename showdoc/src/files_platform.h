@@ -34,6 +34,14 @@ struct FileFacts;
 // The error of File::lock without waiting when another open of the file holds the lock.
 std::error_code lock_busy();
 
+// The error of reserve where the file system keeps no locks (flock refused with ENOLCK,
+// EOPNOTSUPP, ENOSYS or EINVAL).
+std::error_code locks_unsupported();
+
+// The failure a test's failure hook (files_internal.h) gives the named step instead of the
+// system's own result; none where no hook is set or it gives none.
+std::error_code injected_failure(std::string_view step, const std::filesystem::path& path);
+
 // An open folder, in which files are named by a name that holds no separator, relative to it:
 // whatever happens to the folder's path meanwhile (renamed, replaced, a link put at one of its
 // parts), the files are looked at, opened, created, renamed and removed in the folder that was
@@ -267,7 +275,9 @@ std::error_code publish_new(const Folder& folder, const std::filesystem::path& f
 // by its name there when missing (never through a link), locked with flock and checked to be
 // still at its name once locked; a file left by a crash holds nothing and is taken over. Windows:
 // a named semaphore of the folder's path and key, which the system removes with its last holder.
-// Another failure (a folder that takes no new file) reserves nothing.
+// A file system without locks gives locks_unsupported(); another failure (a folder that takes no
+// new file) reserves nothing. On a failure the file it created is removed again, unless another
+// file has taken its name meanwhile.
 std::error_code reserve(const Folder& folder, std::string_view key, File& holder);
 // Lets go of a reservation: its file is removed from the folder (while still locked, so that no
 // one who waits for it takes it for held), then closed.

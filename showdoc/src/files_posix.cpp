@@ -697,29 +697,67 @@ fs::path reservation_name(std::string_view key) {
     return path_from_utf8(name);
 }
 
+// The errors of flock on a file system that keeps no locks.
+bool keeps_no_locks(int error) {
+    switch (error) {
+        case ENOLCK:
+        case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+        case ENOTSUP:
+#endif
+        case ENOSYS:
+        case EINVAL:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::error_code reserve(const Folder& folder, std::string_view key, File& holder) {
     static_cast<void>(holder.close());
     const fs::path name = reservation_name(key);
     const int at = folder_fd(folder);
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     // A holder that lets go removes the file: whoever got its lock then finds another file, or
     // none, at the name, and tries again.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const int fd =
-            open_retrying(name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600, at);
+        // Made here, or found: only a file made here is removed again when it can't be locked.
+        bool made = true;
+        int fd = open_retrying(name, kFlags | O_CREAT | O_EXCL, 0600, at);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = open_retrying(name, kFlags, 0, at);
+            if (fd < 0 && errno == ENOENT)
+                continue;  // let go meanwhile
+        }
         if (fd < 0)
             return last_error();
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const std::error_code ec = errno == EWOULDBLOCK ? lock_busy() : last_error();
+        const auto still_named = [&] {
+            struct stat opened {};
+            struct stat named {};
+            return ::fstat(fd, &opened) == 0 &&
+                   ::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+        };
+        std::error_code locked = injected_failure("locking a reservation", folder.path() / name);
+        if (!locked && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            locked = last_error();
+        if (locked) {
+            const int error = locked.value();
+            if (error == EWOULDBLOCK) {
+                static_cast<void>(::close(fd));
+                return lock_busy();
+            }
+            // Nothing is held by it: a file made here goes again, one at the name that isn't the
+            // one opened (another program's by now) stays.
+            if (made && still_named())
+                static_cast<void>(::unlinkat(at, name.c_str(), 0));
             static_cast<void>(::close(fd));
-            return ec;
+            return keeps_no_locks(error) ? locks_unsupported() : locked;
         }
-        struct stat locked {};
-        struct stat named {};
-        if (::fstat(fd, &locked) == 0 &&
-            ::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+        if (still_named()) {
             holder.native_ = fd;
             return {};
         }

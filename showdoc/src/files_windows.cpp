@@ -768,6 +768,11 @@ std::error_code reserve(const Folder& folder, std::string_view key, File& holder
     const HANDLE h = CreateSemaphoreW(nullptr, 1, 1, reservation_name(folder, key).c_str());
     if (h == nullptr)
         return last_error();
+    // The semaphore is the system's own: no file system keeps it from locking.
+    if (const std::error_code injected = injected_failure("locking a reservation", folder.path())) {
+        CloseHandle(h);
+        return injected;
+    }
     if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) {
         CloseHandle(h);
         return lock_busy();

@@ -101,6 +101,11 @@ bool is_target_name(const std::filesystem::path& name) {
     return json_name(name.filename());
 }
 
+bool is_target_folder(const std::filesystem::path& target) {
+    std::error_code ec;
+    return fs::is_directory(target, ec);
+}
+
 ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets) {
     ExpandedTargets expanded;
     std::vector<TargetFile>& files = expanded.files;
@@ -114,8 +119,7 @@ ExpandedTargets expand_targets(const std::vector<std::filesystem::path>& targets
             files[at->second].folder.clear();  // named itself as well
     };
     for (const fs::path& target : targets) {
-        std::error_code ec;
-        if (fs::is_directory(target, ec)) {
+        if (is_target_folder(target)) {
             showdoc::Result<std::vector<fs::path>> listed = list_target_files(target);
             if (!listed) {
                 expanded.unlisted.push_back(listed.failure());

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "files_platform.h"
 #include "showdoc/files.h"
 #include "showdoc/restore.h"
+#include "step_hook_scope.h"
 #include "testsupport/file_bytes.h"
 
 #if !defined(_WIN32)
@@ -28,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::FailureHookScope;
 using testing::make_read_only;
 using testing::TempFolder;
 
@@ -546,7 +549,90 @@ TEST(StampReservation, OneAssignedAnotherLetsItsStampGo) {
     EXPECT_EQ(reserve_stamp({dir.path()}, BackupStamp{kReserveNow, 1}).stamp().text(), kReserveNow);
 }
 
+// The reservations in a folder (POSIX keeps them as files; Windows none).
+std::set<std::string> reservation_files(const fs::path& folder) {
+    std::set<std::string> found;
+    for (const std::string& name : TempFolder::listing(folder)) {
+        if (name.rfind(".orvstamp-", 0) == 0)
+            found.insert(name);
+    }
+    return found;
+}
+
+// A folder whose file system keeps no locks holds nothing: it is tried once per stamp, keeps no
+// reservation's file, and the listing alone tells the stamp (one a backup carries is passed).
+TEST(StampReservation, AFolderWithoutLocksRestsOnItsListing) {
+    std::vector<std::errc> no_locks = {std::errc::no_lock_available};
 #if !defined(_WIN32)
+    // What flock gives there.
+    no_locks.insert(no_locks.end(),
+                    {std::errc::operation_not_supported, std::errc::function_not_supported,
+                     std::errc::invalid_argument});
+#endif
+    for (const std::errc error : no_locks) {
+        SCOPED_TRACE(std::make_error_code(error).message());
+        orvtest::TempDir dir;
+        orvtest::write_bytes(dir / (std::string("a.json.bak.") + kReserveNow), "earlier");
+        int locks = 0;
+        const FailureHookScope hook([&](std::string_view step, const fs::path&) {
+            if (step != "locking a reservation")
+                return std::error_code();
+            ++locks;
+            return std::make_error_code(error);
+        });
+        const StampReservation reservation = reserve_run_stamp({dir / "a.json"}, kReserveNow);
+        EXPECT_TRUE(reservation.reserved());
+        EXPECT_EQ(reservation.stamp().text(), std::string(kReserveNow) + ".2");
+        EXPECT_EQ(locks, 2);
+        EXPECT_EQ(reservation_files(dir.path()), std::set<std::string>{});
+    }
+}
+
+// A lock that fails for a moment takes the stamp: the next one is held, and the file of the try
+// that failed is gone.
+TEST(StampReservation, ALockThatFailsForAMomentLeavesNoFile) {
+    orvtest::TempDir dir;
+    int locks = 0;
+    const FailureHookScope hook([&](std::string_view step, const fs::path&) {
+        if (step != "locking a reservation" || ++locks > 1)
+            return std::error_code();
+        return std::make_error_code(std::errc::io_error);
+    });
+    const StampReservation reservation = reserve_run_stamp({dir / "a.json"}, kReserveNow);
+    EXPECT_TRUE(reservation.reserved());
+    EXPECT_EQ(reservation.stamp().text(), std::string(kReserveNow) + ".2");
+    std::set<std::string> held;
+#if !defined(_WIN32)
+    held.insert(std::string(".orvstamp-") + kReserveNow + ".2");
+#endif
+    EXPECT_EQ(reservation_files(dir.path()), held);
+}
+
+#if !defined(_WIN32)
+// Where nothing can be locked, only the file made for the try goes: a file that was at the name
+// before, or that took the name while it was being locked, is another program's and stays.
+TEST(StampReservation, AFolderWithoutLocksKeepsOtherProgramsFiles) {
+    const std::string name = std::string(".orvstamp-") + kReserveNow;
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "there before" : "put there meanwhile");
+        orvtest::TempDir dir;
+        if (before)
+            orvtest::write_bytes(dir / name, "theirs");
+        const FailureHookScope hook([&](std::string_view step, const fs::path& file) {
+            if (step != "locking a reservation")
+                return std::error_code();
+            if (!before) {
+                fs::rename(file, dir / "moved");
+                orvtest::write_bytes(file, "theirs");
+            }
+            return platform::locks_unsupported();
+        });
+        const StampReservation reservation = reserve_run_stamp({dir / "a.json"}, kReserveNow);
+        EXPECT_EQ(reservation.stamp().text(), kReserveNow);
+        EXPECT_EQ(orvtest::read_bytes(dir / name), "theirs");
+    }
+}
+
 // A reservation is held, and let go, in the folder it was made in: with the folder moved away
 // and another one put at its path, holding another run's reservation of the same stamp, letting
 // go removes its own file from the moved folder and leaves the other one alone.
@@ -867,6 +953,32 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{"Large", "restore\nrestore\nrestore\nrestore\n"},
                       NoteCase{"Folder", nullptr}),
     [](const ::testing::TestParamInfo<NoteCase>& param) { return param.param.what; });
+
+// A batch notes its kind with the next backup of the folder and stamp while the note can't be
+// written (something in the way at its name), and stops once it is there.
+TEST_F(RunKindTest, ABatchTriesTheNoteAgainUntilItIsThere) {
+    for (const char* name : {"a", "b", "c"})
+        orvtest::write_bytes(dir_ / (std::string(name) + ".json.bak.20260314-150926"), "backup");
+    const fs::path note = run_kind_path(dir_.path(), kRunStamp);
+    fs::create_directory(note);
+    int tries = 0;
+    const testing::StepHookScope hook([&](std::string_view step, const fs::path&) {
+        if (step == "noting the run's kind")
+            ++tries;
+    });
+    RunKindNotes notes(RunKind::Run);
+    notes.backup_made(dir_ / "a.json.bak.20260314-150926");
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Unknown);
+    fs::remove(note);
+    notes.backup_made(dir_ / "b.json.bak.20260314-150926");
+    EXPECT_EQ(run_kind(dir_.path(), kRunStamp), RunKind::Run);
+    notes.backup_made(dir_ / "c.json.bak.20260314-150926");
+    EXPECT_EQ(tries, 2);
+    // What note_run_kind tells: whether the note of the kind is there now.
+    EXPECT_TRUE(note_run_kind(dir_ / "c.json.bak.20260314-150926", RunKind::Run));
+    EXPECT_FALSE(note_run_kind(dir_ / "c.json.bak.20260314-150926", RunKind::Unknown));
+    EXPECT_FALSE(note_run_kind(dir_ / "d.json.bak.20260314-150926", RunKind::Run));
+}
 
 #if !defined(_WIN32)
 // A link planted at a note's name is neither read nor written through.

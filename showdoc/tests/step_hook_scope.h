@@ -1,4 +1,4 @@
-// The file helpers' step hook (files_internal.h), set for as long as an object lives.
+// The file helpers' step and failure hooks (files_internal.h) for a test's scope.
 #pragma once
 
 #include <stdexcept>
@@ -8,13 +8,18 @@
 
 namespace showdoc::testing {
 
-class StepHookScope {
+// A hook of the file helpers (files_internal.h), set for as long as an object lives.
+template <typename Hook, void (*set)(Hook)>
+class HookScope {
   public:
-    explicit StepHookScope(StepHook hook) { set_step_hook(std::move(hook)); }
-    ~StepHookScope() { set_step_hook({}); }
-    StepHookScope(const StepHookScope&) = delete;
-    StepHookScope& operator=(const StepHookScope&) = delete;
+    explicit HookScope(Hook hook) { set(std::move(hook)); }
+    ~HookScope() { set({}); }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
 };
+
+using StepHookScope = HookScope<StepHook, set_step_hook>;
+using FailureHookScope = HookScope<FailureHook, set_failure_hook>;
 
 // Thrown by a step hook: the write goes no further, as if the process had stopped there.
 struct Stopped : std::runtime_error {

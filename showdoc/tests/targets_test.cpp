@@ -153,6 +153,23 @@ TEST(ExpandTargets, KeepsEachFileOnceAtItsFirstPlace) {
 }
 
 // Two names of one file, and two files.
+// A folder stands for its files, whichever way it is named; nothing else does.
+TEST(IsTargetFolder, OnlyAFolderIs) {
+    TempDir dir;
+    fs::create_directory(dir / "shows");
+    write_bytes(dir / "a.json", "{}");
+    EXPECT_TRUE(is_target_folder(dir / "shows"));
+    EXPECT_TRUE(is_target_folder(dir / "shows" / ""));
+    EXPECT_FALSE(is_target_folder(dir / "a.json"));
+    EXPECT_FALSE(is_target_folder(dir / "missing"));
+    EXPECT_FALSE(is_target_folder(dir / "a.json" / "below"));
+    EXPECT_FALSE(is_target_folder(fs::path()));
+#if !defined(_WIN32)
+    fs::create_directory_symlink(dir / "shows", dir / "linked");
+    EXPECT_TRUE(is_target_folder(dir / "linked"));
+#endif
+}
+
 TEST(FileIdentity, ComparesFilesNotSpellings) {
     TempDir dir;
     fs::create_directory(dir / "sub");

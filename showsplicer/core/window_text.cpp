@@ -85,7 +85,8 @@ ChooserTexts chooser_texts(const Table& tr, Side side) {
     if (!tr.contains(title)) {
         title = source ? "label_source_show_json" : "label_target_show_json";
     }
-    return {t(tr, title), t(tr, "filter_json_files"), t(tr, "filter_all_files")};
+    return {t(tr, title),
+            {{t(tr, "filter_json_files"), "*.json"}, {t(tr, "filter_all_files"), "*.*"}}};
 }
 
 }  // namespace showsplicer

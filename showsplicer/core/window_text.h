@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "showsplicer/core/lang.h"
@@ -64,12 +65,11 @@ struct CueListTexts {
 CueListTexts cue_list_texts(const Table& tr, const TransferSession& session);
 
 // The file chooser of a side: its title (dialog_open_source_title, dialog_open_target_title; in
-// a table made before the choosers had titles of their own, the row's label) and the names of its
-// two filters, show files and all files.
+// a table made before the choosers had titles of their own, the row's label) and its filters,
+// each a name and a pattern: filter_json_files for "*.json", filter_all_files for "*.*".
 struct ChooserTexts {
     std::string title;
-    std::string show_files;
-    std::string all_files;
+    std::vector<std::pair<std::string, std::string>> filters;
 };
 ChooserTexts chooser_texts(const Table& tr, Side side);
 

@@ -426,9 +426,7 @@ void OrvantoCueGUI::browse_target() {
 
 QString OrvantoCueGUI::_choose_show(Side side) {
     const ChooserTexts texts = chooser_texts(language.table, side);
-    return dialogs.open_file(this, qs(texts.title),
-                             {{qs(texts.show_files), QStringLiteral("*.json")},
-                              {qs(texts.all_files), QStringLiteral("*.*")}});
+    return dialogs.open_file(this, qs(texts.title), desktop::file_filters(texts.filters));
 }
 
 void OrvantoCueGUI::open_source(const QString& path) {

@@ -139,12 +139,13 @@ class StampReservation {
 // A folder where the reservation's file can't be made: when the folder takes no new file from
 // this process (may_create_in refuses: no right to create files there, a read-only or missing
 // folder), the stamp counts as held there, since every backup is a new file made in the folder
-// the same way and none can be made there; otherwise (another user's reservation that can't be
-// opened, something else planted at the name, a failure of the moment) the stamp counts as taken
-// there and the next one is tried, so that no two runs ever share a stamp in a folder that takes
-// backups. Never fails: where no stamp can be held (every try taken), the stamp is given
-// unreserved: the first after those tried (else from first on) that no backup in the folders
-// carries.
+// the same way and none can be made there; so does a folder whose file system keeps no locks,
+// where nothing can be held and the listing alone tells the stamps; otherwise (another user's
+// reservation that can't be opened, something else planted at the name, a failure of the moment)
+// the stamp counts as taken there and the next one is tried, so that no two runs ever share a
+// stamp in a folder that takes backups. Never fails: where no stamp can be held (every try
+// taken), the stamp is given unreserved: the first after those tried (else from first on) that no
+// backup in the folders carries.
 StampReservation reserve_stamp(const std::vector<std::filesystem::path>& folders,
                                BackupStamp first);
 
@@ -231,13 +232,15 @@ std::filesystem::path run_kind_path(const std::filesystem::path& folder, const B
 // already there is left as it is, one of another kind (left from a run whose backups are gone) is
 // replaced, and anything but a regular file at the note's name is never written through. A note
 // that can't be written leaves the run's kind Unknown; the run itself goes on, so the failure is
-// not returned. Nothing for a path that is no backup's, or where no backup is (a backup taken back
-// when another program changed the file meanwhile).
-void note_run_kind(const std::filesystem::path& backup, RunKind kind);
+// not returned, only whether the note of kind is there now (false for Unknown). Nothing for a
+// path that is no backup's, or where no backup is (a backup taken back when another program
+// changed the file meanwhile).
+bool note_run_kind(const std::filesystem::path& backup, RunKind kind);
 
-// A batch's notes of its kind: note_run_kind with the first backup the batch reports in each
-// folder and stamp, and never again for that folder and stamp. The batch calls it where it hands
-// its outcomes on in order, one call at a time, so that the workers never write one note twice.
+// A batch's notes of its kind: note_run_kind with the backups the batch reports in each folder
+// and stamp until one note is there, and never again for that folder and stamp. The batch calls
+// it where it hands its outcomes on in order, one call at a time, so that the workers never write
+// one note twice.
 class RunKindNotes {
   public:
     explicit RunKindNotes(RunKind kind) : kind_(kind) {}

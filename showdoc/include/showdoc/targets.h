@@ -35,6 +35,10 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 // key of its own; same_file tells it apart.
 std::filesystem::path::string_type file_identity(const std::filesystem::path& path);
 
+// Whether a target names a folder (through symbolic links as well), which stands for its target
+// files; false for anything else, a path that can't be looked at and the empty path included.
+bool is_target_folder(const std::filesystem::path& target);
+
 // A file of a list of targets.
 struct TargetFile {
     std::filesystem::path path;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orv_version.h"
@@ -225,6 +226,8 @@ TEST_F(SplicerWindowTexts, TheCueListHoldsARowPerCueOrItsNotice) {
     }
 }
 
+using Filters = std::vector<std::pair<std::string, std::string>>;
+
 TEST(SplicerChooserTexts, TitleAndFiltersOfEachSide) {
     struct Case {
         const char* code;
@@ -248,10 +251,9 @@ TEST(SplicerChooserTexts, TitleAndFiltersOfEachSide) {
         const ChooserTexts target = chooser_texts(tr, Side::Target);
         EXPECT_EQ(source.title, c.source_title);
         EXPECT_EQ(target.title, c.target_title);
-        for (const ChooserTexts& chooser : {source, target}) {
-            EXPECT_EQ(chooser.show_files, c.shows);
-            EXPECT_EQ(chooser.all_files, c.all);
-        }
+        const Filters filters = {{c.shows, "*.json"}, {c.all, "*.*"}};
+        EXPECT_EQ(source.filters, filters);
+        EXPECT_EQ(target.filters, filters);
     }
 }
 
@@ -264,8 +266,9 @@ TEST(SplicerChooserTexts, AnOlderTableTitlesThemWithTheRowLabels) {
     const ChooserTexts target = chooser_texts(older, Side::Target);
     EXPECT_EQ(source.title, "Source:");
     EXPECT_EQ(target.title, "Target:");
-    EXPECT_EQ(source.show_files, "JSON-Dateien");
-    EXPECT_EQ(target.all_files, "Alle Dateien");
+    const Filters filters = {{"JSON-Dateien", "*.json"}, {"Alle Dateien", "*.*"}};
+    EXPECT_EQ(source.filters, filters);
+    EXPECT_EQ(target.filters, filters);
 }
 
 }  // namespace
