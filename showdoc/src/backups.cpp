@@ -275,7 +275,7 @@ enum class FolderHold {
 FolderHold hold_in(const fs::path& path, platform::Folder& folder, std::string_view key,
                    platform::File& holder) {
     // A folder that can't be opened (missing) takes no new file either.
-    if (folder.open(path))
+    if (!folder.is_open() && folder.open(path))
         return FolderHold::NothingToHold;
     const std::error_code ec = platform::reserve(folder, key, holder);
     if (!ec)
@@ -304,18 +304,22 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
         bool taken = false;
         const std::string key = candidate->text();
         for (const fs::path& folder : each) {
+            auto held = std::make_unique<StampReservation::Held>();
+            held->key = key;
             // Another spelling of a folder held already in this try ("shows" and "shows/"): our
             // own hold would count as another program's.
+            platform::FileFacts opened;
             const bool same_folder =
+                !held->folder.open(folder) && !held->folder.identify(opened) &&
                 std::any_of(reservation.held_.begin(), reservation.held_.end(),
-                            [&folder](const std::unique_ptr<StampReservation::Held>& other) {
-                                std::error_code ec;
-                                return fs::equivalent(other->folder.path(), folder, ec);
+                            [&opened](const std::unique_ptr<StampReservation::Held>& other) {
+                                platform::FileFacts facts;
+                                return !other->folder.identify(facts) &&
+                                       facts.device == opened.device &&
+                                       facts.file_id == opened.file_id;
                             });
             if (same_folder)
                 continue;
-            auto held = std::make_unique<StampReservation::Held>();
-            held->key = key;
             const FolderHold hold = hold_in(folder, held->folder, key, held->holder);
             if (hold == FolderHold::Taken) {
                 taken = true;
