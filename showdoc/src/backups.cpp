@@ -297,7 +297,7 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
     constexpr int kTries = 1000;
     bool cleaned = false;
     BackupStamp last = first;
-    std::optional<BackupStamp> candidate = std::move(first);
+    std::optional<BackupStamp> candidate = first;
     for (int attempt = 0; attempt < kTries && candidate; ++attempt) {
         last = *candidate;
         StampReservation reservation(*candidate);
@@ -353,7 +353,7 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
     const std::set<BackupStamp> carried = stamps_in(list_each(each));
     std::optional<BackupStamp> free = first_free(std::move(candidate), carried);
     if (!free)
-        free = first_free(std::move(first), carried);
+        free = first_free(first, carried);
     return StampReservation(free.value_or(std::move(last)));
 }
 

@@ -938,6 +938,10 @@ Status replace_file_streaming(const FileTarget& target, const Producer& produce,
         return write_failure(path, published);
     }
 
+    // The new file's identity, taken while it is open: only the new file is removed again.
+    platform::FileFacts made;
+    if (exists && expected != nullptr && out.is_open() && out.identify(made))
+        made = platform::FileFacts();
     // Where the system can swap the two names, what was at the file's name is checked once more
     // after the swap, so that nothing put there after the last look is ever replaced: it is
     // swapped back, and the write reports the change.
@@ -954,6 +958,7 @@ Status replace_file_streaming(const FileTarget& target, const Producer& produce,
             platform::sync_folder(folder);
             return {};
         }
+        step_reached("swapped to check", folder.path() / file.name);
         if (const std::error_code back = platform::exchange(folder, temp, file.name)) {
             // Not put back (the folder's rights changed between the two swaps): the other
             // program's file keeps the temporary name, where the failure says it is.
@@ -962,8 +967,18 @@ Status replace_file_streaming(const FileTarget& target, const Producer& produce,
                 "; what another program had put there is now at " + quoted(folder.path() / temp);
             return kept;
         }
-        static_cast<void>(platform::remove_file(folder, temp));
-        return changed_failure(path);
+        // What came back is removed only where it is the new file: another program that put its
+        // file at the name between the two swaps keeps it, at the temporary name.
+        platform::FileFacts back;
+        if (!made.exists || (!platform::identify(folder, temp, back) && back.exists && !back.link &&
+                             back.device == made.device && back.file_id == made.file_id)) {
+            static_cast<void>(platform::remove_file(folder, temp));
+            return changed_failure(path);
+        }
+        Failure kept = changed_failure(path);
+        kept.description += "; what another program had put there meanwhile is now at " +
+                            quoted(folder.path() / temp);
+        return kept;
     }
     bool old_removed = false;
     std::error_code moved = platform::move_over(folder, temp, file.name, facts, old_removed);

@@ -533,6 +533,22 @@ TEST(StampReservation, AFolderNamedSeveralWaysIsOneFolder) {
     EXPECT_EQ(second.stamp().text(), std::string(kReserveNow) + ".2");
 }
 
+// With no stamp left after the ones tried (the last one there is carried by a backup), the stamp
+// asked for itself is given, unreserved, as another program holds it.
+TEST(StampReservation, WithNoStampLeftAfterTheTriesTheOneAskedForIsGiven) {
+    orvtest::TempDir dir;
+    const BackupStamp asked{"99999999-999999", 4294967294U};
+    const StampReservation held = reserve_stamp({dir.path()}, asked);
+    ASSERT_TRUE(held.reserved());
+    orvtest::write_bytes(dir / "show.json.bak.99999999-999999.4294967295", "kept");
+
+    const StampReservation second = reserve_stamp({dir.path()}, asked);
+
+    EXPECT_FALSE(second.reserved());
+    EXPECT_EQ(second.stamp().text(), asked.text());
+    EXPECT_EQ(orvtest::read_bytes(dir / "show.json.bak.99999999-999999.4294967295"), "kept");
+}
+
 // A reservation given a new one lets its own stamp go, as its end would.
 TEST(StampReservation, OneAssignedAnotherLetsItsStampGo) {
     orvtest::TempDir dir;

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "file_test_support.h"
 #include "files_internal.h"
@@ -492,6 +493,42 @@ TEST_F(ReplaceWithBackup, WorksOnTheFileItFoundWhateverIsPutAtItsNameLater) {
         for (const std::string& name : listing(dir))
             EXPECT_FALSE(is_temporary_name(name)) << name;
     }
+}
+#endif
+
+#if defined(__linux__)
+// Where the system swaps the new file and what is at the name to look at it once more, a change
+// found is swapped back; a third program that put its file at the name between the two swaps (in
+// the new file's place) keeps it: it comes back at the temporary name, which the failure tells,
+// and is never removed as if it were the new file.
+TEST_F(ReplaceWithBackup, AFileSwappedBackThatIsntTheNewOneStays) {
+    put_old(file);
+    const FileVersion read = *file_version(file);
+    const auto replaced_by = [&](const char* bytes) {
+        orvtest::write_bytes(dir_ / "incoming", bytes);
+        fs::rename(dir_ / "incoming", file);
+    };
+    const StepHookScope hook([&](std::string_view step, const fs::path&) {
+        if (step == "new contents ready")
+            replaced_by("the second one's");
+        else if (step == "swapped to check")
+            replaced_by("the third one's");
+    });
+
+    const Status written = replace_file_safely(file, kNew, &read);
+
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(changed_meanwhile(written.failure()));
+    EXPECT_EQ(contents(file), "the second one's");
+    std::vector<std::string> others;
+    for (const std::string& name : listing(dir_.path()))
+        if (name != "show.json")
+            others.push_back(name);
+    ASSERT_EQ(others.size(), 1U);
+    EXPECT_TRUE(is_temporary_name(others[0])) << others[0];
+    EXPECT_EQ(contents(dir_ / others[0]), "the third one's");
+    EXPECT_NE(written.failure().description.find(others[0]), std::string::npos)
+        << written.failure().description;
 }
 #endif
 
