@@ -945,7 +945,16 @@ Status replace_file_streaming(const FileTarget& target, const Producer& produce,
     // Where the system can swap the two names, what was at the file's name is checked once more
     // after the swap, so that nothing put there after the last look is ever replaced: it is
     // swapped back, and the write reports the change.
-    if (exists && expected != nullptr && !platform::exchange(folder, temp, file.name)) {
+    const std::error_code swap = exists && expected != nullptr
+                                     ? platform::exchange(folder, temp, file.name)
+                                     : std::make_error_code(std::errc::operation_not_supported);
+    if (swap == std::errc::no_such_file_or_directory) {
+        // Removed after the last look: a change like any other, never made again by a rename.
+        static_cast<void>(out.close());
+        static_cast<void>(platform::remove_file(folder, temp));
+        return changed_failure(path);
+    }
+    if (exists && expected != nullptr && !swap) {
         static_cast<void>(out.close());
         // The swap itself sets the file's change time: the rest tells it.
         platform::FileFacts was;

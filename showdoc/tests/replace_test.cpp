@@ -497,6 +497,30 @@ TEST_F(ReplaceWithBackup, WorksOnTheFileItFoundWhateverIsPutAtItsNameLater) {
 #endif
 
 #if defined(__linux__)
+// A show removed after the last look, right before the swap that checks it: the removal is a
+// change like any other, so the show isn't made again under its name.
+TEST_F(ReplaceWithBackup, AShowRemovedRightBeforeTheSwapIsNotMadeAgain) {
+    put_old(file);
+    ReplaceOptions options;
+    options.backup = kStamp;
+    options.expected = *file_version(file);
+    const StepHookScope hook([&](std::string_view step, const fs::path&) {
+        if (step == "new contents ready")
+            fs::remove(file);
+    });
+
+    const ReplaceOutcome outcome = replace_with_backup(file, kNew, options);
+
+    EXPECT_EQ(outcome.result, ReplaceResult::ChangedMeanwhile) << outcome.failure.description;
+    EXPECT_TRUE(changed_meanwhile(outcome.failure));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    EXPECT_TRUE(outcome.backup.empty());
+    for (const std::string& name : listing(dir_.path()))
+        EXPECT_FALSE(is_temporary_name(name)) << name;
+}
+#endif
+
+#if defined(__linux__)
 // Where the system swaps the new file and what is at the name to look at it once more, a change
 // found is swapped back; a third program that put its file at the name between the two swaps (in
 // the new file's place) keeps it: it comes back at the temporary name, which the failure tells,
