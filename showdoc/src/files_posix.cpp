@@ -779,13 +779,17 @@ bool reserved_by_another(const Folder& folder, std::string_view key) {
                       folder_fd(folder));
     if (fd < 0)
         return errno != ENOENT;
-    // Shared: never mistaken by another who tries the same for a holder.
-    int locked = 0;
-    while ((locked = ::flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+    // Shared: never mistaken by another who tries the same for a holder. Held only where the lock
+    // is busy: a file system that keeps no locks holds nothing (reserve makes no reservation
+    // there).
+    std::error_code locked =
+        injected_failure("locking a reservation", folder.path() / reservation_name(key));
+    while (!locked && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            locked = last_error();
     }
-    const bool held = locked != 0;
     static_cast<void>(::close(fd));
-    return held;
+    return locked && !keeps_no_locks(locked.value());
 }
 
 bool random_bytes(unsigned char* data, std::size_t size) {

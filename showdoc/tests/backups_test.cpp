@@ -646,6 +646,9 @@ TEST(StampReservation, AFolderWithoutLocksKeepsOtherProgramsFiles) {
         const StampReservation reservation = reserve_run_stamp({dir / "a.json"}, kReserveNow);
         EXPECT_EQ(reservation.stamp().text(), kReserveNow);
         EXPECT_EQ(orvtest::read_bytes(dir / name), "theirs");
+        // Nor does that file hold the stamp for a restore's or a delete's look: nothing is held
+        // where nothing can be locked.
+        EXPECT_FALSE(stamp_reserved(dir.path(), BackupStamp{kReserveNow, 1}));
     }
 }
 
