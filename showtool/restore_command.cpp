@@ -165,9 +165,9 @@ const Command kRestoreCommand = {
     "Prints the stamp taken when no --stamp is given, then one line per file, then 'restored\n"
     "N, left alone N, failed N' (and ', not started N' after a stop). Ctrl+C stops after the\n"
     "file in progress. Exit status: 0 when every file was handled, 1 when --stamp matches no\n"
-    "backup of the targets, when without --stamp every run there is still being made, when a file "
-    "or its backup could not be read, backed up or written\n"
-    "(in a dry run: read) or the restore was stopped, 2 for a usage error.",
+    "backup of the targets, when without --stamp every run there is still being made, when a\n"
+    "file or its backup could not be read, backed up or written (in a dry run: read) or the\n"
+    "restore was stopped, 2 for a usage error.",
 };
 
 int restore_command(Args args) {

@@ -46,15 +46,12 @@ std::vector<showdoc::FoundBackup> runs_backups(const FolderBackups& backups) {
 
 }  // namespace
 
-FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderBackups& backups) {
-    return {folder_runs(backups), showdoc::run_summaries(folder, runs_backups(backups))};
-}
-
 showdoc::Result<FolderRuns> folder_backup_runs(const std::filesystem::path& folder) {
     const showdoc::Result<std::vector<showdoc::FolderEntry>> listed = showdoc::list_folder(folder);
     if (!listed)
         return listed.failure();
-    return folder_runs_summed(folder, folder_backups(*listed));
+    const FolderBackups backups = folder_backups(*listed);
+    return FolderRuns{folder_runs(backups), showdoc::run_summaries(folder, runs_backups(backups))};
 }
 
 ChosenRuns chosen_runs(const FolderRuns& runs, const std::vector<int>& rows) {

@@ -49,11 +49,10 @@ struct FolderRuns {
     std::vector<showdoc::BackupRun> runs;
     std::vector<showdoc::RunSummary> summaries;
 };
-FolderRuns folder_runs_summed(const std::filesystem::path& folder, const FolderBackups& backups);
 
 // The runs of folder as the window's "Backups…" (PropagationSession::backup_runs) and showtool
 // backups list them: the folder listed once, its backups sorted (folder_backups) and summed
-// (folder_runs_summed). Fails with the system's reason when the folder can't be listed.
+// (showdoc::run_summaries). Fails with the system's reason when the folder can't be listed.
 showdoc::Result<FolderRuns> folder_backup_runs(const std::filesystem::path& folder);
 
 // The runs chosen among a folder's (rows of FolderRuns, in the order given; rows outside the list

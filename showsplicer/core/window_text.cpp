@@ -11,16 +11,14 @@ struct SourceLines {
     std::string id;
 };
 
-SourceLines source_lines(const Table& tr, const TransferSession& session, Relabel why) {
+SourceLines source_lines(const Table& tr, const TransferSession& session) {
     if (session.source_valid()) {
         const ShowTexts texts = show_texts(tr);
         return {
             t(tr, "source_show_name_label") + ' ' + source_show_name(session.source_show(), texts),
             t(tr, "source_show_id_label") + ' ' + source_show_id(session.source_show(), texts)};
     }
-    const LoadProblem problem =
-        why == Relabel::LanguageChanged ? LoadProblem::None : session.source_problem();
-    switch (problem) {
+    switch (session.source_problem()) {
         case LoadProblem::Unreadable:
             return {t(tr, "source_show_name_error"), t(tr, "source_show_id_error")};
         case LoadProblem::NotAShow:
@@ -33,9 +31,9 @@ SourceLines source_lines(const Table& tr, const TransferSession& session, Relabe
 
 }  // namespace
 
-WindowTexts window_texts(const Language& language, const TransferSession& session, Relabel why) {
+WindowTexts window_texts(const Language& language, const TransferSession& session) {
     const Table& tr = language.table;
-    SourceLines source = source_lines(tr, session, why);
+    SourceLines source = source_lines(tr, session);
     return {
         t(tr, "app_title"),
         t(tr, "label_source_show_json"),

@@ -13,10 +13,6 @@
 
 namespace showsplicer {
 
-// Why the window's texts are set again: the transfer changed (a load, a save, an undo), or the
-// window now speaks another language.
-enum class Relabel { StateChanged, LanguageChanged };
-
 struct WindowTexts {
     std::string title;  // app_title
     // The path rows' labels and the hint under them.
@@ -50,11 +46,10 @@ struct WindowTexts {
 // the labels source_show_name_label and source_show_id_label, a space and the show's name and ID
 // (source_show_name, source_show_id); else the texts of why its last load failed
 // (source_show_*_error for a file that can't be read, source_show_*_invalid for one that holds
-// no show), and the not-loaded texts before any load. A new language shows the not-loaded texts
-// in place of a failed load's: the failure was told in the language before (and the window
-// lets the session forget it then, TransferSession::forget_source_problem, so that the lines stay
-// not-loaded on the state changes that follow).
-WindowTexts window_texts(const Language& language, const TransferSession& session, Relabel why);
+// no show), and the not-loaded texts before any load and once the session forgot why
+// (TransferSession::forget_source_problem: the window does on a change of language, since the
+// failure was told in the language before).
+WindowTexts window_texts(const Language& language, const TransferSession& session);
 
 // The cue list as the session stands: one row per source cue (cue_line), or for a source without
 // cues the notice no_cues_in_source in their place; neither while no source is loaded.

@@ -128,7 +128,7 @@ void OrvantoCueGUI::_build_widgets() {
          [this] {
              // A failed source load was told in the language before: not again after this.
              session.forget_source_problem();
-             _set_texts(Relabel::LanguageChanged);
+             _set_texts();
              _list_cues(true);
          },
          [this](const std::string& code) { save_last_language(settings, code); }});
@@ -283,10 +283,8 @@ void OrvantoCueGUI::_build_widgets() {
     connect(btn_untick_all, &QPushButton::clicked, this, [this] { cue_canvas->set_all(false); });
     link_label->on_activated([this] { _open_help_link(); });
     connect(btn_save, &QPushButton::clicked, this, &OrvantoCueGUI::save_selected_cues);
-    connect(undo_save_button, &QPushButton::clicked, this, [this] {
-        _guarded([this] { _undo_last_save(); });
-        _set_texts();
-    });
+    connect(undo_save_button, &QPushButton::clicked, this,
+            [this] { _guarded([this] { _undo_last_save(); }); });
     connect(btn_quit, &QPushButton::clicked, this, &QWidget::close);
 
     // A show file dropped on a path row opens as that side, as if chosen with its "...".
@@ -342,8 +340,8 @@ void OrvantoCueGUI::set_language(const QString& code) {
     }
 }
 
-void OrvantoCueGUI::_set_texts(Relabel why) {
-    const WindowTexts texts = window_texts(language, session, why);
+void OrvantoCueGUI::_set_texts() {
+    const WindowTexts texts = window_texts(language, session);
     setWindowTitle(qs(texts.title));
 
     lbl_source_file->setText(qs(texts.source_file));
@@ -540,8 +538,10 @@ void OrvantoCueGUI::_undo_last_save() {
     const UndoTold told = undo_told(language.table, session.undo_last_save());
     log_text->add_lines(told.log);
     if (told.reload_target) {
-        // The window loads what the file holds now.
+        // The window loads what the file holds now, and sets its texts with it.
         open_target(path);
+    } else {
+        _set_texts();
     }
     _show(told.box);
 }

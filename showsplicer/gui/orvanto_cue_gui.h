@@ -74,7 +74,7 @@ class OrvantoCueGUI : public QWidget {
     // Every text of the window as the session stands (window_texts), and the buttons that follow
     // it (save, undo_save_button): once the controls are built, after each change of the
     // session and after each language change.
-    void _set_texts(Relabel why = Relabel::StateChanged);
+    void _set_texts();
     void _set_accessible_names(const WindowTexts& texts);
     // The cue list as the session holds it: new rows, unticked, or (keep_ticks) the rows in the
     // current language with their ticks.

@@ -58,7 +58,7 @@ class LanguageRead {
 std::optional<int> answer(const CommandLineStart& read, LanguageRead& language,
                           desktop::Console& console) {
     const desktop::TextLookup lookup = [&](std::string_view key, const showdoc::Args& values) {
-        return desktop::qs_texts(text_source(language.get().table))(key, values);
+        return desktop::qs(t(language.get().table, key, values));
     };
     return desktop::answer_without_window(read.line, read.program, lookup, console);
 }

@@ -83,12 +83,12 @@ TEST_F(SplicerWindowTexts, TheSourceLinesTellWhatTheLastLoadLeftInEachLanguage) 
     struct Case {
         const char* code;
         SourceState state;
-        Relabel why;
+        bool language_changed;  // since the loads: the window lets the session forget why it failed
         const char* name;
         const char* id;
     };
-    constexpr auto kChanged = Relabel::StateChanged;
-    constexpr auto kLanguage = Relabel::LanguageChanged;
+    constexpr bool kChanged = false;
+    constexpr bool kLanguage = true;
     const Case cases[] = {
         {"de", SourceState::NotLoaded, kChanged, "Quell-Show: (nicht geladen)",
          "Show-ID: (nicht geladen)"},
@@ -131,7 +131,10 @@ TEST_F(SplicerWindowTexts, TheSourceLinesTellWhatTheLastLoadLeftInEachLanguage) 
         SCOPED_TRACE(std::string(c.code) + " case " + std::to_string(&c - cases));
         const Language language = shipped(c.code);
         ASSERT_FALSE(language.table.empty());
-        const WindowTexts texts = window_texts(language, session_in(c.state), c.why);
+        TransferSession& session = session_in(c.state);
+        if (c.language_changed)
+            session.forget_source_problem();
+        const WindowTexts texts = window_texts(language, session);
         EXPECT_EQ(texts.source_name, c.name);
         EXPECT_EQ(texts.source_id, c.id);
     }
@@ -142,8 +145,7 @@ TEST_F(SplicerWindowTexts, TheSourceLinesTellWhatTheLastLoadLeftInEachLanguage) 
 TEST_F(SplicerWindowTexts, EachTextComesFromItsKey) {
     for (const char* code : {"de", "fr"}) {
         SCOPED_TRACE(code);
-        const WindowTexts texts =
-            window_texts({code, {}}, session_in(SourceState::Loaded), Relabel::StateChanged);
+        const WindowTexts texts = window_texts({code, {}}, session_in(SourceState::Loaded));
         const std::vector<std::pair<std::string, std::string>> shown = {
             {texts.title, "app_title"},
             {texts.source_file, "label_source_show_json"},
@@ -183,8 +185,7 @@ TEST_F(SplicerWindowTexts, TheFooterNamesTheVersionInEachLanguage) {
     };
     for (const auto& [code, credit] : cases) {
         SCOPED_TRACE(code);
-        const WindowTexts texts =
-            window_texts(shipped(code), session_in(SourceState::NotLoaded), Relabel::StateChanged);
+        const WindowTexts texts = window_texts(shipped(code), session_in(SourceState::NotLoaded));
         EXPECT_EQ(texts.credit, credit);
         EXPECT_EQ(texts.language, t(shipped(code).table, "label_language"));
     }
