@@ -606,11 +606,12 @@ std::vector<RunSummary> run_summaries(const fs::path& folder,
     return summaries;
 }
 
-Result<DeletedBackups> delete_listed_run_backups(const fs::path& folder, const BackupStamp& stamp,
-                                                 const std::vector<fs::path>& backups) {
-    Result<std::vector<FolderEntry>> entries = list_folder(folder);
-    if (!entries)
-        return entries.failure();
+namespace {
+
+// delete_listed_run_backups with entries, the folder's listing taken for it.
+DeletedBackups delete_listed(const fs::path& folder, const BackupStamp& stamp,
+                             const std::vector<fs::path>& backups,
+                             const std::vector<FolderEntry>& entries) {
     // By their names directly in folder, wherever the paths given lead.
     std::vector<fs::path> run;
     for (const fs::path& listed : backups) {
@@ -632,7 +633,7 @@ Result<DeletedBackups> delete_listed_run_backups(const fs::path& folder, const B
     // after the listing) stay, and so does the note that tells their kind.
     std::set<fs::path> files;
     bool others = false;
-    for (const FolderEntry& entry : *entries) {
+    for (const FolderEntry& entry : entries) {
         if (!entry.plain_file)
             continue;
         const fs::path name = entry.path.filename();
@@ -666,6 +667,16 @@ Result<DeletedBackups> delete_listed_run_backups(const fs::path& folder, const B
     return deleted;
 }
 
+}  // namespace
+
+Result<DeletedBackups> delete_listed_run_backups(const fs::path& folder, const BackupStamp& stamp,
+                                                 const std::vector<fs::path>& backups) {
+    const Result<std::vector<FolderEntry>> entries = list_folder(folder);
+    if (!entries)
+        return entries.failure();
+    return delete_listed(folder, stamp, backups, *entries);
+}
+
 Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupStamp& stamp) {
     Result<std::vector<FolderEntry>> entries = list_folder(folder);
     if (!entries)
@@ -678,7 +689,8 @@ Result<DeletedBackups> delete_run_backups(const fs::path& folder, const BackupSt
             is_target_name(backup->original.filename()))
             run.push_back(entry.path);
     }
-    return delete_listed_run_backups(folder, stamp, run);
+    // The same listing tells what is there when they go.
+    return delete_listed(folder, stamp, run, *entries);
 }
 
 bool stamp_reserved(const fs::path& folder, const BackupStamp& stamp) {

@@ -178,9 +178,8 @@ struct FileFacts {
     std::int64_t changed = 0;
 };
 
-// Facts about the file a path names, symbolic links followed. A missing file is no error.
-std::error_code inspect(const std::filesystem::path& path, FileFacts& facts);
-// The same, with the file's identity, size, modification and change time. Without
+// Facts about the file a path names, symbolic links followed (a missing file is no error), with
+// the file's identity, size, modification and change time. Without
 // follow_links, the facts of what is at the path itself: a symbolic link is no regular file.
 std::error_code identify(const std::filesystem::path& path, FileFacts& facts,
                          bool follow_links = true);

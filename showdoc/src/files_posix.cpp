@@ -293,10 +293,6 @@ std::error_code facts_at(const fs::path& path, FileFacts& facts, bool follow_lin
 
 }  // namespace
 
-std::error_code inspect(const fs::path& path, FileFacts& facts) {
-    return facts_at(path, facts, true);
-}
-
 std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_links) {
     return facts_at(path, facts, follow_links);  // stat tells it all
 }

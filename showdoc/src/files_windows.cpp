@@ -421,6 +421,10 @@ std::error_code File::close() {
     return closed ? std::error_code() : last_error();
 }
 
+namespace {
+
+// Facts about the file a path names, links followed, without its identity (identify adds it).
+// A missing file is no error.
 std::error_code inspect(const fs::path& path, FileFacts& facts) {
     facts = FileFacts();
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -437,6 +441,8 @@ std::error_code inspect(const fs::path& path, FileFacts& facts) {
     facts.attributes = attributes;
     return {};
 }
+
+}  // namespace
 
 std::error_code identify(const fs::path& path, FileFacts& facts, bool follow_links) {
     if (const std::error_code ec = inspect(path, facts); ec || !facts.exists)
