@@ -323,7 +323,6 @@ RunEndTexts run_end_texts(const Lang& lang, const RunResult& run,
     }
     if (!report.dry_run && !run.make_backup && report.written > 0)
         texts.summary.text += "\n\n" + lang.t("undo_impossible_line");
-    texts.offer_undo = can_be_undone(run);
     return texts;
 }
 

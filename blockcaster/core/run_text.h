@@ -179,14 +179,14 @@ Message run_summary(const Lang& lang, const RunResult& run);
 // What the window shows once a run has ended: the log lines after its files' lines (stop_line and
 // undo_line, those that aren't empty) and its summary box (run_summary, with the undo line after
 // an empty line when there is one, or undo_impossible_line after a run that changed files without
-// backups). The summary box offers to undo the run (undo_run_button) after a run, not a dry run,
-// that changed files and backed them up (RunResult::backed_up). A restore's are
+// backups); what the box offers besides is undo_offer's (window_text.h). A restore's are
 // showdoc::restore_end_texts.
 using RunEndTexts = showdoc::EndTexts;
 RunEndTexts run_end_texts(const Lang& lang, const RunResult& run,
                           const std::filesystem::path& folder);
 
-// Whether the window offers to undo a run: a run, not a dry run, that backed files up.
+// Whether the window offers to undo a run (undo_offer): a run, not a dry run, that backed files
+// up.
 bool can_be_undone(const RunResult& run);
 
 // The error box's text for a run that failed as a whole (what the run threw): out_of_memory when

@@ -190,7 +190,6 @@ TEST(RestoreEndTexts, CountTheFilesAndNameTheRestoresOwnRun) {
         EXPECT_EQ(end.summary.text, c.text);
         EXPECT_EQ(end.summary.kind,
                   c.warning ? Message::Kind::Warning : Message::Kind::Information);
-        EXPECT_FALSE(end.offer_undo);
         EXPECT_EQ(restore_summary_line(c.report), c.summary_line);
     }
 }

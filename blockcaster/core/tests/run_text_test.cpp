@@ -700,7 +700,8 @@ TEST(RunEndTexts, LogLinesAndTheSummaryWithTheUndoLine) {
         EXPECT_EQ(texts.log_lines, c.lines);
         EXPECT_EQ(texts.summary.text, c.text);
         EXPECT_EQ(texts.summary.title, run_summary(lang, c.run).title);
-        EXPECT_EQ(texts.offer_undo, c.offer_undo);
+        // What the box then offers (undo_offer) follows the same rule.
+        EXPECT_EQ(can_be_undone(c.run), c.offer_undo);
     }
 }
 

@@ -26,8 +26,6 @@ namespace showdoc {
 struct EndTexts {
     std::vector<std::string> log_lines;
     Message summary;
-    // The summary box offers to undo the batch (a run that changed files and backed them up).
-    bool offer_undo = false;
 };
 
 // The log line after a batch that a stop ended early: key's text with {done} and {total}; empty
