@@ -656,9 +656,10 @@ void App::_show_folder() {
     _set_texts(Rows::Anew);
 }
 
+// Only the rows' results go (a click on a cue, a group, a run's start): every text stays.
 void App::_clear_results() {
     session_.clear_results();
-    _set_texts();
+    files_canvas->clear_statuses();
 }
 
 void App::apply_changes() {
