@@ -308,17 +308,13 @@ StampReservation reserve_stamp(const std::vector<fs::path>& folders, BackupStamp
             held->key = key;
             // Another spelling of a folder held already in this try ("shows" and "shows/"): our
             // own hold would count as another program's.
-            platform::FileFacts opened;
-            const bool same_folder =
-                !held->folder.open(folder) && !held->folder.identify(opened) &&
+            const bool held_already =
+                !held->folder.open(folder) &&
                 std::any_of(reservation.held_.begin(), reservation.held_.end(),
-                            [&opened](const std::unique_ptr<StampReservation::Held>& other) {
-                                platform::FileFacts facts;
-                                return !other->folder.identify(facts) &&
-                                       facts.device == opened.device &&
-                                       facts.file_id == opened.file_id;
+                            [&held](const std::unique_ptr<StampReservation::Held>& other) {
+                                return same_folder(other->folder, held->folder);
                             });
-            if (same_folder)
+            if (held_already)
                 continue;
             const FolderHold hold = hold_in(folder, held->folder, key, held->holder);
             if (hold == FolderHold::Taken) {

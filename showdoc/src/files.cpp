@@ -192,13 +192,6 @@ bool missing_folder(const std::error_code& ec) {
     return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
-// Whether two open folders are one.
-bool same_folder(const platform::Folder& a, const platform::Folder& b) {
-    platform::FileFacts fa;
-    platform::FileFacts fb;
-    return !a.identify(fa) && !b.identify(fb) && fa.device == fb.device && fa.file_id == fb.file_id;
-}
-
 // What stands in the way of writing the target, as far as can be told without writing, and the
 // facts of its file; then, with expected, whether it is still in that state. A link put in the
 // place of the file found is a change, wherever it leads.
@@ -690,6 +683,16 @@ std::error_code find_target(const fs::path& path, FileTarget& target, const fs::
     return {};
 }
 
+bool same_identity(const platform::FileFacts& a, const platform::FileFacts& b) {
+    return a.device == b.device && a.file_id == b.file_id;
+}
+
+bool same_folder(const platform::Folder& a, const platform::Folder& b) {
+    platform::FileFacts fa;
+    platform::FileFacts fb;
+    return !a.identify(fa) && !b.identify(fb) && same_identity(fa, fb);
+}
+
 Failure unfound_failure(const fs::path& path, FailureAction action, const std::error_code& code) {
     if (code != std::errc::too_many_symbolic_link_levels)
         return system_failure(action, path, code);
@@ -816,7 +819,7 @@ FileLock lock_file(const Place& place) {
         platform::FileFacts named;
         if (platform::identify(*place.folder, place.name, named) || !named.exists || !named.regular)
             return {};
-        if (named.device == locked.device && named.file_id == locked.file_id) {
+        if (same_identity(named, locked)) {
             FileLock lock;
             lock.open_ = std::move(open);
             lock.version_ = version_of(named);
@@ -980,7 +983,7 @@ Status replace_file_streaming(const FileTarget& target, const Producer& produce,
         // file at the name between the two swaps keeps it, at the temporary name.
         platform::FileFacts back;
         if (!made.exists || (!platform::identify(folder, temp, back) && back.exists && !back.link &&
-                             back.device == made.device && back.file_id == made.file_id)) {
+                             same_identity(back, made))) {
             static_cast<void>(platform::remove_file(folder, temp));
             return changed_failure(path);
         }

@@ -19,7 +19,8 @@ namespace showdoc {
 
 namespace platform {
 class Folder;
-}
+struct FileFacts;
+}  // namespace platform
 
 struct FileBuffer;
 
@@ -75,6 +76,13 @@ FileBuffer take_bytes(ShowFile& file);
 std::error_code find_target(const std::filesystem::path& path, FileTarget& target,
                             const std::filesystem::path& within = {},
                             bool* out_of_folder = nullptr);
+
+// Whether two facts identify (platform::File::identify, Folder::identify) one file or folder: the
+// same volume and the same file on it.
+bool same_identity(const platform::FileFacts& a, const platform::FileFacts& b);
+
+// Whether two open folders are one (by their identities).
+bool same_folder(const platform::Folder& a, const platform::Folder& b);
 
 // The failure for a path find_target could not follow, as action (reading or writing) reports it.
 Failure unfound_failure(const std::filesystem::path& path, FailureAction action,
